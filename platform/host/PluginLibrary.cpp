@@ -1,0 +1,44 @@
+#include "platform/host/PluginLibrary.h"
+
+#include <dlfcn.h>
+
+namespace ostrel {
+
+namespace {
+
+template <class Function>
+void find(void* handle, const std::string& path, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+  if (function == nullptr) throw std::runtime_error(path + ": the library has no entry point " + name);
+}
+
+}  // namespace
+
+PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* error = dlerror();
+    throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));
+  }
+  try {
+    find(handle_, path, "get_api_verion", get_api_verion);
+    find(handle_, path, "get_plugin_info", get_plugin_info);
+    find(handle_, path, "on_plugin_load", on_plugin_load);
+    find(handle_, path, "on_plugin_unload", on_plugin_unload);
+    find(handle_, path, "on_gui_colors_change", on_gui_colors_change);
+    find(handle_, path, "on_drag_enter", on_drag_enter);
+    find(handle_, path, "on_drag_over", on_drag_over);
+    find(handle_, path, "on_drop", on_drop);
+    find(handle_, path, "on_model_load_v2", on_model_load_v2);
+    find(handle_, path, "on_model_save_v2", on_model_save_v2);
+  } catch (...) {
+    dlclose(handle_);
+    throw;
+  }
+}
+
+PluginLibrary::~PluginLibrary() {
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+}  // namespace ostrel

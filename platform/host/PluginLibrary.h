@@ -1,0 +1,39 @@
+// A plug-in library as the host loads it: the shared object opened by path and its ten
+// exported entry points found by name. Closing it detaches the library.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "framework/viewer_records.h"
+
+namespace ostrel {
+
+class PluginLibrary {
+ public:
+  // Opens the library; throws std::runtime_error naming the path and the loader's
+  // message when it cannot be opened or lacks an entry point.
+  explicit PluginLibrary(const std::string& path);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  void(WINAPI* get_api_verion)(const viewer::ApiVersion*, viewer::ApiVersion*) = nullptr;
+  void(WINAPI* get_plugin_info)(viewer::PluginInfo*) = nullptr;
+  void(WINAPI* on_plugin_load)(void*, bool, HWND) = nullptr;
+  void(WINAPI* on_plugin_unload)() = nullptr;
+  void(WINAPI* on_gui_colors_change)() = nullptr;
+  int(WINAPI* on_drag_enter)(const char*, int, int) = nullptr;
+  int(WINAPI* on_drag_over)(int, int, int) = nullptr;
+  int(WINAPI* on_drop)(const char*, int, int, int) = nullptr;
+  bool(WINAPI* on_model_load_v2)(bool) = nullptr;
+  void(WINAPI* on_model_save_v2)() = nullptr;
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+};
+
+}  // namespace ostrel

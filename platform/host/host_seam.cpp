@@ -1,0 +1,132 @@
+// The host functions that the seam itself needs, served for real: callback registration,
+// group ids, texts, ribbon buttons and clicks, and reading an object's geometry.
+#include <string>
+
+#include "platform/host/Host.h"
+#include "platform/host/host_functions.h"
+#include "platform/win/utf.h"
+
+using ostrel::Host;
+
+namespace {
+
+Host* serve(void* handle, const char* name, std::string detail = {}) {
+  Host* host = Host::from(handle);
+  if (host != nullptr) host->record(name, std::move(detail));
+  return host;
+}
+
+void register_callback(void* handle, const char* name, viewer::Callback callback) {
+  if (Host* host = serve(handle, name)) host->register_callback(name, callback);
+}
+
+int copy_ids(const std::vector<viewer::ObjectId>& ids, viewer::ObjectId* out, unsigned capacity) {
+  if (out != nullptr)
+    for (std::size_t i = 0; i < ids.size() && i < capacity; ++i) out[i] = ids[i];
+  return static_cast<int>(ids.size());
+}
+
+}  // namespace
+
+#define HOST_REGISTRATION(name) \
+  extern "C" void WINAPI name(void* host, viewer::Callback callback) { register_callback(host, #name, callback); }
+HOST_REGISTRATION(on_measure_change)
+HOST_REGISTRATION(on_model_clear)
+HOST_REGISTRATION(on_main_form_close)
+HOST_REGISTRATION(on_selection_change)
+HOST_REGISTRATION(on_hover)
+HOST_REGISTRATION(on_draw)
+HOST_REGISTRATION(on_draw_object_click)
+HOST_REGISTRATION(on_context_menu)
+HOST_REGISTRATION(on_gallery_item_context_menu)
+HOST_REGISTRATION(on_tab_change)
+HOST_REGISTRATION(on_property_change)
+HOST_REGISTRATION(on_object_list_changed)
+HOST_REGISTRATION(on_model_load)
+HOST_REGISTRATION(on_save_oqf)
+#undef HOST_REGISTRATION
+
+extern "C" void WINAPI on_tab_sheet_placement(void* host, viewer::TabSheetPlacementCallback callback) {
+  if (Host* h = serve(host, "on_tab_sheet_placement"))
+    h->register_callback("on_tab_sheet_placement", reinterpret_cast<viewer::Callback>(callback));
+}
+
+extern "C" void WINAPI on_tab_sheet_change(void* host, viewer::TabSheetChangeCallback callback) {
+  if (Host* h = serve(host, "on_tab_sheet_change"))
+    h->register_callback("on_tab_sheet_change", reinterpret_cast<viewer::Callback>(callback));
+}
+
+extern "C" void WINAPI on_plugin_message(void* host, viewer::PluginMessageCallback callback) {
+  if (Host* h = serve(host, "on_plugin_message")) h->register_plugin_message(callback);
+}
+
+extern "C" viewer::ObjectId WINAPI get_all_objects_id(void* host) {
+  return serve(host, "get_all_objects_id") != nullptr ? Host::kAllObjectsId : 0;
+}
+
+extern "C" viewer::ObjectId WINAPI get_selected_id(void* host) {
+  return serve(host, "get_selected_id") != nullptr ? Host::kSelectedId : 0;
+}
+
+extern "C" int WINAPI get_all_objects(void* host, viewer::ObjectId* ids, unsigned capacity) {
+  Host* h = serve(host, "get_all_objects");
+  if (h == nullptr) return 0;
+  std::vector<viewer::ObjectId> all;
+  for (const ostrel::ModelObject& object : h->objects()) all.push_back(object.id);
+  return copy_ids(all, ids, capacity);
+}
+
+extern "C" int WINAPI get_selected(void* host, viewer::ObjectId* ids, unsigned capacity) {
+  Host* h = serve(host, "get_selected");
+  return h != nullptr ? copy_ids(h->selection(), ids, capacity) : 0;
+}
+
+extern "C" const char16_t* WINAPI get_language(void* host) {
+  Host* h = serve(host, "get_language");
+  return h != nullptr ? h->language() : nullptr;
+}
+
+extern "C" bool WINAPI load_texts(void* host, const char16_t* path) {
+  const std::u16string file = path != nullptr ? path : u"";
+  Host* h = serve(host, "load_texts", win::to_utf8(file));
+  return h != nullptr && path != nullptr && h->load_texts(file);
+}
+
+extern "C" const char16_t* WINAPI get_text(void* host, const char* key) {
+  Host* h = serve(host, "get_text", key != nullptr ? key : "");
+  return h != nullptr ? h->text(key) : nullptr;
+}
+
+extern "C" const char16_t* WINAPI get_text_global(void* host, const char* key) {
+  Host* h = serve(host, "get_text_global", key != nullptr ? key : "");
+  return h != nullptr ? h->text(key) : nullptr;
+}
+
+extern "C" unsigned WINAPI create_button(void* host, int, viewer::Callback callback) {
+  Host* h = serve(host, "create_button");
+  return h != nullptr ? h->add_button(callback) : 0;
+}
+
+extern "C" unsigned WINAPI clicked_button(void* host) {
+  Host* h = serve(host, "clicked_button");
+  return h != nullptr ? h->clicked_button() : 0;
+}
+
+extern "C" bool WINAPI first_geometry(void* host, viewer::ObjectId id) {
+  Host* h = serve(host, "first_geometry");
+  return h != nullptr && h->first_geometry(id);
+}
+
+extern "C" bool WINAPI next_geometry(void* host) {
+  Host* h = serve(host, "next_geometry");
+  return h != nullptr && h->next_geometry();
+}
+
+extern "C" int WINAPI get_geometry(void* host, viewer::Face* faces, unsigned capacity) {
+  Host* h = serve(host, "get_geometry");
+  return h != nullptr ? h->get_geometry(faces, capacity) : 0;
+}
+
+extern "C" void WINAPI get_total_geometry_bounds(void* host, viewer::Bounds* bounds) {
+  if (Host* h = serve(host, "get_total_geometry_bounds")) h->get_total_geometry_bounds(bounds);
+}

@@ -1,0 +1,13 @@
+// UTF-8 and UTF-16 conversions at the edges of the platform: file names and JSON on
+// Linux are UTF-8, wide text everywhere else is UTF-16. Malformed input becomes U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+std::string to_utf8(std::u16string_view text);
+std::u16string from_utf8(std::string_view text);
+
+}  // namespace win

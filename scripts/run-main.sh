@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the plug-in and the stand-in host, and runs the host
+# with the plug-in.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+./build/ostrel --plugin build/collisions.so "$@"
