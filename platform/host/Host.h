@@ -18,14 +18,34 @@ struct HostCall {
   std::string detail;
 };
 
+// One property of an object or a type style; properties of one set are consecutive.
+struct ModelProperty {
+  std::u16string set;
+  std::u16string name;
+  viewer::PropertyValueType type = viewer::PropertyText;
+  std::u16string text;  // the value of a text property
+  double number = 0.0;  // the value of a real, integer or truth-value property
+};
+
+// A type style that objects refer to by id.
+struct ModelTypeStyle {
+  viewer::ObjectId id = 0;
+  std::u16string name;
+  std::string entity;
+  std::vector<ModelProperty> properties;
+};
+
 // One object of the model: host records come from these fields.
 struct ModelObject {
   viewer::ObjectId id = 0;
-  std::int32_t kind = 0;
+  std::int32_t kind = 0;  // 1 an opening, 12 a space
   std::u16string name;
   std::u16string description;
   std::string entity;
   std::u16string guid;
+  std::vector<std::u16string> materials;
+  std::vector<ModelProperty> properties;
+  viewer::ObjectId type_style = 0;  // 0: none
   // Geometry pieces, each a list of triangles.
   std::vector<std::vector<viewer::Face>> pieces;
 };
