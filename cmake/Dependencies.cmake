@@ -10,6 +10,7 @@ find_package(Boost REQUIRED COMPONENTS regex)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
 # CGAL is header-only here; it needs GMP and MPFR.
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL QUIET)
 if(NOT CGAL_FOUND)
   message(FATAL_ERROR "CGAL not found: run scripts/setup.sh")
