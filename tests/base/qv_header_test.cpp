@@ -152,7 +152,7 @@ TEST_F(FileHeader, VersionAndCompare) {
   EXPECT_EQ(set_qv_header_vers(h, 7), 2);
   QV_HEADER header;
   EXPECT_EQ(get_qv_header(h, &header, 2, 0), -4);  // these calls compare with version 0
-  EXPECT_EQ(header.version, 7);
+  EXPECT_EQ(static_cast<int>(header.version), 7);  // a copy: the packed field is unaligned
   EXPECT_EQ(get_qv_header(-1, &header, 0, 0), -1);
   close_qv_file(h);
   EXPECT_EQ(qvfl_compare_version(2, 5, 2, 5), 2);

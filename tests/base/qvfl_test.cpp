@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <string>
 
@@ -198,6 +200,16 @@ TEST_F(FileTable, CopyReportsAFailedRead) {
   EXPECT_EQ(qvfl_copy_file_h_h(dst, write_only), 1);
   qvfl_close(write_only);
   qvfl_close(dst);
+}
+
+TEST_F(FileTable, RegistersAnOpenHandle) {
+  const int fd = ::open(dir_.file("reg").c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(fd, 0);
+  const int h = register_file(fd, dir_.wide("reg").c_str());
+  EXPECT_EQ(qvfl_write(h, "xy", 2), 2);
+  EXPECT_EQ(qvfl_get_handle(dir_.wide("reg").c_str()), h);
+  EXPECT_TRUE(qvfl_close(h));
+  EXPECT_EQ(dir_.read("reg"), "xy");
 }
 
 TEST(FileTableFlags, Translations) {
