@@ -158,7 +158,16 @@ void Interpreter::push_token(const Token* t) {
   has_pushed_ = true;
 }
 
-void Interpreter::set_error(int code, const UnicodeString& text, double value) { error_ = Error{code, text, value}; }
+void Interpreter::set_error(int code, const UnicodeString& text, double value) {
+  if (!too_deep_) error_ = Error{code, text, value};
+}
+
+void Interpreter::stop_too_deep() {
+  set_error(1);
+  too_deep_ = true;  // the routines that unwind add no errors of their own
+  token_.type = TokenType::End;
+  position_ = text_.size();
+}
 
 Error Interpreter::get_error() const { return Error{error_.code, error_message(error_.code, error_.text, error_.value), 0.0}; }
 
@@ -377,9 +386,7 @@ double Interpreter::term() {
 double Interpreter::factor() {
   DepthGuard guard(depth_);
   if (guard.too_deep()) {
-    set_error(1);
-    token_.type = TokenType::End;
-    position_ = text_.size();
+    stop_too_deep();
     return 0.0;
   }
   const double base = primary();
@@ -423,9 +430,7 @@ double Interpreter::operand() {
 double Interpreter::signed_operand() {
   DepthGuard guard(depth_);
   if (guard.too_deep()) {
-    set_error(1);
-    token_.type = TokenType::End;
-    position_ = text_.size();
+    stop_too_deep();
     return 0.0;
   }
   const bool minus = token_.type == TokenType::Minus;
@@ -512,6 +517,7 @@ bool Interpreter::interpret(const UnicodeString& text, double& out) {
   position_ = 0;
   has_pushed_ = false;
   depth_ = 0;
+  too_deep_ = false;
   try {
     double value = 0.0;
     if (next_token()) value = program();

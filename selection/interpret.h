@@ -110,6 +110,7 @@ class Interpreter {
   bool read_number();
   bool read_name();
   void set_error(int code, const UnicodeString& text = {}, double value = 0.0);
+  void stop_too_deep();
 
   double program();
   double statement();
@@ -139,6 +140,7 @@ class Interpreter {
   char16_t comment_open_ = u'{';
   char16_t comment_close_ = u'}';
   int depth_ = 0;
+  bool too_deep_ = false;
 };
 
 // Evaluates the text without showing anything; true with out = the value on success.
