@@ -28,13 +28,6 @@ bool is_space(char16_t c) {
          c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool is_letter(char16_t c) {
-  if (c < 0x80) return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
-  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
-  return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) || (c >= 0x400 && c <= 0x52F);
-}
-
 std::uint32_t classes_of(char16_t c) {
   std::uint32_t bits = 0;
   if (is_space(c)) bits |= kSpace;
@@ -45,7 +38,7 @@ std::uint32_t classes_of(char16_t c) {
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) bits |= kControl;
   if (c < 0x80 && c > 0x20 && c != 0x7F && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z') && !(c >= u'0' && c <= u'9'))
     bits |= kPunct;
-  if (is_letter(c)) {
+  if (isLetter(c)) {
     if (foldCase(c) != c)
       bits |= kUpper;
     else if (Utf16RegexTraits().toupper(c) != c)

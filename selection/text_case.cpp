@@ -18,6 +18,13 @@ char16_t foldCase(char16_t c) {
   return c;
 }
 
+bool isLetter(char16_t c) {
+  if (c < 0x80) return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+  return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) || (c >= 0x400 && c <= 0x52F);
+}
+
 bool sameText(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
