@@ -129,6 +129,8 @@ namespace objects {
 
 class Info {
  public:
+  Info() = default;
+
   // Sets the host handle of the store and of both iterators.
   void setHost(viewer::HostHandle handle);
   // Reads the ids of all objects of the loaded model into objectIds.
