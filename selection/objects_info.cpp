@@ -1,6 +1,8 @@
 #include "selection/objects_info.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <unordered_set>
@@ -115,8 +117,8 @@ UnicodeString ValueConverter::toString(long long value) const { return UnicodeSt
 
 UnicodeString ValueConverter::toString(double value) const {
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(precision, 0, 20), value);
-  const std::u16string text = UnicodeString(buffer).str();
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(precision, 0, 20));
+  const std::u16string text = UnicodeString(std::string(buffer, written.ptr).c_str()).str();
   const std::size_t point = text.find(u'.');
   if (point == std::u16string::npos) return UnicodeString(text);
   std::u16string decimals = text.substr(point + 1);
