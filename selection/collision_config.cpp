@@ -1,5 +1,7 @@
 #include "selection/collision_config.h"
 
+#include "platform/assertions.h"
+
 #include <charconv>
 #include <string>
 
@@ -85,12 +87,14 @@ void Config::adopt(library::Object& other) {
 }
 
 void Config::saveToStream(TStream* stream) const {
+  COLL_ASSERT(stream != nullptr);
   _di_IXMLDocument document = createDocumentToSave();
   write(document->DocumentElement());
   document->SaveToStream(stream);
 }
 
 void Config::loadFromStream(TStream* stream) {
+  COLL_ASSERT(stream != nullptr);
   _di_IXMLDocument document = NewXMLDocument();
   document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
   readAll(document->DocumentElement());

@@ -1,5 +1,7 @@
 #include "selection/library_object.h"
 
+#include "platform/assertions.h"
+
 namespace library {
 
 Object::Object() : guid(CreateGUID()), date(Now()) {}
@@ -45,6 +47,7 @@ bool Object::saveToFile(const UnicodeString& path) const {
 }
 
 bool Object::loadFromStream(TStream* stream) {
+  COLL_ASSERT(stream != nullptr);
   _di_IXMLDocument document = NewXMLDocument();
   try {
     document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
@@ -56,6 +59,7 @@ bool Object::loadFromStream(TStream* stream) {
 }
 
 bool Object::saveToStream(TStream* stream) const {
+  COLL_ASSERT(stream != nullptr);
   _di_IXMLDocument document = createDocumentToSave();
   try {
     write(document->DocumentElement());

@@ -34,7 +34,7 @@ class Object {
   bool saveToFile(const UnicodeString& path) const;
   // A new, active UTF-8 document whose root element is named by getClassName().
   _di_IXMLDocument createDocumentToSave() const;
-  // The same through a stream; loading leaves the date as it was.
+  // The same through a stream (not null); loading leaves the date as it was.
   bool loadFromStream(TStream* stream);
   bool saveToStream(TStream* stream) const;
 

@@ -78,19 +78,13 @@ std::string declared_encoding(const char* bytes, std::size_t size) {
 // Node lists.
 
 IXMLNodeList::IXMLNodeList(std::shared_ptr<DocumentState> state, const pugi::xml_node& parent)
-    : state_(std::move(state)), parent_(parent) {}
-
-int IXMLNodeList::Count() const {
-  int count = 0;
-  for (auto it = parent_.begin(); it != parent_.end(); ++it) ++count;
-  return count;
+    : state_(std::move(state)), parent_(parent) {
+  for (pugi::xml_node child : parent_.children()) nodes_.push_back(child);
 }
 
 _di_IXMLNode IXMLNodeList::Get(int index) const {
-  if (index < 0) return nullptr;
-  for (pugi::xml_node child : parent_.children())
-    if (index-- == 0) return std::make_shared<IXMLNode>(state_, child);
-  return nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
+  return std::make_shared<IXMLNode>(state_, nodes_[static_cast<std::size_t>(index)]);
 }
 
 _di_IXMLNode IXMLNodeList::FindNode(const UnicodeString& name) const {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -37,12 +38,12 @@ namespace vcl_xml_detail {
 struct DocumentState;
 }
 
-// The child nodes of one node, in document order.
+// The child nodes of one node, in document order, as they were when the list was made.
 class IXMLNodeList {
  public:
   IXMLNodeList(std::shared_ptr<vcl_xml_detail::DocumentState> state, const pugi::xml_node& parent);
 
-  int Count() const;
+  int Count() const { return static_cast<int>(nodes_.size()); }
   // The child at the 0-based index (any node type); null when out of range.
   _di_IXMLNode Get(int index) const;
   // The first child element of that name; null when there is none.
@@ -51,6 +52,7 @@ class IXMLNodeList {
  private:
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;
   pugi::xml_node parent_;
+  std::vector<pugi::xml_node> nodes_;  // the children when the list was made
 };
 
 class IXMLNode {

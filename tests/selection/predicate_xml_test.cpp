@@ -202,6 +202,15 @@ TEST(SelectorXml, TheTypeStyleSetPartRoundTrips) {
   EXPECT_EQ(saved(old).find("Set"), std::string::npos);
 }
 
+TEST(SelectorXml, LongListsRoundTrip) {
+  Selector selector;
+  selector.Mode = Mode::List;
+  for (ObjectId id = 1; id <= 100000; ++id) selector.List.ids.insert(id * 7919);
+  Selector back;
+  load_text(back, saved(selector));
+  EXPECT_EQ(back.List.ids, selector.List.ids);
+}
+
 TEST(SelectorXml, EmptyValuesReadBackFresh) {
   Selector selector;
   add<Name>(selector.Include, Type::Name).setOperation(Operation::Equal);
