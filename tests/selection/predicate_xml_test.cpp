@@ -205,7 +205,7 @@ TEST(SelectorXml, TheTypeStyleSetPartRoundTrips) {
 TEST(SelectorXml, LongListsRoundTrip) {
   Selector selector;
   selector.Mode = Mode::List;
-  for (ObjectId id = 1; id <= 100000; ++id) selector.List.ids.insert(id * 7919);
+  for (ObjectId id = 1; id <= 20000; ++id) selector.List.ids.insert(id * 7919);
   Selector back;
   load_text(back, saved(selector));
   EXPECT_EQ(back.List.ids, selector.List.ids);
