@@ -530,6 +530,11 @@ bool Interpreter::interpret(const UnicodeString& text, double& out) {
   return error_.code == 0;
 }
 
+int _matherr(_exception* failure) {
+  throw Error{8, UnicodeString(failure != nullptr && failure->name != nullptr ? failure->name : ""),
+              failure != nullptr ? failure->arg1 : 0.0};
+}
+
 bool expression_silent(const UnicodeString& text, double& out) {
   Interpreter interpreter;
   return interpreter.interpret(text, out);

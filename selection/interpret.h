@@ -143,6 +143,20 @@ class Interpreter {
   bool too_deep_ = false;
 };
 
+// The record of a failing mathematical function: its kind, name and arguments.
+struct _exception {
+  int type = 0;
+  const char* name = nullptr;
+  double arg1 = 0.0;
+  double arg2 = 0.0;
+  double retval = 0.0;
+};
+
+// Throws Error {8, the function's name, its first argument}. Nothing registers it with
+// the mathematics library, so a domain error there gives a not-a-number or infinite
+// result instead.
+[[noreturn]] int _matherr(_exception* failure);
+
 // Evaluates the text without showing anything; true with out = the value on success.
 bool expression_silent(const UnicodeString& text, double& out);
 // The same, showing the error through the error display on failure.

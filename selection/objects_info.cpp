@@ -47,10 +47,14 @@ UnicodeString widened(const char* text) { return UnicodeString(win::ansi_to_wide
 
 const char16_t* const Value::EmptyString = u"";
 
-const char16_t* internText(const char16_t* text, std::size_t length) {
-  static std::unordered_set<std::u16string> pool;
+const char16_t* TextPool::alloc(const char16_t* text, std::size_t length) {
   if (text == nullptr || length == 0) return Value::EmptyString;
-  return pool.emplace(text, length).first->c_str();
+  return texts_.emplace(text, length).first->c_str();
+}
+
+TextPool& StringPool() {
+  static TextPool pool;
+  return pool;
 }
 
 void Value::internalSetValue(std::int32_t newType, double newNumber, const char16_t* newText) {
@@ -61,13 +65,13 @@ void Value::internalSetValue(std::int32_t newType, double newNumber, const char1
     case Real: {
       number = newNumber;
       const UnicodeString shown = utils::floatToStr(utils::roundDouble(newNumber, 6));
-      text = internText(shown.c_str(), static_cast<std::size_t>(shown.Length()));
+      text = StringPool().alloc(shown.c_str(), static_cast<std::size_t>(shown.Length()));
       break;
     }
     case Integer: {
       number = newNumber;
       const UnicodeString shown = utils::wholeToStr(newNumber);
-      text = internText(shown.c_str(), static_cast<std::size_t>(shown.Length()));
+      text = StringPool().alloc(shown.c_str(), static_cast<std::size_t>(shown.Length()));
       break;
     }
     case Truth:

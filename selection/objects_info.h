@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,9 +66,19 @@ struct ObjectInfo {
   std::uint64_t projectId = 0;
 };
 
-// The process-wide pool of number texts: one shared copy per distinct text, alive until
-// the plug-in is unloaded. A null or empty text gives the shared empty text.
-const char16_t* internText(const char16_t* text, std::size_t length);
+// A pool of texts: one shared copy per distinct text (compared by its characters), alive
+// as long as the pool. A null or empty text gives the shared empty text.
+class TextPool {
+ public:
+  const char16_t* alloc(const char16_t* text, std::size_t length);
+
+ private:
+  std::unordered_set<std::u16string> texts_;
+};
+
+// The process-wide pool of the number texts of property values; never emptied while the
+// plug-in is loaded.
+TextPool& StringPool();
 
 }  // namespace objects
 

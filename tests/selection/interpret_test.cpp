@@ -166,6 +166,19 @@ TEST(Interpreter, DeepNestingFailsCleanly) {
   EXPECT_EQ(out, 7);
 }
 
+TEST(Interpreter, MathErrorsBecomeError8) {
+  interpret::_exception failure;
+  failure.name = "sqrt";
+  failure.arg1 = -1;
+  try {
+    interpret::_matherr(&failure);
+  } catch (const interpret::Error& error) {
+    EXPECT_EQ(error.code, 8);
+    EXPECT_EQ(interpret::error_message(error.code, error.text, error.value),
+              UnicodeString(u"Błędny argument funkcji: sqrt(-1.000000)"));
+  }
+}
+
 TEST(Interpreter, OverlongNamesAndNumbersAreRefused) {
   double out = 0;
   Interpreter interpreter;
