@@ -33,8 +33,9 @@ ObjectId text_to_id(const UnicodeString& text, ObjectId fallback) {
   return id;
 }
 
-// Counts the groups being read inside one another.
-thread_local int reading_depth = 0;
+// Counts the groups being read inside one another; selectors are read on the
+// user-interface thread only.
+int reading_depth = 0;
 
 class ReadingDepth {
  public:

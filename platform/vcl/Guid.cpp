@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "platform/vcl/SysUtils.h"
@@ -11,9 +12,15 @@ bool operator==(const TGUID& a, const TGUID& b) {
 }
 
 TGUID CreateGUID() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  const std::uint64_t high = generator();
-  const std::uint64_t low = generator();
+  // One generator for the process, seeded once from the system's entropy.
+  static std::mutex lock;
+  static std::mt19937_64 generator{(std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()};
+  std::uint64_t high, low;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    high = generator();
+    low = generator();
+  }
   TGUID guid;
   guid.D1 = static_cast<std::uint32_t>(high >> 32);
   guid.D2 = static_cast<std::uint16_t>(high >> 16);
