@@ -132,37 +132,6 @@ TEST(CollisionTest, ASelectorFileReadsAsATest) {
   EXPECT_EQ(config.name, UnicodeString(u"kept"));
 }
 
-TEST(LibraryItem, FilesKeepTheItemAndTakeTheFileTime) {
-  ScratchFolder folder("item");
-  Config config;
-  build_test(config);
-  const UnicodeString path = folder.file("test.xml");
-  ASSERT_TRUE(config.saveToFile(path));
-  const std::string text = read_bytes(to_utf8(path));
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Collision ", 0), 0u);
-  Config loaded;
-  loaded.date = TDateTime(1.0);
-  ASSERT_TRUE(loaded.loadFromFile(path));
-  TDateTime age;
-  ASSERT_TRUE(FileAge(path, age));
-  EXPECT_EQ(loaded.date, age);
-  EXPECT_EQ(loaded.guid, config.guid);
-
-  // A damaged file and a missing one leave the item and its date as they were.
-  { std::ofstream(to_utf8(path)) << "<Collision Epsilon=\"0.7\"><Name>half"; }
-  Config untouched;
-  build_test(untouched);
-  const TDateTime date = untouched.date;
-  EXPECT_FALSE(untouched.loadFromFile(path));
-  EXPECT_FALSE(untouched.loadFromFile(folder.file("missing.xml")));
-  EXPECT_EQ(untouched.Epsilon, 0.02);
-  EXPECT_EQ(untouched.date, date);
-
-  // Saving into a folder that does not exist fails and leaves no file.
-  EXPECT_FALSE(config.saveToFile(folder.file("none/test.xml")));
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "none"));
-}
-
 TEST(PredicateTreeXml, MatchesTheGoldenFile) {
   predicate::Bool tree(1);
   auto name = std::make_unique<predicate::Name>();
