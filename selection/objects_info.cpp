@@ -198,6 +198,19 @@ void FastStyleIterator::begin(viewer::ObjectId id, std::int32_t flag) {
 
 namespace objects {
 
+void Info::reset() {
+  propertyIterator = property::FastIterator();
+  styleIterator = property::FastStyleIterator();
+  currentProperty = Property{};
+  host = nullptr;
+  batch = false;
+  objectIds.clear();
+  infoById.clear();
+  info2ById.clear();
+  infos.clear();
+  infos2.clear();
+}
+
 void Info::setHost(viewer::HostHandle handle) {
   host = handle;
   propertyIterator.host = handle;

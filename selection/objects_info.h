@@ -142,7 +142,12 @@ namespace objects {
 class Info {
  public:
   Info() = default;
+  // The maps point into the vectors: a store is never copied.
+  Info(const Info&) = delete;
+  Info& operator=(const Info&) = delete;
 
+  // Back to the state of a new store: no host, no objects, new iterators.
+  void reset();
   // Sets the host handle of the store and of both iterators.
   void setHost(viewer::HostHandle handle);
   // Reads the ids of all objects of the loaded model into objectIds.

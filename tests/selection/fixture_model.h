@@ -87,12 +87,12 @@ class FixtureHost {
  public:
   FixtureHost() {
     host.load_model(fixture_model());
-    objectsInfo = objects::Info{};
+    objectsInfo.reset();
     objectsInfo.setHost(host.handle());
     objectsInfo.readObjectIds();
     objectsInfo.internalGetObjectsInfo();
   }
-  ~FixtureHost() { objectsInfo = objects::Info{}; }
+  ~FixtureHost() { objectsInfo.reset(); }
 
   ostrel::Host host;
 };

@@ -76,7 +76,7 @@ TEST_F(ObjectStore, TextsOfTheModel) {
 
 TEST(ObjectStoreEmpty, AModelWithoutObjects) {
   ostrel::Host host;
-  objectsInfo = objects::Info{};
+  objectsInfo.reset();
   objectsInfo.setHost(host.handle());
   objectsInfo.readObjectIds();
   host.clear_calls();
@@ -93,7 +93,7 @@ TEST(ObjectStoreEmpty, AModelWithoutObjects) {
   Ids ids{1};
   objectsInfo.getObjects(ids, selector);
   EXPECT_TRUE(ids.empty());
-  objectsInfo = objects::Info{};
+  objectsInfo.reset();
 }
 
 TEST_F(ObjectStore, PropertyMapsKeepTheFirstValue) {
