@@ -1,5 +1,7 @@
 #include "platform/vcl/DateTime.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <ctime>
 
@@ -72,16 +74,33 @@ TDateTime EncodeTime(unsigned short hour, unsigned short minute, unsigned short 
   return TDateTime((((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0);
 }
 
-TDateTime Now() {
-  const std::time_t now = std::time(nullptr);
+namespace {
+
+// The local clock reading of a moment, to the millisecond.
+TDateTime local_time(std::time_t seconds, long nanoseconds) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&seconds, &local);
   return TDateTime(EncodeDate(static_cast<unsigned short>(local.tm_year + 1900), static_cast<unsigned short>(local.tm_mon + 1),
                               static_cast<unsigned short>(local.tm_mday))
                        .Val +
                    EncodeTime(static_cast<unsigned short>(local.tm_hour), static_cast<unsigned short>(local.tm_min),
-                              static_cast<unsigned short>(local.tm_sec), 0)
+                              static_cast<unsigned short>(local.tm_sec), static_cast<unsigned short>(nanoseconds / 1000000))
                        .Val);
 }
 
+}  // namespace
+
+TDateTime Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return local_time(now.tv_sec, now.tv_nsec);
+}
+
 TDateTime Date() { return TDateTime(std::floor(Now().Val)); }
+
+bool FileAge(const UnicodeString& path, TDateTime& age) {
+  struct stat status {};
+  if (::stat(to_utf8(path).c_str(), &status) != 0) return false;
+  age = local_time(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+  return true;
+}

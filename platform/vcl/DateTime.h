@@ -2,6 +2,8 @@
 // fraction) and the process's format settings that number texts follow.
 #pragma once
 
+#include "platform/vcl/UnicodeString.h"
+
 class TDateTime {
  public:
   TDateTime() = default;
@@ -23,6 +25,9 @@ TDateTime EncodeTime(unsigned short hour, unsigned short minute, unsigned short 
 // The current local date and time; the current date at midnight.
 TDateTime Now();
 TDateTime Date();
+// The last-write time of the file (following links) in local time, to the millisecond;
+// false when the file cannot be examined.
+bool FileAge(const UnicodeString& path, TDateTime& age);
 
 // The process's number format: the user's decimal and thousands separators. They do
 // not come from the machine's locale; whoever knows the user's choice sets them.

@@ -1,0 +1,264 @@
+#include "platform/vcl/XMLDoc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/win/codepage.h"
+#include "platform/win/utf.h"
+
+namespace vcl_xml_detail {
+struct DocumentState {
+  pugi::xml_document document;
+};
+}  // namespace vcl_xml_detail
+
+namespace {
+
+using vcl_xml_detail::DocumentState;
+
+// Whitespace-only text is kept when it is an element's only child, so that a value of
+// blanks reads back as it was written.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration;
+
+std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
+UnicodeString utf16(const char* text) { return UnicodeString(win::from_utf8(text != nullptr ? text : "")); }
+
+bool is_text(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+bool is_text_element(const pugi::xml_node& node) {
+  if (node.type() != pugi::node_element || !node.first_child()) return false;
+  for (pugi::xml_node child : node.children())
+    if (!is_text(child)) return false;
+  return true;
+}
+
+std::string text_of(const pugi::xml_node& element) {
+  std::string text;
+  for (pugi::xml_node child : element.children()) text += child.value();
+  return text;
+}
+
+// A name that XML accepts for an element or attribute (the ASCII rules; other
+// characters are taken as name characters).
+bool is_xml_name(const std::string& name) {
+  if (name.empty()) return false;
+  const auto start = [](unsigned char c) { return c == '_' || c == ':' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80; };
+  if (!start(static_cast<unsigned char>(name[0]))) return false;
+  for (unsigned char c : name)
+    if (!start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+  return true;
+}
+
+// The encoding named by the XML declaration at the start of the bytes, lower case.
+std::string declared_encoding(const char* bytes, std::size_t size) {
+  const std::string head(bytes, std::min<std::size_t>(size, 200));
+  if (head.rfind("<?xml", 0) != 0) return {};
+  const std::size_t end = head.find("?>");
+  const std::size_t at = head.find("encoding");
+  if (at == std::string::npos || (end != std::string::npos && at > end)) return {};
+  std::size_t quote = head.find_first_of("\"'", at);
+  if (quote == std::string::npos) return {};
+  const std::size_t close = head.find(head[quote], quote + 1);
+  if (close == std::string::npos) return {};
+  std::string name = head.substr(quote + 1, close - quote - 1);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return name;
+}
+
+}  // namespace
+
+// Node lists.
+
+IXMLNodeList::IXMLNodeList(std::shared_ptr<DocumentState> state, const pugi::xml_node& parent)
+    : state_(std::move(state)), parent_(parent) {
+  for (pugi::xml_node child : parent_.children()) nodes_.push_back(child);
+}
+
+_di_IXMLNode IXMLNodeList::Get(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return std::make_shared<IXMLNode>(state_, nodes_[static_cast<std::size_t>(index)]);
+}
+
+_di_IXMLNode IXMLNodeList::FindNode(const UnicodeString& name) const {
+  const pugi::xml_node child = parent_.child(utf8(name).c_str());
+  return child ? std::make_shared<IXMLNode>(state_, child) : nullptr;
+}
+
+// Nodes.
+
+IXMLNode::IXMLNode(std::shared_ptr<DocumentState> state, const pugi::xml_node& node)
+    : state_(std::move(state)), node_(node) {}
+
+TNodeType IXMLNode::NodeType() const {
+  switch (node_.type()) {
+    case pugi::node_element: return TNodeType::ntElement;
+    case pugi::node_pcdata: return TNodeType::ntText;
+    case pugi::node_cdata: return TNodeType::ntCData;
+    case pugi::node_comment: return TNodeType::ntComment;
+    case pugi::node_pi: return TNodeType::ntProcessingInstr;
+    case pugi::node_document: return TNodeType::ntDocument;
+    default: return TNodeType::ntReserved;
+  }
+}
+
+UnicodeString IXMLNode::NodeName() const {
+  switch (node_.type()) {
+    case pugi::node_pcdata: return u"#text";
+    case pugi::node_cdata: return u"#cdata-section";
+    case pugi::node_comment: return u"#comment";
+    default: return utf16(node_.name());
+  }
+}
+
+bool IXMLNode::IsTextElement() const { return is_text_element(node_); }
+
+UnicodeString IXMLNode::NodeValue() const {
+  if (node_.type() == pugi::node_element) {
+    if (!is_text_element(node_)) throw EVariantTypeCastError(u"Could not convert variant of type (Null) into type (UnicodeString)");
+    return utf16(text_of(node_).c_str());
+  }
+  return utf16(node_.value());
+}
+
+UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? utf16(text_of(node_).c_str()) : UnicodeString(); }
+
+void IXMLNode::SetText(const UnicodeString& text) {
+  while (node_.first_child()) node_.remove_child(node_.first_child());
+  if (!text.IsEmpty()) node_.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
+}
+
+bool IXMLNode::HasAttribute(const UnicodeString& name) const { return static_cast<bool>(node_.attribute(utf8(name).c_str())); }
+
+UnicodeString IXMLNode::GetAttribute(const UnicodeString& name) const {
+  return utf16(node_.attribute(utf8(name).c_str()).value());
+}
+
+void IXMLNode::SetAttribute(const UnicodeString& name, const UnicodeString& value) {
+  const std::string key = utf8(name);
+  if (!is_xml_name(key)) throw Exception(u"Invalid attribute name: '" + name + u"'");
+  pugi::xml_attribute attribute = node_.attribute(key.c_str());
+  if (!attribute) attribute = node_.append_attribute(key.c_str());
+  attribute.set_value(utf8(value).c_str());
+}
+
+_di_IXMLNode IXMLNode::AddChild(const UnicodeString& name) {
+  const std::string key = utf8(name);
+  if (!is_xml_name(key)) throw Exception(u"Invalid element name: '" + name + u"'");
+  return std::make_shared<IXMLNode>(state_, node_.append_child(key.c_str()));
+}
+
+IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(state_, node_); }
+
+// Documents.
+
+TXMLDocument::TXMLDocument(void*) : state_(std::make_shared<DocumentState>()) {}
+TXMLDocument::~TXMLDocument() = default;
+
+_di_IXMLNode TXMLDocument::AddChild(const UnicodeString& name) {
+  if (state_->document.document_element()) throw Exception(u"Only one top level element is allowed in an XML document");
+  const std::string key = utf8(name);
+  if (!is_xml_name(key)) throw Exception(u"Invalid element name: '" + name + u"'");
+  active_ = true;
+  return std::make_shared<IXMLNode>(state_, state_->document.append_child(key.c_str()));
+}
+
+_di_IXMLNode TXMLDocument::DocumentElement() const {
+  const pugi::xml_node root = state_->document.document_element();
+  return root ? std::make_shared<IXMLNode>(state_, root) : nullptr;
+}
+
+void TXMLDocument::load_bytes(const char* bytes, std::size_t size) {
+  // Nodes handed out before keep the old document; the new text gets a state of its own.
+  auto state = std::make_shared<DocumentState>();
+  pugi::xml_encoding encoding = pugi::encoding_auto;
+  std::string converted;
+  const std::string declared = declared_encoding(bytes, size);
+  if (declared == "windows-1250" || declared == "cp1250") {
+    converted = win::to_utf8(win::ansi_to_wide(std::string_view(bytes, size)));
+    bytes = converted.data();
+    size = converted.size();
+    encoding = pugi::encoding_utf8;
+  }
+  const pugi::xml_parse_result result = state->document.load_buffer(bytes, size, kParseOptions, encoding);
+  if (!result) {
+    state_ = std::make_shared<DocumentState>();
+    active_ = false;
+    throw EDOMParseError(utf16(result.description()) + u" at offset " + UnicodeString(static_cast<long long>(result.offset)));
+  }
+  encoding_ = u"UTF-8";
+  if (pugi::xml_node declaration = state->document.first_child(); declaration.type() == pugi::node_declaration) {
+    if (pugi::xml_attribute name = declaration.attribute("encoding")) encoding_ = utf16(name.value());
+    state->document.remove_child(declaration);
+  }
+  state_ = std::move(state);
+  active_ = true;
+}
+
+void TXMLDocument::LoadFromFile(const UnicodeString& path) {
+  std::ifstream file(utf8(path), std::ios::binary);
+  if (!file) {
+    state_ = std::make_shared<DocumentState>();
+    active_ = false;
+    throw EDOMParseError(u"Cannot open the file " + path);
+  }
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  load_bytes(text.data(), text.size());
+}
+
+void TXMLDocument::LoadFromStream(TStream* stream, TXMLEncodingType) {
+  std::string text;
+  char buffer[65536];
+  for (int n; (n = stream->Read(buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  load_bytes(text.data(), text.size());
+}
+
+void TXMLDocument::LoadFromXML(const UnicodeString& xml) {
+  const std::string text = utf8(xml);
+  load_bytes(text.data(), text.size());
+}
+
+std::string TXMLDocument::bytes() const {
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  state_->document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  return out.str();
+}
+
+void TXMLDocument::SaveToFile(const UnicodeString& path) const {
+  const std::string text = bytes();
+  const std::string target = utf8(path);
+  static std::atomic<unsigned> counter{0};
+  const std::string temporary =
+      target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw Exception(u"Cannot create the file " + path);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool complete = written == text.size() && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!complete || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw Exception(u"Cannot write the file " + path);
+  }
+}
+
+void TXMLDocument::SaveToStream(TStream* stream) const {
+  const std::string text = bytes();
+  stream->WriteBuffer(text.data(), static_cast<int>(text.size()));
+}
+
+UnicodeString TXMLDocument::SaveToXML() const { return utf16(bytes().c_str()); }
+
+_di_IXMLDocument NewXMLDocument() { return std::make_shared<TXMLDocument>(nullptr); }

@@ -1,0 +1,130 @@
+// The platform's XML document over pugixml: a document with its root element, element
+// nodes with attributes, texts and child lists, loaded from and saved to files, streams
+// and texts. Files are UTF-8 (a byte-order mark or a windows-1250 declaration is read
+// too); every text handed in or out is UTF-16. A node keeps its document alive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/UnicodeString.h"
+
+// A document that cannot be read: not well-formed, no root element, or no such file.
+class EDOMParseError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A node value that cannot be read as text (an element without text).
+class EVariantTypeCastError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+enum class TNodeType { ntReserved, ntElement, ntAttribute, ntText, ntCData, ntComment, ntProcessingInstr, ntDocument };
+enum class TXMLEncodingType { xetUnknown, xetUTF_8 };
+
+class IXMLNode;
+class TXMLDocument;
+using _di_IXMLNode = std::shared_ptr<IXMLNode>;
+using _di_IXMLDocument = std::shared_ptr<TXMLDocument>;
+
+namespace vcl_xml_detail {
+struct DocumentState;
+}
+
+// The child nodes of one node, in document order, as they were when the list was made.
+class IXMLNodeList {
+ public:
+  IXMLNodeList(std::shared_ptr<vcl_xml_detail::DocumentState> state, const pugi::xml_node& parent);
+
+  int Count() const { return static_cast<int>(nodes_.size()); }
+  // The child at the 0-based index (any node type); null when out of range.
+  _di_IXMLNode Get(int index) const;
+  // The first child element of that name; null when there is none.
+  _di_IXMLNode FindNode(const UnicodeString& name) const;
+
+ private:
+  std::shared_ptr<vcl_xml_detail::DocumentState> state_;
+  pugi::xml_node parent_;
+  std::vector<pugi::xml_node> nodes_;  // the children when the list was made
+};
+
+class IXMLNode {
+ public:
+  IXMLNode(std::shared_ptr<vcl_xml_detail::DocumentState> state, const pugi::xml_node& node);
+
+  TNodeType NodeType() const;
+  UnicodeString NodeName() const;
+  // Whether the node is an element whose children are texts only, at least one.
+  bool IsTextElement() const;
+  // The text of a text node, or of a text element; throws EVariantTypeCastError for an
+  // element without text.
+  UnicodeString NodeValue() const;
+  // The text of a text element; the empty text for any other element.
+  UnicodeString Text() const;
+  // Replaces the element's children by one text (none for the empty text).
+  void SetText(const UnicodeString& text);
+
+  bool HasAttribute(const UnicodeString& name) const;
+  // The attribute's value; the empty text when the element has no such attribute.
+  UnicodeString GetAttribute(const UnicodeString& name) const;
+  void SetAttribute(const UnicodeString& name, const UnicodeString& value);
+
+  // Appends a child element; throws Exception for a name that is no XML name.
+  _di_IXMLNode AddChild(const UnicodeString& name);
+  IXMLNodeList ChildNodes() const;
+
+ private:
+  std::shared_ptr<vcl_xml_detail::DocumentState> state_;
+  pugi::xml_node node_;
+};
+
+class TXMLDocument {
+ public:
+  // The owner is the platform's component owner; this stand-in keeps no owner, so the
+  // document lives as long as its shared references.
+  explicit TXMLDocument(void* owner = nullptr);
+  ~TXMLDocument();
+  TXMLDocument(const TXMLDocument&) = delete;
+  TXMLDocument& operator=(const TXMLDocument&) = delete;
+
+  bool Active() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+  // The encoding that the declaration names; only "UTF-8" is ever written.
+  UnicodeString Encoding() const { return encoding_; }
+  void SetEncoding(const UnicodeString& encoding) { encoding_ = encoding; }
+
+  // Adds the root element; throws Exception when the document already has one.
+  _di_IXMLNode AddChild(const UnicodeString& name);
+  // The root element; null for an empty document.
+  _di_IXMLNode DocumentElement() const;
+
+  // Loading replaces the whole document and throws EDOMParseError when the text cannot
+  // be read; the document is then empty.
+  void LoadFromFile(const UnicodeString& path);
+  void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
+  void LoadFromXML(const UnicodeString& xml);
+  // Saving writes the declaration and the indented elements in UTF-8. A file is written
+  // under a temporary name beside it and renamed into place, so a failed save leaves the
+  // old file as it was; throws Exception on failure.
+  void SaveToFile(const UnicodeString& path) const;
+  void SaveToStream(TStream* stream) const;
+  UnicodeString SaveToXML() const;
+
+ private:
+  void load_bytes(const char* bytes, std::size_t size);
+  std::string bytes() const;
+
+  std::shared_ptr<vcl_xml_detail::DocumentState> state_;
+  bool active_ = false;
+  UnicodeString encoding_;
+};
+
+// A new, empty document without an owner.
+_di_IXMLDocument NewXMLDocument();

@@ -1,0 +1,103 @@
+#include "selection/collision_config.h"
+
+#include "platform/assertions.h"
+
+#include <charconv>
+#include <string>
+
+namespace collision {
+
+namespace {
+
+// "%.6lf": six decimals, a point, no exponent; written without the C library's locale.
+UnicodeString six_decimals(double value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  return UnicodeString(std::string(buffer, result.ptr).c_str());
+}
+
+// "%lf": the number at the start of the text (after blanks); 0 when there is none.
+double leading_number(const UnicodeString& text) {
+  std::string narrow = to_utf8(text);
+  std::size_t start = narrow.find_first_not_of(" \t\n\r\f\v");
+  if (start == std::string::npos) return 0.0;
+  if (narrow[start] == '+') ++start;
+  double value = 0.0;
+  const auto result = std::from_chars(narrow.data() + start, narrow.data() + narrow.size(), value);
+  return result.ec == std::errc() ? value : 0.0;
+}
+
+}  // namespace
+
+void Config::read(const _di_IXMLNode& node) {
+  if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
+  if (node->HasAttribute(u"Epsilon")) Epsilon = leading_number(node->GetAttribute(u"Epsilon"));
+  if (node->HasAttribute(u"MinVolume")) MinVolume = leading_number(node->GetAttribute(u"MinVolume"));
+  const IXMLNodeList children = node->ChildNodes();
+  if (_di_IXMLNode child = children.FindNode(u"Name")) name = child->Text();
+  if (_di_IXMLNode child = children.FindNode(u"FirstGroup")) FirstGroup.read(child);
+  if (_di_IXMLNode child = children.FindNode(u"SecondGroup")) SecondGroup.read(child);
+}
+
+void Config::write(const _di_IXMLNode& node) const {
+  node->SetAttribute(u"Guid", GUIDToString(guid));
+  node->SetAttribute(u"Epsilon", six_decimals(Epsilon));
+  node->SetAttribute(u"MinVolume", six_decimals(MinVolume));
+  node->AddChild(u"Name")->SetText(name);
+  FirstGroup.write(node->AddChild(u"FirstGroup"));
+  SecondGroup.write(node->AddChild(u"SecondGroup"));
+}
+
+void Config::reset() {
+  name = UnicodeString();
+  guid = CreateGUID();
+  date = Now();
+  FirstGroup.reset();
+  SecondGroup.reset();
+  results.clear();
+  Epsilon = 0.01;
+  MinVolume = 0.0;
+}
+
+void Config::copyFrom(const Config& source) {
+  if (&source == this) return;
+  name = source.name;
+  guid = source.guid;
+  FirstGroup.copyFrom(source.FirstGroup, true);
+  SecondGroup.copyFrom(source.SecondGroup, true);
+  Epsilon = source.Epsilon;
+  MinVolume = source.MinVolume;
+  results.clear();
+}
+
+std::unique_ptr<library::Object> Config::duplicate() const {
+  auto copy = std::make_unique<Config>();
+  copy->copyFrom(*this);
+  return copy;
+}
+
+void Config::adopt(library::Object& other) {
+  auto& source = dynamic_cast<Config&>(other);
+  name = source.name;
+  guid = source.guid;
+  FirstGroup.copyFrom(source.FirstGroup, true);
+  SecondGroup.copyFrom(source.SecondGroup, true);
+  Epsilon = source.Epsilon;
+  MinVolume = source.MinVolume;
+}
+
+void Config::saveToStream(TStream* stream) const {
+  COLL_ASSERT(stream != nullptr);
+  _di_IXMLDocument document = createDocumentToSave();
+  write(document->DocumentElement());
+  document->SaveToStream(stream);
+}
+
+void Config::loadFromStream(TStream* stream) {
+  COLL_ASSERT(stream != nullptr);
+  _di_IXMLDocument document = NewXMLDocument();
+  document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
+  readAll(document->DocumentElement());
+}
+
+}  // namespace collision

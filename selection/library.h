@@ -1,0 +1,216 @@
+// Libraries of collision tests and of selectors: one XML file per item, named after the
+// item's GUID, in a built-in folder that comes with the plug-in and a user folder under
+// the user's application data. Both folders load into maps keyed by GUID; items are
+// added, replaced and deleted in the user folder only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/Guid.h"
+#include "platform/vcl/SysUtils.h"
+#include "selection/collision_config.h"
+#include "selection/objects_info.h"
+#include "selection/predicate.h"
+
+namespace library {
+
+// A library folder that cannot be entered; path names it.
+class CantLoadFromPathException : public Exception {
+ public:
+  explicit CantLoadFromPathException(const UnicodeString& folder) : Exception(folder), path(folder) {}
+  UnicodeString path;
+};
+
+// An item file that cannot be written; path names it.
+class CantSaveToPathException : public Exception {
+ public:
+  explicit CantSaveToPathException(const UnicodeString& file) : Exception(file), path(file) {}
+  UnicodeString path;
+};
+
+// Orders GUIDs by their 16 bytes as they lie in memory, compared as unsigned bytes.
+struct GuidComparator {
+  bool operator()(const TGUID& a, const TGUID& b) const;
+};
+
+// The folder joined with the name by one "/"; a "\" in the folder counts as a separator.
+UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name);
+// The names of the ordinary files of the folder whose extension is the given one (any
+// case), sorted; hidden files (a leading dot) are left out. The process's current folder
+// is never changed. Throws CantLoadFromPathException when the folder cannot be read.
+std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension);
+// Removes a file; a missing file is no error.
+void removeFile(const UnicodeString& path);
+// The user folder of a library: the user's application data joined with
+// "Ostrel/plugins/collisions" and the library's folder name.
+UnicodeString userLibraryFolder(const UnicodeString& libraryName);
+// Creates the folder with its missing parents; false when it cannot be made.
+bool createFolder(const UnicodeString& folder);
+
+template <class T>
+class Library {
+ public:
+  using Map = std::map<TGUID, T*, GuidComparator>;
+
+  explicit Library(objects::Info& info) : info(info) {}
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  // Loads the built-in folder, then the user folder; a folder that cannot be entered
+  // raises CantLoadFromPathException (a missing built-in folder before the user folder
+  // is read).
+  void load(const UnicodeString& builtInFolder, const UnicodeString& userFolder, const UnicodeString& extension);
+  void loadPathToMap(Map& map, const UnicodeString& folder);
+  void findFiles(const UnicodeString& folder, std::vector<UnicodeString>& names) const;
+  // Loads one file into the map under the GUID of its name; a file whose name is no
+  // GUID or whose content is no item is skipped.
+  void loadFile(const UnicodeString& path, Map& map);
+
+  // Stores a copy of source as a user item and writes its file; throws
+  // CantSaveToPathException when the file cannot be written (nothing changes then).
+  T* addItem(const T& source);
+  // Gives the user item old the content and GUID of source: the new file is written
+  // first, then the old file is removed and old is keyed anew. Throws
+  // CantSaveToPathException when the new file cannot be written; nothing changes then.
+  void replaceItem(T* old, const T& source);
+  // Removes the user item's file and entry and destroys the item; an item that is not
+  // in the user map is left alone.
+  void deleteItem(T* item);
+  static void copyItem(T& target, const T& source);
+
+  // The path of a user item file named after the GUID.
+  UnicodeString userPath(const TGUID& guid) const;
+
+  UnicodeString extension;
+  UnicodeString mask;
+  UnicodeString userFolder;
+  objects::Info& info;
+  Map builtIn;
+  Map user;
+  typename Map::iterator builtInCursor = builtIn.end();
+  typename Map::iterator userCursor = user.end();
+
+ private:
+  typename Map::iterator findUserEntry(const T* item);
+  // Puts the item under the key, destroying an item that held the key before.
+  void put(Map& map, const TGUID& key, T* item);
+};
+
+template <class T>
+Library<T>::~Library() {
+  for (Map* map : {&builtIn, &user})
+    for (auto& [key, item] : *map) delete item;
+}
+
+template <class T>
+void Library<T>::load(const UnicodeString& builtInFolder, const UnicodeString& userFolderPath,
+                      const UnicodeString& itemExtension) {
+  extension = itemExtension;
+  userFolder = userFolderPath;
+  mask = u"*." + extension;
+  loadPathToMap(builtIn, builtInFolder);
+  loadPathToMap(user, userFolder);
+}
+
+template <class T>
+void Library<T>::loadPathToMap(Map& map, const UnicodeString& folder) {
+  std::vector<UnicodeString> names;
+  findFiles(folder, names);
+  for (const UnicodeString& name : names) loadFile(joinPath(folder, name), map);
+}
+
+template <class T>
+void Library<T>::findFiles(const UnicodeString& folder, std::vector<UnicodeString>& names) const {
+  names = filesWithExtension(folder, extension);
+}
+
+template <class T>
+void Library<T>::loadFile(const UnicodeString& path, Map& map) {
+  const int separator = path.LastDelimiter(u"/\\");
+  UnicodeString name = path.SubString(separator + 1, path.Length());
+  const int dot = name.LastDelimiter(u".");
+  if (dot > 0) name = name.SubString(1, dot - 1);
+  TGUID key;
+  try {
+    key = StringToGUID(name);
+  } catch (const EConvertError&) {
+    return;
+  }
+  auto item = std::make_unique<T>();
+  item->guid = key;
+  if (!item->loadFromFile(path)) return;
+  put(map, key, item.release());
+}
+
+template <class T>
+void Library<T>::copyItem(T& target, const T& source) {
+  if constexpr (std::is_same_v<T, predicate::Selector>)
+    target.copyFrom(source, false);
+  else
+    target.copyFrom(source);
+}
+
+template <class T>
+UnicodeString Library<T>::userPath(const TGUID& guid) const {
+  return joinPath(userFolder, GUIDToString(guid) + u"." + extension);
+}
+
+template <class T>
+T* Library<T>::addItem(const T& source) {
+  auto item = std::make_unique<T>();
+  copyItem(*item, source);
+  const UnicodeString path = userPath(item->guid);
+  if (!item->saveToFile(path)) throw CantSaveToPathException(path);
+  T* added = item.release();
+  put(user, added->guid, added);
+  return added;
+}
+
+template <class T>
+void Library<T>::replaceItem(T* old, const T& source) {
+  const auto entry = findUserEntry(old);
+  if (entry == user.end()) return;
+  const TGUID oldKey = entry->first;
+  // The new content is written in full before anything of the old item goes.
+  auto written = std::make_unique<T>();
+  copyItem(*written, source);
+  const UnicodeString path = userPath(written->guid);
+  if (!written->saveToFile(path)) throw CantSaveToPathException(path);
+  if (oldKey != written->guid) removeFile(userPath(oldKey));
+  user.erase(entry);
+  copyItem(*old, source);
+  put(user, old->guid, old);
+}
+
+template <class T>
+void Library<T>::deleteItem(T* item) {
+  const auto entry = findUserEntry(item);
+  if (entry == user.end()) return;
+  removeFile(userPath(entry->first));
+  if (userCursor == entry) userCursor = user.end();
+  user.erase(entry);
+  delete item;
+}
+
+template <class T>
+typename Library<T>::Map::iterator Library<T>::findUserEntry(const T* item) {
+  for (auto it = user.begin(); it != user.end(); ++it)
+    if (it->second == item) return it;
+  return user.end();
+}
+
+template <class T>
+void Library<T>::put(Map& map, const TGUID& key, T* item) {
+  auto [it, inserted] = map.emplace(key, item);
+  if (inserted) return;
+  if (it->second != item) delete it->second;
+  it->second = item;
+}
+
+using CollisionLibrary = Library<collision::Config>;
+using SelectorLibrary = Library<predicate::Selector>;
+
+}  // namespace library

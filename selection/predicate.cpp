@@ -1,0 +1,313 @@
+#include "selection/predicate.h"
+
+#include <algorithm>
+
+#include "platform/assertions.h"
+#include "selection/interpret.h"
+#include "selection/text_case.h"
+
+namespace predicate {
+
+// Conversions.
+
+namespace conversion {
+
+namespace {
+
+const char16_t* const kTypeNames[] = {u"",           u"Entity",   u"Property",     u"Name",      u"Description",
+                                      u"Name",       u"Value",    u"Material",     u"Selector",  u"Include",
+                                      u"Exclude",    u"Bool",     u"Bool",         u"List",      u"StyleProperty",
+                                      u"StyleName",  u"StyleValue", u"StyleSet"};
+const char16_t* const kOperationNames[] = {u"Any",     u"Equal",        u"NotEqual", u"Match",     u"NotMatch",
+                                           u"Greater", u"GreaterEqual", u"Lower",    u"LowerEqual"};
+const char16_t* const kModeNames[] = {u"All", u"Active", u"Selected", u"Custom", u"List"};
+
+}  // namespace
+
+UnicodeString typeToString(Type type) {
+  const int code = static_cast<int>(type);
+  return code >= 0 && code < static_cast<int>(std::size(kTypeNames)) ? UnicodeString(kTypeNames[code]) : UnicodeString();
+}
+
+Type stringToType(const UnicodeString& text) {
+  static const std::pair<const char16_t*, Type> kKnown[] = {
+      {u"Entity", Type::Entity},     {u"Property", Type::Property}, {u"StyleProperty", Type::StyleProperty},
+      {u"Name", Type::Name},         {u"Description", Type::Description}, {u"Material", Type::Material},
+      {u"Bool", Type::BoolOr},       {u"Selector", Type::Selector}, {u"Include", Type::Include},
+      {u"Exclude", Type::Exclude},   {u"List", Type::List}};
+  for (const auto& [name, type] : kKnown)
+    if (text.view() == name) return type;
+  return Type::Predicate;
+}
+
+UnicodeString operationToString(Operation operation) {
+  const int code = static_cast<int>(operation);
+  return code >= 0 && code < static_cast<int>(std::size(kOperationNames)) ? UnicodeString(kOperationNames[code])
+                                                                           : UnicodeString();
+}
+
+Operation stringToOperation(const UnicodeString& text) {
+  for (int code = 0; code < static_cast<int>(std::size(kOperationNames)); ++code)
+    if (text.view() == kOperationNames[code]) return static_cast<Operation>(code);
+  return Operation::Any;
+}
+
+UnicodeString modeToString(Mode mode) {
+  const int code = static_cast<int>(mode);
+  return code >= 0 && code < static_cast<int>(std::size(kModeNames)) ? UnicodeString(kModeNames[code]) : UnicodeString();
+}
+
+Mode stringToMode(const UnicodeString& text) {
+  for (int code = 0; code < static_cast<int>(std::size(kModeNames)); ++code)
+    if (text.view() == kModeNames[code]) return static_cast<Mode>(code);
+  return Mode::All;
+}
+
+}  // namespace conversion
+
+// Groups.
+
+bool Multi::replace(unsigned index, Predicate* p) {
+  COLL_ASSERT(p != nullptr);
+  if (index >= children.size() || children[index].get() == p) return false;
+  auto* old_group = dynamic_cast<Multi*>(children[index].get());
+  auto* new_group = dynamic_cast<Multi*>(p);
+  if (old_group != nullptr && new_group != nullptr) old_group->children.swap(new_group->children);
+  children[index].reset(p);
+  return true;
+}
+
+bool Multi::insert(unsigned index, Predicate* p) {
+  COLL_ASSERT(p != nullptr);
+  if (index > children.size()) return false;
+  children.insert(children.begin() + index, std::unique_ptr<Predicate>(p));
+  return true;
+}
+
+void Multi::remove(unsigned index) {
+  if (index < children.size()) children.erase(children.begin() + index);
+}
+
+void Multi::swap(unsigned i, unsigned j) {
+  if (i < children.size() && j < children.size()) std::swap(children[i], children[j]);
+}
+
+void Multi::copyFrom(const Multi& source) {
+  if (&source == this) return;
+  children.clear();
+  Negation = source.Negation;
+  Active = source.Active;
+  for (const auto& child : source.children)
+    // A plain predicate (an element this version does not know) has no copy; the copy
+    // leaves it out rather than hold an empty entry.
+    if (std::unique_ptr<Predicate> copy = create(*child)) children.push_back(std::move(copy));
+}
+
+// Value predicates.
+
+void PredicateWithValue::setValue(const UnicodeString& text) {
+  if (text == value) return;
+  value = text;
+  number = tryParseNumber(text);
+  truth = tryParseBool(text);
+  recreateRegex();
+}
+
+void PredicateWithValue::setOperation(predicate::Operation operation) {
+  if (operation == Operation) return;
+  Operation = operation;
+  recreateRegex();
+}
+
+void PredicateWithValue::recreateRegex() { regex = utils::createRegex(getTextForSearch(value), false, false); }
+
+void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
+  Negation = source.Negation;
+  Active = source.Active;
+  Operation = source.Operation;
+  value = source.value;
+  number = source.number;
+  truth = source.truth;
+  recreateRegex();
+}
+
+int PredicateWithValue::tryParseBool(const UnicodeString& text) {
+  if (text.view() == u"1") return kTrue;
+  if (utils::sameText(text.view(), u"true") || utils::sameText(text.view(), u"yes")) return kTrue;
+  if (text.view() == u"0") return kFalse;
+  if (utils::sameText(text.view(), u"false") || utils::sameText(text.view(), u"no")) return kFalse;
+  return kNoTruth;
+}
+
+// Property predicates.
+
+void Property::copyFrom(const Property& source) {
+  Negation = source.Negation;
+  Active = source.Active;
+  namePart.copyValueFrom(source.namePart);
+  valuePart.copyValueFrom(source.valuePart);
+}
+
+void StyleProperty::copyFrom(const StyleProperty& source) {
+  Negation = source.Negation;
+  Active = source.Active;
+  namePart.copyValueFrom(source.namePart);
+  valuePart.copyValueFrom(source.valuePart);
+  setPart.copyValueFrom(source.setPart);
+}
+
+// Selectors.
+
+void Selector::copyFrom(const Selector& source, bool withList) {
+  if (&source == this) return;
+  Active = source.Active;
+  Negation = source.Negation;
+  name = source.name;
+  guid = source.guid;
+  Include.copyFrom(source.Include);
+  Include.combination = source.Include.combination;
+  Exclude.copyFrom(source.Exclude);
+  Exclude.combination = source.Exclude.combination;
+  Mode = source.Mode;
+  if (withList) {
+    List.Negation = source.List.Negation;
+    List.Active = source.List.Active;
+    List.ids = source.List.ids;
+  }
+}
+
+void Selector::reset() {
+  Negation = false;
+  Active = true;
+  name = UnicodeString();
+  guid = CreateGUID();
+  date = Now();
+  Mode = predicate::Mode::All;
+  for (Bool* group : {static_cast<Bool*>(&Include), static_cast<Bool*>(&Exclude)}) {
+    group->clear();
+    group->Negation = false;
+    group->Active = true;
+    group->combination = 0;
+  }
+  List.ids.clear();
+  List.Negation = false;
+  List.Active = true;
+}
+
+std::unique_ptr<library::Object> Selector::duplicate() const {
+  auto copy = std::make_unique<Selector>();
+  copy->copyFrom(*this, true);
+  return copy;
+}
+
+void Selector::adopt(library::Object& other) {
+  auto& source = dynamic_cast<Selector&>(other);
+  Negation = source.Negation;
+  Active = source.Active;
+  name = source.name;
+  guid = source.guid;
+  Mode = source.Mode;
+  for (auto [target, from] : {std::pair<Bool*, Bool*>{&Include, &source.Include}, {&Exclude, &source.Exclude}}) {
+    target->children.swap(from->children);
+    target->Negation = from->Negation;
+    target->Active = from->Active;
+    target->combination = from->combination;
+  }
+  List.ids.swap(source.List.ids);
+  List.Negation = source.List.Negation;
+  List.Active = source.List.Active;
+}
+
+// Factory.
+
+std::unique_ptr<Predicate> create(Type type) {
+  switch (type) {
+    case Type::Predicate: return std::make_unique<Predicate>();
+    case Type::Entity: return std::make_unique<Entity>();
+    case Type::Property: return std::make_unique<Property>();
+    case Type::Name: return std::make_unique<Name>();
+    case Type::Description: return std::make_unique<Description>();
+    case Type::PropertyName: return std::make_unique<PropertyName>();
+    case Type::PropertyValue: return std::make_unique<PropertyValue>();
+    case Type::Material: return std::make_unique<Material>();
+    case Type::Selector: return std::make_unique<Selector>();
+    case Type::Include: return std::make_unique<Include>();
+    case Type::Exclude: return std::make_unique<Exclude>();
+    case Type::BoolAnd: return std::make_unique<Bool>(1);
+    case Type::BoolOr: return std::make_unique<Bool>(0);
+    case Type::List: return std::make_unique<List>();
+    case Type::StyleProperty: return std::make_unique<StyleProperty>();
+    case Type::StylePropertyName: return std::make_unique<StylePropertyName>();
+    case Type::StylePropertyValue: return std::make_unique<StylePropertyValue>();
+    case Type::StylePropertySet: return std::make_unique<StylePropertySet>();
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Predicate> create(const Predicate& source) {
+  const Type type = source.getType();
+  if (type == Type::Predicate) return nullptr;
+  std::unique_ptr<Predicate> copy = create(type);
+  if (copy == nullptr) return nullptr;
+  if (auto* value = dynamic_cast<PredicateWithValue*>(copy.get())) {
+    value->copyValueFrom(dynamic_cast<const PredicateWithValue&>(source));
+  } else if (auto* property = dynamic_cast<Property*>(copy.get())) {
+    property->copyFrom(dynamic_cast<const Property&>(source));
+  } else if (auto* style = dynamic_cast<StyleProperty*>(copy.get())) {
+    style->copyFrom(dynamic_cast<const StyleProperty&>(source));
+  } else if (auto* selector = dynamic_cast<Selector*>(copy.get())) {
+    selector->copyFrom(dynamic_cast<const Selector&>(source), true);
+  } else if (auto* group = dynamic_cast<Bool*>(copy.get())) {
+    const auto& from = dynamic_cast<const Bool&>(source);
+    group->copyFrom(from);
+    group->combination = from.combination;
+  } else if (auto* list = dynamic_cast<List*>(copy.get())) {
+    const auto& from = dynamic_cast<const List&>(source);
+    list->Negation = from.Negation;
+    list->Active = from.Active;
+    list->ids = from.ids;
+  }
+  return copy;
+}
+
+// Value derivation.
+
+bool containsAnyLetter(const UnicodeString& text) {
+  return std::any_of(text.str().begin(), text.str().end(), utils::isLetter);
+}
+
+bool isPreviousCharacterDigit(const UnicodeString& text, int position) {
+  return position >= 2 && position <= text.Length() && utils::isDigit(text[position - 1]);
+}
+
+bool isNextCharacterDigit(const UnicodeString& text, int position) {
+  return position >= 1 && position < text.Length() && utils::isDigit(text[position + 1]);
+}
+
+bool isPowerExpression(const UnicodeString& text) {
+  const int position = text.Pos(u"^");
+  if (position == 0) return true;
+  return isPreviousCharacterDigit(text, position) && isNextCharacterDigit(text, position);
+}
+
+double tryParseNumber(const UnicodeString& text) {
+  if (containsAnyLetter(text)) return kNoNumber;
+  double value = 0.0;
+  if (isPowerExpression(text) && interpret::expression_silent(text, value)) return value;
+  return kNoNumber;
+}
+
+UnicodeString getTextWithBackslash(const UnicodeString& text) {
+  return text.view() == u"\\" ? UnicodeString(u"\\\\") : text;
+}
+
+UnicodeString getTextWithStars(const UnicodeString& text) {
+  const std::u16string& s = text.str();
+  if (s.empty() || s.front() == u'*') return text;
+  if (s.back() == u'*' && !(s.size() >= 2 && s[s.size() - 2] == u'\\')) return text;
+  return u"*" + text + u"*";
+}
+
+UnicodeString getTextForSearch(const UnicodeString& text) { return getTextWithStars(getTextWithBackslash(text)); }
+
+}  // namespace predicate

@@ -1,0 +1,331 @@
+// The predicates that choose building objects for one group of a collision test: a
+// selector with its mode and, for the custom mode, an include group and an exclude group,
+// each an And/Or tree of tests on entity, name, description, materials, properties and
+// type-style properties, and a fixed list of object ids.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/vcl/UnicodeString.h"
+#include "platform/vcl/XMLDoc.h"
+#include "selection/library_object.h"
+#include "selection/regex.h"
+
+namespace objects {
+struct Value;
+}
+
+namespace predicate {
+
+using ObjectId = unsigned long long;
+
+enum class Type : int {
+  Predicate = 0,
+  Entity = 1,
+  Property = 2,
+  Name = 3,
+  Description = 4,
+  PropertyName = 5,
+  PropertyValue = 6,
+  Material = 7,
+  Selector = 8,
+  Include = 9,
+  Exclude = 10,
+  BoolAnd = 11,
+  BoolOr = 12,
+  List = 13,
+  StyleProperty = 14,
+  StylePropertyName = 15,
+  StylePropertyValue = 16,
+  StylePropertySet = 17,
+};
+
+enum class Operation : int { Any, Equal, NotEqual, Match, NotMatch, Greater, GreaterEqual, Lower, LowerEqual };
+
+enum class Mode : int { All, Active, Selected, Custom, List };
+
+// The number of a value text that is no number: the largest finite double.
+inline constexpr double kNoNumber = std::numeric_limits<double>::max();
+// Truth values of a value text.
+inline constexpr int kFalse = 0, kTrue = 1, kNoTruth = 2;
+
+// Deepest nesting of groups that a selector read from XML may have; deeper files are
+// refused, so a file from elsewhere cannot exhaust the stack.
+inline constexpr int kMaxXmlNesting = 200;
+
+namespace conversion {
+UnicodeString typeToString(Type type);
+Type stringToType(const UnicodeString& text);
+UnicodeString operationToString(Operation operation);
+Operation stringToOperation(const UnicodeString& text);
+UnicodeString modeToString(Mode mode);
+Mode stringToMode(const UnicodeString& text);
+}  // namespace conversion
+
+class Predicate {
+ public:
+  Predicate() = default;
+  virtual ~Predicate() = default;
+  Predicate(const Predicate&) = default;
+  Predicate& operator=(const Predicate&) = default;
+
+  virtual Type getType() const { return Type::Predicate; }
+  // Whether the predicate takes part in matching; force counts the Active flag alone.
+  virtual bool isActive(bool force) const;
+  virtual void read(const _di_IXMLNode& node);
+  virtual void write(const _di_IXMLNode& node) const;
+  // Whether the object matches, before Negation.
+  virtual bool matchObject(ObjectId id) const;
+
+  // matchObject exclusive-or Negation: the entry point for a whole tree or one predicate.
+  bool evaluate(ObjectId id) const { return matchObject(id) != Negation; }
+  // Appends a child element named by the type and writes the predicate into it. A plain
+  // predicate has no element name and is left out.
+  void writeAsChild(const _di_IXMLNode& parent) const;
+
+  bool Negation = false;
+  bool Active = true;
+};
+
+// A group: owns its children, in the order shown and stored.
+class Multi : public Predicate {
+ public:
+  Multi() = default;
+  Multi(const Multi&) = delete;
+  Multi& operator=(const Multi&) = delete;
+
+  bool isActive(bool force) const override;
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+
+  // Puts p in place of the child at index and deletes the old child; when both are groups
+  // p first takes over the old child's children. False (p stays with the caller) when the
+  // index is out of range or p is that very child.
+  bool replace(unsigned index, Predicate* p);
+  // Inserts p before the child at index (index = count appends); false (p stays with the
+  // caller) when index is above the count.
+  bool insert(unsigned index, Predicate* p);
+  void remove(unsigned index);
+  void swap(unsigned i, unsigned j);
+  void clear() { children.clear(); }
+  // Deletes the own children, copies the flags and deep copies of source's children. The
+  // combination is not copied. A group copied onto itself stays as it is.
+  void copyFrom(const Multi& source);
+  unsigned count() const { return static_cast<unsigned>(children.size()); }
+
+  std::vector<std::unique_ptr<Predicate>> children;
+};
+
+// An And (combination 1) or Or (combination 0) group.
+class Bool : public Multi {
+ public:
+  explicit Bool(int combination = 0) : combination(combination) {}
+
+  Type getType() const override { return combination != 0 ? Type::BoolAnd : Type::BoolOr; }
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+  bool matchObject(ObjectId id) const override;
+  bool matchObjectAnd(ObjectId id) const;
+  bool matchObjectOr(ObjectId id) const;
+
+  int combination;
+};
+
+class Include : public Bool {
+ public:
+  Type getType() const override { return Type::Include; }
+};
+
+class Exclude : public Bool {
+ public:
+  Type getType() const override { return Type::Exclude; }
+};
+
+// A test of a text value: the operation, the value the user typed and what is derived
+// from it (its number, its truth value and its search pattern).
+class PredicateWithValue : public Predicate {
+ public:
+  explicit PredicateWithValue(predicate::Operation operation) : Operation(operation) {}
+  PredicateWithValue(const PredicateWithValue&) = delete;
+  PredicateWithValue& operator=(const PredicateWithValue&) = delete;
+
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+
+  // A changed text re-derives the number, the truth value and the pattern.
+  void setValue(const UnicodeString& text);
+  // A changed operation rebuilds the pattern.
+  void setOperation(predicate::Operation operation);
+  // The pattern of the value's search text: case-insensitive, not whole words.
+  void recreateRegex();
+  // Copies the flags, the operation, the value, its number and truth, and builds an own
+  // pattern.
+  void copyValueFrom(const PredicateWithValue& source);
+  // 1 for "1", "true", "yes"; 0 for "0", "false", "no" (words in any case); else 2.
+  static int tryParseBool(const UnicodeString& text);
+
+  // Whether the predicate has a pattern and it matches the whole text.
+  bool matchRegex(const UnicodeString& text) const;
+  bool matchValue(const objects::Value& value) const;
+  bool matchTextValue(const UnicodeString& text) const;
+  bool matchNumberValue(double x) const;
+  bool matchBoolValue(bool b) const;
+
+  std::unique_ptr<utils::Regex> regex;
+  predicate::Operation Operation;
+  UnicodeString value;
+  double number = kNoNumber;
+  int truth = kNoTruth;
+};
+
+class Entity : public PredicateWithValue {
+ public:
+  Entity() : PredicateWithValue(predicate::Operation::Equal) {}
+  Type getType() const override { return Type::Entity; }
+  bool matchObject(ObjectId id) const override;
+};
+
+class Name : public PredicateWithValue {
+ public:
+  Name() : PredicateWithValue(predicate::Operation::Match) {}
+  Type getType() const override { return Type::Name; }
+  bool matchObject(ObjectId id) const override;
+};
+
+class Description : public PredicateWithValue {
+ public:
+  Description() : PredicateWithValue(predicate::Operation::Match) {}
+  Type getType() const override { return Type::Description; }
+  bool matchObject(ObjectId id) const override;
+};
+
+class Material : public PredicateWithValue {
+ public:
+  Material() : PredicateWithValue(predicate::Operation::Equal) {}
+  Type getType() const override { return Type::Material; }
+  bool matchObject(ObjectId id) const override;
+};
+
+// The parts of a property test; a part is never matched alone.
+class PropertyName : public PredicateWithValue {
+ public:
+  PropertyName() : PredicateWithValue(predicate::Operation::Equal) {}
+  Type getType() const override { return Type::PropertyName; }
+};
+
+class PropertyValue : public PredicateWithValue {
+ public:
+  PropertyValue() : PredicateWithValue(predicate::Operation::Any) {}
+  Type getType() const override { return Type::PropertyValue; }
+};
+
+class StylePropertyName : public PredicateWithValue {
+ public:
+  StylePropertyName() : PredicateWithValue(predicate::Operation::Equal) {}
+  Type getType() const override { return Type::StylePropertyName; }
+};
+
+class StylePropertyValue : public PredicateWithValue {
+ public:
+  StylePropertyValue() : PredicateWithValue(predicate::Operation::Any) {}
+  Type getType() const override { return Type::StylePropertyValue; }
+  virtual bool onlyStringOperations() const { return false; }
+};
+
+class StylePropertySet : public PredicateWithValue {
+ public:
+  StylePropertySet() : PredicateWithValue(predicate::Operation::Any) {}
+  Type getType() const override { return Type::StylePropertySet; }
+};
+
+// A property of the object whose name and value pass the active parts.
+class Property : public Predicate {
+ public:
+  Type getType() const override { return Type::Property; }
+  bool isActive(bool force) const override;
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+  bool matchObject(ObjectId id) const override;
+  void copyFrom(const Property& source);
+
+  PropertyName namePart;
+  PropertyValue valuePart;
+};
+
+// A property of the object's type style whose name, value and set name pass the active
+// parts.
+class StyleProperty : public Predicate {
+ public:
+  Type getType() const override { return Type::StyleProperty; }
+  bool isActive(bool force) const override;
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+  bool matchObject(ObjectId id) const override;
+  void copyFrom(const StyleProperty& source);
+
+  StylePropertyName namePart;
+  StylePropertyValue valuePart;
+  StylePropertySet setPart;
+};
+
+class List : public Predicate {
+ public:
+  Type getType() const override { return Type::List; }
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+  bool matchObject(ObjectId id) const override { return ids.count(id) != 0; }
+
+  std::unordered_set<ObjectId> ids;
+};
+
+class Selector : public Predicate, public library::Object {
+ public:
+  Selector() = default;
+  Selector(const Selector&) = delete;
+  Selector& operator=(const Selector&) = delete;
+
+  Type getType() const override { return Type::Selector; }
+  void read(const _di_IXMLNode& node) override;
+  void write(const _di_IXMLNode& node) const override;
+  bool matchObject(ObjectId id) const override;
+  std::unique_ptr<library::Object> create() const override { return std::make_unique<Selector>(); }
+  UnicodeString getClassName() const override { return u"Selector"; }
+
+  // Copies the flags, the name, the GUID (not the date), deep copies of both groups, the
+  // mode and, with withList, the list. A selector copied onto itself stays as it is.
+  void copyFrom(const Selector& source, bool withList);
+  // Back to the state of a new selector, with a new GUID and the date now.
+  void reset();
+
+  predicate::Mode Mode = predicate::Mode::All;
+  predicate::Include Include;
+  predicate::Exclude Exclude;
+  predicate::List List;
+
+ protected:
+  std::unique_ptr<library::Object> duplicate() const override;
+  void adopt(library::Object& other) override;
+};
+
+// A new predicate of the type with its defaults; null for a code above 17.
+std::unique_ptr<Predicate> create(Type type);
+// A deep copy by the type of source; null for a plain predicate.
+std::unique_ptr<Predicate> create(const Predicate& source);
+
+// The number of a value text: none (kNoNumber) when it holds a letter or is no power
+// expression the interpreter accepts; the empty text is 0.
+double tryParseNumber(const UnicodeString& text);
+// The search text of a value: a lone backslash doubled, then wrapped in stars.
+UnicodeString getTextForSearch(const UnicodeString& text);
+bool isPowerExpression(const UnicodeString& text);
+bool containsAnyLetter(const UnicodeString& text);
+// Positions count from 1.
+bool isNextCharacterDigit(const UnicodeString& text, int position);
+bool isPreviousCharacterDigit(const UnicodeString& text, int position);
+UnicodeString getTextWithBackslash(const UnicodeString& text);
+UnicodeString getTextWithStars(const UnicodeString& text);
+
+}  // namespace predicate

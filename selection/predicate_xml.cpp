@@ -1,0 +1,189 @@
+// Reading and writing predicates as XML elements: every class its own element, groups
+// their children in order, a selector its GUID, name, mode and three groups.
+#include <charconv>
+
+#include "platform/vcl/Guid.h"
+#include "platform/vcl/SysUtils.h"
+#include "selection/predicate.h"
+#include "selection/text_case.h"
+
+namespace predicate {
+
+namespace {
+
+// The platform's text-to-truth conversion: "true" and "false" in any case, or a number
+// (non-zero is true); anything else raises EConvertError.
+bool text_to_bool(const UnicodeString& text) {
+  if (utils::sameText(text.view(), u"true")) return true;
+  if (utils::sameText(text.view(), u"false")) return false;
+  const std::string narrow = to_utf8(text.Trim());
+  double number = 0.0;
+  const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), number);
+  if (narrow.empty() || error != std::errc() || end != narrow.data() + narrow.size())
+    throw EConvertError(u"'" + text + u"' is not a valid boolean value");
+  return number != 0.0;
+}
+
+// The platform's text-to-unsigned conversion with a default: decimal digits only.
+ObjectId text_to_id(const UnicodeString& text, ObjectId fallback) {
+  const std::string narrow = to_utf8(text.Trim());
+  ObjectId id = 0;
+  const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), id);
+  if (narrow.empty() || error != std::errc() || end != narrow.data() + narrow.size()) return fallback;
+  return id;
+}
+
+// Counts the groups being read inside one another; selectors are read on the
+// user-interface thread only.
+int reading_depth = 0;
+
+class ReadingDepth {
+ public:
+  ReadingDepth() {
+    if (++reading_depth > kMaxXmlNesting) {
+      --reading_depth;
+      throw Exception(u"The predicate groups are nested too deeply");
+    }
+  }
+  ~ReadingDepth() { --reading_depth; }
+  ReadingDepth(const ReadingDepth&) = delete;
+  ReadingDepth& operator=(const ReadingDepth&) = delete;
+};
+
+// The set part of a type-style predicate, in extra attributes of its element; each is
+// written only when it differs from a new part, so older readers see the old format.
+const char16_t* const kSetOperation = u"SetOperation";
+const char16_t* const kSetValue = u"SetValue";
+const char16_t* const kSetActive = u"SetActive";
+
+}  // namespace
+
+void Predicate::writeAsChild(const _di_IXMLNode& parent) const {
+  const UnicodeString element = conversion::typeToString(getType());
+  if (element.IsEmpty()) return;
+  write(parent->AddChild(element));
+}
+
+void Predicate::read(const _di_IXMLNode& node) {
+  if (node->HasAttribute(u"Negation")) Negation = text_to_bool(node->GetAttribute(u"Negation"));
+  if (node->HasAttribute(u"Active")) Active = text_to_bool(node->GetAttribute(u"Active"));
+}
+
+void Predicate::write(const _di_IXMLNode& node) const {
+  if (Negation) node->SetAttribute(u"Negation", u"true");
+  if (!Active) node->SetAttribute(u"Active", u"false");
+}
+
+void PredicateWithValue::read(const _di_IXMLNode& node) {
+  Predicate::read(node);
+  setValue(node->Text());
+  if (node->HasAttribute(u"Operation")) Operation = conversion::stringToOperation(node->GetAttribute(u"Operation"));
+}
+
+void PredicateWithValue::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  node->SetText(value);
+  node->SetAttribute(u"Operation", conversion::operationToString(Operation));
+}
+
+void Multi::read(const _di_IXMLNode& node) {
+  ReadingDepth depth;
+  Predicate::read(node);
+  children.clear();
+  const IXMLNodeList nodes = node->ChildNodes();
+  const int count = nodes.Count();
+  for (int i = 0; i < count; ++i) {
+    const _di_IXMLNode child = nodes.Get(i);
+    // Texts and comments between the elements are no predicates.
+    if (child->NodeType() != TNodeType::ntElement) continue;
+    std::unique_ptr<Predicate> predicate = create(conversion::stringToType(child->NodeName()));
+    predicate->read(child);
+    children.push_back(std::move(predicate));
+  }
+}
+
+void Multi::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  for (const auto& child : children) child->writeAsChild(node);
+}
+
+void Bool::read(const _di_IXMLNode& node) {
+  Multi::read(node);
+  if (node->HasAttribute(u"Type")) combination = node->GetAttribute(u"Type").view() == u"And" ? 1 : 0;
+}
+
+void Bool::write(const _di_IXMLNode& node) const {
+  Multi::write(node);
+  node->SetAttribute(u"Type", combination == 1 ? u"And" : u"Or");
+}
+
+void Property::read(const _di_IXMLNode& node) {
+  Predicate::read(node);
+  if (_di_IXMLNode name = node->ChildNodes().FindNode(u"Name")) namePart.read(name);
+  if (_di_IXMLNode value = node->ChildNodes().FindNode(u"Value")) valuePart.read(value);
+}
+
+void Property::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  namePart.writeAsChild(node);
+  valuePart.writeAsChild(node);
+}
+
+void StyleProperty::read(const _di_IXMLNode& node) {
+  Predicate::read(node);
+  if (_di_IXMLNode name = node->ChildNodes().FindNode(u"StyleName")) namePart.read(name);
+  if (_di_IXMLNode value = node->ChildNodes().FindNode(u"StyleValue")) valuePart.read(value);
+  if (node->HasAttribute(kSetValue)) setPart.setValue(node->GetAttribute(kSetValue));
+  if (node->HasAttribute(kSetOperation)) setPart.setOperation(conversion::stringToOperation(node->GetAttribute(kSetOperation)));
+  if (node->HasAttribute(kSetActive)) setPart.Active = text_to_bool(node->GetAttribute(kSetActive));
+}
+
+void StyleProperty::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  namePart.writeAsChild(node);
+  valuePart.writeAsChild(node);
+  if (setPart.Operation != predicate::Operation::Any)
+    node->SetAttribute(kSetOperation, conversion::operationToString(setPart.Operation));
+  if (!setPart.value.IsEmpty()) node->SetAttribute(kSetValue, setPart.value);
+  if (!setPart.Active) node->SetAttribute(kSetActive, u"false");
+}
+
+void List::read(const _di_IXMLNode& node) {
+  Predicate::read(node);
+  ids.clear();
+  const IXMLNodeList nodes = node->ChildNodes();
+  const int count = nodes.Count();
+  for (int i = 0; i < count; ++i) {
+    const _di_IXMLNode child = nodes.Get(i);
+    if (child->NodeType() != TNodeType::ntElement || child->NodeName().view() != u"Id" || !child->IsTextElement()) continue;
+    ids.insert(text_to_id(child->NodeValue(), 0));
+  }
+}
+
+void List::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  for (const ObjectId id : ids) node->AddChild(u"Id")->SetText(UnicodeString(id));
+}
+
+void Selector::read(const _di_IXMLNode& node) {
+  ReadingDepth depth;
+  Predicate::read(node);
+  if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
+  if (node->HasAttribute(u"Name")) name = node->GetAttribute(u"Name");
+  if (node->HasAttribute(u"Mode")) Mode = conversion::stringToMode(node->GetAttribute(u"Mode"));
+  if (_di_IXMLNode include = node->ChildNodes().FindNode(u"Include")) Include.read(include);
+  if (_di_IXMLNode exclude = node->ChildNodes().FindNode(u"Exclude")) Exclude.read(exclude);
+  if (_di_IXMLNode list = node->ChildNodes().FindNode(u"List")) List.read(list);
+}
+
+void Selector::write(const _di_IXMLNode& node) const {
+  Predicate::write(node);
+  node->SetAttribute(u"Guid", GUIDToString(guid));
+  node->SetAttribute(u"Name", name);
+  node->SetAttribute(u"Mode", conversion::modeToString(Mode));
+  Include.writeAsChild(node);
+  Exclude.writeAsChild(node);
+  List.writeAsChild(node);
+}
+
+}  // namespace predicate

@@ -1,0 +1,166 @@
+#include "selection/regex.h"
+
+#include <boost/regex/v4/regex_traits_defaults.hpp>
+
+#include "selection/text_case.h"
+
+namespace utils {
+
+namespace {
+
+enum ClassBits : std::uint32_t {
+  kSpace = 1u << 0,
+  kDigit = 1u << 1,
+  kUpper = 1u << 2,
+  kLower = 1u << 3,
+  kOtherLetter = 1u << 4,
+  kUnderscore = 1u << 5,
+  kPunct = 1u << 6,
+  kBlank = 1u << 7,
+  kControl = 1u << 8,
+  kXDigit = 1u << 9,
+  kAlpha = kUpper | kLower | kOtherLetter,
+  kWord = kAlpha | kDigit | kUnderscore,
+};
+
+bool is_space(char16_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::uint32_t classes_of(char16_t c) {
+  std::uint32_t bits = 0;
+  if (is_space(c)) bits |= kSpace;
+  if (c == u' ' || c == u'\t' || c == 0xA0) bits |= kBlank;
+  if (c >= u'0' && c <= u'9') bits |= kDigit | kXDigit;
+  if ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) bits |= kXDigit;
+  if (c == u'_') bits |= kUnderscore;
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) bits |= kControl;
+  if (c < 0x80 && c > 0x20 && c != 0x7F && !((c | 0x20) >= u'a' && (c | 0x20) <= u'z') && !(c >= u'0' && c <= u'9'))
+    bits |= kPunct;
+  if (isLetter(c)) {
+    if (foldCase(c) != c)
+      bits |= kUpper;
+    else if (Utf16RegexTraits().toupper(c) != c)
+      bits |= kLower;
+    else
+      bits |= kOtherLetter;
+  }
+  return bits;
+}
+
+}  // namespace
+
+Utf16RegexTraits::char_type Utf16RegexTraits::translate_nocase(char_type c) const { return foldCase(c); }
+
+Utf16RegexTraits::char_type Utf16RegexTraits::tolower(char_type c) const { return foldCase(c); }
+
+Utf16RegexTraits::char_type Utf16RegexTraits::toupper(char_type c) const {
+  // The capital letter is the one character just before or after that folds onto c.
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+  if (c == 0xFF) return 0x178;
+  for (const int delta : {-1, 1, -32, -80}) {
+    const int candidate = static_cast<int>(c) + delta;
+    if (candidate > 0x7F && foldCase(static_cast<char16_t>(candidate)) == c && candidate != c)
+      return static_cast<char16_t>(candidate);
+  }
+  return c;
+}
+
+Utf16RegexTraits::string_type Utf16RegexTraits::transform_primary(const char_type* p1, const char_type* p2) const {
+  string_type folded(p1, p2);
+  for (char16_t& c : folded) c = foldCase(c);
+  return folded;
+}
+
+Utf16RegexTraits::char_class_type Utf16RegexTraits::lookup_classname(const char_type* p1, const char_type* p2) const {
+  std::string name;
+  for (const char_type* p = p1; p != p2; ++p) {
+    if (*p > 0x7F) return 0;
+    name += static_cast<char>(*p >= u'A' && *p <= u'Z' ? *p + 32 : *p);
+  }
+  static const std::pair<const char*, std::uint32_t> kNames[] = {
+      {"s", kSpace},         {"space", kSpace}, {"d", kDigit},   {"digit", kDigit}, {"w", kWord},
+      {"word", kWord},       {"alpha", kAlpha}, {"alnum", kAlpha | kDigit},           {"upper", kUpper},
+      {"u", kUpper},         {"lower", kLower}, {"l", kLower},   {"punct", kPunct}, {"blank", kBlank},
+      {"cntrl", kControl},   {"xdigit", kXDigit},
+      {"print", kAlpha | kDigit | kPunct | kUnderscore | kBlank},
+      {"graph", kAlpha | kDigit | kPunct | kUnderscore},
+  };
+  for (const auto& [known, bits] : kNames)
+    if (name == known) return bits;
+  return 0;
+}
+
+Utf16RegexTraits::string_type Utf16RegexTraits::lookup_collatename(const char_type* p1, const char_type* p2) const {
+  return p2 - p1 == 1 ? string_type(p1, p2) : string_type();
+}
+
+bool Utf16RegexTraits::isctype(char_type c, char_class_type classes) const { return (classes_of(c) & classes) != 0; }
+
+int Utf16RegexTraits::value(char_type c, int radix) const {
+  int digit = -1;
+  if (c >= u'0' && c <= u'9') digit = c - u'0';
+  if (c >= u'a' && c <= u'z') digit = c - u'a' + 10;
+  if (c >= u'A' && c <= u'Z') digit = c - u'A' + 10;
+  return digit >= 0 && digit < radix ? digit : -1;
+}
+
+boost::intmax_t Utf16RegexTraits::toi(const char_type*& p1, const char_type* p2, int radix) const {
+  return boost::BOOST_REGEX_DETAIL_NS::global_toi(p1, p2, radix, *this);
+}
+
+boost::regex_constants::syntax_type Utf16RegexTraits::syntax_type(char_type c) const {
+  return c < 0x80 ? boost::BOOST_REGEX_DETAIL_NS::get_default_syntax_type(static_cast<char>(c))
+                  : boost::regex_constants::syntax_char;
+}
+
+boost::regex_constants::escape_syntax_type Utf16RegexTraits::escape_syntax_type(char_type c) const {
+  return c < 0x80 ? boost::BOOST_REGEX_DETAIL_NS::get_default_escape_syntax_type(static_cast<char>(c))
+                  : boost::regex_constants::escape_type_identity;
+}
+
+std::string Utf16RegexTraits::error_string(boost::regex_constants::error_type e) const {
+  return boost::BOOST_REGEX_DETAIL_NS::get_default_error_string(e);
+}
+
+// Patterns.
+
+namespace {
+
+constexpr auto kSyntax = boost::regex_constants::perl | boost::regex_constants::no_except;
+
+}  // namespace
+
+UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& pattern,
+                               const UnicodeString& replacement) {
+  const Regex regex(pattern.str(), kSyntax);
+  return UnicodeString(boost::regex_replace(input.str(), regex, replacement.str()));
+}
+
+std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+  UnicodeString s = text;
+  // Characters that stand for themselves get a backslash.
+  s = replaceWithRegex(s, u"[[\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}]", u"\\\\$0");
+  // A backslash before anything but a wildcard or an escaped character stands for itself.
+  s = replaceWithRegex(s, u"\\\\(?![[\\*\\?\\\\\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}])", u"\\\\$0");
+  // "?" is any one character, "*" any run of characters, shortest first.
+  s = replaceWithRegex(s, u"(?<!\\\\)\\?", u".");
+  s = replaceWithRegex(s, u"((?<=(\\\\\\\\))\\*)|((?<!\\\\)\\*)", u".*?");
+  // Blanks, tabs and no-break spaces match any white space.
+  s = replaceWithRegex(s, u"[ \\t\\xA0]", u"\\\\s");
+  if (wholeWord) s = u"\\b" + s + u"\\b";
+  auto flags = kSyntax;
+  if (!caseSensitive) flags |= boost::regex_constants::icase;
+  return std::make_unique<Regex>(s.str(), flags);
+}
+
+bool matchWhole(const Regex& regex, std::u16string_view text) {
+  return boost::regex_match(text.begin(), text.end(), regex);
+}
+
+bool searchIn(const Regex& regex, std::u16string_view text) {
+  return boost::regex_search(text.begin(), text.end(), regex);
+}
+
+}  // namespace utils

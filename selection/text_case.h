@@ -1,0 +1,19 @@
+// Case folding of UTF-16 text by our own tables, the same on every machine: ASCII,
+// Latin-1, Latin Extended-A (the Polish letters among them), Greek and Cyrillic.
+#pragma once
+
+#include <string_view>
+
+namespace utils {
+
+// The small letter of a capital letter; every other character unchanged.
+char16_t foldCase(char16_t c);
+// Whether the character is a letter: Latin (with Latin-1 and the extended Latin
+// blocks), Greek or Cyrillic.
+bool isLetter(char16_t c);
+// Whether the character is a decimal digit '0'-'9'.
+inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// Whether the two texts are equal ignoring case.
+bool sameText(std::u16string_view a, std::u16string_view b);
+
+}  // namespace utils

@@ -1,0 +1,173 @@
+#include "selection/collision_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/selection/fixture_model.h"
+
+namespace {
+
+using collision::Config;
+using selection_test::ScratchFolder;
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string golden_path(const char* name) { return std::string(COLLISIONS_TEST_SOURCE_DIR) + "/golden/" + name; }
+
+std::string stream_text(const Config& config) {
+  TMemoryStream stream;
+  config.saveToStream(&stream);
+  return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
+
+void load(Config& config, const std::string& text) {
+  TMemoryStream stream;
+  stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
+  stream.SetPosition(0);
+  config.loadFromStream(&stream);
+}
+
+void build_test(Config& config) {
+  config.guid = StringToGUID(u"{11111111-2222-3333-4444-555555555555}");
+  config.name = u"Instalacje / konstrukcja";
+  config.Epsilon = 0.02;
+  config.MinVolume = 0.0005;
+  config.FirstGroup.guid = StringToGUID(u"{AAAAAAAA-0000-0000-0000-000000000001}");
+  config.FirstGroup.Mode = predicate::Mode::Custom;
+  auto ducts = std::make_unique<predicate::Entity>();
+  ducts->setOperation(predicate::Operation::Match);
+  ducts->setValue(u"IfcDuct*");
+  config.FirstGroup.Include.insert(0, ducts.release());
+  config.SecondGroup.guid = StringToGUID(u"{AAAAAAAA-0000-0000-0000-000000000002}");
+  config.SecondGroup.name = u"Selected";
+  config.SecondGroup.Mode = predicate::Mode::Selected;
+}
+
+TEST(CollisionTest, MatchesTheGoldenFile) {
+  Config config;
+  build_test(config);
+  EXPECT_EQ(stream_text(config), read_bytes(golden_path("collision.xml")));
+  Config loaded;
+  ASSERT_TRUE(loaded.loadFromFile(from_utf8(golden_path("collision.xml"))));
+  EXPECT_EQ(stream_text(loaded), read_bytes(golden_path("collision.xml")));
+  EXPECT_EQ(loaded.Epsilon, 0.02);
+  EXPECT_EQ(loaded.MinVolume, 0.0005);
+  EXPECT_EQ(loaded.name, config.name);
+  EXPECT_EQ(loaded.FirstGroup.Include.count(), 1u);
+}
+
+TEST(CollisionTest, NewTestRoundTripsIntoAnotherNewTest) {
+  Config source;
+  Config target;
+  target.results.insert({1, 2});
+  const TDateTime date = target.date;
+  load(target, stream_text(source));
+  EXPECT_EQ(target.guid, source.guid);
+  EXPECT_EQ(target.Epsilon, 0.01);
+  EXPECT_EQ(target.MinVolume, 0.0);
+  EXPECT_EQ(target.FirstGroup.guid, source.FirstGroup.guid);
+  EXPECT_EQ(target.SecondGroup.guid, source.SecondGroup.guid);
+  EXPECT_EQ(target.date, date);
+  EXPECT_EQ(target.results.size(), 1u);  // results are never in the element
+}
+
+TEST(CollisionTest, NumbersAndMissingItems) {
+  Config config;
+  config.Epsilon = 0.0000004;
+  Config back;
+  load(back, stream_text(config));
+  EXPECT_EQ(back.Epsilon, 0.0);  // six decimals
+  EXPECT_NE(stream_text(config).find("Epsilon=\"0.000000\""), std::string::npos);
+
+  Config kept;
+  kept.Epsilon = 0.5;
+  load(kept, R"(<Collision MinVolume="0.02 m"/>)");
+  EXPECT_EQ(kept.Epsilon, 0.5);
+  EXPECT_EQ(kept.MinVolume, 0.02);
+  load(kept, R"(<Other Epsilon="abc"><Name>renamed</Name></Other>)");
+  EXPECT_EQ(kept.Epsilon, 0.0);
+  EXPECT_EQ(kept.name, UnicodeString(u"renamed"));
+}
+
+TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {
+  Config config;
+  build_test(config);
+  const std::string before = stream_text(config);
+  EXPECT_THROW(load(config, R"(<Collision Epsilon="0.5"><Name>x</Name><FirstGroup Guid="bad"/></Collision>)"),
+               EConvertError);
+  EXPECT_THROW(load(config, "<Collision><Name>"), EDOMParseError);
+  EXPECT_EQ(stream_text(config), before);
+}
+
+TEST(CollisionTest, ResetGivesNewGuidsAndEmptySelectors) {
+  Config config;
+  build_test(config);
+  config.FirstGroup.List.ids = {5};
+  config.results.insert({3, 4});
+  const TGUID first = config.FirstGroup.guid;
+  config.reset();
+  EXPECT_NE(config.FirstGroup.guid, first);
+  EXPECT_TRUE(config.FirstGroup.List.ids.empty());
+  EXPECT_EQ(config.FirstGroup.Include.count(), 0u);
+  EXPECT_EQ(config.FirstGroup.Mode, predicate::Mode::All);
+  EXPECT_TRUE(config.results.empty());
+  EXPECT_EQ(config.Epsilon, 0.01);
+  EXPECT_TRUE(config.name.IsEmpty());
+  selection_test::FixtureHost fixture;
+  EXPECT_FALSE(config.FirstGroup.evaluate(101));  // a reset selector matches no object
+}
+
+TEST(CollisionTest, ASelectorFileReadsAsATest) {
+  Config config;
+  config.name = u"kept";
+  ASSERT_TRUE(config.loadFromFile(from_utf8(golden_path("selector.xml"))));
+  // The selector's "Guid" is the test's GUID now; it has no "Name" child.
+  EXPECT_EQ(GUIDToString(config.guid), UnicodeString(u"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
+  EXPECT_EQ(config.name, UnicodeString(u"kept"));
+}
+
+TEST(PredicateTreeXml, MatchesTheGoldenFile) {
+  predicate::Bool tree(1);
+  auto name = std::make_unique<predicate::Name>();
+  name->setValue(u"Ściana?");
+  tree.insert(0, name.release());
+  auto inner = std::make_unique<predicate::Bool>(0);
+  inner->Negation = true;
+  auto list = std::make_unique<predicate::List>();
+  list->ids = {18446744073709551615ULL};
+  inner->insert(0, list.release());
+  auto style = std::make_unique<predicate::StyleProperty>();
+  style->namePart.setValue(u"Type Mark");
+  style->setPart.setOperation(predicate::Operation::Match);
+  style->setPart.setValue(u"Identity*");
+  inner->insert(1, style.release());
+  tree.insert(1, inner.release());
+  _di_IXMLDocument document = NewXMLDocument();
+  document->AddChild(u"Tree");
+  tree.writeAsChild(document->DocumentElement());
+  TMemoryStream stream;
+  document->SaveToStream(&stream);
+  const std::string text(stream.Bytes().begin(), stream.Bytes().end());
+  EXPECT_EQ(text, read_bytes(golden_path("predicate_tree.xml")));
+
+  _di_IXMLDocument back = NewXMLDocument();
+  back->LoadFromFile(from_utf8(golden_path("predicate_tree.xml")));
+  auto read = predicate::create(predicate::Type::BoolOr);
+  read->read(back->DocumentElement()->ChildNodes().FindNode(u"Bool"));
+  EXPECT_EQ(read->getType(), predicate::Type::BoolAnd);
+  auto& read_tree = dynamic_cast<predicate::Bool&>(*read);
+  ASSERT_EQ(read_tree.count(), 2u);
+  auto& read_inner = dynamic_cast<predicate::Bool&>(*read_tree.children[1]);
+  EXPECT_TRUE(read_inner.Negation);
+  EXPECT_EQ(dynamic_cast<predicate::List&>(*read_inner.children[0]).ids,
+            (std::unordered_set<predicate::ObjectId>{18446744073709551615ULL}));
+  EXPECT_EQ(dynamic_cast<predicate::StyleProperty&>(*read_inner.children[1]).setPart.value, UnicodeString(u"Identity*"));
+}
+
+}  // namespace

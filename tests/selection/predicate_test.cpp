@@ -1,0 +1,218 @@
+#include "selection/predicate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace predicate;
+using conversion::stringToMode;
+using conversion::stringToOperation;
+using conversion::stringToType;
+using conversion::typeToString;
+
+TEST(PredicateConversion, TypesOperationsAndModes) {
+  EXPECT_EQ(stringToType(u"Name"), Type::Name);
+  EXPECT_EQ(stringToType(u"Value"), Type::Predicate);
+  EXPECT_EQ(stringToType(u"StyleSet"), Type::Predicate);
+  EXPECT_EQ(stringToType(u"Bool"), Type::BoolOr);
+  EXPECT_EQ(stringToType(u"StyleProperty"), Type::StyleProperty);
+  EXPECT_EQ(typeToString(Type::PropertyName), UnicodeString(u"Name"));
+  EXPECT_EQ(typeToString(Type::StylePropertySet), UnicodeString(u"StyleSet"));
+  EXPECT_EQ(typeToString(Type::Predicate), UnicodeString());
+  EXPECT_EQ(typeToString(static_cast<Type>(18)), UnicodeString());
+  // Comparisons are case-sensitive.
+  EXPECT_EQ(stringToOperation(u"equal"), Operation::Any);
+  EXPECT_EQ(stringToOperation(u"LowerEqual"), Operation::LowerEqual);
+  EXPECT_EQ(conversion::operationToString(static_cast<Operation>(9)), UnicodeString());
+  EXPECT_EQ(stringToMode(u""), Mode::All);
+  EXPECT_EQ(stringToMode(u"Custom"), Mode::Custom);
+  EXPECT_EQ(conversion::modeToString(Mode::List), UnicodeString(u"List"));
+}
+
+TEST(PredicateFactory, DefaultsByType) {
+  struct Row {
+    Type type;
+    Operation operation;
+  };
+  const Row rows[] = {{Type::Entity, Operation::Equal},           {Type::Name, Operation::Match},
+                      {Type::Description, Operation::Match},      {Type::PropertyName, Operation::Equal},
+                      {Type::PropertyValue, Operation::Any},      {Type::Material, Operation::Equal},
+                      {Type::StylePropertyName, Operation::Equal}, {Type::StylePropertyValue, Operation::Any},
+                      {Type::StylePropertySet, Operation::Any}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.type));
+    auto p = create(row.type);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getType(), row.type);
+    auto* value = dynamic_cast<PredicateWithValue*>(p.get());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->Operation, row.operation);
+    EXPECT_EQ(value->number, kNoNumber);
+    EXPECT_EQ(value->truth, kNoTruth);
+    EXPECT_EQ(value->regex, nullptr);
+    EXPECT_FALSE(value->Negation);
+    EXPECT_TRUE(value->Active);
+  }
+  EXPECT_EQ(dynamic_cast<Bool&>(*create(Type::BoolAnd)).combination, 1);
+  EXPECT_EQ(dynamic_cast<Bool&>(*create(Type::BoolOr)).combination, 0);
+  EXPECT_EQ(dynamic_cast<Bool&>(*create(Type::Include)).combination, 0);
+  EXPECT_EQ(create(Type::Selector)->getType(), Type::Selector);
+  EXPECT_EQ(create(static_cast<Type>(18)), nullptr);
+  auto style = create(Type::StyleProperty);
+  EXPECT_EQ(dynamic_cast<StyleProperty&>(*style).setPart.Operation, Operation::Any);
+  EXPECT_EQ(create(Predicate()), nullptr);
+}
+
+std::unique_ptr<Predicate> named(const char16_t* value) {
+  auto p = create(Type::Name);
+  dynamic_cast<Name&>(*p).setValue(value);
+  return p;
+}
+
+TEST(PredicateGroups, InsertRemoveSwapAndReplace) {
+  Bool group(1);
+  EXPECT_TRUE(group.insert(0, named(u"a").release()));
+  EXPECT_TRUE(group.insert(1, named(u"c").release()));
+  EXPECT_TRUE(group.insert(1, named(u"b").release()));
+  auto outside = named(u"x");
+  EXPECT_FALSE(group.insert(4, outside.get()));  // beyond the end: stays with the caller
+  ASSERT_EQ(group.count(), 3u);
+  const auto value_at = [&group](unsigned i) { return dynamic_cast<Name&>(*group.children[i]).value; };
+  EXPECT_EQ(value_at(1), UnicodeString(u"b"));
+  group.swap(0, 2);
+  EXPECT_EQ(value_at(0), UnicodeString(u"c"));
+  group.swap(0, 3);  // out of range: nothing
+  EXPECT_EQ(value_at(0), UnicodeString(u"c"));
+  group.remove(1);
+  group.remove(7);
+  ASSERT_EQ(group.count(), 2u);
+  EXPECT_EQ(value_at(1), UnicodeString(u"a"));
+
+  // Replacing an And group by a new empty Or group keeps the children under the new one.
+  Bool root;
+  auto inner = std::make_unique<Bool>(1);
+  inner->insert(0, named(u"kept").release());
+  root.insert(0, inner.release());
+  auto replacement = std::make_unique<Bool>(0);
+  Bool* fresh = replacement.get();
+  EXPECT_TRUE(root.replace(0, replacement.release()));
+  EXPECT_EQ(root.children[0].get(), fresh);
+  ASSERT_EQ(fresh->count(), 1u);
+  EXPECT_EQ(fresh->getType(), Type::BoolOr);
+  // Replacing a group by a value predicate drops the group with its children.
+  EXPECT_TRUE(root.replace(0, named(u"leaf").release()));
+  EXPECT_EQ(root.children[0]->getType(), Type::Name);
+  // A predicate in place of itself is refused rather than deleted.
+  EXPECT_FALSE(root.replace(0, root.children[0].get()));
+  EXPECT_FALSE(root.replace(1, outside.get()));
+  root.clear();
+  EXPECT_EQ(root.count(), 0u);
+}
+
+TEST(PredicateCopies, DeepCopiesOwnTheirPatterns) {
+  Name fresh;
+  auto copy = create(fresh);
+  auto& name = dynamic_cast<Name&>(*copy);
+  // A copy of a fresh predicate has a pattern of its own even though the source had none.
+  EXPECT_NE(name.regex, nullptr);
+  EXPECT_EQ(name.number, kNoNumber);
+
+  Bool group(1);
+  group.Negation = true;
+  group.insert(0, named(u"wall").release());
+  group.insert(1, new Predicate());  // an element this version does not know
+  auto copied = create(group);
+  auto& copied_group = dynamic_cast<Bool&>(*copied);
+  EXPECT_EQ(copied_group.combination, 1);
+  EXPECT_TRUE(copied_group.Negation);
+  ASSERT_EQ(copied_group.count(), 1u);  // the plain predicate has no copy
+  EXPECT_NE(copied_group.children[0].get(), group.children[0].get());
+  EXPECT_NE(dynamic_cast<Name&>(*copied_group.children[0]).regex.get(),
+            dynamic_cast<Name&>(*group.children[0]).regex.get());
+}
+
+TEST(SelectorCopies, WithAndWithoutTheList) {
+  Selector source;
+  source.name = u"Walls";
+  source.Mode = Mode::Custom;
+  source.Include.combination = 1;
+  source.Include.insert(0, named(u"wall").release());
+  source.List.ids = {7, 42};
+  Selector target;
+  target.List.ids = {1};
+  const TDateTime date = target.date;
+  target.copyFrom(source, false);
+  EXPECT_EQ(target.name, source.name);
+  EXPECT_EQ(target.guid, source.guid);
+  EXPECT_EQ(target.Mode, Mode::Custom);
+  EXPECT_EQ(target.Include.combination, 1);
+  EXPECT_EQ(target.Include.count(), 1u);
+  EXPECT_EQ(target.List.ids, (std::unordered_set<ObjectId>{1}));
+  EXPECT_EQ(target.date, date);
+  target.copyFrom(source, true);
+  EXPECT_EQ(target.List.ids, source.List.ids);
+  // A selector copied onto itself keeps its groups and ids.
+  source.copyFrom(source, true);
+  EXPECT_EQ(source.Include.count(), 1u);
+  EXPECT_EQ(source.List.ids.size(), 2u);
+  source.Include.copyFrom(source.Include);
+  EXPECT_EQ(source.Include.count(), 1u);
+}
+
+TEST(PredicateValues, NumbersTruthsAndSearchTexts) {
+  struct NumberRow {
+    const char16_t* text;
+    double number;
+  };
+  const NumberRow numbers[] = {{u"12.5", 12.5}, {u"2*3", 6},         {u"10^2", 100},      {u"2^3", 8},
+                               {u"", 0},        {u"12 mm", kNoNumber}, {u"1e5", kNoNumber}, {u"a^3", kNoNumber},
+                               {u"2^x", kNoNumber}, {u"^3", kNoNumber}, {u"2^^3", kNoNumber}, {u"ściana", kNoNumber}};
+  for (const NumberRow& row : numbers) {
+    SCOPED_TRACE(to_utf8(row.text));
+    EXPECT_EQ(tryParseNumber(row.text), row.number);
+  }
+  struct TruthRow {
+    const char16_t* text;
+    int truth;
+  };
+  const TruthRow truths[] = {{u"1", 1}, {u"TRUE", 1}, {u"Yes", 1}, {u"0", 0},  {u"No", 0},
+                             {u"false", 0}, {u" 1", 2}, {u"", 2},  {u"2", 2}};
+  for (const TruthRow& row : truths) {
+    SCOPED_TRACE(to_utf8(row.text));
+    EXPECT_EQ(PredicateWithValue::tryParseBool(row.text), row.truth);
+  }
+  EXPECT_EQ(getTextWithStars(u"a*"), UnicodeString(u"a*"));
+  EXPECT_EQ(getTextWithStars(u"*a"), UnicodeString(u"*a"));
+  EXPECT_EQ(getTextWithStars(u"a\\*"), UnicodeString(u"*a\\**"));
+  EXPECT_EQ(getTextWithStars(u""), UnicodeString(u""));
+  EXPECT_EQ(getTextForSearch(u"wall"), UnicodeString(u"*wall*"));
+  EXPECT_EQ(getTextForSearch(u"\\"), UnicodeString(u"*\\\\*"));
+  EXPECT_FALSE(isPreviousCharacterDigit(u"2^3", 1));
+  EXPECT_TRUE(isPreviousCharacterDigit(u"2^3", 2));
+  EXPECT_TRUE(isNextCharacterDigit(u"2^3", 2));
+  EXPECT_FALSE(isNextCharacterDigit(u"2^3", 3));
+  EXPECT_TRUE(containsAnyLetter(u"1ł"));
+}
+
+TEST(PredicateValues, SetValueDerivesAndAnEqualTextChangesNothing) {
+  Name name;
+  name.setValue(u"");  // equal to the fresh value: still fresh
+  EXPECT_EQ(name.regex, nullptr);
+  EXPECT_EQ(name.number, kNoNumber);
+  name.setValue(u"5");
+  EXPECT_EQ(name.number, 5);
+  EXPECT_EQ(name.truth, kNoTruth);
+  ASSERT_NE(name.regex, nullptr);
+  name.setValue(u"");
+  // The empty text is the number 0, and its pattern matches only an empty text.
+  EXPECT_EQ(name.number, 0);
+  EXPECT_TRUE(name.matchRegex(u""));
+  EXPECT_FALSE(name.matchRegex(u"x"));
+  const utils::Regex* before = name.regex.get();
+  name.setOperation(Operation::Match);  // unchanged: the pattern stays
+  EXPECT_EQ(name.regex.get(), before);
+  name.setOperation(Operation::Equal);
+  EXPECT_NE(name.regex, nullptr);
+}
+
+}  // namespace

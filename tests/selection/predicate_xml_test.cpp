@@ -1,0 +1,225 @@
+#include "selection/predicate.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/selection/fixture_model.h"
+
+namespace {
+
+using namespace predicate;
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string golden_path(const char* name) { return std::string(COLLISIONS_TEST_SOURCE_DIR) + "/golden/" + name; }
+
+std::string saved(const library::Object& item) {
+  TMemoryStream stream;
+  EXPECT_TRUE(item.saveToStream(&stream));
+  return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
+
+void load_text(library::Object& item, const std::string& text) {
+  TMemoryStream stream;
+  stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
+  stream.SetPosition(0);
+  ASSERT_TRUE(item.loadFromStream(&stream));
+}
+
+template <class T>
+T& add(Multi& group, Type type) {
+  group.insert(group.count(), create(type).release());
+  return dynamic_cast<T&>(*group.children.back());
+}
+
+// A selector that uses every element of the format.
+void build_full_selector(Selector& selector) {
+  selector.guid = StringToGUID(u"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+  selector.name = u"Ściany zewnętrzne & <nośne>";
+  selector.Mode = Mode::Custom;
+  selector.Include.combination = 1;
+  add<Entity>(selector.Include, Type::Entity).setValue(u"IfcWall*");
+  auto& name = add<Name>(selector.Include, Type::Name);
+  name.setValue(u"wall");
+  name.Negation = true;
+  name.Active = false;
+  auto& property = add<Property>(selector.Include, Type::Property);
+  property.namePart.setValue(u"IsExternal");
+  property.valuePart.setOperation(Operation::Equal);
+  property.valuePart.setValue(u"true");
+  auto& any = add<Bool>(selector.Include, Type::BoolOr);
+  add<Material>(any, Type::Material).setValue(u"Concrete");
+  auto& description = add<Description>(any, Type::Description);
+  description.setOperation(Operation::NotMatch);
+  description.setValue(u"tmp?");
+  auto& style = add<StyleProperty>(any, Type::StyleProperty);
+  style.namePart.setValue(u"Rating");
+  style.valuePart.setOperation(Operation::GreaterEqual);
+  style.valuePart.setValue(u"60");
+  add<Entity>(selector.Exclude, Type::Entity).setValue(u"IfcOpeningElement");
+  selector.List.ids = {7};
+}
+
+TEST(SelectorXml, MatchesTheGoldenFile) {
+  Selector selector;
+  build_full_selector(selector);
+  EXPECT_EQ(saved(selector), read_bytes(golden_path("selector.xml")));
+}
+
+TEST(SelectorXml, GoldenFileRoundTrips) {
+  Selector loaded;
+  ASSERT_TRUE(loaded.loadFromFile(from_utf8(golden_path("selector.xml"))));
+  EXPECT_EQ(saved(loaded), read_bytes(golden_path("selector.xml")));
+  EXPECT_EQ(GUIDToString(loaded.guid), UnicodeString(u"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
+  EXPECT_EQ(loaded.Mode, Mode::Custom);
+  ASSERT_EQ(loaded.Include.count(), 4u);
+  EXPECT_EQ(loaded.Include.getType(), Type::Include);
+  EXPECT_EQ(loaded.Include.combination, 1);
+  const auto& name = dynamic_cast<const Name&>(*loaded.Include.children[1]);
+  EXPECT_TRUE(name.Negation);
+  EXPECT_FALSE(name.Active);
+  ASSERT_NE(name.regex, nullptr);
+  const auto& group = dynamic_cast<const Bool&>(*loaded.Include.children[3]);
+  EXPECT_EQ(group.getType(), Type::BoolOr);
+  const auto& style = dynamic_cast<const StyleProperty&>(*group.children[2]);
+  EXPECT_EQ(style.valuePart.Operation, Operation::GreaterEqual);
+  EXPECT_EQ(style.valuePart.number, 60);
+  EXPECT_EQ(loaded.List.ids, (std::unordered_set<ObjectId>{7}));
+}
+
+TEST(SelectorXml, ReadingRules) {
+  struct Row {
+    const char* name;
+    const char* xml;
+    bool active;
+    Mode mode;
+  };
+  const Row rows[] = {
+      {"FALSE in capitals", R"(<Selector Active="FALSE"/>)", false, Mode::All},
+      {"zero", R"(<Selector Active="0"/>)", false, Mode::All},
+      {"two is true", R"(<Selector Active="2" Mode="List"/>)", true, Mode::List},
+      {"mode in lower case", R"(<Selector Mode="custom"/>)", true, Mode::All},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Selector selector;
+    load_text(selector, row.xml);
+    EXPECT_EQ(selector.Active, row.active);
+    EXPECT_EQ(selector.Mode, row.mode);
+  }
+  Selector kept;
+  kept.Mode = Mode::Selected;
+  load_text(kept, "<Selector/>");
+  EXPECT_EQ(kept.Mode, Mode::Selected);  // no "Mode": the mode stays
+}
+
+TEST(SelectorXml, GroupsAndUnknownElements) {
+  Selector selector;
+  load_text(selector,
+            R"(<Selector><Include Type="and"><Value>x</Value><Bool Type="And"/><Bool/><!-- note --><Frobnicate/></Include>)"
+            R"(<List><Id>42</Id><Id>abc</Id><Id/><Other>9</Other></List></Selector>)");
+  ASSERT_EQ(selector.Include.count(), 4u);
+  EXPECT_EQ(selector.Include.combination, 0);  // "and" in lower case is Or
+  EXPECT_EQ(selector.Include.children[0]->getType(), Type::Predicate);  // "Value" in a group is a plain predicate
+  EXPECT_EQ(selector.Include.children[1]->getType(), Type::BoolAnd);
+  EXPECT_EQ(selector.Include.children[2]->getType(), Type::BoolOr);
+  EXPECT_EQ(selector.Include.children[3]->getType(), Type::Predicate);
+  // An id that is no number is 0; an empty one is skipped; other names are ignored.
+  EXPECT_EQ(selector.List.ids, (std::unordered_set<ObjectId>{42, 0}));
+  // Plain predicates have no element: writing leaves them out.
+  const std::string text = saved(selector);
+  EXPECT_EQ(text.find("Frobnicate"), std::string::npos);
+  EXPECT_EQ(text.find("<Value"), std::string::npos);
+}
+
+TEST(SelectorXml, ConversionErrorsLeaveTheSelectorAsItWas) {
+  Selector selector;
+  selector.name = u"mine";
+  selector.Include.insert(0, create(Type::Entity).release());
+  const TGUID guid = selector.guid;
+  for (const char* bad : {R"(<Selector Name="theirs" Guid="{nope}"/>)", R"(<Selector Name="theirs" Negation="maybe"/>)",
+                          R"(<Selector Name="theirs"><Include><Entity Active="sometimes"/></Include></Selector>)",
+                          "<Selector><Include>"}) {
+    SCOPED_TRACE(bad);
+    TMemoryStream stream;
+    stream.WriteBuffer(bad, static_cast<int>(std::char_traits<char>::length(bad)));
+    stream.SetPosition(0);
+    EXPECT_FALSE(selector.loadFromStream(&stream));
+    EXPECT_EQ(selector.name, UnicodeString(u"mine"));
+    EXPECT_EQ(selector.guid, guid);
+    EXPECT_EQ(selector.Include.count(), 1u);
+  }
+}
+
+TEST(SelectorXml, DeepNestingIsRefused) {
+  std::string deep = "<Selector><Include>";
+  for (int i = 0; i < 5000; ++i) deep += "<Bool>";
+  for (int i = 0; i < 5000; ++i) deep += "</Bool>";
+  deep += "</Include></Selector>";
+  Selector selector;
+  TMemoryStream stream;
+  stream.WriteBuffer(deep.data(), static_cast<int>(deep.size()));
+  stream.SetPosition(0);
+  EXPECT_FALSE(selector.loadFromStream(&stream));
+  EXPECT_EQ(selector.Include.count(), 0u);
+
+  std::string nested = "<Selector><Include>";
+  for (int i = 0; i < 50; ++i) nested += "<Bool>";
+  for (int i = 0; i < 50; ++i) nested += "</Bool>";
+  nested += "</Include></Selector>";
+  load_text(selector, nested);
+  EXPECT_EQ(selector.Include.count(), 1u);
+}
+
+TEST(SelectorXml, TheTypeStyleSetPartRoundTrips) {
+  Selector selector;
+  auto& style = add<StyleProperty>(selector.Include, Type::StyleProperty);
+  style.setPart.setOperation(Operation::Equal);
+  style.setPart.setValue(u"Pset_FireRating");
+  style.setPart.Active = false;
+  Selector back;
+  load_text(back, saved(selector));
+  const auto& read = dynamic_cast<const StyleProperty&>(*back.Include.children[0]);
+  EXPECT_EQ(read.setPart.Operation, Operation::Equal);
+  EXPECT_EQ(read.setPart.value, UnicodeString(u"Pset_FireRating"));
+  EXPECT_FALSE(read.setPart.Active);
+  ASSERT_NE(read.setPart.regex, nullptr);
+
+  // A file without the set attributes keeps the default set part.
+  Selector old;
+  load_text(old, R"(<Selector><Include><StyleProperty><StyleName Operation="Equal">Rating</StyleName></StyleProperty></Include></Selector>)");
+  const auto& plain = dynamic_cast<const StyleProperty&>(*old.Include.children[0]);
+  EXPECT_EQ(plain.setPart.Operation, Operation::Any);
+  EXPECT_TRUE(plain.setPart.value.IsEmpty());
+  EXPECT_TRUE(plain.setPart.Active);
+  // A default set part writes no attribute, so the format stays the old one.
+  EXPECT_EQ(saved(old).find("Set"), std::string::npos);
+}
+
+TEST(SelectorXml, LongListsRoundTrip) {
+  Selector selector;
+  selector.Mode = Mode::List;
+  for (ObjectId id = 1; id <= 20000; ++id) selector.List.ids.insert(id * 7919);
+  Selector back;
+  load_text(back, saved(selector));
+  EXPECT_EQ(back.List.ids, selector.List.ids);
+}
+
+TEST(SelectorXml, EmptyValuesReadBackFresh) {
+  Selector selector;
+  add<Name>(selector.Include, Type::Name).setOperation(Operation::Equal);
+  Selector back;
+  load_text(back, saved(selector));
+  const auto& name = dynamic_cast<const Name&>(*back.Include.children[0]);
+  EXPECT_EQ(name.regex, nullptr);
+  EXPECT_EQ(name.number, kNoNumber);
+  EXPECT_EQ(name.Operation, Operation::Equal);
+}
+
+}  // namespace
