@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <set>
+#include <atomic>
+#include <thread>
 
 #include "bench/engine/bvh_baseline.h"
 #include "engine/CollisionsImpl.h"
@@ -18,12 +20,35 @@ unsigned long long reports = 0;
 unsigned lastTick = 0;
 unsigned shownPercent = 0;
 
-// The millisecond tick count, as cheap as the platform makes it.
-unsigned tickCount() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<unsigned>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
+// The millisecond tick count as Windows keeps it: a counter in memory that a timer
+// advances, so that reading it costs a load and not a system call.
+class Ticker {
+ public:
+  Ticker() : thread_([this] {
+      const auto start = std::chrono::steady_clock::now();
+      while (!stop_.load(std::memory_order_relaxed)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        ticks_.store(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+                     std::memory_order_relaxed);
+      }
+    }) {}
+  ~Ticker() {
+    stop_.store(true);
+    thread_.join();
+  }
+  unsigned now() const { return ticks_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<unsigned> ticks_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The ticker of the run in progress.
+const Ticker* running = nullptr;
+
+unsigned tickCount() { return running->now(); }
 
 // 300 ms: how often the plug-in refreshes its progress dialog.
 bool progress(unsigned percent, unsigned long long /*found*/) {
@@ -36,14 +61,23 @@ bool progress(unsigned percent, unsigned long long /*found*/) {
   return false;
 }
 
+double threadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 Run runOnHost(void* host, const std::vector<std::uint64_t>& first, const std::vector<std::uint64_t>& second, double eps,
               Implementation implementation) {
   Run run;
+  const Ticker ticks;
+  running = &ticks;
   reports = 0;
   lastTick = tickCount();
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = threadCpuMs();
   if (implementation == Implementation::Baseline) {
     run.pairs = runBaseline(host, first, second).pairs;
   } else {
@@ -67,6 +101,7 @@ Run runOnHost(void* host, const std::vector<std::uint64_t>& first, const std::ve
     std::sort(run.pairs.begin(), run.pairs.end());
   }
   run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.cpuMs = threadCpuMs() - cpuStart;
   run.reports = reports;
   return run;
 }

@@ -14,7 +14,8 @@ using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 struct Run {
   Pairs pairs;  // (first, second), ascending
-  double ms = 0;
+  double ms = 0;      // wall-clock time
+  double cpuMs = 0;   // processor time of the calling thread (steadier on a busy machine)
   unsigned long long reports = 0;  // progress callback calls
 };
 

@@ -8,7 +8,9 @@
 //
 // The last line: objects=N triangles=T first=F second=S pairs=P read_ms=R calc_ms=C
 // peak_mb=M, where read_ms is the time to load the scene into the host and calc_ms the
-// run, host geometry reads included. --compare adds bvh_ms and the ratio bvh_ms / calc_ms.
+// run, host geometry reads included; the line before gives the run's processor time and
+// its number of progress reports. --compare adds the comparison's times and the ratio of
+// processor times, comparison / engine.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +110,10 @@ int main(int argc, char** argv) {
   if (compare) {
     const bench::Run baseline =
         bench::runOnHost(host.handle(), firstIds, secondIds, eps, bench::Implementation::Baseline);
-    std::printf("bvh_ms=%.0f bvh_pairs=%zu ratio=%.2f\n", baseline.ms, baseline.pairs.size(), baseline.ms / run.ms);
+    std::printf("bvh_ms=%.0f bvh_cpu_ms=%.0f bvh_pairs=%zu cpu_ratio=%.2f\n", baseline.ms, baseline.cpuMs,
+                baseline.pairs.size(), baseline.cpuMs / run.cpuMs);
   }
+  std::printf("calc_cpu_ms=%.0f reports=%llu\n", run.cpuMs, run.reports);
   std::printf("objects=%zu triangles=%zu first=%zu second=%zu pairs=%zu read_ms=%.0f calc_ms=%.0f peak_mb=%.0f\n",
               host.objects().size(), triangles, firstIds.size(), secondIds.size(), run.pairs.size(), readMs, run.ms,
               peakMegabytes());

@@ -97,8 +97,8 @@ ostrel::ModelObject make(viewer::ObjectId id, const char* entity, std::vector<Fa
 }  // namespace
 
 std::vector<ostrel::ModelObject> generateBuilding(const BuildingOptions& options) {
-  constexpr int kPerBay = 9;
-  const int bays = (options.objects + kPerBay - 1) / kPerBay;
+  constexpr double kPerBay = 7.2;  // seven objects, and two in every tenth bay
+  const int bays = static_cast<int>(std::ceil(options.objects / kPerBay));
   const int storeys = std::max(1, std::min(8, bays));
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bays) / storeys)));
   std::vector<ostrel::ModelObject> objects;
@@ -117,16 +117,19 @@ std::vector<ostrel::ModelObject> generateBuilding(const BuildingOptions& options
         // A pipe along x through the wall at x; every fifth bay a pipe along y crosses it.
         const double py = y + 1.5 + 0.1 * (bay % 7), pz = z + 2.2;
         objects.push_back(
-            make(id++, "IFCPIPESEGMENT", tube({x - 0.1, py, pz}, {x + kBay - 0.1, py, pz}, 0.06, 48)));
+            make(id++, "IFCPIPESEGMENT", tube({x - 0.1, py, pz}, {x + kBay - 0.1, py, pz}, 0.06, 32)));
         const double qz = bay % 5 == 0 ? pz + 0.05 : z + 2.45;
         objects.push_back(make(id++, "IFCPIPESEGMENT",
-                               tube({x + 4.5, y + 0.3, qz}, {x + 4.5, y + kBay - 0.1, qz}, 0.06, 48)));
+                               tube({x + 4.5, y + 0.3, qz}, {x + 4.5, y + kBay - 0.1, qz}, 0.06, 32)));
         // A fitting around the pipe, or every third bay a small one inside it.
         const double fr = bay % 3 == 0 ? 0.03 : 0.1;
-        objects.push_back(make(id++, "IFCFLOWFITTING", sphere({x + 3, py, pz}, fr, 12, 16)));
-        objects.push_back(make(id++, "IFCSPACE", box({x + kWall, y + kWall, z}, {x + kBay, y + kBay, top}), 12));
-        objects.push_back(
-            make(id++, "IFCOPENINGELEMENT", box({x + 1, y - 0.01, z}, {x + 2, y + kWall + 0.01, z + 2.1}), 1));
+        objects.push_back(make(id++, "IFCFLOWFITTING", sphere({x + 3, py, pz}, fr, 10, 16)));
+        // Every tenth bay has a space and an opening, which the calculation leaves out.
+        if (bay % 10 == 0) {
+          objects.push_back(make(id++, "IFCSPACE", box({x + kWall, y + kWall, z}, {x + kBay, y + kBay, top}), 12));
+          objects.push_back(
+              make(id++, "IFCOPENINGELEMENT", box({x + 1, y - 0.01, z}, {x + 2, y + kWall + 0.01, z + 2.1}), 1));
+        }
       }
     }
   }

@@ -1,6 +1,6 @@
 // A generated building for the benchmarks: storeys of square bays, each with a slab,
 // two walls, a column, two pipes that run through walls, a fitting on a pipe (every
-// third bay a small one inside it), a space and an opening. Walls stand on slabs and
+// third bay a small one inside it), and in every tenth bay a space and an opening. Walls stand on slabs and
 // meet at faces, so most neighbours touch without colliding.
 #pragma once
 
