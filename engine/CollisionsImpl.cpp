@@ -80,6 +80,23 @@ bool crossOrInside(const Mesh& a, const viewer::Bounds& boxA, const Mesh& b, con
   return false;
 }
 
+// The pair test on a pair the broad phase marked: boxes apart by the contact rule or not
+// overlapping by more than the tolerance end it; then the exact tests on the two objects'
+// prepared geometry, read on first use. A pair whose geometry cannot be compared (a box
+// coordinate that is not a number) counts as not colliding.
+bool testCandidate(geocache* triangles, u64 a, const viewer::Bounds& boxA, u64 b, const viewer::Bounds& boxB,
+                   const CalculateCfg& cfg, double& value) {
+  if (AABBDisjoint(boxA, boxB)) return false;
+  try {
+    if (!overlapBeyond(boxA, boxB, cfg.epsilon)) return false;
+    const Mesh* meshA = triangles->mesh(a);
+    const Mesh* meshB = meshA != nullptr ? triangles->mesh(b) : nullptr;
+    return meshB != nullptr && crossOrInside(*meshA, boxA, *meshB, boxB, cfg.firstHit, cfg.kind, value, cfg.epsilon);
+  } catch (const char*) {
+    return false;
+  }
+}
+
 // The percent that the callback gets after visited pairs, computed as the loop promises
 // (visited × 100.0 / total, truncated) but only when it can change.
 class Progress {
@@ -205,21 +222,8 @@ void CalculateCollisions3D(const CalculateCfg& cfg, bbcache* cache, calcache* /*
         const u64 b = second[m];
         if (a == b) continue;
         if (a > b && secondInFirst[m] && aInSecond) continue;
-        const viewer::Bounds& boxB = secondBoxes[m];
-        if (AABBDisjoint(boxA, boxB)) continue;
         double value = 0;
-        bool collide = false;
-        try {
-          if (overlapBeyond(boxA, boxB, cfg.epsilon)) {
-            const Mesh* meshA = triangles->mesh(a);
-            const Mesh* meshB = meshA != nullptr ? triangles->mesh(b) : nullptr;
-            collide = meshB != nullptr &&
-                      crossOrInside(*meshA, boxA, *meshB, boxB, cfg.firstHit, cfg.kind, value, cfg.epsilon);
-          }
-        } catch (const char*) {
-          collide = false;  // the pair's geometry cannot be compared: not a collision
-        }
-        if (collide) out.emplace_back(a, b, value, false);
+        if (testCandidate(triangles, a, boxA, b, secondBoxes[m], cfg, value)) out.emplace_back(a, b, value, false);
       }
       if (callback != nullptr)
         for (; j < end; ++j)
