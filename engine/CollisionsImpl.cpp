@@ -103,6 +103,7 @@ class Progress {
  public:
   Progress(unsigned long long pairs) : pairs_(pairs), total_(static_cast<double>(pairs)) { nextChange_ = after(0); }
 
+  // The percent of the next pair.
   unsigned next() {
     if (++visited_ >= nextChange_) {
       percent_ = at(visited_);
@@ -110,6 +111,10 @@ class Progress {
     }
     return percent_;
   }
+  // How many pairs after the last one keep its percent.
+  unsigned long long sameAhead() const { return nextChange_ - visited_ - 1; }
+  // Passes count pairs that keep the percent (count at most sameAhead()).
+  void skip(unsigned long long count) { visited_ += count; }
 
  private:
   unsigned at(unsigned long long visited) const {
@@ -208,16 +213,25 @@ void CalculateCollisions3D(const CalculateCfg& cfg, bbcache* cache, calcache* /*
     }
     // Every pair gets its progress report; only the marked ones get the tests. The bitmap
     // is walked a word at a time, so the runs of unmarked pairs are only reports.
-    auto report = [&] { return callback != nullptr && callback(progress.next(), out.size()); };
+    auto reportRun = [&](std::size_t count) {
+      if (callback == nullptr) return false;
+      const unsigned long long found = out.size();
+      while (count > 0) {
+        const unsigned percent = progress.next();
+        const auto same = static_cast<std::size_t>(std::min<unsigned long long>(count - 1, progress.sameAhead()));
+        for (std::size_t k = 0; k <= same; ++k)
+          if (callback(percent, found)) return true;
+        progress.skip(same);
+        count -= same + 1;
+      }
+      return false;
+    };
     for (std::size_t base = 0; base < second.size(); base += 64) {
       const std::size_t end = std::min(base + 64, second.size());
       std::size_t j = base;
       for (std::uint64_t word = marks.word(base); word != 0; word &= word - 1) {
         const std::size_t m = base + static_cast<std::size_t>(std::countr_zero(word));
-        if (callback != nullptr)
-          for (; j < m; ++j)
-            if (report()) return;
-        if (report()) return;
+        if (reportRun(m + 1 - j)) return;  // the unmarked pairs before m, then m
         j = m + 1;
         const u64 b = second[m];
         if (a == b) continue;
@@ -225,9 +239,7 @@ void CalculateCollisions3D(const CalculateCfg& cfg, bbcache* cache, calcache* /*
         double value = 0;
         if (testCandidate(triangles, a, boxA, b, secondBoxes[m], cfg, value)) out.emplace_back(a, b, value, false);
       }
-      if (callback != nullptr)
-        for (; j < end; ++j)
-          if (report()) return;
+      if (reportRun(end - j)) return;
     }
     for (std::int32_t j : marked) marks.reset(static_cast<std::size_t>(j));
     if (!(aInSecond && anyFirstOnly && a < lastFirstOnly)) triangles->drop(a);
