@@ -12,7 +12,8 @@ namespace collisions {
 
 class BoxIndex {
  public:
-  // Indexes boxes[i] for every i with indexed[i] set.
+  // Indexes boxes[i] for every i with indexed[i] set; the two vectors have one size, and
+  // boxes must outlive the index.
   BoxIndex(const std::vector<viewer::Bounds>& boxes, const std::vector<std::uint8_t>& indexed);
 
   // Calls visit(i) once for every indexed box that shares a point with box.
@@ -59,6 +60,8 @@ class Bitmap {
   void set(std::size_t i) { words_[i >> 6] |= std::uint64_t{1} << (i & 63); }
   void reset(std::size_t i) { words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63)); }
   bool test(std::size_t i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
+  // The bits of i .. i + 63 (i a multiple of 64), bit k standing for i + k.
+  std::uint64_t word(std::size_t i) const { return words_[i >> 6]; }
 
  private:
   std::vector<std::uint64_t> words_;
