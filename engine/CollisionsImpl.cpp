@@ -1,0 +1,349 @@
+// The collision calculator. The pair loop visits every pair of the two groups, as the
+// progress reports promise, but runs the exact tests only on the pairs whose boxes the
+// broad phase marked; the exact tests walk prepared geometry read once per run.
+#include "engine/CollisionsImpl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/EngineImpl.h"
+#include "engine/bbcache.h"
+#include "engine/box_utils.h"
+#include "engine/calcache.h"
+#include "engine/candidates.h"
+#include "engine/mesh.h"
+#include "engine/point_in_solid.h"
+#include "engine/tri_tri.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace collisions {
+namespace {
+
+std::vector<u64> ascending(const std::unordered_set<u64>& ids) {
+  std::vector<u64> sorted(ids.begin(), ids.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+bool hasNaN(const viewer::Bounds& b) {
+  return b.min_x != b.min_x || b.min_y != b.min_y || b.min_z != b.min_z || b.max_x != b.max_x || b.max_y != b.max_y ||
+         b.max_z != b.max_z;
+}
+
+// Whether the boxes' common part I is wider than eps on every axis.
+bool widerThan(const viewer::Bounds& I, double eps) {
+  return !(eps >= I.max_x - I.min_x || eps >= I.max_y - I.min_y || eps >= I.max_z - I.min_z);
+}
+
+// Whether the boxes overlap by more than eps on every axis. Throws the box utilities'
+// texts for a coordinate that is not a number.
+bool overlapBeyond(const viewer::Bounds& A, const viewer::Bounds& B, double eps) {
+  return widerThan(AABBintersection(A, B), eps);
+}
+
+// The exact part of the pair test, after the box checks: crossing triangles, then
+// containment one way, then the other.
+bool crossOrInside(const Mesh& a, const viewer::Bounds& boxA, const Mesh& b, const viewer::Bounds& boxB,
+                   bool firstHit, ProximityType kind, double& value, double eps) {
+  const viewer::Face* fa = a.faces();
+  const viewer::Face* fb = b.faces();
+  value = -1;
+  if (firstHit || kind == Distance) {
+    const bool hit = anyFacePair(a, boxA, b, boxB, [&](int i, int j) {
+      double d = 0;
+      return TriIntersectsTri_NEW(fa[i], fb[j], d, eps);
+    });
+    if (hit) return true;
+  } else if (kind == Collision3D) {
+    // Every robust hit sets its distance to 10000, so the value of a crossing is 10000.
+    double found = -1;
+    const bool crossing = anyFacePair(a, boxA, b, boxB, [&](int i, int j) {
+      double d = 0;
+      if (!TriIntersectsTri_NEW(fa[i], fb[j], d, eps) || !(d > eps) || coplanarity(fa[i], fb[j], eps)) return false;
+      found = d;
+      return true;
+    });
+    if (crossing) {
+      value = std::max(value, found);
+      return true;
+    }
+  }
+  if (isInside(nullptr, fa, a.count(), fb, b.count(), 1)) {
+    value = kSecondInsideFirst;
+    return true;
+  }
+  if (isInside(nullptr, fb, b.count(), fa, a.count(), 1)) {
+    value = kFirstInsideSecond;
+    return true;
+  }
+  return false;
+}
+
+// The percent that the callback gets after visited pairs, computed as the loop promises
+// (visited × 100.0 / total, truncated) but only when it can change.
+class Progress {
+ public:
+  Progress(unsigned long long pairs) : pairs_(pairs), total_(static_cast<double>(pairs)) { nextChange_ = after(0); }
+
+  unsigned next() {
+    if (++visited_ >= nextChange_) {
+      percent_ = at(visited_);
+      nextChange_ = after(visited_);
+    }
+    return percent_;
+  }
+
+ private:
+  unsigned at(unsigned long long visited) const {
+    return static_cast<unsigned>(static_cast<double>(visited) * 100.0 / total_);
+  }
+  // The first count after visited whose percent exceeds that of visited (the percent never
+  // falls as the count grows); pairs + 1 when there is none.
+  unsigned long long after(unsigned long long visited) const {
+    const unsigned current = at(visited);
+    unsigned long long lo = visited + 1, hi = pairs_ + 1;
+    while (lo < hi) {
+      const unsigned long long mid = lo + (hi - lo) / 2;
+      if (at(mid) > current)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  }
+
+  unsigned long long pairs_;
+  double total_;
+  unsigned long long visited_ = 0;
+  unsigned percent_ = 0;
+  unsigned long long nextChange_ = 0;
+};
+
+}  // namespace
+
+bool findCollisions(bbcache* cache, const u64& a, const u64& b, bool firstHit, ProximityType kind, double& value,
+                    double eps) {
+  if (a == b) return false;
+  geocache* triangles = cache->getTriangles();
+  const Mesh* meshA = triangles->mesh(a);
+  const Mesh* meshB = triangles->mesh(b);
+  if (meshA == nullptr || meshB == nullptr) return false;
+  if (!widerThan(AABBintersection(cache, a, b), eps)) return false;
+  viewer::Bounds boxA, boxB;
+  if (!cache->GetBoundingBox(a, boxA)) throw "o1 nie ma geometrii";
+  if (!cache->GetBoundingBox(b, boxB)) throw "o2 nie ma geometrii";
+  return crossOrInside(*meshA, boxA, *meshB, boxB, firstHit, kind, value, eps);
+}
+
+void CalculateCollisions3D(const CalculateCfg& cfg, bbcache* cache, calcache* /*cc*/, bool /*useDistanceFilter*/,
+                           const viewer::RelativePos& /*pos*/, double /*maxDistance*/, std::vector<Proximity>& out) {
+  cache->free();
+  const std::vector<u64> first = ascending(cfg.firstIds);
+  const std::vector<u64> second = ascending(cfg.secondIds);
+  const unsigned long long pairs =
+      static_cast<unsigned long long>(first.size()) * static_cast<unsigned long long>(second.size());
+  if (pairs == 0) return;
+  geocache* triangles = cache->getTriangles();
+
+  // Every box once, before the loop. A box with a coordinate that is not a number can
+  // collide with nothing (the box intersection refuses it), so it is not indexed.
+  auto readBoxes = [&](const std::vector<u64>& ids, std::vector<viewer::Bounds>& boxes,
+                       std::vector<std::uint8_t>& usable) {
+    boxes.resize(ids.size());
+    usable.resize(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k)
+      usable[k] = cache->GetBoundingBox(ids[k], boxes[k]) && !hasNaN(boxes[k]) ? 1 : 0;
+  };
+  std::vector<viewer::Bounds> firstBoxes, secondBoxes;
+  std::vector<std::uint8_t> firstUsable, secondUsable;
+  readBoxes(first, firstBoxes, firstUsable);
+  readBoxes(second, secondBoxes, secondUsable);
+  const BoxIndex index(secondBoxes, secondUsable);
+
+  // A pair (a, b) with a > b is tested as (b, a) when b is also in the first group and a
+  // also in the second.
+  std::vector<std::uint8_t> secondInFirst(second.size());
+  for (std::size_t j = 0; j < second.size(); ++j)
+    secondInFirst[j] = std::binary_search(first.begin(), first.end(), second[j]) ? 1 : 0;
+  // An object of both groups is needed again after its own turn only by a larger object of
+  // the first group that is not in the second; keep its faces until then.
+  u64 lastFirstOnly = 0;
+  bool anyFirstOnly = false;
+  for (u64 id : first) {
+    if (!std::binary_search(second.begin(), second.end(), id)) lastFirstOnly = id, anyFirstOnly = true;
+  }
+
+  Progress progress(pairs);
+  Bitmap marks(second.size());
+  std::vector<std::int32_t> marked;
+  const ProgressCallback callback = cfg.callback;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const u64 a = first[i];
+    const viewer::Bounds& boxA = firstBoxes[i];
+    const bool aInSecond = std::binary_search(second.begin(), second.end(), a);
+    marked.clear();
+    if (firstUsable[i]) {
+      index.query(boxA, [&](std::int32_t j) {
+        marks.set(static_cast<std::size_t>(j));
+        marked.push_back(j);
+      });
+    }
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      const unsigned percent = progress.next();
+      if (callback != nullptr && callback(percent, out.size())) return;
+      if (!marks.test(j)) continue;
+      const u64 b = second[j];
+      if (a == b) continue;
+      if (a > b && secondInFirst[j] && aInSecond) continue;
+      const viewer::Bounds& boxB = secondBoxes[j];
+      if (AABBDisjoint(boxA, boxB)) continue;
+      double value = 0;
+      bool collide = false;
+      try {
+        if (overlapBeyond(boxA, boxB, cfg.epsilon)) {
+          const Mesh* meshA = triangles->mesh(a);
+          const Mesh* meshB = meshA != nullptr ? triangles->mesh(b) : nullptr;
+          collide = meshB != nullptr &&
+                    crossOrInside(*meshA, boxA, *meshB, boxB, cfg.firstHit, cfg.kind, value, cfg.epsilon);
+        }
+      } catch (const char*) {
+        collide = false;  // the pair's geometry cannot be compared: not a collision
+      }
+      if (collide) out.emplace_back(a, b, value, false);
+    }
+    for (std::int32_t j : marked) marks.reset(static_cast<std::size_t>(j));
+    if (!(aInSecond && anyFirstOnly && a < lastFirstOnly)) triangles->drop(a);
+  }
+}
+
+void CalculateCollisions2D(CalculateCfg, bbcache*, calcache*, bool, const viewer::RelativePos&, double,
+                           std::vector<Proximity>&) {}
+
+void CalculateCollisions1D(CalculateCfg, bbcache*, calcache*, bool, const viewer::RelativePos&, double,
+                           std::vector<Proximity>&) {}
+
+void CalculateProximities(const CalculateCfg&, bbcache*, calcache*, bool, const viewer::RelativePos&, double,
+                          std::vector<Proximity>&) {}
+
+CollisionsImpl::CollisionsImpl(void* host, const CollisionsCfg& cfg, std::shared_ptr<bbcache> cache,
+                               std::shared_ptr<Registry> custom)
+    : cfg(cfg),
+      host(host),
+      custom(std::move(custom)),
+      calculationCache(std::make_unique<calcache>()),
+      calculateCfg(std::make_unique<CalculateCfg>(host)),
+      cache(std::move(cache)) {}
+
+CollisionsImpl::~CollisionsImpl() {
+  proximities.clear();
+  calculationCache->free();
+}
+
+void CollisionsImpl::clear() {
+  proximities.clear();
+  calculationCache->free();
+}
+
+void CollisionsImpl::ChceckColisions(const CollisionsData& input, std::set<CollisionResult>& out) {
+  out.clear();
+  data = input;
+  ProximityType kind;
+  switch (cfg.domain.type) {
+    case Domain::Line: kind = Collision1D; break;
+    case Domain::Plane: kind = Collision2D; break;
+    case Domain::Space: kind = Collision3D; break;
+    default: throw Exception("Unknow proxyType in ChceckColisions");
+  }
+  CalculateCfg& run = *calculateCfg;
+  run.kind = kind;
+  run.epsilon = cfg.epsilon;
+  run.clusterDistance = 1.0;
+  run.firstHit = true;
+  run.firstIds = data.firstIds;
+  run.secondIds = data.secondIds;
+  if (data.callback != nullptr) run.callback = data.callback;
+  proximities.clear();
+
+  std::string failure;
+  try {
+    if (kind == Collision2D)
+      CalculateCollisions2D(run, cache.get(), calculationCache.get(), data.useDistanceFilter, data.relativePos,
+                            data.maxDistance, proximities);
+    else if (kind == Collision1D)
+      CalculateCollisions1D(run, cache.get(), calculationCache.get(), data.useDistanceFilter, data.relativePos,
+                            data.maxDistance, proximities);
+    else
+      CalculateCollisions3D(run, cache.get(), calculationCache.get(), data.useDistanceFilter, data.relativePos,
+                            data.maxDistance, proximities);
+  } catch (const Exception& e) {
+    failure = e.what();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (const char* text) {
+    failure = text != nullptr ? text : "unknown failure";
+  } catch (...) {
+    failure = "unknown failure";
+  }
+  for (const Proximity& p : proximities) out.insert({p.id1, p.id2});
+  if (!failure.empty()) throw Exception("The collision calculation stopped: " + failure);
+}
+
+std::vector<Place>* CollisionsImpl::GetColisionDetails(ObjectPair pair) {
+  auto places = std::make_unique<std::vector<Place>>();
+  // The places of custom objects come from the object searches, which this engine does not
+  // have: such a pair has no place.
+  if (pair.id1 <= kMaxCustomId || pair.id2 <= kMaxCustomId) return places.release();
+  const u64 a = pair.id1, b = pair.id2;
+  const CalculateCfg& run = *calculateCfg;
+  Proximity record;
+  if (!calculationCache->get(a, b, run, record)) {
+    double scratch = 0;
+    findCollisions(cache.get(), a, b, false, run.kind, scratch, run.epsilon);
+    calculationCache->get(a, b, run, record);
+  }
+  if (record.value == kSecondInsideFirst || record.value == kFirstInsideSecond) return places.release();
+  if (run.kind == Collision2D && record.polygon.empty()) return places.release();
+  const Segment3D& line = record.lineSegment;
+  if (run.kind == Collision1D && line.start.x == 0 && line.start.y == 0 && line.start.z == 0 && line.end.x == 0 &&
+      line.end.y == 0 && line.end.z == 0)
+    return places.release();
+  viewer::Bounds box;
+  if (!cache->GetBoundingBox(a, box)) throw Exception("Could not find bound of the object in GetCollisionDetails");
+  auto relative = [&](const viewer::Vector3d& p) {
+    return viewer::RelativePos{a, p.x - box.min_x, p.y - box.min_y, p.z - box.min_z};
+  };
+  auto addSegment = [&](Place& place, const viewer::Vector3d& s, const viewer::Vector3d& e) {
+    place.segments.push_back({relative(s), relative(e)});
+    for (const viewer::Vector3d* p : {&s, &e}) {
+      place.boxMin = {a, std::min(place.boxMin.x, p->x), std::min(place.boxMin.y, p->y), std::min(place.boxMin.z, p->z)};
+      place.boxMax = {a, std::max(place.boxMax.x, p->x), std::max(place.boxMax.y, p->y), std::max(place.boxMax.z, p->z)};
+    }
+  };
+  auto newPlace = [&] {
+    Place place;
+    place.boxMin.id = place.boxMax.id = a;
+    return place;
+  };
+  if (run.kind == Collision2D) {
+    Place place = newPlace();
+    const auto& points = record.polygon;
+    if (points.size() >= 3)
+      for (std::size_t k = 0; k < points.size(); ++k) addSegment(place, points[k], points[(k + 1) % points.size()]);
+    places->push_back(std::move(place));
+  } else if (run.kind == Collision1D) {
+    Place place = newPlace();
+    addSegment(place, line.start, line.end);
+    places->push_back(std::move(place));
+  } else {
+    std::vector<Cluster> clusters;
+    record.getCollisionClusters(run.clusterDistance, clusters);
+    for (const Cluster& cluster : clusters) {
+      Place place = newPlace();
+      for (const SectionSegment& s : cluster) addSegment(place, s.first, s.second);
+      places->push_back(std::move(place));
+    }
+  }
+  return places.release();
+}
+
+}  // namespace collisions
