@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Segment3D.h"
+#include "engine/Engine.h"
 #include "framework/viewer_records.h"
 
 namespace collisions {

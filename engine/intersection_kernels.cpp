@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/bbcache.h"
 #include "engine/geometry_predicates.h"
+#include "engine/tri_tri.h"
 #include "engine/vec3.h"
 
 namespace collisions {
@@ -96,6 +98,18 @@ int intersectLineTriangle(const viewer::Vector3d& a, const viewer::Vector3d& b, 
   const double t = (uv * wu - uu * wv) / D;
   if (t < 0 || s + t > 1) return 0;
   return 1;
+}
+
+std::vector<viewer::Vector3d> findLineObjectCollision(geocache* cache, u64 id, const viewer::Vector3d& a,
+                                                      const viewer::Vector3d& b) {
+  std::vector<V3> hits;
+  const Faces* object = cache->get(id);
+  if (object->faces == nullptr) return hits;
+  for (int i = 0; i < object->count; ++i) {
+    V3 hit{0, 0, 0};
+    if (intersectLineTriangle(a, b, object->faces[i], hit) == 1) hits.push_back(hit);
+  }
+  return hits;
 }
 
 int findLineSideIntersection(const viewer::Vector3d& P0, const viewer::Vector3d& d, const viewer::Vector3d& A,
@@ -323,6 +337,16 @@ bool areOverlapping1D(const viewer::Face& a, const viewer::Face& b, viewer::Vect
     if (insideExtremeBox(*q, aLo, aHi)) {
       X = *q;
       return true;
+    }
+  }
+  return false;
+}
+
+bool isColliding(const viewer::Face* a, const viewer::Face* b, int countA, int countB, bool /*flag*/, double eps) {
+  for (int i = 0; i < countA; ++i) {
+    for (int j = 0; j < countB; ++j) {
+      double length = 0;
+      if (TriIntersectsTri_NEW(a[i], b[j], length, eps) && length > eps) return true;
     }
   }
   return false;

@@ -4,16 +4,25 @@
 // Stateless; the plane and section tests throw a plain C string on input they cannot handle.
 #pragma once
 
-#include "engine/Segment3D.h"
+#include "engine/Engine.h"
+#include <vector>
+
 #include "framework/viewer_records.h"
 
 namespace collisions {
+
+class geocache;
 
 // Ray from a through b against the triangle f: -1 the triangle is degenerate, 0 no hit (also a
 // hit behind a), 1 hit with I set, 2 the line lies in the triangle's plane. Hits beyond b count.
 // I is also written when the plane is hit outside the triangle.
 int intersectLineTriangle(const viewer::Vector3d& a, const viewer::Vector3d& b, const viewer::Face& f,
                           viewer::Vector3d& I);
+
+// The points where the ray from a through b hits the object's triangles (read through the
+// triangle cache), in stored order; empty for an object without triangles.
+std::vector<viewer::Vector3d> findLineObjectCollision(geocache* cache, u64 id, const viewer::Vector3d& a,
+                                                      const viewer::Vector3d& b);
 
 // The line P0 + t·d against the side A-B: 1 a crossing inside the side (X set), -1 at A,
 // -2 at B, -3 the side lies on the line, 0 none. Skew lines are solved in one projection only.
@@ -58,5 +67,9 @@ Segment3D getOverlappingSegment2D(const Segment3D& s1, const Segment3D& s2);
 // True when an extreme (lowest or highest) vertex of one triangle lies strictly inside the box
 // spanned by the other's extremes; X is that vertex.
 bool areOverlapping1D(const viewer::Face& a, const viewer::Face& b, viewer::Vector3d& X);
+
+// True when some triangle of a (outer loop) and of b (inner loop) collide by the robust
+// triangle test with eps, with a reported length beyond eps. The flag is not read.
+bool isColliding(const viewer::Face* a, const viewer::Face* b, int countA, int countB, bool flag, double eps);
 
 }  // namespace collisions
