@@ -1,0 +1,31 @@
+// Test geometry: faces with unit normals from their vertex order, closed boxes and
+// tetrahedra facing outward, and model objects for the stand-in host.
+#pragma once
+
+#include <vector>
+
+#include "framework/viewer_records.h"
+#include "platform/host/Host.h"
+
+namespace engine_test {
+
+using viewer::Face;
+using viewer::Vector3d;
+
+// A face with the unit normal of its counter-clockwise vertex order.
+Face face(const Vector3d& a, const Vector3d& b, const Vector3d& c);
+// The twelve faces of the box [lo, hi], normals outward.
+std::vector<Face> box(const Vector3d& lo, const Vector3d& hi);
+// The four faces of a tetrahedron, normals outward.
+std::vector<Face> tetrahedron(const Vector3d& a, const Vector3d& b, const Vector3d& c, const Vector3d& d);
+// The faces moved by offset.
+std::vector<Face> translated(std::vector<Face> faces, const Vector3d& offset);
+// A closed tube of n sides around the segment from a to b with the given radius.
+std::vector<Face> tube(const Vector3d& a, const Vector3d& b, double radius, int sides);
+
+// A model object with one geometry piece (none when faces is empty).
+ostrel::ModelObject object(viewer::ObjectId id, const std::vector<Face>& faces);
+// A model object with several pieces.
+ostrel::ModelObject object(viewer::ObjectId id, const std::vector<std::vector<Face>>& pieces);
+
+}  // namespace engine_test
