@@ -63,6 +63,8 @@ RandomSource setRandomSource(RandomSource replacement) {
   return previous;
 }
 
+RandomSource randomSource() { return source(); }
+
 RandomSource defaultRandomSource() { return {seedWithTime, draw15}; }
 
 viewer::Vector3d drawRayDirection() {

@@ -20,6 +20,8 @@ struct RandomSource {
 };
 // Makes source the one the test draws from; answers the previous one.
 RandomSource setRandomSource(RandomSource source);
+// The source the test draws from now.
+RandomSource randomSource();
 // The C library's generator seeded with the current second, drawn in 0..32767.
 RandomSource defaultRandomSource();
 
