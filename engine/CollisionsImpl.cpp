@@ -4,6 +4,7 @@
 #include "engine/CollisionsImpl.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "engine/EngineImpl.h"
@@ -189,28 +190,41 @@ void CalculateCollisions3D(const CalculateCfg& cfg, bbcache* cache, calcache* /*
         marked.push_back(j);
       });
     }
-    for (std::size_t j = 0; j < second.size(); ++j) {
-      const unsigned percent = progress.next();
-      if (callback != nullptr && callback(percent, out.size())) return;
-      if (!marks.test(j)) continue;
-      const u64 b = second[j];
-      if (a == b) continue;
-      if (a > b && secondInFirst[j] && aInSecond) continue;
-      const viewer::Bounds& boxB = secondBoxes[j];
-      if (AABBDisjoint(boxA, boxB)) continue;
-      double value = 0;
-      bool collide = false;
-      try {
-        if (overlapBeyond(boxA, boxB, cfg.epsilon)) {
-          const Mesh* meshA = triangles->mesh(a);
-          const Mesh* meshB = meshA != nullptr ? triangles->mesh(b) : nullptr;
-          collide = meshB != nullptr &&
-                    crossOrInside(*meshA, boxA, *meshB, boxB, cfg.firstHit, cfg.kind, value, cfg.epsilon);
+    // Every pair gets its progress report; only the marked ones get the tests. The bitmap
+    // is walked a word at a time, so the runs of unmarked pairs are only reports.
+    auto report = [&] { return callback != nullptr && callback(progress.next(), out.size()); };
+    for (std::size_t base = 0; base < second.size(); base += 64) {
+      const std::size_t end = std::min(base + 64, second.size());
+      std::size_t j = base;
+      for (std::uint64_t word = marks.word(base); word != 0; word &= word - 1) {
+        const std::size_t m = base + static_cast<std::size_t>(std::countr_zero(word));
+        if (callback != nullptr)
+          for (; j < m; ++j)
+            if (report()) return;
+        if (report()) return;
+        j = m + 1;
+        const u64 b = second[m];
+        if (a == b) continue;
+        if (a > b && secondInFirst[m] && aInSecond) continue;
+        const viewer::Bounds& boxB = secondBoxes[m];
+        if (AABBDisjoint(boxA, boxB)) continue;
+        double value = 0;
+        bool collide = false;
+        try {
+          if (overlapBeyond(boxA, boxB, cfg.epsilon)) {
+            const Mesh* meshA = triangles->mesh(a);
+            const Mesh* meshB = meshA != nullptr ? triangles->mesh(b) : nullptr;
+            collide = meshB != nullptr &&
+                      crossOrInside(*meshA, boxA, *meshB, boxB, cfg.firstHit, cfg.kind, value, cfg.epsilon);
+          }
+        } catch (const char*) {
+          collide = false;  // the pair's geometry cannot be compared: not a collision
         }
-      } catch (const char*) {
-        collide = false;  // the pair's geometry cannot be compared: not a collision
+        if (collide) out.emplace_back(a, b, value, false);
       }
-      if (collide) out.emplace_back(a, b, value, false);
+      if (callback != nullptr)
+        for (; j < end; ++j)
+          if (report()) return;
     }
     for (std::int32_t j : marked) marks.reset(static_cast<std::size_t>(j));
     if (!(aInSecond && anyFirstOnly && a < lastFirstOnly)) triangles->drop(a);

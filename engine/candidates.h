@@ -59,6 +59,8 @@ class Bitmap {
   void set(std::size_t i) { words_[i >> 6] |= std::uint64_t{1} << (i & 63); }
   void reset(std::size_t i) { words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63)); }
   bool test(std::size_t i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
+  // The bits of i .. i + 63 (i a multiple of 64), bit k standing for i + k.
+  std::uint64_t word(std::size_t i) const { return words_[i >> 6]; }
 
  private:
   std::vector<std::uint64_t> words_;

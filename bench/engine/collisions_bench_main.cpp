@@ -1,0 +1,121 @@
+// The benchmark program: loads a scene into the in-process stand-in host, picks the two
+// groups by their IFC entity, runs the engine (or the literal reference, or also the
+// plain hierarchy for comparison) and prints what it found and how long it took.
+//
+//   collisions-bench SCENE.json [--first REGEX] [--second REGEX] [--epsilon E] [--pairs]
+//                    [--reference] [--compare]
+//   collisions-bench --generate OUT.json [--objects N]
+//
+// The last line: objects=N triangles=T first=F second=S pairs=P read_ms=R calc_ms=C
+// peak_mb=M, where read_ms is the time to load the scene into the host and calc_ms the
+// run, host geometry reads included; the line before gives the run's processor time and
+// its number of progress reports. --compare adds the comparison's times and the ratio of
+// processor times, comparison / engine.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/engine/bench_runs.h"
+#include "bench/engine/generated_building.h"
+#include "platform/host/Host.h"
+
+namespace {
+
+// Peak resident memory of the process in megabytes.
+double peakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+int usage() {
+  std::fputs(
+      "usage: collisions-bench SCENE.json [--first REGEX] [--second REGEX] [--epsilon E] [--pairs] [--reference] "
+      "[--compare]\n       collisions-bench --generate OUT.json [--objects N]\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene, generate, firstPattern = ".*", secondPattern = ".*";
+  double eps = 0.01;
+  int objects = 20000;
+  bool listPairs = false, useReference = false, compare = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    auto value = [&]() -> std::string { return k + 1 < argc ? argv[++k] : ""; };
+    if (arg == "--first") firstPattern = value();
+    else if (arg == "--second") secondPattern = value();
+    else if (arg == "--epsilon") eps = std::strtod(value().c_str(), nullptr);
+    else if (arg == "--pairs") listPairs = true;
+    else if (arg == "--reference") useReference = true;
+    else if (arg == "--compare") compare = true;
+    else if (arg == "--generate") generate = value();
+    else if (arg == "--objects") objects = std::atoi(value().c_str());
+    else if (!arg.empty() && arg[0] != '-' && scene.empty()) scene = arg;
+    else return usage();
+  }
+  if (!generate.empty()) {
+    const auto model = bench::generateBuilding({objects, {1e5, 2e5, 0}});
+    if (!bench::writeScene(model, generate)) {
+      std::fprintf(stderr, "cannot write %s\n", generate.c_str());
+      return 1;
+    }
+    std::printf("objects=%zu triangles=%zu\n", model.size(), bench::triangleCount(model));
+    return 0;
+  }
+  if (scene.empty()) return usage();
+
+  ostrel::Host host;
+  const auto loadStart = std::chrono::steady_clock::now();
+  try {
+    host.load_scene(scene);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  const double readMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+
+  std::regex first, second;
+  try {
+    first = std::regex(firstPattern, std::regex::icase | std::regex::ECMAScript);
+    second = std::regex(secondPattern, std::regex::icase | std::regex::ECMAScript);
+  } catch (const std::regex_error& e) {
+    std::fprintf(stderr, "bad pattern: %s\n", e.what());
+    return 2;
+  }
+  // Openings (kind 1) and spaces (kind 12) are left out, as the calculation run does.
+  std::vector<std::uint64_t> firstIds, secondIds;
+  std::size_t triangles = 0;
+  for (const ostrel::ModelObject& o : host.objects()) {
+    for (const auto& piece : o.pieces) triangles += piece.size();
+    if (o.kind == 1 || o.kind == 12) continue;
+    if (std::regex_search(o.entity, first)) firstIds.push_back(o.id);
+    if (std::regex_search(o.entity, second)) secondIds.push_back(o.id);
+  }
+
+  const bench::Run run = bench::runOnHost(host.handle(), firstIds, secondIds, eps,
+                                          useReference ? bench::Implementation::Reference : bench::Implementation::Engine);
+  if (listPairs)
+    for (const auto& [a, b] : run.pairs) std::printf("%llu %llu\n", (unsigned long long)a, (unsigned long long)b);
+  if (compare) {
+    const bench::Run baseline =
+        bench::runOnHost(host.handle(), firstIds, secondIds, eps, bench::Implementation::Baseline);
+    std::printf("bvh_ms=%.0f bvh_cpu_ms=%.0f bvh_pairs=%zu cpu_ratio=%.2f\n", baseline.ms, baseline.cpuMs,
+                baseline.pairs.size(), baseline.cpuMs / run.cpuMs);
+  }
+  std::printf("calc_cpu_ms=%.0f reports=%llu\n", run.cpuMs, run.reports);
+  std::printf("objects=%zu triangles=%zu first=%zu second=%zu pairs=%zu read_ms=%.0f calc_ms=%.0f peak_mb=%.0f\n",
+              host.objects().size(), triangles, firstIds.size(), secondIds.size(), run.pairs.size(), readMs, run.ms,
+              peakMegabytes());
+  return 0;
+}

@@ -1,0 +1,193 @@
+// The generated building.
+#include "bench/engine/generated_building.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace bench {
+namespace {
+
+using viewer::Face;
+using viewer::Vector3d;
+
+// Bay size, storey height and slab thickness in metres.
+constexpr double kBay = 6.0;
+constexpr double kStorey = 3.0;
+constexpr double kSlab = 0.25;
+constexpr double kWall = 0.2;
+
+Vector3d sub(const Vector3d& a, const Vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3d add(const Vector3d& a, const Vector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3d mul(const Vector3d& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+Vector3d cross(const Vector3d& a, const Vector3d& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vector3d unit(const Vector3d& v) {
+  const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return l > 0 ? mul(v, 1 / l) : Vector3d{0, 0, 0};
+}
+Face face(const Vector3d& a, const Vector3d& b, const Vector3d& c) { return {a, b, c, unit(cross(sub(b, a), sub(c, a)))}; }
+
+std::vector<Face> box(const Vector3d& lo, const Vector3d& hi) {
+  const Vector3d v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                         {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+  std::vector<Face> faces;
+  for (const auto& q : quads) {
+    faces.push_back(face(v[q[0]], v[q[1]], v[q[2]]));
+    faces.push_back(face(v[q[0]], v[q[2]], v[q[3]]));
+  }
+  return faces;
+}
+
+// A closed tube of n sides from a to b (4n triangles).
+std::vector<Face> tube(const Vector3d& a, const Vector3d& b, double radius, int n) {
+  const Vector3d axis = unit(sub(b, a));
+  const Vector3d helper = std::fabs(axis.x) < 0.9 ? Vector3d{1, 0, 0} : Vector3d{0, 1, 0};
+  const Vector3d u = unit(cross(axis, helper));
+  const Vector3d w = cross(axis, u);
+  std::vector<Vector3d> ra, rb;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * M_PI * k / n;
+    const Vector3d o = add(mul(u, radius * std::cos(t)), mul(w, radius * std::sin(t)));
+    ra.push_back(add(a, o));
+    rb.push_back(add(b, o));
+  }
+  std::vector<Face> faces;
+  for (int k = 0; k < n; ++k) {
+    const int m = (k + 1) % n;
+    faces.push_back(face(ra[k], ra[m], rb[m]));
+    faces.push_back(face(ra[k], rb[m], rb[k]));
+    faces.push_back(face(a, ra[m], ra[k]));
+    faces.push_back(face(b, rb[k], rb[m]));
+  }
+  return faces;
+}
+
+// A sphere of rings × segments quads (poles as fans).
+std::vector<Face> sphere(const Vector3d& c, double r, int rings, int segments) {
+  auto at = [&](int i, int j) {
+    const double theta = M_PI * i / rings, phi = 2 * M_PI * j / segments;
+    return Vector3d{c.x + r * std::sin(theta) * std::cos(phi), c.y + r * std::sin(theta) * std::sin(phi),
+                    c.z + r * std::cos(theta)};
+  };
+  std::vector<Face> faces;
+  for (int i = 0; i < rings; ++i) {
+    for (int j = 0; j < segments; ++j) {
+      const Vector3d a = at(i, j), b = at(i + 1, j), d = at(i + 1, j + 1), e = at(i, j + 1);
+      if (i != 0) faces.push_back(face(a, b, e));
+      if (i != rings - 1) faces.push_back(face(b, d, e));
+    }
+  }
+  return faces;
+}
+
+ostrel::ModelObject make(viewer::ObjectId id, const char* entity, std::vector<Face> faces, int kind = 0) {
+  ostrel::ModelObject o;
+  o.id = id;
+  o.entity = entity;
+  o.kind = kind;
+  o.pieces.push_back(std::move(faces));
+  return o;
+}
+
+}  // namespace
+
+std::vector<ostrel::ModelObject> generateBuilding(const BuildingOptions& options) {
+  constexpr double kPerBay = 7.2;  // seven objects, and two in every tenth bay
+  const int bays = static_cast<int>(std::ceil(options.objects / kPerBay));
+  const int storeys = std::max(1, std::min(8, bays));
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bays) / storeys)));
+  std::vector<ostrel::ModelObject> objects;
+  viewer::ObjectId id = 100001;
+  int bay = 0;
+  const Vector3d& o = options.origin;
+  for (int s = 0; s < storeys && bay < bays; ++s) {
+    for (int i = 0; i < side && bay < bays; ++i) {
+      for (int j = 0; j < side && bay < bays; ++j, ++bay) {
+        const double x = o.x + kBay * i, y = o.y + kBay * j, z = o.z + kStorey * s;
+        const double top = z + kStorey - kSlab;  // the next slab's underside
+        objects.push_back(make(id++, "IFCSLAB", box({x, y, z - kSlab}, {x + kBay, y + kBay, z})));
+        objects.push_back(make(id++, "IFCWALL", box({x, y, z}, {x + kBay, y + kWall, top})));
+        objects.push_back(make(id++, "IFCWALL", box({x, y + kWall, z}, {x + kWall, y + kBay, top})));
+        objects.push_back(make(id++, "IFCCOLUMN", tube({x + 3, y + 3, z}, {x + 3, y + 3, top}, 0.2, 32)));
+        // A pipe along x through the wall at x; every fifth bay a pipe along y crosses it.
+        const double py = y + 1.5 + 0.1 * (bay % 7), pz = z + 2.2;
+        objects.push_back(
+            make(id++, "IFCPIPESEGMENT", tube({x - 0.1, py, pz}, {x + kBay - 0.1, py, pz}, 0.06, 32)));
+        const double qz = bay % 5 == 0 ? pz + 0.05 : z + 2.45;
+        objects.push_back(make(id++, "IFCPIPESEGMENT",
+                               tube({x + 4.5, y + 0.3, qz}, {x + 4.5, y + kBay - 0.1, qz}, 0.06, 32)));
+        // A fitting around the pipe, or every third bay a small one inside it.
+        const double fr = bay % 3 == 0 ? 0.03 : 0.1;
+        objects.push_back(make(id++, "IFCFLOWFITTING", sphere({x + 3, py, pz}, fr, 10, 16)));
+        // Every tenth bay has a space and an opening, which the calculation leaves out.
+        if (bay % 10 == 0) {
+          objects.push_back(make(id++, "IFCSPACE", box({x + kWall, y + kWall, z}, {x + kBay, y + kBay, top}), 12));
+          objects.push_back(
+              make(id++, "IFCOPENINGELEMENT", box({x + 1, y - 0.01, z}, {x + 2, y + kWall + 0.01, z + 2.1}), 1));
+        }
+      }
+    }
+  }
+  return objects;
+}
+
+std::size_t triangleCount(const std::vector<ostrel::ModelObject>& objects) {
+  std::size_t n = 0;
+  for (const auto& o : objects)
+    for (const auto& p : o.pieces) n += p.size();
+  return n;
+}
+
+bool writeScene(const std::vector<ostrel::ModelObject>& objects, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  auto number = [&](double v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    std::fwrite(text, 1, static_cast<std::size_t>(end - text), file);
+  };
+  std::fputs("{\"format\": \"collisions-scene\", \"version\": 1, \"files\": [\"generated.ifc\"], \"objects\": [\n", file);
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const auto& o = objects[k];
+    std::fprintf(file, "{\"id\": %llu, \"entity\": \"%s\", \"kind\": %d, \"pieces\": [", o.id, o.entity.c_str(),
+                 o.kind);
+    for (std::size_t p = 0; p < o.pieces.size(); ++p) {
+      std::map<std::tuple<double, double, double>, int> index;
+      std::vector<Vector3d> positions;
+      std::vector<int> indices;
+      for (const Face& f : o.pieces[p]) {
+        for (const Vector3d* v : {&f.p1, &f.p2, &f.p3}) {
+          const auto key = std::make_tuple(v->x, v->y, v->z);
+          auto found = index.find(key);
+          if (found == index.end()) {
+            found = index.emplace(key, static_cast<int>(positions.size())).first;
+            positions.push_back(*v);
+          }
+          indices.push_back(found->second);
+        }
+      }
+      std::fputs(p ? ", {\"positions\": [" : "{\"positions\": [", file);
+      for (std::size_t v = 0; v < positions.size(); ++v) {
+        if (v) std::fputc(',', file);
+        number(positions[v].x);
+        std::fputc(',', file);
+        number(positions[v].y);
+        std::fputc(',', file);
+        number(positions[v].z);
+      }
+      std::fputs("], \"indices\": [", file);
+      for (std::size_t i = 0; i < indices.size(); ++i) std::fprintf(file, i ? ",%d" : "%d", indices[i]);
+      std::fputs("]}", file);
+    }
+    std::fputs(k + 1 < objects.size() ? "]},\n" : "]}\n", file);
+  }
+  std::fputs("]}\n", file);
+  return std::fclose(file) == 0;
+}
+
+}  // namespace bench
