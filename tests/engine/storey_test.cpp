@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/ShowMessage.h"
+#include "platform/win/message_box.h"
 #include "toolkit_scene.h"
 
 namespace storey {
 namespace {
+
+// The texts of the message boxes shown since the last clear, oldest first.
+std::vector<std::u16string> shown() {
+  std::vector<std::u16string> texts;
+  for (const win::ShownMessageBox& box : win::shown_message_boxes()) texts.push_back(box.text);
+  return texts;
+}
 
 using toolkit_test::box;
 using toolkit_test::object;
 
 class Storey : public ::testing::Test {
  protected:
-  Storey() { vcl::clear_shown_messages(); }
+  Storey() { win::clear_message_boxes(); }
   ostrel::Host host;
 };
 
@@ -95,12 +102,12 @@ TEST_F(Storey, ClusterAssignmentFollowsTheTable) {
                     object(40002, {box({1, 1, 20}, {2, 2, 21})})});
   const std::vector<int> clusters = GetClusterAssignment(host.handle(), {40000, 40001, 40002}, 1.5);
   EXPECT_EQ(clusters, (std::vector<int>{1, 1, 2}));
-  const std::vector<std::u16string> shown = vcl::shown_messages();
-  ASSERT_EQ(shown.size(), 10u);
-  EXPECT_EQ(shown[0], u"Elems number 3");
-  EXPECT_EQ(shown[1], u"Object distance  =  0 ,0 ,0");
-  EXPECT_EQ(shown[2], u"Object distance  =  0 ,1 ,1");
-  EXPECT_EQ(shown[4], u"Object distance  =  1 ,0 ,100000");  // no foot of 40000's vertices inside 40001
+  const std::vector<std::u16string> texts = shown();
+  ASSERT_EQ(texts.size(), 10u);
+  EXPECT_EQ(texts[0], u"Elems number 3");
+  EXPECT_EQ(texts[1], u"Object distance  =  0 ,0 ,0");
+  EXPECT_EQ(texts[2], u"Object distance  =  0 ,1 ,1");
+  EXPECT_EQ(texts[4], u"Object distance  =  1 ,0 ,100000");  // no foot of 40000's vertices inside 40001
 }
 
 }  // namespace

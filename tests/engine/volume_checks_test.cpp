@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vcl/ShowMessage.h"
+#include "platform/win/message_box.h"
 #include "toolkit_scene.h"
 
 namespace storey {
 namespace {
+
+// The texts of the message boxes shown since the last clear, oldest first.
+std::vector<std::u16string> shown() {
+  std::vector<std::u16string> texts;
+  for (const win::ShownMessageBox& box : win::shown_message_boxes()) texts.push_back(box.text);
+  return texts;
+}
 
 using toolkit_test::box;
 using viewer::Face;
@@ -25,7 +32,7 @@ class VolumeFile : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
     detail::setVolumeFolder(folder.string());
-    vcl::clear_shown_messages();
+    win::clear_message_boxes();
   }
   ~VolumeFile() override {
     detail::setVolumeFolder("");
@@ -49,20 +56,20 @@ class VolumeFile : public ::testing::Test {
 
 TEST_F(VolumeFile, MissingFile) {
   EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
-  EXPECT_EQ(vcl::shown_messages(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
+  EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
 }
 
 TEST_F(VolumeFile, EmptyFileContainsNothing) {
   write("");
   EXPECT_EQ(GetCheckVolume(host.handle(), 1), 1);
-  EXPECT_EQ(vcl::shown_messages(),
+  EXPECT_EQ(shown(),
             (std::vector<std::u16string>{u"Number of faces read  0", u"Volume does not contain any element"}));
 }
 
 TEST_F(VolumeFile, IncorrectType) {
   write("0 0 0 1 0 0 0 1 0\n0 0 0 1 0 0 0 1 0");  // the last line without a line feed counts
   EXPECT_EQ(GetCheckVolume(host.handle(), 3), -2);
-  EXPECT_EQ(vcl::shown_messages(),
+  EXPECT_EQ(shown(),
             (std::vector<std::u16string>{u"Number of faces read  2", u"Incorrect value of type parameter"}));
 }
 
@@ -71,7 +78,7 @@ TEST_F(VolumeFile, ContainsAnObject) {
                     toolkit_test::object(40001, {box({20, 20, 20}, {21, 21, 21})})});
   write(lines(box({0, 0, 0}, {10, 10, 10})));
   EXPECT_EQ(GetCheckVolume(host.handle(), 1), 0);
-  EXPECT_EQ(vcl::shown_messages(),
+  EXPECT_EQ(shown(),
             (std::vector<std::u16string>{u"Number of faces read  12", u"Volume contains other objects"}));
 }
 
@@ -81,12 +88,12 @@ TEST_F(VolumeFile, CollidesWithAnObject) {
   host.set_objects({toolkit_test::object(40000, {box({-2, 4, 4}, {2, 6, 6})})});
   write(lines(box({0, 0, 0}, {10, 10, 10})));
   EXPECT_EQ(GetCheckVolume(host.handle(), 2), 0);
-  EXPECT_EQ(vcl::shown_messages(),
+  EXPECT_EQ(shown(),
             (std::vector<std::u16string>{u"Number of faces read  12", u"Volume collides with other objects"}));
-  vcl::clear_shown_messages();
+  win::clear_message_boxes();
   host.set_objects({toolkit_test::object(40000, {box({20, 4, 4}, {22, 6, 6})})});
   EXPECT_EQ(GetCheckVolume(host.handle(), 2), 1);
-  EXPECT_EQ(vcl::shown_messages().back(), u"Volume does not collides with any element");
+  EXPECT_EQ(shown().back(), u"Volume does not collides with any element");
 }
 
 TEST_F(VolumeFile, EveryGeometryPieceCounts) {
