@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/vec3.h"
+#include "platform/assertions.h"
 
 namespace collisions {
 
@@ -135,6 +136,7 @@ bool isPointInsideSegment(const viewer::Vector3d& p, const Segment3D& s) {
 }  // namespace collisions
 
 viewer::Bounds getExtremes(const viewer::Face* faces, int count) {
+  COLL_ASSERT(count <= 0 || faces != nullptr);
   // 1e100: the empty-box sentinels; no face leaves the box inverted.
   viewer::Bounds b{1e100, 1e100, 1e100, -1e100, -1e100, -1e100};
   for (int i = 0; i < count; ++i) {

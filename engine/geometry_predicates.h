@@ -58,6 +58,6 @@ bool isPointInsideSegment(const viewer::Vector3d& p, const Segment3D& s);
 
 }  // namespace collisions
 
-// The box of all vertices of `count` faces; a count of 0 or less gives the inverted start box
-// (1e100 ... -1e100).
+// The box of all vertices of `count` faces (faces holds that many when count > 0); a count of 0
+// or less gives the inverted start box (1e100 ... -1e100).
 viewer::Bounds getExtremes(const viewer::Face* faces, int count);

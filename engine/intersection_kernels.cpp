@@ -8,6 +8,7 @@
 #include "engine/geometry_predicates.h"
 #include "engine/tri_tri.h"
 #include "engine/vec3.h"
+#include "platform/assertions.h"
 
 namespace collisions {
 
@@ -343,6 +344,7 @@ bool areOverlapping1D(const viewer::Face& a, const viewer::Face& b, viewer::Vect
 }
 
 bool isColliding(const viewer::Face* a, const viewer::Face* b, int countA, int countB, bool /*flag*/, double eps) {
+  COLL_ASSERT((countA <= 0 || a != nullptr) && (countB <= 0 || b != nullptr));
   for (int i = 0; i < countA; ++i) {
     for (int j = 0; j < countB; ++j) {
       double length = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/geometry_predicates.h"
 #include "engine/vec3.h"
+#include "platform/assertions.h"
 
 namespace collisions {
 
@@ -202,6 +203,7 @@ void poly_free(poly p) {
 }
 
 void poly_append(poly p, vec v) {
+  COLL_ASSERT(p != nullptr && v != nullptr && (p->capacity > 0 || p->points == nullptr));
   if (p->count >= p->capacity) {
     const int capacity = p->capacity == 0 ? 4 : p->capacity * 2;
     void* grown = std::realloc(p->points, sizeof(vec_t) * static_cast<std::size_t>(capacity));
@@ -239,6 +241,7 @@ int poly_winding(poly p) {
 }
 
 void poly_edge_clip(poly sub, vec x0, vec x1, int left, poly res) {
+  COLL_ASSERT(sub != nullptr && res != nullptr && sub != res);
   res->count = 0;
   if (sub->count == 0) return;
   vec_t prev = sub->points[sub->count - 1];
@@ -259,6 +262,7 @@ void poly_edge_clip(poly sub, vec x0, vec x1, int left, poly res) {
 }
 
 poly poly_clip(poly sub, poly clip) {
+  COLL_ASSERT(sub != nullptr && clip != nullptr);
   poly p1 = poly_new();
   poly p2 = nullptr;
   try {

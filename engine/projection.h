@@ -62,7 +62,8 @@ std::vector<viewer::Vector3d> convexHull(const viewer::Vector3d& q, const std::v
 // A new empty polygon (owned by the caller, freed with poly_free). Throws std::bad_alloc.
 poly poly_new();
 void poly_free(poly p);
-// Appends v, growing the array (4, then doubling). Throws std::bad_alloc, leaving p as it was.
+// Appends v, growing the array (4, then doubling). Precondition: p owns its array (capacity
+// above 0) or has none. Throws std::bad_alloc, leaving p as it was.
 void poly_append(poly p, vec v);
 // The side of c relative to the directed line a->b: -1 right, 1 left, 0 on it.
 int left_of(vec a, vec b, vec c);

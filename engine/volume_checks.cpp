@@ -14,6 +14,7 @@
 #include "engine/point_in_solid.h"
 #include "engine/storey.h"
 #include "engine/vec3.h"
+#include "platform/assertions.h"
 #include "framework/viewer_functions.h"
 #include "platform/vcl/ShowMessage.h"
 
@@ -128,6 +129,7 @@ bool isVolumeContaining(void* host, const viewer::Face* volume, int count, bool 
 }
 
 bool isContaining(const viewer::Face* volume, const viewer::Face* object, int volumeCount, int objectCount) {
+  COLL_ASSERT((volumeCount <= 0 || volume != nullptr) && (objectCount <= 0 || object != nullptr));
   if (objectCount <= 0) return true;
   if (volumeCount <= 0) return false;
   const viewer::Bounds b = GetBBFaces(volume, volumeCount);
@@ -151,6 +153,7 @@ bool isContainingPrecise(const viewer::Face* volume, const viewer::Face* object,
 }
 
 bool isVertexInside(viewer::Vector3d p, const viewer::Face* faces, int count) {
+  COLL_ASSERT(count <= 0 || faces != nullptr);
   if (count < 1) return false;
   // (0.1, 0.2, 0.3): a direction unlikely to run along the edges of a building's triangles.
   const V3 forward{0.1, 0.2, 0.3};

@@ -45,7 +45,11 @@ TEST_F(Storey, CheckAssignmentAcceptsEveryObject) {
   for (const ostrel::HostCall& call : host.calls()) {
     if (call.name == "set_object_color") colours.push_back(call.detail);
   }
-  EXPECT_EQ(colours.size(), 7u);
+  // Storey elements, then checked objects, then members: an object in several lists ends with
+  // the colour of the last.
+  EXPECT_EQ(colours, (std::vector<std::string>{"40000 64FF0000 false", "40001 640000FF false", "40002 640000FF false",
+                                               "40000 640000FF false", "40001 64FFFF00 false", "40002 64FFFF00 false",
+                                               "40000 64FFFF00 false"}));
 }
 
 TEST_F(Storey, BoxesOfObjectsAndFaces) {
