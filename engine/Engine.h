@@ -83,6 +83,7 @@ struct CalculateCfg {
   double clusterDistance = 1.0;
 };
 
+namespace detail {
 // Orders pairs by (smaller id, larger id), unsigned, so that a pair and its reverse are one key.
 template <typename Pair>
 bool unorderedPairLess(const Pair& a, const Pair& b) {
@@ -90,19 +91,20 @@ bool unorderedPairLess(const Pair& a, const Pair& b) {
   const u64 loB = b.id1 < b.id2 ? b.id1 : b.id2, hiB = b.id1 < b.id2 ? b.id2 : b.id1;
   return loA < loB || (loA == loB && hiA < hiB);
 }
+}  // namespace detail
 
 // One colliding pair: id1 of the first group, id2 of the second.
 struct CollisionResult {
   u64 id1 = 0;
   u64 id2 = 0;
-  bool operator<(const CollisionResult& other) const { return unorderedPairLess(*this, other); }
+  bool operator<(const CollisionResult& other) const { return detail::unorderedPairLess(*this, other); }
 };
 
 // Two object ids, the key of the calculation cache; ordered like CollisionResult.
 struct ObjectPair {
   u64 id1 = 0;
   u64 id2 = 0;
-  bool operator<(const ObjectPair& other) const { return unorderedPairLess(*this, other); }
+  bool operator<(const ObjectPair& other) const { return detail::unorderedPairLess(*this, other); }
 };
 
 // A segment of the engine: two ends, held by value.
@@ -138,7 +140,7 @@ struct DistanceResult {
   double distance = 0.0;
   viewer::RelativePos pos1{0, 0, 0, 0};
   viewer::RelativePos pos2{0, 0, 0, 0};
-  bool operator<(const DistanceResult& other) const { return unorderedPairLess(*this, other); }
+  bool operator<(const DistanceResult& other) const { return detail::unorderedPairLess(*this, other); }
 };
 
 // The membership calculator's parameters: the engine has no such calculator.

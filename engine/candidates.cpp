@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assertions.h"
+
 namespace collisions {
 namespace {
 
@@ -26,6 +28,7 @@ double key(double lo, double hi) {
 
 BoxIndex::BoxIndex(const std::vector<viewer::Bounds>& boxes, const std::vector<std::uint8_t>& indexed)
     : boxes_(&boxes) {
+  COLL_ASSERT(indexed.size() == boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i)
     if (indexed[i]) items_.push_back(static_cast<std::int32_t>(i));
   for (auto& k : keys_) k.resize(boxes.size());

@@ -12,7 +12,8 @@ namespace collisions {
 
 class BoxIndex {
  public:
-  // Indexes boxes[i] for every i with indexed[i] set.
+  // Indexes boxes[i] for every i with indexed[i] set; the two vectors have one size, and
+  // boxes must outlive the index.
   BoxIndex(const std::vector<viewer::Bounds>& boxes, const std::vector<std::uint8_t>& indexed);
 
   // Calls visit(i) once for every indexed box that shares a point with box.

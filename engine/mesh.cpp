@@ -6,6 +6,7 @@
 
 #include "engine/box_utils.h"
 #include "engine/tri_tri.h"
+#include "platform/assertions.h"
 
 namespace collisions {
 namespace {
@@ -68,6 +69,7 @@ bool oneSide(const Plane& plane, const viewer::Bounds& box) {
 }  // namespace
 
 Mesh::Mesh(const viewer::Face* faces, int count) : faces_(faces), count_(std::max(count, 0)) {
+  COLL_ASSERT(faces != nullptr || count <= 0);
   boxes_.reserve(static_cast<std::size_t>(count_));
   degenerate_.reserve(static_cast<std::size_t>(count_));
   for (int i = 0; i < count_; ++i) {

@@ -20,7 +20,8 @@ class Mesh {
     std::int32_t right;  // an inner node: its right child
   };
 
-  // Prepares the count faces (which must outlive the mesh).
+  // Prepares the count faces; faces is not null when count is positive, and must outlive
+  // the mesh.
   Mesh(const viewer::Face* faces, int count);
 
   const viewer::Face* faces() const { return faces_; }

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <unordered_set>
 
 #include "engine/bbcache.h"
 
@@ -54,6 +56,21 @@ std::vector<viewer::Face> scaledMesh(const viewer::Face* faces, int count, int m
   for (viewer::Face& f : out) f = {scale(f.p1), scale(f.p2), scale(f.p3), f.normal};
   return out;
 }
+
+// Points are the same vertex when their coordinates are bitwise equal (so -0 and 0, and
+// NaNs, are told apart and each tested on its own).
+struct PointHash {
+  std::size_t operator()(const viewer::Vector3d& p) const {
+    std::uint64_t w[3];
+    std::memcpy(w, &p, sizeof w);
+    return std::hash<std::uint64_t>()(w[0] * 0x9E3779B97F4A7C15ULL ^ w[1] * 0xC2B2AE3D27D4EB4FULL ^ w[2]);
+  }
+};
+struct PointEqual {
+  bool operator()(const viewer::Vector3d& a, const viewer::Vector3d& b) const {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
+};
 
 }  // namespace
 
@@ -133,11 +150,17 @@ bool isInside(geocache* /*cache*/, const viewer::Face* outer, int outerCount, co
               int innerCount, int mode) {
   if (outerCount < 1) return false;
   if (innerCount < 1) return true;
-  // One direction and one scaled copy for all the vertices of one call.
+  // One direction and one scaled copy for all the vertices of one call; a vertex shared
+  // by several faces gets the same answer each time, so it is tested once.
   const InsideTester tester(outer, outerCount, mode, drawRayDirection());
-  for (int i = 0; i < innerCount; ++i)
-    for (const viewer::Vector3d* v : {&inner[i].p1, &inner[i].p2, &inner[i].p3})
+  std::unordered_set<viewer::Vector3d, PointHash, PointEqual> inside;
+  for (int i = 0; i < innerCount; ++i) {
+    for (const viewer::Vector3d* v : {&inner[i].p1, &inner[i].p2, &inner[i].p3}) {
+      if (inside.count(*v) != 0) continue;
       if (!tester.inside(*v)) return false;
+      inside.insert(*v);
+    }
+  }
   return true;
 }
 

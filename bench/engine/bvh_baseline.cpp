@@ -33,6 +33,7 @@ struct Tree {
 
   void build(const std::vector<Bounds>& boxes) {
     items.resize(boxes.size());
+    nodes.reserve(boxes.size() / 2 + 1);
     for (std::size_t i = 0; i < boxes.size(); ++i) items[i] = static_cast<int>(i);
     if (!items.empty()) split(boxes, 0, static_cast<int>(items.size()));
   }
@@ -106,12 +107,14 @@ bool collide(const Model& a, const Model& b, std::size_t& tests) {
 BaselineResult runBaseline(void* host, const std::vector<std::uint64_t>& first,
                            const std::vector<std::uint64_t>& second) {
   std::unordered_map<std::uint64_t, Model> models;
+  models.reserve(first.size() + second.size());
   auto load = [&](std::uint64_t id) {
     if (models.count(id)) return;
     Model& m = models[id];
     unsigned count = 0;
     m.faces = collisions::geocache::getObjectGeometry(host, id, count);
     if (!m.faces) return;
+    m.boxes.reserve(count);
     for (unsigned k = 0; k < count; ++k) m.boxes.push_back(collisions::faceBounds(m.faces[k]));
     m.tree.build(m.boxes);
     m.box = m.tree.nodes.front().box;

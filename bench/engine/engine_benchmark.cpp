@@ -2,8 +2,6 @@
 // plain hierarchy of the comparison, and the pair loop's cost without exact tests.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 
 #include "bench/engine/bench_runs.h"
 #include "bench/engine/generated_building.h"
@@ -12,30 +10,35 @@
 namespace {
 
 struct Loaded {
-  ostrel::Host host;
   std::vector<std::uint64_t> ids;
   std::size_t triangles = 0;
+  ostrel::Host* host = nullptr;
 };
 
+// The building of the given size, served by the one host of the process (the host
+// functions serve the host made last, so there is only one).
 Loaded& building(int objects) {
-  static std::map<int, std::unique_ptr<Loaded>> loaded;
-  auto& slot = loaded[objects];
-  if (!slot) {
-    slot = std::make_unique<Loaded>();
+  static ostrel::Host host;
+  static Loaded loaded;
+  static int served = -1;
+  if (served != objects) {
     auto model = bench::generateBuilding({objects, {1e5, 2e5, 0}});
-    slot->triangles = bench::triangleCount(model);
+    loaded.triangles = bench::triangleCount(model);
+    loaded.ids.clear();
     for (const auto& o : model)
-      if (o.kind != 1 && o.kind != 12) slot->ids.push_back(o.id);
-    slot->host.set_objects(std::move(model));
+      if (o.kind != 1 && o.kind != 12) loaded.ids.push_back(o.id);
+    host.set_objects(std::move(model));
+    loaded.host = &host;
+    served = objects;
   }
-  return *slot;
+  return loaded;
 }
 
 void selfCheck(benchmark::State& state, bench::Implementation implementation) {
   Loaded& b = building(static_cast<int>(state.range(0)));
   std::size_t pairs = 0;
   for (auto _ : state) {
-    const bench::Run run = bench::runOnHost(b.host.handle(), b.ids, b.ids, 0.01, implementation);
+    const bench::Run run = bench::runOnHost(b.host->handle(), b.ids, b.ids, 0.01, implementation);
     pairs = run.pairs.size();
   }
   state.counters["objects"] = static_cast<double>(b.ids.size());

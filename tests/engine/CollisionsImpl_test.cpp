@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,26 @@ TEST_F(PairLoop, EqualGroupsVisitEveryPairAndTestEachOnce) {
   EXPECT_EQ(calls, (std::vector<Call>{{25, 0}, {50, 0}, {75, 1}, {100, 1}}));
   EXPECT_EQ(calculator->lastProximities().size(), 1u);
   EXPECT_EQ(valueOf(1, 2), -1);
+}
+
+// Each object is asked for its box once and its faces once (a counting and a reading
+// pass), also when the groups are equal or overlap.
+TEST_F(PairLoop, GeometryIsReadOncePerRun) {
+  load({object(1, box({0, 0, 0}, {2, 2, 2})), object(2, box({1, 1, 1}, {3, 3, 3})),
+        object(3, box({1.5, 1.5, 1.5}, {4, 4, 4})), object(4, box({0.5, 0.5, 0.5}, {3.5, 3.5, 3.5}))});
+  for (const auto& groups : std::vector<std::pair<std::unordered_set<collisions::u64>, std::unordered_set<collisions::u64>>>{
+           {{1, 2, 3, 4}, {1, 2, 3, 4}}, {{1, 2, 3}, {2, 3, 4}}, {{4, 1}, {1, 2, 3}}}) {
+    host.clear_calls();
+    run(groups.first, groups.second);
+    std::map<std::string, int> reads;
+    for (const auto& call : host.calls())
+      if (call.name == "first_geometry") ++reads[call.detail];
+    for (const auto& [id, count] : reads) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(count, 3);
+    }
+    EXPECT_EQ(reads.size(), 4u);
+  }
 }
 
 TEST_F(PairLoop, ReverseSkipNeedsBothMemberships) {
