@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/bbcache.h"
+#include "toolkit_scene.h"
+
 namespace collisions {
 namespace {
 
@@ -237,6 +240,30 @@ TEST(AreOverlapping1D, StrictExtremeBoxes) {
   // a's lowest vertex (0, 0, 0) is outside b's box; its highest (2, 2, 2) is the first inside.
   EXPECT_TRUE(areOverlapping1D(a, tri({1, 1, 1}, {5, 5, 5}, {5, 4, 5}), x));
   expectNear(x, {2, 2, 2});
+}
+
+TEST(FindLineObjectCollision, EveryHitInStoredOrder) {
+  ostrel::Host host;
+  host.set_objects({toolkit_test::object(40000, {toolkit_test::box({0, 0, 0}, {2, 2, 2})}),
+                    toolkit_test::object(40001, {})});
+  geocache cache(100, host.handle());
+  // A ray up through the cube, off its faces' diagonals: the bottom, then the top.
+  const std::vector<Vector3d> hits = findLineObjectCollision(&cache, 40000, {1.5, 0.5, -5}, {1.5, 0.5, -4});
+  ASSERT_EQ(hits.size(), 2u);
+  expectNear(hits[0], {1.5, 0.5, 0});
+  expectNear(hits[1], {1.5, 0.5, 2});
+  EXPECT_TRUE(findLineObjectCollision(&cache, 40000, {1.5, 0.5, 5}, {1.5, 0.5, 6}).empty());
+  EXPECT_TRUE(findLineObjectCollision(&cache, 40001, {1.5, 0.5, -5}, {1.5, 0.5, -4}).empty());
+}
+
+TEST(IsColliding, SomePairBeyondEps) {
+  const std::vector<Face> cube = toolkit_test::box({0, 0, 0}, {2, 2, 2});
+  const std::vector<Face> crossing = toolkit_test::box({1, 0.5, 0.5}, {3, 1.5, 1.5});
+  const std::vector<Face> touching = toolkit_test::box({2, 0.5, 0.5}, {3, 1.5, 1.5});
+  EXPECT_TRUE(isColliding(cube.data(), crossing.data(), 12, 12, true, 0.1));
+  EXPECT_FALSE(isColliding(cube.data(), touching.data(), 12, 12, true, 0.1));
+  EXPECT_FALSE(isColliding(cube.data(), nullptr, 12, 0, true, 0.1));
+  EXPECT_FALSE(isColliding(nullptr, cube.data(), 0, 12, false, 0.1));
 }
 
 }  // namespace
