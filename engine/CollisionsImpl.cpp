@@ -12,6 +12,7 @@
 #include "engine/box_utils.h"
 #include "engine/calcache.h"
 #include "engine/candidates.h"
+#include "engine/collision_details.h"
 #include "engine/mesh.h"
 #include "engine/point_in_solid.h"
 #include "engine/tri_tri.h"
@@ -320,9 +321,10 @@ void CollisionsImpl::ChceckColisions(const CollisionsData& input, std::set<Colli
 
 std::vector<Place>* CollisionsImpl::GetColisionDetails(ObjectPair pair) {
   auto places = std::make_unique<std::vector<Place>>();
-  // The places of custom objects come from the object searches, which this engine does not
-  // have: such a pair has no place.
-  if (pair.id1 <= kMaxCustomId || pair.id2 <= kMaxCustomId) return places.release();
+  // A pair with a registered custom object is placed by the object searches.
+  if ((pair.id1 <= kMaxCustomId || pair.id2 <= kMaxCustomId) &&
+      detail::customObjectPlaces(pair, cfg, *calculateCfg, *calculationCache, *custom, cache.get(), data, *places))
+    return places.release();
   const u64 a = pair.id1, b = pair.id2;
   const CalculateCfg& run = *calculateCfg;
   Proximity record;

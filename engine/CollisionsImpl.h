@@ -28,6 +28,9 @@ class CollisionsImpl : public Collisions {
   std::vector<Place>* GetColisionDetails(ObjectPair pair) override;
   // Empties the pairs of the last run and the calculation cache.
   void clear();
+  // Appends the segments closing the polygon (each point to the next, the last to the first);
+  // nothing for fewer than three points.
+  static void convertToSegmentVector(const std::vector<viewer::Vector3d>& points, std::vector<Segment3D>& out);
 
   // The configuration; the application writes the test's epsilon into it before each run.
   CollisionsCfg cfg;

@@ -49,12 +49,8 @@ void isect2(const double* VTX0, const double* VTX1, const double* VTX2, double V
   for (int k = 0; k < 3; ++k) isectpoint1[k] = VTX0[k] + diff[k];
 }
 
-// Whether the three snapped distances lie strictly on both sides of a plane.
-inline bool straddles(double d0, double d1, double d2) {
-  return (d0 > 0 || d1 > 0 || d2 > 0) && (d0 < 0 || d1 < 0 || d2 < 0);
-}
-
-inline double snap(double d) { return std::fabs(d) < kPlaneSnap ? 0.0 : d; }
+inline bool straddles(double d0, double d1, double d2) { return straddlesPlane(d0, d1, d2); }
+inline double snap(double d) { return snapToPlane(d); }
 
 const double* p(const viewer::Vector3d& v) { return &v.x; }
 

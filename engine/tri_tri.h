@@ -4,12 +4,22 @@
 // tolerance to either side of its plane, so that touching faces do not count.
 #pragma once
 
+#include <cmath>
+
 #include "framework/viewer_records.h"
 
 namespace collisions {
 
 // 1e-6: the plane-distance snap; a vertex nearer than this to the other plane lies in it.
 constexpr double kPlaneSnap = 1e-6;
+
+// The plane distance as the triangle tests use it: below kPlaneSnap in magnitude it is 0.
+inline double snapToPlane(double d) { return std::fabs(d) < kPlaneSnap ? 0.0 : d; }
+// The early rejection shared by the triangle tests: whether the three snapped distances of
+// one triangle's vertices include a strictly positive and a strictly negative one.
+inline bool straddlesPlane(double d0, double d1, double d2) {
+  return (d0 > 0 || d1 > 0 || d2 > 0) && (d0 < 0 || d1 < 0 || d2 < 0);
+}
 
 // Whether triangles (V0, V1, V2) and (U0, U1, U2) with the given plane normals cross.
 // Returns 1 with the crossing segment's ends in isect1 and isect2; sets coplanar when the

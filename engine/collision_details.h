@@ -1,0 +1,31 @@
+// Collision details of a pair with a custom object: the place where a registered point,
+// segment or solid meets a model object, found by the object searches and expressed relative
+// to the model object's box.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace collisions {
+
+class bbcache;
+class calcache;
+struct ObjectElem;
+using Registry = std::map<u64, ObjectElem>;
+
+namespace detail {
+
+// Fills out with the places of a pair one of whose ids is at most 30000: the smaller id is the
+// custom object, the larger the model object. The record comes from the calculation cache or,
+// when missing, from the serial search of the custom object's kind in cfg's domain with the
+// run's epsilon. Returns false, out untouched, when the smaller id is not registered or has
+// another kind: the pair is then treated as two model objects. Throws Exception when the model
+// object has no box; the searches' exceptions pass through.
+bool customObjectPlaces(ObjectPair pair, const CollisionsCfg& cfg, const CalculateCfg& run, const calcache& cc,
+                        const Registry& custom, bbcache* cache, CollisionsData& data, std::vector<Place>& out);
+
+}  // namespace detail
+
+}  // namespace collisions
