@@ -264,6 +264,13 @@ class Host {
 
   // Sibling plug-ins, by their library file names.
   void add_sibling(const std::u16string& library, SiblingPlugin sibling);
+  // Loads another plug-in library as a sibling under its file name: it must export
+  // get_api_verion, on_plugin_load and on_plugin_unload, and may export
+  // get_plugin_version(int* major, int* minor) for its own version (1.0 without it).
+  // The on_plugin_message callback it registers while loading receives its messages;
+  // other registrations of a sibling are ignored. Throws std::runtime_error naming the
+  // path when the library cannot be loaded.
+  void load_sibling(const std::string& path);
   void remove_sibling(const std::u16string& library);
   PluginStatus plugin_status(const std::u16string& library) const;
   bool send_plugin_message(const std::u16string& library, viewer::PluginMessage* message);
@@ -297,6 +304,7 @@ class Host {
   // Rebuilds the records of the model; views keeps the view state of the objects of
   // an open model that a file was added to.
   void compile(const std::unordered_map<viewer::ObjectId, ObjectView>& views);
+  void unload_siblings();
   const Record* record_of(viewer::ObjectId id) const;
   Record* record_of(viewer::ObjectId id);
   std::vector<viewer::PropertySetData> property_records(const std::vector<ModelProperty>& properties);
@@ -342,6 +350,12 @@ class Host {
   bool touch_mode_ = false;
 
   std::map<std::u16string, SiblingPlugin> siblings_;
+  SiblingPlugin* loading_sibling_ = nullptr;
+  struct SiblingLibrary {
+    void* handle;
+    void(WINAPI* unload)();
+  };
+  std::vector<SiblingLibrary> sibling_libraries_;
 
   enum class StreamMode { closed, reading, writing };
   StreamMode stream_mode_ = StreamMode::closed;
