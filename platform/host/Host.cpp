@@ -131,13 +131,13 @@ void Host::register_plugin_message(viewer::PluginMessageCallback callback) {
 }
 
 bool Host::fire(const std::string& name) {
-  for (const auto& [registered_name, callback] : callbacks_) {
-    if (registered_name == name && callback != nullptr) {
-      callback();
-      return true;
-    }
-  }
-  return false;
+  // Found first and called after, so that a callback may register callbacks.
+  viewer::Callback found = nullptr;
+  for (const auto& [registered_name, callback] : callbacks_)
+    if (registered_name == name) found = callback;
+  if (found == nullptr) return false;
+  found();
+  return true;
 }
 
 bool Host::fire_plugin_message(const char16_t* sender, viewer::PluginMessage* message) {

@@ -162,6 +162,9 @@ class Host {
   void load_scene(const std::string& path);
   void add_scene(const std::string& path);
   void load_project(const std::string& path);
+  // Adds the model of a project file to the open model; its streams are the ones that
+  // the report of the load can read.
+  void add_project(const std::string& path);
   // Reports the save through on_save_oqf, with writing of streams open, then writes the
   // model and the streams; false when no callback is registered.
   bool save_project(const std::string& path);

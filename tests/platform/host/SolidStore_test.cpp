@@ -130,7 +130,23 @@ TEST_F(Solids, TheStoreHoldsUnderConcurrentCreation) {
       }
     });
   }
-  for (std::thread& worker : workers) worker.join();
+  // Meanwhile the user-interface thread reads geometry, measures and draws.
+  std::atomic<bool> done{false};
+  std::thread joiner([&] {
+    for (std::thread& worker : workers) worker.join();
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads == 0) {
+    ASSERT_TRUE(first_geometry(handle(), 1));
+    std::vector<viewer::Face> faces(12);
+    EXPECT_EQ(get_geometry(handle(), faces.data(), 12), 12);
+    EXPECT_EQ(get_solid_volume(handle(), reinterpret_cast<void*>(0x10)), 0.0);
+    host.draw_pass();
+    (void)host.solids().size();
+    ++reads;
+  }
+  joiner.join();
   EXPECT_EQ(made.load(), kThreads * kRounds);
   EXPECT_EQ(host.solids().size(), static_cast<std::size_t>(kThreads * kRounds / 2));
   EXPECT_EQ(host.redraw_requests(), kThreads * kRounds);

@@ -20,7 +20,8 @@ namespace {
 using ostrel::Host;
 
 // What the callbacks below write and what they read back.
-const std::string kTestXml = std::string("<Test name=\"\xC5\xBC\">\0\x01\xFF</Test>", 28);
+constexpr char kTestXmlBytes[] = "<Test name=\"\xC5\xBC\">\0\x01\xFF</Test>";
+const std::string kTestXml(kTestXmlBytes, sizeof kTestXmlBytes - 1);  // with the zero byte
 const std::string kOther(70000, '\x7F');
 std::string g_read_test, g_read_other;
 bool g_begin_missing = true;
@@ -67,6 +68,31 @@ TEST(ProjectFiles, ASavedProjectGivesBackItsStreamsByteForByte) {
   EXPECT_EQ(g_read_test, kTestXml);
   EXPECT_EQ(g_read_other, kOther);
   EXPECT_FALSE(g_begin_missing);
+  std::remove(path.c_str());
+}
+
+bool g_added = false;
+void WINAPI note_added() {
+  g_added = file_was_added(Host::current()->handle());
+  load_streams();
+}
+
+TEST(ProjectFiles, AnAddedProjectIsReportedAsAddedWithItsStreams) {
+  const std::string path = temp("added.oqf");
+  ostrel::write_archive(path, {{"ostrel/model.json", R"({"files": ["annex.ifc"], "objects": [{"id": 5}]})"},
+                               {"collision/collision.xml", kTestXml}});
+  Host host;
+  ostrel::ModelObject open;
+  open.id = 1;
+  host.set_objects({open});
+  host.register_callback("on_model_load", note_added);
+  host.add_project(path);
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 2);
+  EXPECT_EQ(get_loaded_ifc_files_count(host.handle()), 2);
+  ASSERT_TRUE(host.report_model_load(true));
+  EXPECT_TRUE(g_added);
+  EXPECT_EQ(g_read_test, kTestXml);
+  EXPECT_FALSE(file_was_added(host.handle()));
   std::remove(path.c_str());
 }
 
