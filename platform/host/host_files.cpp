@@ -14,8 +14,21 @@ void Host::load_scene(const std::string& path) {
   loaded_path_ = win::from_utf8(path);
 }
 
+namespace {
+
+// Adds a model, naming the file in the message when the open model refuses it.
+void add_from(Host& host, Model model, const std::string& path) {
+  try {
+    host.add_model(std::move(model));
+  } catch (const std::invalid_argument& error) {
+    throw SceneError(path + ": " + error.what());
+  }
+}
+
+}  // namespace
+
 void Host::add_scene(const std::string& path) {
-  add_model(read_scene_file(path));
+  add_from(*this, read_scene_file(path), path);
   streams_.clear();
   loaded_path_ = win::from_utf8(path);
 }
@@ -45,7 +58,7 @@ void Host::load_project(const std::string& path) {
 
 void Host::add_project(const std::string& path) {
   auto [model, streams] = read_project(path);
-  add_model(std::move(model));
+  add_from(*this, std::move(model), path);
   streams_ = std::move(streams);
   loaded_path_ = win::from_utf8(path);
 }
