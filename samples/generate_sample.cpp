@@ -2,6 +2,7 @@
 //   generate_sample [--objects N] [--pipe-sides S] [--collisions FILE] OUTPUT.json
 // Without --objects it writes the small sample of 2 storeys of 2 bays. With
 // --collisions it also writes the expected collisions and contacts, one pair a line.
+// For benchmarks: --objects 20000 --pipe-sides 200 gives about 2 million triangles.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

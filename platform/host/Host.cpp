@@ -67,6 +67,7 @@ bool is_group(viewer::ObjectId id) { return id == Host::kAllObjectsId || id == H
 Host::Host() : solids_(std::make_unique<SolidStore>()) { g_current.store(this); }
 
 Host::~Host() {
+  unload_siblings();
   Host* self = this;
   g_current.compare_exchange_strong(self, nullptr);
 }
@@ -113,21 +114,30 @@ void Host::clear_calls() {
 // --- Callbacks --------------------------------------------------------------------
 
 void Host::register_callback(const char* name, viewer::Callback callback) {
+  if (loading_sibling_ != nullptr) return;  // a sibling's own callbacks are not served
   auto same = [name](const auto& entry) { return entry.first == name; };
   callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(), same), callbacks_.end());
   callbacks_.emplace_back(name, callback);
 }
 
-void Host::register_plugin_message(viewer::PluginMessageCallback callback) { plugin_message_ = callback; }
+void Host::register_plugin_message(viewer::PluginMessageCallback callback) {
+  if (loading_sibling_ != nullptr) {
+    loading_sibling_->receive = [callback](const char16_t* sender, viewer::PluginMessage* message) {
+      return callback != nullptr && callback(sender, message);
+    };
+    return;
+  }
+  plugin_message_ = callback;
+}
 
 bool Host::fire(const std::string& name) {
-  for (const auto& [registered_name, callback] : callbacks_) {
-    if (registered_name == name && callback != nullptr) {
-      callback();
-      return true;
-    }
-  }
-  return false;
+  // Found first and called after, so that a callback may register callbacks.
+  viewer::Callback found = nullptr;
+  for (const auto& [registered_name, callback] : callbacks_)
+    if (registered_name == name) found = callback;
+  if (found == nullptr) return false;
+  found();
+  return true;
 }
 
 bool Host::fire_plugin_message(const char16_t* sender, viewer::PluginMessage* message) {

@@ -162,6 +162,9 @@ class Host {
   void load_scene(const std::string& path);
   void add_scene(const std::string& path);
   void load_project(const std::string& path);
+  // Adds the model of a project file to the open model; its streams are the ones that
+  // the report of the load can read.
+  void add_project(const std::string& path);
   // Reports the save through on_save_oqf, with writing of streams open, then writes the
   // model and the streams; false when no callback is registered.
   bool save_project(const std::string& path);
@@ -264,6 +267,13 @@ class Host {
 
   // Sibling plug-ins, by their library file names.
   void add_sibling(const std::u16string& library, SiblingPlugin sibling);
+  // Loads another plug-in library as a sibling under its file name: it must export
+  // get_api_verion, on_plugin_load and on_plugin_unload, and may export
+  // get_plugin_version(int* major, int* minor) for its own version (1.0 without it).
+  // The on_plugin_message callback it registers while loading receives its messages;
+  // other registrations of a sibling are ignored. Throws std::runtime_error naming the
+  // path when the library cannot be loaded.
+  void load_sibling(const std::string& path);
   void remove_sibling(const std::u16string& library);
   PluginStatus plugin_status(const std::u16string& library) const;
   bool send_plugin_message(const std::u16string& library, viewer::PluginMessage* message);
@@ -297,6 +307,7 @@ class Host {
   // Rebuilds the records of the model; views keeps the view state of the objects of
   // an open model that a file was added to.
   void compile(const std::unordered_map<viewer::ObjectId, ObjectView>& views);
+  void unload_siblings();
   const Record* record_of(viewer::ObjectId id) const;
   Record* record_of(viewer::ObjectId id);
   std::vector<viewer::PropertySetData> property_records(const std::vector<ModelProperty>& properties);
@@ -342,6 +353,12 @@ class Host {
   bool touch_mode_ = false;
 
   std::map<std::u16string, SiblingPlugin> siblings_;
+  SiblingPlugin* loading_sibling_ = nullptr;
+  struct SiblingLibrary {
+    void* handle;
+    void(WINAPI* unload)();
+  };
+  std::vector<SiblingLibrary> sibling_libraries_;
 
   enum class StreamMode { closed, reading, writing };
   StreamMode stream_mode_ = StreamMode::closed;

@@ -52,6 +52,8 @@ void write_archive(const std::string& path, const std::map<std::string, std::str
   std::string failed;
   for (const auto& [name, bytes] : entries) {
     zip_fileinfo info{};
+    info.tmz_date.tm_year = 1980;  // a fixed date: the same project gives the same file
+    info.tmz_date.tm_mday = 1;
     if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
                                 kUtf8NamesFlag, bytes.size() >= 0xFFFFFFFFu) != ZIP_OK ||

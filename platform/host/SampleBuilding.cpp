@@ -194,7 +194,7 @@ SampleBuilding sample_building(const SampleOptions& options) {
   };
 
   // The small sample: 2 storeys of 2 bays; larger ones: rows of up to 10 bays on 3 storeys.
-  const std::size_t objects_per_bay = 19;
+  const std::size_t objects_per_bay = 16;
   const bool small = options.objects == 0;
   const std::size_t storeys = small ? 2 : 3;
   const std::size_t bays = small ? 4 : std::max<std::size_t>(1, (options.objects + objects_per_bay - 1) / objects_per_bay);

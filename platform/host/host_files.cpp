@@ -14,9 +14,29 @@ void Host::load_scene(const std::string& path) {
   loaded_path_ = win::from_utf8(path);
 }
 
-void Host::add_scene(const std::string& path) { add_model(read_scene_file(path)); }
+namespace {
 
-void Host::load_project(const std::string& path) {
+// Adds a model, naming the file in the message when the open model refuses it.
+void add_from(Host& host, Model model, const std::string& path) {
+  try {
+    host.add_model(std::move(model));
+  } catch (const std::invalid_argument& error) {
+    throw SceneError(path + ": " + error.what());
+  }
+}
+
+}  // namespace
+
+void Host::add_scene(const std::string& path) {
+  add_from(*this, read_scene_file(path), path);
+  streams_.clear();
+  loaded_path_ = win::from_utf8(path);
+}
+
+namespace {
+
+// The model and the streams of a project file.
+std::pair<Model, std::map<std::u16string, std::string>> read_project(const std::string& path) {
   std::map<std::string, std::string> entries = read_archive(path);
   const auto model_entry = entries.find(kModelEntry);
   if (model_entry == entries.end()) throw ProjectError(path + ": the project file holds no model");
@@ -24,7 +44,21 @@ void Host::load_project(const std::string& path) {
   entries.erase(model_entry);
   std::map<std::u16string, std::string> streams;
   for (auto& [name, bytes] : entries) streams[win::from_utf8(name)] = std::move(bytes);
+  return {std::move(model), std::move(streams)};
+}
+
+}  // namespace
+
+void Host::load_project(const std::string& path) {
+  auto [model, streams] = read_project(path);
   load_model(std::move(model));
+  streams_ = std::move(streams);
+  loaded_path_ = win::from_utf8(path);
+}
+
+void Host::add_project(const std::string& path) {
+  auto [model, streams] = read_project(path);
+  add_from(*this, std::move(model), path);
   streams_ = std::move(streams);
   loaded_path_ = win::from_utf8(path);
 }

@@ -50,3 +50,46 @@ extern "C" bool WINAPI send_plugin_massage(void* host, const char16_t* library, 
                   win::to_utf8(text_of(library)) + " " + std::to_string(message != nullptr ? message->code : -1));
   return h != nullptr && h->send_plugin_message(text_of(library), message);
 }
+
+// --- Sibling plug-ins loaded from libraries -------------------------------------------
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace ostrel {
+
+void Host::load_sibling(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));
+  }
+  auto load = reinterpret_cast<void(WINAPI*)(void*, bool, HWND)>(dlsym(handle, "on_plugin_load"));
+  auto unload = reinterpret_cast<void(WINAPI*)()>(dlsym(handle, "on_plugin_unload"));
+  auto version = reinterpret_cast<void(WINAPI*)(int*, int*)>(dlsym(handle, "get_plugin_version"));
+  if (load == nullptr || unload == nullptr || dlsym(handle, "get_api_verion") == nullptr) {
+    dlclose(handle);
+    throw std::runtime_error(path + ": not a plug-in library (get_api_verion, on_plugin_load, on_plugin_unload)");
+  }
+  const auto slash = path.find_last_of("/\\");
+  const std::u16string library = win::from_utf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  SiblingPlugin sibling;
+  sibling.status = {2, 1, 0};
+  if (version != nullptr) version(&sibling.status.major, &sibling.status.minor);
+  SiblingPlugin& kept = siblings_[library] = std::move(sibling);
+  sibling_libraries_.push_back({handle, unload});
+  loading_sibling_ = &kept;
+  load(this, true, nullptr);
+  loading_sibling_ = nullptr;
+}
+
+void Host::unload_siblings() {
+  for (auto it = sibling_libraries_.rbegin(); it != sibling_libraries_.rend(); ++it) {
+    it->unload();
+    dlclose(it->handle);
+  }
+  sibling_libraries_.clear();
+}
+
+}  // namespace ostrel

@@ -27,9 +27,9 @@ std::string default_plugin_path() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: ostrel [--plugin PATH] [--scene FILE.json | --project FILE.oqf] [--add FILE.json]...\n"
+               "usage: ostrel [--plugin PATH] [--scene FILE.json | --project FILE.oqf] [--add FILE.json|FILE.oqf]...\n"
                "              [--save-project FILE.oqf] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
-               "              [--language CODE]\n");
+               "              [--language CODE] [--sibling LIBRARY]...\n");
   return 2;
 }
 
@@ -43,6 +43,7 @@ struct Options {
   unsigned width = 1000;
   unsigned height = 750;
   std::string language;
+  std::vector<std::string> siblings;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -57,6 +58,7 @@ bool parse(int argc, char** argv, Options& options) {
     else if (option == "--save-project") options.save_project = value;
     else if (option == "--screenshot") options.screenshot = value;
     else if (option == "--language") options.language = value;
+    else if (option == "--sibling") options.siblings.push_back(value);
     else if (option == "--size") {
       if (std::sscanf(value.c_str(), "%ux%u", &options.width, &options.height) != 2 || options.width == 0 ||
           options.height == 0 || options.width > 10000 || options.height > 10000)
@@ -91,6 +93,11 @@ int main(int argc, char** argv) {
     std::printf("plugin %s (%s), data folder %s\n", text(info.name).c_str(), text(info.producer).c_str(),
                 text(info.data_folder).c_str());
 
+    for (const std::string& sibling : options.siblings) {
+      host.load_sibling(sibling);
+      std::printf("sibling %s loaded\n", sibling.c_str());
+    }
+
     library.on_plugin_load(host.handle(), true, nullptr);
     std::printf("on_plugin_load: %zu callbacks registered\n", host.registered().size());
 
@@ -112,7 +119,13 @@ int main(int argc, char** argv) {
     if (!options.scene.empty())
       open("scene", options.scene, [&](const std::string& path) { host.load_scene(path); }, false);
     for (const std::string& path : options.added)
-      open("added", path, [&](const std::string& path) { host.add_scene(path); }, true);
+      open("added", path,
+           [&](const std::string& path) {
+             const bool project = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".oqf") == 0 ||
+                                                      path.compare(path.size() - 4, 4, ".OQF") == 0);
+             project ? host.add_project(path) : host.add_scene(path);
+           },
+           true);
 
     std::printf("draw pass: %s, %zu triangles drawn\n", host.draw_pass() ? "reported" : "no callback",
                 host.drawn().size());

@@ -105,6 +105,17 @@ TEST(Scene, ARefusedSceneLeavesTheOpenModelOpen) {
   EXPECT_THROW(host.add_scene(path), SceneError);
   EXPECT_THROW(host.load_scene(path + ".missing"), SceneError);
   EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 2);
+
+  // A scene whose ids the open model has already is refused as a whole, naming the file.
+  std::ofstream(path, std::ios::trunc) << kScene;
+  try {
+    host.add_scene(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneError& error) {
+    EXPECT_NE(std::string(error.what()).find(path + ": the object id 4131"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 2);
+  EXPECT_EQ(get_loaded_ifc_files_count(host.handle()), 1);
   std::remove(path.c_str());
 }
 

@@ -1,0 +1,128 @@
+// Pictures of the host's 3D view: probe pixels of a known scene show the override
+// colours, hidden and transparent objects as set and the solids of the last draw pass;
+// render_screenshot hands the rows over from the bottom up.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "platform/host/Host.h"
+#include "platform/host/Renderer.h"
+#include "platform/host/SampleBuilding.h"
+#include "platform/host/host_functions.h"
+
+namespace {
+
+using ostrel::Host;
+
+constexpr unsigned kWidth = 200, kHeight = 150;
+
+int red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
+int green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
+int blue(std::uint32_t rgb) { return rgb & 0xFF; }
+
+ostrel::ModelObject cube(viewer::ObjectId id, double x) {
+  ostrel::ModelObject object;
+  object.id = id;
+  object.entity = "IFCWALL";
+  object.pieces = {ostrel::box_mesh({1000 + x, 2000, 0, 1001 + x, 2001, 1})};
+  return object;
+}
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override { host.set_objects({cube(1, 0), cube(2, 5)}); }
+  std::uint32_t center_of_first() {
+    // The camera frames the first cube alone.
+    zoom_to(host.handle(), 1);
+    return ostrel::render_view(host, kWidth, kHeight).at(kWidth / 2, kHeight / 2);
+  }
+  Host host;
+};
+
+TEST_F(Pictures, OverrideColoursShowAtTheObject) {
+  assign_color(host.handle(), 1, 0xFF0000FF, 0, 1, 0);  // opaque red, VCL order 0x00BBGGRR
+  const std::uint32_t pixel = center_of_first();
+  EXPECT_GT(red(pixel), 100);
+  EXPECT_EQ(green(pixel), 0);
+  EXPECT_EQ(blue(pixel), 0);
+  assign_color(host.handle(), 1, 0xFFFF0000, 0, 1, 0);  // opaque blue
+  const std::uint32_t blue_pixel = center_of_first();
+  EXPECT_EQ(red(blue_pixel), 0);
+  EXPECT_GT(blue(blue_pixel), 100);
+}
+
+TEST_F(Pictures, HiddenObjectsLeaveTheBackgroundAndTransparentOnesBlend) {
+  assign_color(host.handle(), 1, 0xFF0000FF, 0, 1, 0);
+  set_object_visible(host.handle(), 1, 0, false);
+  EXPECT_EQ(center_of_first(), ostrel::kBackgroundRgb);
+  set_object_visible(host.handle(), 1, 2, false);
+  const std::uint32_t blended = center_of_first();
+  EXPECT_NE(blended, ostrel::kBackgroundRgb);
+  EXPECT_GT(red(blended), green(blended));
+  EXPECT_GT(green(blended), 60);  // the background shows through
+}
+
+TEST_F(Pictures, TheWholeModelIsFramedWithoutAZoomTarget) {
+  const ostrel::Picture picture = ostrel::render_view(host, kWidth, kHeight);
+  EXPECT_EQ(picture.at(0, 0), ostrel::kBackgroundRgb);
+  int drawn = 0;
+  for (unsigned y = 0; y < kHeight; ++y)
+    for (unsigned x = 0; x < kWidth; ++x) drawn += picture.at(x, y) != ostrel::kBackgroundRgb;
+  EXPECT_GT(drawn, 500);
+}
+
+ostrel::Host* g_host = nullptr;
+void* g_solid = nullptr;
+
+void WINAPI draw_the_solid() {
+  set_draw_object_id(g_host->handle(), 666);
+  draw_solid(g_host->handle(), g_solid, 0xFF00FF00);  // opaque green
+}
+
+TEST_F(Pictures, SolidsOfTheLastDrawPassAreDrawn) {
+  host.set_objects({cube(1, 0), cube(3, 0.5)});
+  g_host = &host;
+  g_solid = create_intersection_solid(host.handle(), 1, 3);
+  ASSERT_NE(g_solid, nullptr);
+  host.register_callback("on_draw", draw_the_solid);
+  ASSERT_TRUE(host.draw_pass());
+  ASSERT_GE(host.drawn().size(), 12u);
+  for (const ostrel::DrawnTriangle& drawn : host.drawn()) EXPECT_EQ(drawn.draw_object_id, 666u);
+  // Hide both objects: only the green solid remains in the middle of the picture.
+  set_object_visible(host.handle(), Host::kAllObjectsId, 0, false);
+  zoom_to(host.handle(), Host::kAllObjectsId);
+  const std::uint32_t pixel = ostrel::render_view(host, kWidth, kHeight).at(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(red(pixel), 0);
+  EXPECT_GT(green(pixel), 100);
+  EXPECT_EQ(blue(pixel), 0);
+  delete_solid(host.handle(), g_solid);
+}
+
+TEST_F(Pictures, RenderScreenshotHandsRowsOverFromTheBottom) {
+  assign_color(host.handle(), 1, 0xFF0000FF, 0, 1, 0);
+  zoom_to(host.handle(), 1);
+  const ostrel::Picture picture = ostrel::render_view(host, kWidth, kHeight);
+  std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+  ASSERT_TRUE(render_screenshot(host.handle(), kWidth, kHeight, rgb.data()));
+  for (unsigned y : {0u, 40u, kHeight - 1}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(std::equal(rgb.begin() + (kHeight - 1 - y) * kWidth * 3, rgb.begin() + (kHeight - y) * kWidth * 3,
+                           picture.rgb.begin() + y * kWidth * 3));
+  }
+  EXPECT_FALSE(render_screenshot(host.handle(), kWidth, kHeight, nullptr));
+}
+
+TEST_F(Pictures, TheViewIsSavedAsPng) {
+  const std::string path = ::testing::TempDir() + "view.png";
+  ostrel::save_view_png(host, kWidth, kHeight, path);
+  std::ifstream file(path, std::ios::binary);
+  char signature[8] = {};
+  file.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::remove(path.c_str());
+  EXPECT_THROW(ostrel::save_view_png(host, kWidth, kHeight, "/nonexistent-folder/view.png"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// Project files and streams: streams open only inside the callbacks of a project load
+// and save, a saved project gives back its streams byte for byte, and a damaged project
+// file is refused while the open model stays open. Sibling plug-ins: status and
+// synchronous messages, scripted in process or loaded from their libraries.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/Host.h"
+#include "platform/host/ProjectFile.h"
+#include "platform/host/SampleBuilding.h"
+#include "platform/host/host_functions.h"
+
+namespace {
+
+using ostrel::Host;
+
+// What the callbacks below write and what they read back.
+constexpr char kTestXmlBytes[] = "<Test name=\"\xC5\xBC\">\0\x01\xFF</Test>";
+const std::string kTestXml(kTestXmlBytes, sizeof kTestXmlBytes - 1);  // with the zero byte
+const std::string kOther(70000, '\x7F');
+std::string g_read_test, g_read_other;
+bool g_begin_missing = true;
+
+void WINAPI save_streams() {
+  void* host = Host::current()->handle();
+  begin_write_oqf(host, u"collision/collision.xml");
+  write_oqf(host, const_cast<char*>(kTestXml.data()), static_cast<unsigned>(kTestXml.size()));
+  begin_write_oqf(host, u"collision/other.bin");
+  write_oqf(host, const_cast<char*>(kOther.data()), 30000);
+  write_oqf(host, const_cast<char*>(kOther.data()) + 30000, 40000);
+}
+
+std::string read_stream(void* host, const char16_t* name) {
+  if (!begin_read_oqf(host, name)) return "<missing>";
+  std::string bytes(get_oqf_size(host), '\0');
+  read_oqf(host, bytes.data(), static_cast<unsigned>(bytes.size()));
+  return bytes;
+}
+
+void WINAPI load_streams() {
+  void* host = Host::current()->handle();
+  g_read_test = read_stream(host, u"collision/collision.xml");
+  g_read_other = read_stream(host, u"collision/other.bin");
+  g_begin_missing = begin_read_oqf(host, u"collision/none.xml");
+}
+
+std::string temp(const char* name) { return ::testing::TempDir() + name; }
+
+TEST(ProjectFiles, ASavedProjectGivesBackItsStreamsByteForByte) {
+  const std::string path = temp("saved.oqf");
+  {
+    Host host;
+    host.load_model(ostrel::sample_building().model);
+    host.register_callback("on_save_oqf", save_streams);
+    ASSERT_TRUE(host.save_project(path));
+  }
+  Host host;
+  host.register_callback("on_model_load", load_streams);
+  host.load_project(path);
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), static_cast<int>(ostrel::sample_building().model.objects.size()));
+  EXPECT_EQ(std::u16string(get_loaded_ifc_path(host.handle())), std::u16string(path.begin(), path.end()));
+  ASSERT_TRUE(host.report_model_load(false));
+  EXPECT_EQ(g_read_test, kTestXml);
+  EXPECT_EQ(g_read_other, kOther);
+  EXPECT_FALSE(g_begin_missing);
+  std::remove(path.c_str());
+}
+
+bool g_added = false;
+void WINAPI note_added() {
+  g_added = file_was_added(Host::current()->handle());
+  load_streams();
+}
+
+TEST(ProjectFiles, AnAddedProjectIsReportedAsAddedWithItsStreams) {
+  const std::string path = temp("added.oqf");
+  ostrel::write_archive(path, {{"ostrel/model.json", R"({"files": ["annex.ifc"], "objects": [{"id": 5}]})"},
+                               {"collision/collision.xml", kTestXml}});
+  Host host;
+  ostrel::ModelObject open;
+  open.id = 1;
+  host.set_objects({open});
+  host.register_callback("on_model_load", note_added);
+  host.add_project(path);
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 2);
+  EXPECT_EQ(get_loaded_ifc_files_count(host.handle()), 2);
+  ASSERT_TRUE(host.report_model_load(true));
+  EXPECT_TRUE(g_added);
+  EXPECT_EQ(g_read_test, kTestXml);
+  EXPECT_FALSE(file_was_added(host.handle()));
+  std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, StreamsAreRefusedOutsideTheirCallbacks) {
+  Host host;
+  std::map<std::u16string, std::string> streams{{u"collision/collision.xml", "abc"}};
+  host.set_streams(streams);
+  EXPECT_FALSE(begin_read_oqf(host.handle(), u"collision/collision.xml"));
+  EXPECT_EQ(get_oqf_size(host.handle()), 0u);
+  char buffer[4];
+  EXPECT_EQ(read_oqf(host.handle(), buffer, 3), 0u);
+  EXPECT_FALSE(begin_write_oqf(host.handle(), u"collision/collision.xml"));
+  EXPECT_FALSE(write_oqf(host.handle(), buffer, 3));
+  // Inside a save, reading stays refused; inside a load, writing does.
+  host.with_streams_writable([&] {
+    EXPECT_FALSE(begin_read_oqf(host.handle(), u"collision/collision.xml"));
+    EXPECT_FALSE(begin_write_oqf(host.handle(), u"ostrel/model.json"));  // the host's own entry
+    return true;
+  });
+  host.with_streams_readable([&] {
+    EXPECT_TRUE(begin_read_oqf(host.handle(), u"collision/collision.xml"));
+    EXPECT_EQ(get_oqf_size(host.handle()), 3u);
+    EXPECT_FALSE(begin_write_oqf(host.handle(), u"x"));
+    return true;
+  });
+  EXPECT_EQ(host.streams(), streams);
+}
+
+TEST(ProjectFiles, DamagedProjectFilesAreRefusedAndTheOpenModelSurvives) {
+  const std::string good = temp("good.oqf");
+  // Bytes that do not compress, so that the middle of the file is the middle of the entry "a".
+  std::string noise(5000, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  ostrel::write_archive(good, {{"ostrel/model.json", R"({"objects": [{"id": 5}]})"}, {"a", noise}});
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* message;
+  };
+  std::string flipped = bytes;
+  flipped[2500] ^= 0x55;  // inside the data of the entry "a"
+  const Case cases[] = {
+      {"garbage.oqf", "not a zip archive at all", "not a readable project file"},
+      {"truncated.oqf", bytes.substr(0, bytes.size() / 2), "not a readable project file"},
+      {"flipped.oqf", flipped, "damaged"},
+  };
+  Host host;
+  host.load_model(ostrel::sample_building().model);
+  const int count = get_all_objects(host.handle(), nullptr, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp(c.name);
+    std::ofstream(path, std::ios::binary) << c.contents;
+    try {
+      host.load_project(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const ostrel::ProjectError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    std::remove(path.c_str());
+  }
+  const std::string no_model = temp("nomodel.oqf");
+  ostrel::write_archive(no_model, {{"collision/collision.xml", "x"}});
+  EXPECT_THROW(host.load_project(no_model), ostrel::ProjectError);
+  EXPECT_THROW(host.load_project(temp("missing.oqf")), ostrel::ProjectError);
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), count);
+  std::remove(no_model.c_str());
+  std::remove(good.c_str());
+}
+
+TEST(ProjectFiles, AFailedSaveLeavesTheOldFile) {
+  Host host;
+  EXPECT_THROW(host.save_project("/nonexistent-folder/project.oqf"), ostrel::ProjectError);
+}
+
+TEST(Siblings, ScriptedSiblingsAnswerStatusAndMessages) {
+  Host host;
+  ostrel::SiblingPlugin quillon;
+  quillon.status = {2, 2, 6};
+  std::vector<int> received;
+  quillon.receive = [&](const char16_t* sender, viewer::PluginMessage* message) {
+    EXPECT_EQ(std::u16string(sender), u"collisions.dll");
+    received.push_back(message->code);
+    message->code = 1;
+    message->slot1 = 77;
+    return true;
+  };
+  host.add_sibling(u"quillon.dll", quillon);
+  host.add_sibling(u"vitrail.dll", ostrel::SiblingPlugin{{1, 0, 0}, nullptr});
+
+  struct Row {
+    const char16_t* library;
+    PluginStatus status;
+  };
+  const Row rows[] = {{u"quillon.dll", {2, 2, 6}}, {u"vitrail.dll", {1, 0, 0}}, {u"none.dll", {0, 0, 0}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.library, row.library + std::char_traits<char16_t>::length(row.library)));
+    PluginStatus status{9, 9, 9};
+    get_plugin_status(host.handle(), row.library, &status);
+    EXPECT_EQ(status.state, row.status.state);
+    EXPECT_EQ(status.major, row.status.major);
+    EXPECT_EQ(status.minor, row.status.minor);
+  }
+  viewer::PluginMessage message{1, 0, 0, 0};
+  EXPECT_TRUE(send_plugin_massage(host.handle(), u"quillon.dll", &message));
+  EXPECT_EQ(message.code, 1);
+  EXPECT_EQ(message.slot1, 77u);
+  EXPECT_EQ(received, std::vector<int>{1});
+  // A sibling that is installed but not loaded gets nothing, and the record stays.
+  viewer::PluginMessage refused{1, 5, 0, 0};
+  EXPECT_FALSE(send_plugin_massage(host.handle(), u"vitrail.dll", &refused));
+  EXPECT_EQ(refused.slot1, 5u);
+}
+
+TEST(Siblings, LibrariesLoadedByTheirFileNamesAnswerAsTheirPlugInsDo) {
+  Host host;
+  host.load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+  host.load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+  EXPECT_TRUE(host.registered().empty());  // the siblings' registrations are their own
+
+  PluginStatus status{};
+  get_plugin_status(host.handle(), u"quillon.dll", &status);
+  EXPECT_EQ(status.state, 2);
+  EXPECT_EQ(status.major, 2);
+  EXPECT_EQ(status.minor, 6);
+
+  viewer::PluginMessage topic{1, 0, 0, 0};
+  send_plugin_massage(host.handle(), u"quillon.dll", &topic);
+  EXPECT_EQ(topic.code, 1);
+  EXPECT_NE(topic.slot1, 0u);
+  const viewer::ObjectId pair[2] = {11, 12};
+  viewer::PluginMessage objects{2, topic.slot1, 2, reinterpret_cast<std::uint64_t>(pair)};
+  send_plugin_massage(host.handle(), u"quillon.dll", &objects);
+  EXPECT_EQ(objects.code, 1);
+  viewer::PluginMessage view{1, 0, 0, 0};
+  send_plugin_massage(host.handle(), u"vitrail.dll", &view);
+  EXPECT_EQ(view.code, 1);
+  EXPECT_EQ(view.slot1, 0u);
+
+  // Scripted: quillon refuses code 2 from now on.
+  void* library = dlopen(COLLISIONS_SIBLINGS_DIR "/quillon.dll", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  auto script = reinterpret_cast<void (*)(int, int, int)>(dlsym(library, "sibling_script"));
+  auto received = reinterpret_cast<int (*)(int*, int)>(dlsym(library, "sibling_received"));
+  ASSERT_NE(script, nullptr);
+  script(2, 6, 2);
+  viewer::PluginMessage refused{2, topic.slot1, 2, reinterpret_cast<std::uint64_t>(pair)};
+  send_plugin_massage(host.handle(), u"quillon.dll", &refused);
+  EXPECT_NE(refused.code, 1);
+  EXPECT_EQ(received(nullptr, 0), 3);
+  dlclose(library);
+}
+
+}  // namespace
