@@ -438,7 +438,13 @@ void QV_config::save_config(const UnicodeString& path) {
   if (file_name.IsEmpty()) return;
   make_directories(file_name.c_str(), true);
   QvBuff buff;
-  save_config(&buff);
+  try {
+    save_config(&buff);
+  } catch (...) {
+    // A property that cannot be read leaves the old file as it was.
+    save_status = false;
+    return;
+  }
   save_status = replace_file(file_name, buff);
 }
 

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/QvBuff.h"
+#include "base/xml_writer.h"
 #include "platform/vcl/DateTime.h"
 #include "temp_dir.h"
 
@@ -251,6 +253,37 @@ TEST(QVConfig, DecimalSeparatorIsRestored) {
   EXPECT_NE(saved(s).find(">1.5<"), std::string::npos);
   EXPECT_EQ(FormatSettings.DecimalSeparator, u',');
   FormatSettings.DecimalSeparator = u'.';
+}
+
+struct Throwing : QV_config {
+  explicit Throwing(const UnicodeString& path) : QV_config(path) {}
+  const std::vector<rtti::Property>& published_properties() const override {
+    static const std::vector<rtti::Property> p = [] {
+      rtti::Property broken = rtti::make("broken", Kind::Float);
+      broken.get_float = [](const rtti::Published&) -> double { throw std::runtime_error("unreadable"); };
+      return std::vector<rtti::Property>{broken};
+    }();
+    return p;
+  }
+};
+
+TEST(QVConfig, FailureWhileWritingRestoresTheSeparatorAndKeepsTheFile) {
+  TempDir dir;
+  dir.write("settings.xml", "old");
+  FormatSettings.DecimalSeparator = u',';
+  Throwing s(UnicodeString(dir.wide("settings.xml")));
+  s.save_config(UnicodeString());
+  EXPECT_FALSE(s.get_save_status());
+  EXPECT_EQ(FormatSettings.DecimalSeparator, u',');
+  EXPECT_EQ(dir.read("settings.xml"), "old");
+  FormatSettings.DecimalSeparator = u'.';
+
+  QvBuff buff;
+  set_encoding_type(ENCD_NONE);
+  xml_set_buffer_for_save(&buff, nullptr, 0);
+  xml_print("x");
+  EXPECT_EQ(buff.length(), 40u) << "the failed save closed its document";
+  xml_free_buffer_for_save();
 }
 
 }  // namespace
