@@ -8,7 +8,6 @@
 #include <map>
 #include <utility>
 
-#include "platform/win/codepage.h"
 #include "platform/win/gdi.h"
 
 namespace {
@@ -36,10 +35,7 @@ struct WindowSystem {
   POINT cursor{0, 0};
   HWND capture = nullptr;
   std::array<int, SYS_METRIC_COUNT> metrics{};
-  int beeps = 0;
   std::vector<win::WinEventRecord> events;
-  std::deque<int> box_answers;
-  std::vector<win::MessageBoxRecord> boxes;
 };
 
 std::array<int, SYS_METRIC_COUNT> default_metrics() {
@@ -228,28 +224,7 @@ BOOL GetDesktopRect(RECT* rect) {
   return TRUE;
 }
 
-BOOL MessageBeep(UINT) {
-  ++ws().beeps;
-  return TRUE;
-}
-
 void NotifyWinEvent(DWORD event, HWND window, LONG object, LONG child) { ws().events.push_back({event, window, object, child}); }
-
-int MessageBoxW(HWND, const char16_t* text, const char16_t* caption, UINT type) {
-  int answer = IDCANCEL;
-  if (!ws().box_answers.empty()) {
-    answer = ws().box_answers.front();
-    ws().box_answers.pop_front();
-  }
-  ws().boxes.push_back({text != nullptr ? text : u"", caption != nullptr ? caption : u"", type, answer});
-  return answer;
-}
-
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  const std::u16string wide_text = win::ansi_to_wide(text != nullptr ? text : "");
-  const std::u16string wide_caption = win::ansi_to_wide(caption != nullptr ? caption : "");
-  return MessageBoxW(owner, wide_text.c_str(), wide_caption.c_str(), type);
-}
 
 namespace win {
 
@@ -277,11 +252,8 @@ void set_sys_metric(int index, int value) {
 }
 
 void set_key_down(int key, bool down) { ws().keys[static_cast<std::size_t>(key & 0xFF)] = down ? 0x80 : 0; }
-int message_beeps() { return ws().beeps; }
 const std::vector<WinEventRecord>& win_events() { return ws().events; }
 void clear_win_events() { ws().events.clear(); }
-void queue_message_box_answer(int answer) { ws().box_answers.push_back(answer); }
-const std::vector<MessageBoxRecord>& message_boxes() { return ws().boxes; }
 std::size_t posted_count() { return ws().queue.size(); }
 
 void reset_window_system() {
@@ -293,10 +265,7 @@ void reset_window_system() {
   s.cursor = {0, 0};
   s.capture = nullptr;
   s.metrics = default_metrics();
-  s.beeps = 0;
   s.events.clear();
-  s.box_answers.clear();
-  s.boxes.clear();
   reset_sys_colors();
 }
 

@@ -1,7 +1,7 @@
 // Window-system stand-in: window objects behind handles (a stale handle is detected),
 // sent and posted messages, timers on a clock that tests advance, keyboard state, a
-// virtual cursor and capture, system metrics, a message-beep counter, a log of
-// accessibility notifications, and message boxes that answer from a script.
+// virtual cursor and capture, system metrics and a log of accessibility notifications.
+// Message boxes are those of platform/win/message_box.h.
 #pragma once
 
 #include <cstdint>
@@ -74,10 +74,6 @@ enum : DWORD { WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_CAPTION = 0x00
                WS_THICKFRAME = 0x00040000, WS_SYSMENU = 0x00080000, WS_POPUP = 0x80000000u };
 enum : DWORD { WS_EX_TOPMOST = 0x8, WS_EX_DLGMODALFRAME = 0x1 };
 
-// Message-box styles and answers.
-enum : UINT { MB_OK = 0, MB_OKCANCEL = 1, MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_ICONHAND = 0x10,
-              MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // System metrics.
 enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYCAPTION = 4, SM_CXFRAME = 32,
@@ -138,13 +134,9 @@ HWND GetCapture();
 int GetSystemMetrics(int index);
 // The desktop's work area.
 BOOL GetDesktopRect(RECT* rect);
-BOOL MessageBeep(UINT type);
 void NotifyWinEvent(DWORD event, HWND window, LONG object, LONG child);
 enum : DWORD { EVENT_SYSTEM_DIALOGSTART = 0x0010, EVENT_OBJECT_FOCUS = 0x8005, EVENT_OBJECT_SELECTION = 0x8006 };
 
-// Message boxes: the answer comes from the script; with none queued, IDCANCEL.
-int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace win {
 
@@ -155,26 +147,16 @@ struct WinEventRecord {
   LONG object;
   LONG child;
 };
-struct MessageBoxRecord {
-  std::u16string text;
-  std::u16string caption;
-  UINT type;
-  int answer;
-};
 
 void advance_clock(DWORD milliseconds);
 void set_sys_metric(int index, int value);
 void set_key_down(int key, bool down);
-int message_beeps();
 const std::vector<WinEventRecord>& win_events();
 void clear_win_events();
-// Queues the answer of the next message box.
-void queue_message_box_answer(int answer);
-const std::vector<MessageBoxRecord>& message_boxes();
 // Posted messages waiting in the queue.
 std::size_t posted_count();
 // Back to a fresh window system: empty queue, no timers, clock at 0, keys up, default
-// metrics and colours, no scripted answers, empty logs (windows stay).
+// metrics and colours, empty logs (windows stay).
 void reset_window_system();
 
 }  // namespace win
