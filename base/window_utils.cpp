@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/codepage.h"
+#include "platform/win/message_box.h"
 
 // ---- messages and windows --------------------------------------------------------------
 
@@ -24,12 +26,13 @@ int show_message(WIN_MESSAGE_type kind, TCustomForm* form, const char* format, .
   UINT type = MB_OK;
   if (kind == 0) {
     caption = "B\xB3\xB9" "d";  // "Błąd" in Windows-1250
-    type = MB_ICONHAND | MB_OK;
+    type = MB_ICONERROR | MB_OK;
   } else if (kind == 1) {
     caption = "Uwaga";
     type = MB_ICONQUESTION | MB_OKCANCEL;
   }
-  return MessageBoxA(form != nullptr ? form->Handle() : nullptr, text, caption, type);
+  const std::u16string wide_text = win::ansi_to_wide(text), wide_caption = win::ansi_to_wide(caption);
+  return MessageBoxW(form != nullptr ? form->Handle() : nullptr, wide_text.c_str(), wide_caption.c_str(), type);
 }
 
 void center_window(TControl* window) {
@@ -217,7 +220,8 @@ TDateTime convert_to_date_time(const char* text, bool* failed) {
   const int yy = two(0), mm = two(2), dd = two(4);
   if (yy < 0 || mm < 1 || mm > 12 || dd < 1 || dd > 31) return fail();
   TDateTime date = 0;
-  if (!TryEncodeDate(yy < 60 ? 2000 + yy : 1900 + yy, mm, dd, date)) return fail();
+  const auto year = static_cast<unsigned short>(yy < 60 ? 2000 + yy : 1900 + yy);
+  if (!TryEncodeDate(year, static_cast<unsigned short>(mm), static_cast<unsigned short>(dd), date)) return fail();
   if (failed != nullptr) *failed = false;
   return date;
 }

@@ -4,15 +4,20 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
 class WindowUtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override { vcl_test::reset(); }
+  void SetUp() override {
+    vcl_test::reset();
+    win::clear_message_boxes();
+  }
   void TearDown() override {
     Application->OnMessage = nullptr;
     vcl_test::reset();
+    win::clear_message_boxes();
   }
 };
 
@@ -82,8 +87,8 @@ TEST_F(WindowUtilsTest, ConvertToDateTime) {
     const TDateTime date = convert_to_date_time(row.text, &failed);
     EXPECT_EQ(failed, row.failed);
     if (!row.failed) {
-      int y, m, d;
-      DecodeDate(date, y, m, d);
+      unsigned short y, m, d;
+      date.DecodeDate(&y, &m, &d);
       EXPECT_EQ(y, row.year);
       EXPECT_EQ(m, row.month);
       EXPECT_EQ(d, row.day);
@@ -93,16 +98,16 @@ TEST_F(WindowUtilsTest, ConvertToDateTime) {
 }
 
 TEST_F(WindowUtilsTest, ShowMessageCaptionsAndBound) {
-  win::queue_message_box_answer(IDOK);
+  win::script_message_box_answers({IDOK});
   EXPECT_EQ(show_message(0, nullptr, "Error %d", 5), IDOK);
   // Without a scripted answer the box answers Cancel.
   EXPECT_EQ(show_message(1, nullptr, "%s", "question"), IDCANCEL);
   show_message(2, nullptr, "%s", std::string(2000, 'x').c_str());
-  const auto& boxes = win::message_boxes();
+  const auto boxes = win::shown_message_boxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].caption, u"B\u0142\u0105d");
   EXPECT_EQ(boxes[0].text, u"Error 5");
-  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONHAND | MB_OK));
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(boxes[1].caption, u"Uwaga");
   EXPECT_EQ(boxes[1].type, static_cast<UINT>(MB_ICONQUESTION | MB_OKCANCEL));
   EXPECT_EQ(boxes[2].caption, u"");
