@@ -455,12 +455,13 @@ void TWinControl::AnchorChildren(int dw, int dh) {
 
 void TWinControl::PaintControls(HDC dc, TControl* first) {
   bool started = first == nullptr;
-  POINT origin;
+  POINT origin, window_org;
   GetViewportOrgEx(dc, &origin);
+  GetWindowOrgEx(dc, &window_org);
   for (TControl* c : controls_) {
     if (c == first) started = true;
     if (!started || dynamic_cast<TWinControl*>(c) != nullptr || !c->visible_) continue;
-    PaintControlTo(c, dc, origin.x + c->left_, origin.y + c->top_);
+    PaintControlTo(c, dc, origin.x - window_org.x + c->left_, origin.y - window_org.y + c->top_);
   }
 }
 

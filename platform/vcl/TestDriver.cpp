@@ -155,3 +155,23 @@ void reset() {
 }
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+void drag_frame(TCustomForm* form, WPARAM edge, RECT proposed) {
+  if (form == nullptr) return;
+  form->Perform(WM_ENTERSIZEMOVE, 0, 0);
+  form->Perform(WM_SIZING, edge, reinterpret_cast<LPARAM>(&proposed));
+  form->SetBounds(proposed.left, proposed.top, proposed.right - proposed.left, proposed.bottom - proposed.top);
+  form->Perform(WM_EXITSIZEMOVE, 0, 0);
+}
+
+void move_form(TCustomForm* form, int x, int y, const std::function<void()>& during) {
+  if (form == nullptr) return;
+  form->Perform(WM_ENTERSIZEMOVE, 0, 0);
+  form->SetBounds(x, y, form->Width(), form->Height());
+  if (during) during();
+  form->Perform(WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace vcl_test

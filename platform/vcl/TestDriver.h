@@ -42,3 +42,14 @@ void advance(DWORD milliseconds);
 void reset();
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+// Drags an edge of the form's frame so that the window would become `proposed`: the
+// size-move loop's messages, the sizing message that may change the rectangle, then
+// the form takes the rectangle.
+void drag_frame(TCustomForm* form, WPARAM edge, RECT proposed);
+// Moves the form by its caption bar; `during` runs while the move loop is on.
+void move_form(TCustomForm* form, int x, int y, const std::function<void()>& during = {});
+
+}  // namespace vcl_test

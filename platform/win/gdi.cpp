@@ -495,6 +495,12 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
   return TRUE;
 }
 
+BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
+  if (dc == nullptr || origin == nullptr) return FALSE;
+  *origin = dc->state.window_org;
+  return TRUE;
+}
+
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (dc == nullptr) return 0;
   RECT& c = dc->state.clip;

@@ -138,6 +138,7 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
 BOOL GetViewportOrgEx(HDC dc, POINT* origin);
 // Logical (x, y) lies at the device's (0, 0) (added to the viewport origin).
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
+BOOL GetWindowOrgEx(HDC dc, POINT* origin);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 // The clip rectangle in logical coordinates.
 int GetClipBox(HDC dc, RECT* rect);
