@@ -2,6 +2,7 @@
 #include "components/QV_edit_button.h"
 
 #include "base/TextId.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
