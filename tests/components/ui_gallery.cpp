@@ -186,10 +186,14 @@ void progress_and_splitters() {
   spinner->SetBounds(60, 10, 40, 40);
   const TBevelType types[] = {TBevelType::bvtLowered, TBevelType::bvtRaised, TBevelType::bvtStripes, TBevelType::bvtDots};
   for (int i = 0; i < 4; ++i) {
+    // Each splitter stands at the left of a host panel, as in a form.
+    auto* host = new TPanel(&form);
+    host->SetParent(&form);
+    host->SetBevelOuter(TBevelCut::bvNone);
+    host->SetBounds(120 + i * 40, 10, 30, 100);
     auto* s = new QV_splitter(&form);
-    s->SetParent(&form);
-    s->SetAlign(TAlign::alNone);
-    s->SetBounds(120 + i * 40, 10, 8, 100);
+    s->SetParent(host);
+    s->SetWidth(8);
     s->SetBeveled(true);
     s->setBevelType(types[i]);
   }
