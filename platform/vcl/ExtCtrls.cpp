@@ -183,8 +183,7 @@ void TTimer::SetInterval(unsigned value) {
 
 void TTimer::update() {
   KillTimer(handle_, 1);
-  if (enabled_ && interval_ != 0 && OnTimer) SetTimer(handle_, 1, interval_, nullptr);
-  else if (enabled_ && interval_ != 0) SetTimer(handle_, 1, interval_, nullptr);
+  if (enabled_ && interval_ != 0) SetTimer(handle_, 1, interval_, nullptr);
 }
 
 LRESULT TTimer::window_proc(UINT message, WPARAM, LPARAM) {
