@@ -5,6 +5,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "base/Smp_Node.h"
 #include "platform/assertions.h"
 
 namespace {
@@ -293,4 +294,72 @@ HBITMAP Static::bitmap() { return tree_resources().signs; }
 
 void Static::DrawTreeSign(HDC dc, const TRect& rect, bool expanded) {
   BitBlt(dc, rect.left, rect.top, 9, 9, bitmap_dc(bitmap()), expanded ? 9 : 0, 0, SRCCOPY);
+}
+
+// ---- tree rows ---------------------------------------------------------------------
+
+namespace {
+
+bool is_leaf(const Smp_Node* node) { return node->first_child == nullptr || (node->flags & Smp_Node::CHILDLESS) != 0; }
+
+}  // namespace
+
+int GetNodeOffset(const Smp_Node* node, int base, bool extra) {
+  COLL_ASSERT(node != nullptr);
+  if (node == nullptr || (is_leaf(node) && node->level == base)) return 0;
+  // 10: the indent per level; 6: the gap after the sign.
+  return (node->level - base + 1) * 10 + (extra ? 6 : 0);
+}
+
+bool IsTreeClicked(const Smp_Node* node, int base, int x) {
+  COLL_ASSERT(node != nullptr);
+  if (node == nullptr) return false;
+  const int d = is_leaf(node) && node->level == base ? 0 : (node->level - base) * 10 + 16;
+  return d - 18 < x && x < d;
+}
+
+void DrawTreeStructure(HDC dc, TRect cell, Smp_Node* node, const Smp_Node* next_node, const Smp_Node* top_node,
+                       bool top_flag, int y, bool grey) {
+  if (node == nullptr || dc == nullptr) return;
+  SIZE text{0, 0};
+  GetTextExtentPoint32W(dc, u"Wy", 2, &text);
+  const int m = cell.top + y + text.cy / 2;
+  const int row = m + 2;
+  const bool is_top = node == top_node && top_flag;
+  const int base = top_node != nullptr ? top_node->level : 0;
+  const bool leaf = is_leaf(node);
+  const int indent = leaf && node->level == base ? 0 : (node->level - base + 1) * 10;
+  const int x0 = cell.left + indent + 8;
+  HGDIOBJ old_pen = nullptr;
+  auto line = [&](int xa, int ya, int xb, int yb) {
+    if (old_pen == nullptr) old_pen = SelectObject(dc, grey ? Static::gray_dot_pen() : Static::dotted_pen());
+    MoveToEx(dc, xa, ya, nullptr);
+    LineTo(dc, xb, yb);
+  };
+  const Smp_Node* parent = node->parent;
+  const bool last_child = parent != nullptr && parent->last_child == node;
+  if (leaf) {
+    if (!is_top && node->level > base) {
+      line(x0 - 2, row, x0 - 21, row);
+      const bool sibling_follows = next_node != nullptr && next_node->parent == parent;
+      if (parent == nullptr || (!last_child && sibling_follows)) line(x0 - 21, cell.top, x0 - 21, cell.bottom);
+      else line(x0 - 21, row, x0 - 21, cell.top - 1);
+    }
+  } else {
+    const bool expanded = node->get_expanded();
+    const int sign_left = cell.left + indent - 7, sign_top = m - 2;
+    Static::DrawTreeSign(dc, TRect(sign_left, sign_top, sign_left + 9, sign_top + 9), expanded);
+    line(x0 - 1, row, sign_left + 9 - 1, row);
+    if (!is_top && parent != nullptr && node->level > base) {
+      line(sign_left - 2, row, sign_left - 6, row);
+      if (last_child) line(sign_left - 6, row, sign_left - 6, cell.top - 1);
+      else line(sign_left - 6, cell.top, sign_left - 6, cell.bottom);
+    }
+    if (expanded && next_node != nullptr && next_node->parent == node) line(sign_left + 4, sign_top + 9, sign_left + 4, cell.bottom);
+  }
+  int k = 0;
+  for (const Smp_Node* a = parent; a != nullptr && a->parent != nullptr && a->parent->level >= base; a = a->parent, ++k) {
+    if (a != a->parent->last_child) line(x0 - 31 - 10 * k, cell.top, x0 - 31 - 10 * k, cell.bottom);
+  }
+  if (old_pen != nullptr) SelectObject(dc, old_pen);
 }

@@ -92,6 +92,20 @@ void DrawColumnGlyph(TCanvas* canvas, const TRect& rect, bool pressed);
 // The grids' column-menu button: gradient face, black glyph, raised borders.
 void DrawColumnButton(TCanvas* canvas, const TRect& rect, bool pressed, const QV_Colors* colours);
 
+class Smp_Node;
+
+// Tree rows (`base` is the level of the top node of the drawn tree).
+// The indent of a row's text: 0 for a leaf on the base level, else (level - base + 1)
+// x 10, plus 6 with `extra`.
+int GetNodeOffset(const Smp_Node* node, int base, bool extra);
+// Whether x (from the row's left edge) lies on the node's expand sign; never for a leaf
+// on the base level.
+bool IsTreeClicked(const Smp_Node* node, int base, int x);
+// The connector lines and the expand sign of one row; nothing for a null node. The cell
+// is taken by value.
+void DrawTreeStructure(HDC dc, TRect cell, Smp_Node* node, const Smp_Node* next_node, const Smp_Node* top_node,
+                       bool top_flag, int y, bool grey);
+
 // The tree-drawing resources shared by the tree grid and the plan chart, made on first
 // use and kept for the process.
 class Static {

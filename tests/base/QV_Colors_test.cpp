@@ -178,3 +178,65 @@ TEST_F(QvColorsTest, TreeSignBitmapHasPlusAndMinus) {
 }
 
 }  // namespace
+
+#include "base/Smp_Node.h"
+
+namespace {
+
+// root (level 0) > child (1) > grandchild (2) > leaf (3)
+struct Chain {
+  Chain() {
+    root->add_last_child(child);
+    child->add_last_child(grandchild);
+    grandchild->add_last_child(leaf);
+  }
+  ~Chain() { delete root; }
+  Smp_Node* root = new Smp_Node;
+  Smp_Node* child = new Smp_Node;
+  Smp_Node* grandchild = new Smp_Node;
+  Smp_Node* leaf = new Smp_Node;
+};
+
+TEST(TreeRows, NodeOffset) {
+  Chain c;
+  EXPECT_EQ(c.grandchild->level, 2);
+  EXPECT_EQ(GetNodeOffset(c.grandchild, 0, false), 30);
+  EXPECT_EQ(GetNodeOffset(c.grandchild, 0, true), 36);
+  Smp_Node lonely;
+  lonely.set_childless(true);
+  EXPECT_EQ(GetNodeOffset(&lonely, 0, true), 0);
+  EXPECT_EQ(GetNodeOffset(c.root, 0, false), 10);  // a root with children has a sign
+}
+
+TEST(TreeRows, ClickOnSign) {
+  Chain c;
+  for (int x = 0; x < 40; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(IsTreeClicked(c.child, 0, x), x >= 9 && x <= 25);
+  }
+  Smp_Node lonely;
+  EXPECT_FALSE(IsTreeClicked(&lonely, 0, 5));
+}
+
+TEST(TreeRows, TopRowHasNoConnectorToItsLeft) {
+  Chain c;
+  c.child->set_expanded(true);
+  HDC dc = CreateImageDC(100, 20);
+  DrawTreeStructure(dc, TRect(0, 0, 100, 20), c.child, c.grandchild, c.child, true, 0, false);
+  SIZE s;
+  GetTextExtentPoint32W(dc, u"Wy", 2, &s);
+  const int row = s.cy / 2 + 2;
+  // The sign sits at 10 - 7 = 3; nothing left of it on the connector row.
+  EXPECT_EQ(GetPixel(dc, 1, row), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc, 3, s.cy / 2 - 2), 0xC0C0C0u);  // the sign's frame
+  DeleteDC(dc);
+
+  // Without the top flag a deeper node draws its connector from the sign to the left.
+  dc = CreateImageDC(100, 20);
+  DrawTreeStructure(dc, TRect(0, 0, 100, 20), c.grandchild, c.leaf, c.root, false, 0, true);
+  const int sign_left = 30 - 7;
+  EXPECT_EQ(GetPixel(dc, sign_left - 2, row), 0x808080u);
+  DeleteDC(dc);
+}
+
+}  // namespace
