@@ -10,9 +10,8 @@
 
 #include "platform/vcl/TypInfo.h"
 #include "platform/vcl/UnicodeString.h"
+#include "platform/vcl/WindowState.h"
 
-// The platform's window states.
-enum TWindowState : int { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
 
 // What the geometry records need of a form: its bounds and state, the system's placement
 // of its window, and the desktop it stands on.
