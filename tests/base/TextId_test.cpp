@@ -1,0 +1,63 @@
+#include "base/TextId.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TextLookup : public ::testing::Test {
+ protected:
+  void TearDown() override { SetLocalizationEvent(nullptr); }
+};
+
+const char16_t* empty_answer(const char*) { return u""; }
+const char16_t* null_answer(const char*) { return nullptr; }
+const char16_t* echo_key(const char* key) {
+  static std::u16string last;
+  last.assign(key, key + std::char_traits<char>::length(key));
+  return last.c_str();
+}
+
+TEST_F(TextLookup, BuiltInTextsWithoutCallback) {
+  struct Row {
+    TextId id;
+    const char16_t* text;
+  };
+  const Row rows[] = {{TXT_COMMON_CLOSE, u"Zamknij"},
+                      {TXT_WARNING_ERROR, u"Błąd"},
+                      {TXT_ERROR_OUT_OF_MEMORY, u"Brak dostępnej pamięci."},
+                      {TXT_DAY_WE, u"Śr"},
+                      {TXT_OPEN_IN_DEFAULT_APP, u"Otwórz w domyślnym programie"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.id));
+    EXPECT_EQ(std::u16string(GetLocalizationText(row.id)), row.text);
+  }
+  EXPECT_STREQ(GetLocalizationKey(TXT_DAY_MO), "day.mo");
+}
+
+TEST_F(TextLookup, IdsWithoutRowGiveTheEmptyText) {
+  for (int id : {-1, 52, 53, 54, 87, 1000}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(std::u16string(GetLocalizationText(static_cast<TextId>(id))), u"");
+    EXPECT_EQ(GetLocalizationKey(static_cast<TextId>(id)), nullptr);
+  }
+}
+
+TEST_F(TextLookup, CallbackAnswersEveryKeyWithoutFallback) {
+  SetLocalizationEvent(&empty_answer);
+  EXPECT_EQ(std::u16string(GetLocalizationText(TXT_WARNING_ERROR)), u"");
+  SetLocalizationEvent(&null_answer);  // a null answer counts as the empty text
+  EXPECT_EQ(std::u16string(GetLocalizationText(TXT_WARNING_ERROR)), u"");
+  EXPECT_EQ(std::u16string(GetLocalizationText("x", u"dflt")), u"");
+  SetLocalizationEvent(&echo_key);
+  EXPECT_EQ(std::u16string(GetLocalizationText(TXT_PRINT_ZOOM)), u"print.zoom");
+}
+
+TEST_F(TextLookup, KeyWithDefaultUsesDefaultOnlyWithoutCallback) {
+  EXPECT_EQ(std::u16string(GetLocalizationText("any.key", u"dflt")), u"dflt");
+  SetLocalizationEvent(&echo_key);
+  EXPECT_EQ(std::u16string(GetLocalizationText("any.key", u"dflt")), u"any.key");
+}
+
+}  // namespace

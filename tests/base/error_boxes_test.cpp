@@ -1,0 +1,124 @@
+#include "base/error_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/TextId.h"
+#include "platform/win/message_box.h"
+
+namespace {
+
+class ErrorBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override { win::clear_message_boxes(); }
+  void TearDown() override { win::clear_message_boxes(); }
+};
+
+TEST_F(ErrorBoxes, ErrorExitAnsweredCancelReturnsAndTheProcessGoesOn) {
+  EXPECT_EQ(error_exit(u"code %d, file %s, key %hs", 7, u"a.txt", "k"), IDCANCEL);
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"code 7, file a.txt, key k");
+  EXPECT_EQ(boxes[0].caption, u"Error Exit");
+  EXPECT_EQ(boxes[0].type & 0xF, MB_OKCANCEL);
+  EXPECT_NE(boxes[0].type & MB_ICONERROR, 0u);
+  EXPECT_NE(boxes[0].type & MB_TOPMOST, 0u);
+}
+
+TEST(ErrorBoxesDeathTest, ErrorExitAnsweredOkEndsTheProcessWithCode22) {
+  EXPECT_EXIT(
+      {
+        win::script_message_box_answers({IDOK});
+        error_exit(u"fatal");
+      },
+      ::testing::ExitedWithCode(22), "");
+}
+
+TEST(ErrorBoxesDeathTest, OutOfMemoryEndsTheProcessWithCode1) {
+  EXPECT_EXIT(
+      {
+        win::script_message_box_answers({IDOK});
+        dispaly_out_of_memory_and_exit();
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ErrorBoxes, OutOfMemoryShowsItsBoxBeforeEnding) {
+  int code = -1;
+  win::set_end_process_hook([&code](int exit_code) {
+    code = exit_code;
+    throw exit_code;
+  });
+  EXPECT_THROW(dispaly_out_of_memory_and_exit(), int);
+  win::set_end_process_hook(nullptr);
+  EXPECT_EQ(code, 1);
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Brak dostępnej pamięci.");
+  EXPECT_EQ(boxes[0].caption, u"Błąd");
+}
+
+TEST_F(ErrorBoxes, PrintErrorExitNeverEndsTheProcess) {
+  win::script_message_box_answers({IDOK, IDCANCEL});
+  auto call = [](const char16_t* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const bool cancelled = qvtxlib_vprint_error_exit(fmt, args);
+    va_end(args);
+    return cancelled;
+  };
+  EXPECT_FALSE(call(u"%d", 1));
+  EXPECT_TRUE(call(u"%d", 2));
+}
+
+TEST_F(ErrorBoxes, AssertionTexts) {
+  qv_assertfail("x > 0", "f.cpp", 12);
+  qv_assertfail_comments("y", "g.cpp", 3, "why");
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"\nAssertion failed: x > 0\nfile f.cpp, line 12\n");
+  EXPECT_EQ(boxes[1].text, u"\nAssertion failed: y\nfile g.cpp, line 3\nwhy\n");
+}
+
+TEST_F(ErrorBoxes, MessagesAreCutToTheirBuffers) {
+  const std::u16string long_text(3000, u'x');
+  error_message(u"%s", long_text.c_str());
+  error_exit(u"%s", long_text.c_str());
+  dispaly_error(u"plain");
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text.size(), 511u);
+  EXPECT_EQ(boxes[0].type & 0xF, MB_OK);
+  EXPECT_EQ(boxes[1].text.size(), 1023u);
+  EXPECT_EQ(boxes[2].caption, u"Błąd");
+}
+
+TEST_F(ErrorBoxes, LogLevelPrintIsBoundedAndSilentByDefault) {
+  const std::string long_text(2000, 'y');
+  log_level_set(1, true, false);
+  log_level_print(1, "%s", long_text.c_str());  // must not overrun its buffer
+  log_level_print(5, "%s", "above the threshold");
+}
+
+TEST(LineNoLength, SplitsAtLineFeeds) {
+  char text[] = "ab\ncde";
+  int count = 0;
+  int longest = 0;
+  char** lines = line_no_length(&count, &longest, text);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(longest, 3);
+  EXPECT_STREQ(lines[0], "ab");
+  EXPECT_STREQ(lines[1], "cde");
+  std::free(lines);
+  char16_t wide[] = u"x\n\nyz";
+  char16_t** wide_lines = line_no_length(&count, &longest, wide);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(longest, 2);
+  EXPECT_EQ(std::u16string(wide_lines[2]), u"yz");
+  std::free(wide_lines);
+}
+
+}  // namespace

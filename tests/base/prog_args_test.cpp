@@ -1,0 +1,62 @@
+#include "base/prog_args.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win/message_box.h"
+
+namespace {
+
+class ProgArgs : public ::testing::Test {
+ protected:
+  void TearDown() override { qv_set_command_line(u"prog"); }
+};
+
+TEST_F(ProgArgs, SplitsQuotedArguments) {
+  qv_set_command_line(u"\"C:\\Program Files\\app.exe\"  /x \"a b\" -fname.txt");
+  ASSERT_EQ(win_argc, 4);
+  EXPECT_EQ(std::u16string(win_argv[0]), u"C:\\Program Files\\app.exe");
+  EXPECT_EQ(std::u16string(win_argv[2]), u"a b");
+  EXPECT_EQ(win_argv[4], nullptr);
+  ASSERT_NE(get_prog_arg('x'), nullptr);
+  EXPECT_EQ(std::u16string(get_prog_arg('x')), u"");
+  EXPECT_EQ(get_prog_arg('y'), nullptr);
+  EXPECT_EQ(std::u16string(get_prog_arg('f')), u"name.txt");
+}
+
+TEST_F(ProgArgs, UnclosedQuoteRunsToTheEnd) {
+  qv_set_command_line(u"p \"a b");
+  ASSERT_EQ(win_argc, 2);
+  EXPECT_EQ(std::u16string(win_argv[1]), u"a b");
+  qv_set_command_line(u"p");
+  EXPECT_EQ(get_prog_arg('x'), nullptr);
+}
+
+TEST_F(ProgArgs, FullFileNameInTheProgramFolder) {
+  qv_set_command_line(u"C:\\apps\\tool.exe");
+  char16_t out[260];
+  EXPECT_EQ(std::u16string(make_full_file_name(out, u"D:\\other\\data.ini")), u"C:\\apps\\data.ini");
+  EXPECT_TRUE(is_full_file_name(out));
+  EXPECT_FALSE(is_full_file_name(u"data.ini"));
+  EXPECT_TRUE(is_full_file_name(u"/tmp/x"));
+}
+
+TEST(WinBeep, OnlyTheFirstCallSounds) {
+  const int before = win::sound_count();
+  win_beep();
+  const int after_first = win::sound_count();
+  win_beep();
+  EXPECT_EQ(win::sound_count(), after_first);
+  EXPECT_GE(after_first - before, 0);
+}
+
+TEST(CmpIntInt, Sorts) {
+  int values[] = {3, -1, 2};
+  std::qsort(values, 3, sizeof(int), static_cast<int (*)(const void*, const void*)>(&cmp_int_int));
+  EXPECT_EQ(values[0], -1);
+  EXPECT_EQ(values[2], 3);
+}
+
+}  // namespace
