@@ -1,17 +1,27 @@
 // The stand-in host: the state behind the functions that the ostrel executable exports
-// (registered callbacks, texts, group ids, the loaded model) and a log of every call the
-// plug-in made, so that a test can drive the plug-in and check what it asked for.
+// (registered callbacks, texts, group ids, the loaded model, the view state, solids,
+// project-file streams, sibling plug-ins) and a log of every call the plug-in made, so
+// that a test can drive the plug-in and check what it asked for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/viewer_records.h"
+#include "platform/host/TextPool.h"
 
 namespace ostrel {
+
+class SolidStore;
 
 struct HostCall {
   std::string name;
@@ -48,6 +58,46 @@ struct ModelObject {
   viewer::ObjectId type_style = 0;  // 0: none
   // Geometry pieces, each a list of triangles.
   std::vector<std::vector<viewer::Face>> pieces;
+  // The loaded file the object comes from (an index into Model::files).
+  std::uint32_t file = 0;
+  // The object's place, from coarser to finer (for instance its building and storey);
+  // 0: none.
+  viewer::ObjectId building = 0;
+  viewer::ObjectId storey = 0;
+};
+
+// A whole model as the host holds it.
+struct Model {
+  // The IFC files the model was read from, in the order the host reports them; each
+  // gets a project object.
+  std::vector<std::u16string> files;
+  std::vector<ModelObject> objects;
+  std::vector<ModelTypeStyle> types;
+};
+
+// How the 3D view shows an object.
+enum class Visibility : int { hidden = 0, shown = 1, transparent = 2 };
+
+struct ObjectView {
+  Visibility visibility = Visibility::shown;
+  bool selected = false;
+  bool active = true;
+  std::optional<std::uint32_t> color;  // the override colour, host encoding
+};
+
+// A triangle drawn into the 3D view during a draw pass, with its colour (host encoding)
+// and the draw-object id that was current.
+struct DrawnTriangle {
+  viewer::Face face;
+  std::uint32_t color = 0;
+  unsigned draw_object_id = 0;
+};
+
+// Another plug-in of the host, as get_plugin_status and send_plugin_massage see it.
+struct SiblingPlugin {
+  PluginStatus status{2, 1, 0};
+  // Answers a message by overwriting the record; the result is the sender's answer.
+  std::function<bool(const char16_t* sender, viewer::PluginMessage* message)> receive;
 };
 
 class Host {
@@ -55,6 +105,8 @@ class Host {
   // The ids that stand for the group of all objects and of the selected objects.
   static constexpr viewer::ObjectId kAllObjectsId = 0xFFFFFFFF00000001ULL;
   static constexpr viewer::ObjectId kSelectedId = 0xFFFFFFFF00000002ULL;
+  // Project objects: the project of loaded file i has the id kProjectIdBase + i.
+  static constexpr viewer::ObjectId kProjectIdBase = 0xFFFFFFFF00010000ULL;
 
   // Creates a host and makes it the one that the exported functions serve; a host
   // must outlive every plug-in that it loads.
@@ -69,10 +121,12 @@ class Host {
   static Host* current();
   void* handle() { return this; }
 
-  // Call log.
+  // Call log (thread-safe).
   void record(const char* name, std::string detail = {});
   std::vector<HostCall> calls() const;
   std::vector<std::string> call_names() const;
+  // The details of the logged calls of one name, in order.
+  std::vector<std::string> details_of(const std::string& name) const;
   void clear_calls();
 
   // Registered callbacks, by the name of the registration function.
@@ -86,16 +140,84 @@ class Host {
   // Texts: the host's interface language and the plug-in texts it loaded.
   void set_language(std::u16string language) { language_ = std::move(language); }
   const char16_t* language() const { return language_.c_str(); }
-  // Reads a text file of key=value lines (UTF-8); false when it cannot be read.
+  // Reads a text file of key=value lines (UTF-8, '#' comments, \n \t \\ escapes);
+  // false when it cannot be read.
   bool load_texts(const std::u16string& path);
-  // The text of the key; the key itself for an unknown key.
+  // What get_text answers for a key that no text file gave.
+  enum class UnknownText { key, empty, null };
+  void set_unknown_text(UnknownText answer) { unknown_text_ = answer; }
+  // The text of the key, or what set_unknown_text chose for an unknown key.
   const char16_t* text(const char* key);
 
-  // Model.
+  // Model. set_objects and load_model replace the open model without reporting it;
+  // a replaced model's texts stay valid while the host lives.
   void set_objects(std::vector<ModelObject> objects);
-  const std::vector<ModelObject>& objects() const { return objects_; }
+  void load_model(Model model);
+  // Adds a model's files and objects to the open model; throws std::invalid_argument
+  // when an id is taken already.
+  void add_model(Model model);
+  const Model& model() const { return model_; }
+  const std::vector<ModelObject>& objects() const { return model_.objects; }
   const ModelObject* find(viewer::ObjectId id) const;
-  std::vector<viewer::ObjectId>& selection() { return selection_; }
+  // The id of the project object of a loaded file.
+  static viewer::ObjectId project_id(std::size_t file) { return kProjectIdBase + file; }
+  // The path get_loaded_ifc_path answers (the loaded scene or project file).
+  void set_loaded_path(std::u16string path) { loaded_path_ = std::move(path); }
+  // Reports a model load through the registered callback, with file_was_added
+  // answering `added` while it runs; false when no callback is registered.
+  bool report_model_load(bool added);
+  bool file_was_added() const { return file_was_added_; }
+
+  // Host records of one object or project object; false for an unknown id.
+  bool object_info(viewer::ObjectId id, viewer::ObjectInfo* info) const;
+  bool object_info2(viewer::ObjectId id, viewer::ObjectInfo2* info) const;
+  const std::vector<viewer::Material>* materials(viewer::ObjectId id) const;
+  const std::vector<viewer::PropertySetData>* properties(viewer::ObjectId id) const;
+  const std::vector<viewer::PropertySetData>* style_properties(viewer::ObjectId style) const;
+  viewer::ObjectId type_style(viewer::ObjectId id) const;
+  int loaded_file_count() const { return static_cast<int>(model_.files.size()); }
+  const char16_t* loaded_file(int index) const;
+  const char16_t* loaded_path() const { return loaded_path_.c_str(); }
+  std::vector<viewer::ObjectId> all_ids() const;
+
+  // View state. Group ids stand for their group wherever an id is taken.
+  std::vector<viewer::ObjectId> resolve(viewer::ObjectId id) const;
+  ObjectView view(viewer::ObjectId id) const;
+  void select(viewer::ObjectId id, bool selected);
+  // Mode 2 adds the ids to the selection, 1 removes them, any other mode replaces it.
+  void select_many(const viewer::ObjectId* ids, std::size_t count, int mode);
+  std::vector<viewer::ObjectId> selection() const;
+  void set_selection(const std::vector<viewer::ObjectId>& ids) { select_many(ids.data(), ids.size(), 0); }
+  // A selection made by the user: changes it and reports it through on_selection_change.
+  void user_select(const std::vector<viewer::ObjectId>& ids);
+  std::vector<viewer::ObjectId> active() const;
+  void set_active(viewer::ObjectId id, bool active);
+  void set_visibility(viewer::ObjectId id, Visibility visibility);
+  std::vector<viewer::ObjectId> visible() const;
+  void set_color(viewer::ObjectId id, std::optional<std::uint32_t> color);
+  // Zoom target: the box that the camera frames; none means the whole model.
+  void zoom_to_box(const viewer::Bounds& box) { zoom_target_ = box; }
+  void zoom_to_ids(const std::vector<viewer::ObjectId>& ids);
+  std::optional<viewer::Bounds> zoom_target() const { return zoom_target_; }
+  // An object's box; false when it has no geometry.
+  bool bounds(viewer::ObjectId id, viewer::Bounds* box) const;
+  // The box of the whole model; false when nothing has geometry.
+  bool model_bounds(viewer::Bounds* box) const;
+  // Redraw requests (invalidate); thread-safe.
+  void request_redraw() { ++redraws_; }
+  int redraw_requests() const { return redraws_.load(); }
+
+  // Draw passes: on_draw runs inside one; what it draws is kept until the next pass.
+  // False when no on_draw callback is registered.
+  bool draw_pass();
+  bool drawing() const { return drawing_; }
+  void set_draw_object_id(unsigned id) { draw_object_id_ = id; }
+  unsigned draw_object_id() const { return draw_object_id_; }
+  void add_drawn(const viewer::Face& face, std::uint32_t color);
+  const std::vector<DrawnTriangle>& drawn() const { return drawn_; }
+  // A click on something drawn with the id: reported through on_draw_object_click.
+  bool click_draw_object(unsigned id);
+  unsigned clicked_draw_object() const { return clicked_draw_object_; }
 
   // Geometry reading: the object and piece that the geometry functions read now.
   bool first_geometry(viewer::ObjectId id);
@@ -103,24 +225,122 @@ class Host {
   int get_geometry(viewer::Face* faces, unsigned capacity) const;
   void get_total_geometry_bounds(viewer::Bounds* bounds) const;
 
+  // Project centre: solid centres are relative to it.
+  viewer::Vector3d project_center() const { return project_center_; }
+
+  // Intersection solids (thread-safe): the solid common to two objects, or null when
+  // they share no volume; the solid's centre is relative to the project centre.
+  void* create_solid(viewer::ObjectId id1, viewer::ObjectId id2);
+  SolidStore& solids() { return *solids_; }
+
   // Ribbon buttons: the id that clicked_button answers while a click is reported.
   unsigned add_button(viewer::Callback callback);
   bool click_button(unsigned id);
   unsigned clicked_button() const { return clicked_button_; }
+  struct Button {
+    viewer::Callback callback = nullptr;
+    std::u16string text;
+    std::u16string image;
+    std::u16string small_image;
+    bool down = false;
+  };
+  Button* button(unsigned id);
+
+  // Interface colours, theme and touch mode.
+  void set_gui_color(int index, std::uint32_t color);
+  std::uint32_t gui_color(int index) const;
+  void set_gui_theme(int theme) { gui_theme_ = theme; }
+  int gui_theme() const { return gui_theme_; }
+  void set_touch_mode(bool touch) { touch_mode_ = touch; }
+  bool touch_mode() const { return touch_mode_; }
+
+  // Sibling plug-ins, by their library file names.
+  void add_sibling(const std::u16string& library, SiblingPlugin sibling);
+  void remove_sibling(const std::u16string& library);
+  PluginStatus plugin_status(const std::u16string& library) const;
+  bool send_plugin_message(const std::u16string& library, viewer::PluginMessage* message);
+
+  // Project-file streams: reading is open only while a project load is being
+  // reported, writing only while a project save is being reported.
+  bool begin_read_stream(const std::u16string& name);
+  unsigned stream_size() const;
+  unsigned read_stream(void* buffer, unsigned size);
+  bool begin_write_stream(const std::u16string& name);
+  bool write_stream(const void* buffer, unsigned size);
+  const std::map<std::u16string, std::string>& streams() const { return streams_; }
+  void set_streams(std::map<std::u16string, std::string> streams) { streams_ = std::move(streams); }
+  // Runs the callback with reading or writing of streams open.
+  bool with_streams_readable(const std::function<bool()>& run);
+  bool with_streams_writable(const std::function<bool()>& run);
 
  private:
+  struct Record {
+    const ModelObject* object = nullptr;  // null for a project object
+    viewer::ObjectInfo info{};
+    viewer::ObjectInfo2 info2{};
+    std::vector<viewer::Material> materials;
+    std::vector<viewer::PropertySetData> properties;
+    viewer::ObjectId type_style = 0;
+    bool has_box = false;
+    viewer::Bounds box{};
+    ObjectView view;
+  };
+
+  // Rebuilds the records of the model; views keeps the view state of the objects of
+  // an open model that a file was added to.
+  void compile(const std::unordered_map<viewer::ObjectId, ObjectView>& views);
+  const Record* record_of(viewer::ObjectId id) const;
+  Record* record_of(viewer::ObjectId id);
+  std::vector<viewer::PropertySetData> property_records(const std::vector<ModelProperty>& properties);
+
   mutable std::mutex log_mutex_;
   std::vector<HostCall> calls_;
   std::vector<std::pair<std::string, viewer::Callback>> callbacks_;
   viewer::PluginMessageCallback plugin_message_ = nullptr;
   std::u16string language_ = u"en";
-  std::map<std::string, std::u16string> texts_;
-  std::vector<ModelObject> objects_;
-  std::vector<viewer::ObjectId> selection_;
-  const ModelObject* geometry_object_ = nullptr;
+  std::unordered_map<std::string, std::u16string> texts_;
+  UnknownText unknown_text_ = UnknownText::key;
+
+  TextPool pool_;
+  // Guards the model against a change while a worker thread builds a solid from it.
+  mutable std::shared_mutex model_mutex_;
+  Model model_;
+  std::vector<Record> records_;  // the model's objects in order, then the project objects
+  std::size_t object_count_ = 0;
+  std::unordered_map<viewer::ObjectId, std::size_t> index_;
+  std::unordered_map<viewer::ObjectId, std::vector<viewer::PropertySetData>> style_properties_;
+  std::u16string loaded_path_;
+  bool file_was_added_ = false;
+  viewer::Vector3d project_center_{0, 0, 0};
+  viewer::Bounds model_box_{};
+  bool has_model_box_ = false;
+  std::optional<viewer::Bounds> zoom_target_;
+  std::atomic<int> redraws_{0};
+
+  bool drawing_ = false;
+  unsigned draw_object_id_ = 0;
+  std::vector<DrawnTriangle> drawn_;
+  unsigned clicked_draw_object_ = 0;
+
+  const Record* geometry_object_ = nullptr;
   std::size_t geometry_piece_ = 0;
-  std::vector<viewer::Callback> buttons_;
+
+  std::unique_ptr<SolidStore> solids_;
+
+  std::vector<Button> buttons_;
   unsigned clicked_button_ = 0;
+  std::map<int, std::uint32_t> gui_colors_;
+  int gui_theme_ = 0;
+  bool touch_mode_ = false;
+
+  std::map<std::u16string, SiblingPlugin> siblings_;
+
+  enum class StreamMode { closed, reading, writing };
+  StreamMode stream_mode_ = StreamMode::closed;
+  std::map<std::u16string, std::string> streams_;
+  std::u16string current_stream_;
+  bool stream_open_ = false;
+  std::size_t read_offset_ = 0;
 };
 
 }  // namespace ostrel

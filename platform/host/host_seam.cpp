@@ -1,29 +1,21 @@
 // The host functions that the seam itself needs, served for real: callback registration,
-// group ids, texts, ribbon buttons and clicks, and reading an object's geometry.
+// group ids, texts, ribbon buttons and clicks, interface colours, and reading an
+// object's geometry.
 #include <string>
 
 #include "platform/host/Host.h"
 #include "platform/host/host_functions.h"
+#include "platform/host/host_serve.h"
 #include "platform/win/utf.h"
 
 using ostrel::Host;
 
-namespace {
+using ostrel::serve;
 
-Host* serve(void* handle, const char* name, std::string detail = {}) {
-  Host* host = Host::from(handle);
-  if (host != nullptr) host->record(name, std::move(detail));
-  return host;
-}
+namespace {
 
 void register_callback(void* handle, const char* name, viewer::Callback callback) {
   if (Host* host = serve(handle, name)) host->register_callback(name, callback);
-}
-
-int copy_ids(const std::vector<viewer::ObjectId>& ids, viewer::ObjectId* out, unsigned capacity) {
-  if (out != nullptr)
-    for (std::size_t i = 0; i < ids.size() && i < capacity; ++i) out[i] = ids[i];
-  return static_cast<int>(ids.size());
 }
 
 }  // namespace
@@ -68,19 +60,6 @@ extern "C" viewer::ObjectId WINAPI get_selected_id(void* host) {
   return serve(host, "get_selected_id") != nullptr ? Host::kSelectedId : 0;
 }
 
-extern "C" int WINAPI get_all_objects(void* host, viewer::ObjectId* ids, unsigned capacity) {
-  Host* h = serve(host, "get_all_objects");
-  if (h == nullptr) return 0;
-  std::vector<viewer::ObjectId> all;
-  for (const ostrel::ModelObject& object : h->objects()) all.push_back(object.id);
-  return copy_ids(all, ids, capacity);
-}
-
-extern "C" int WINAPI get_selected(void* host, viewer::ObjectId* ids, unsigned capacity) {
-  Host* h = serve(host, "get_selected");
-  return h != nullptr ? copy_ids(h->selection(), ids, capacity) : 0;
-}
-
 extern "C" const char16_t* WINAPI get_language(void* host) {
   Host* h = serve(host, "get_language");
   return h != nullptr ? h->language() : nullptr;
@@ -107,13 +86,48 @@ extern "C" unsigned WINAPI create_button(void* host, int, viewer::Callback callb
   return h != nullptr ? h->add_button(callback) : 0;
 }
 
+extern "C" void WINAPI set_button_text(void* host, unsigned id, const char16_t* text, int) {
+  Host* h = serve(host, "set_button_text", std::to_string(id) + " " + win::to_utf8(text != nullptr ? text : u""));
+  if (Host::Button* button = h != nullptr ? h->button(id) : nullptr) button->text = text != nullptr ? text : u"";
+}
+
+extern "C" void WINAPI set_button_image(void* host, unsigned id, const char16_t* path) {
+  Host* h = serve(host, "set_button_image", std::to_string(id) + " " + win::to_utf8(path != nullptr ? path : u""));
+  if (Host::Button* button = h != nullptr ? h->button(id) : nullptr) button->image = path != nullptr ? path : u"";
+}
+
+extern "C" void WINAPI set_button_small_image(void* host, unsigned id, const char16_t* path) {
+  Host* h = serve(host, "set_button_small_image", std::to_string(id) + " " + win::to_utf8(path != nullptr ? path : u""));
+  if (Host::Button* button = h != nullptr ? h->button(id) : nullptr) button->small_image = path != nullptr ? path : u"";
+}
+
+extern "C" void WINAPI set_button_down(void* host, unsigned id, bool down) {
+  Host* h = serve(host, "set_button_down", std::to_string(id) + (down ? " down" : " up"));
+  if (Host::Button* button = h != nullptr ? h->button(id) : nullptr) button->down = down;
+}
+
+extern "C" unsigned WINAPI get_gui_color(void* host, int index) {
+  Host* h = serve(host, "get_gui_color", std::to_string(index));
+  return h != nullptr ? h->gui_color(index) : 0;
+}
+
+extern "C" int WINAPI get_gui_theme(void* host) {
+  Host* h = serve(host, "get_gui_theme");
+  return h != nullptr ? h->gui_theme() : 0;
+}
+
+extern "C" bool WINAPI is_touch_mode(void* host) {
+  Host* h = serve(host, "is_touch_mode");
+  return h != nullptr && h->touch_mode();
+}
+
 extern "C" unsigned WINAPI clicked_button(void* host) {
   Host* h = serve(host, "clicked_button");
   return h != nullptr ? h->clicked_button() : 0;
 }
 
 extern "C" bool WINAPI first_geometry(void* host, viewer::ObjectId id) {
-  Host* h = serve(host, "first_geometry");
+  Host* h = serve(host, "first_geometry", std::to_string(id));
   return h != nullptr && h->first_geometry(id);
 }
 
