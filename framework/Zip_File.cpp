@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/assertions.h"
-#include "platform/win/utf.h"
+#include "base/path_parts.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct FileCloser {
 
 Zip_File::Zip_File(const UnicodeString& path, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr), path_(path) {
-  const std::string utf8 = win::to_utf8(path.view());
+  const std::string utf8 = native_path(path.str());
   handle_ = unzOpen64(utf8.c_str());
   if (handle_ == nullptr) return;
   unz_global_info64 global{};
@@ -140,7 +140,7 @@ bool Zip_File::unzip_current_file(const char16_t* path) { return unzip_current_f
 
 bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
   if (path == nullptr || !open_current_file(password)) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(win::to_utf8(path).c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native_path(path).c_str(), "wb"));
   if (!file) return false;
   std::vector<unsigned char> buffer(kFilePiece);
   for (;;) {
@@ -185,7 +185,7 @@ bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
 Zip_Write_File::Zip_Write_File(const UnicodeString* path, bool create, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr) {
   COLL_ASSERT(path != nullptr);
-  const std::string utf8 = win::to_utf8(path->view());
+  const std::string utf8 = native_path(path->str());
   handle_ = zipOpen64(utf8.c_str(), create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
   if (handle_ == nullptr) throw std::runtime_error("zipOpen");
 }

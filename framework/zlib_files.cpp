@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/assertions.h"
-#include "platform/win/utf.h"
+#include "base/path_parts.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open(const char16_t* path, const char* mode) {
   if (path == nullptr) return nullptr;
-  return File(std::fopen(win::to_utf8(path).c_str(), mode));
+  return File(std::fopen(native_path(path).c_str(), mode));
 }
 
 bool write_all(std::FILE* target, const unsigned char* bytes, std::size_t count) {

@@ -30,6 +30,48 @@ TEST(PluginOQFStreams, ANullNameAnswersFalseWithoutAskingTheHost) {
   EXPECT_FALSE(called(host, "begin_write_oqf"));
 }
 
+TEST(PluginOQFStreams, TheTestRoundTripsThroughTheHostsProjectStreams) {
+  ostrel::Host host;
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Collision Name=\"walls\"/>\n";
+  bool written = false;
+  host.with_streams_writable([&] {
+    PluginOQFWriter writer(host.handle(), u"collision/");
+    written = write_oqf_stream(writer, u"collision.xml", xml);
+    return true;
+  });
+  EXPECT_TRUE(written);
+  // The stream's name is the prefix followed by the name.
+  ASSERT_EQ(host.streams().count(u"collision/collision.xml"), 1u);
+  EXPECT_EQ(host.streams().at(u"collision/collision.xml"), xml);
+
+  std::string bytes;
+  OQFReadResult result = OQFReadResult::Missing;
+  host.with_streams_readable([&] {
+    PluginOQFReader reader(host.handle(), u"collision/");
+    result = read_oqf_stream(reader, u"collision.xml", bytes);
+    return true;
+  });
+  EXPECT_EQ(result, OQFReadResult::Read);
+  EXPECT_EQ(bytes, xml);
+
+  host.with_streams_readable([&] {
+    PluginOQFReader reader(host.handle(), u"collision/");
+    result = read_oqf_stream(reader, u"other.xml", bytes);
+    return true;
+  });
+  EXPECT_EQ(result, OQFReadResult::Missing);
+}
+
+TEST(PluginOQFStreams, NothingIsWrittenOutsideTheProjectSave) {
+  ostrel::Host host;
+  host.clear_calls();
+  PluginOQFWriter writer(host.handle(), u"collision/");
+  EXPECT_FALSE(write_oqf_stream(writer, u"collision.xml", "<Collision/>"));
+  EXPECT_TRUE(called(host, "begin_write_oqf"));
+  EXPECT_FALSE(called(host, "write_oqf"));  // the refused stream is not written
+  EXPECT_TRUE(host.streams().empty());
+}
+
 // A reader and a writer that answer as told and record what they were asked.
 class ScriptedStreams : public OQFReader, public OQFWriter {
  public:
