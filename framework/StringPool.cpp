@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/str_hash.h"
 #include "platform/assertions.h"
 
 namespace QV {
@@ -78,12 +79,9 @@ bool MemoryPool::in_last_chunk(const void* address) const {
   return byte >= last_->memory && byte < last_->memory + last_->size;
 }
 
-unsigned long long StringPool::calc_key(const char16_t* text, std::size_t length) {
-  // calc_hash64: 64-bit FNV-1 over the UTF-16 units, from the 32-bit offset basis with
-  // the 32-bit prime.
-  unsigned long long h = 2166136261ULL;
-  for (std::size_t i = 0; i < length; ++i) h = (h * 16777619ULL) ^ text[i];
-  return h;
+unsigned long long StringPool::calc_key(const char16_t* text, std::size_t) {
+  // The text is the caller's whole zero-terminated text.
+  return calc_hash64(text);
 }
 
 const char16_t* StringPool::alloc(const char16_t* text, int length) {

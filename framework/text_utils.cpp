@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/QvStr.h"
+#include "base/number_format.h"
 #include "base/wide_format.h"
-#include "platform/vcl/DateTime.h"
 #include "platform/win/codepage.h"
 
 namespace {
@@ -91,9 +91,8 @@ bool parse_number(const Char* text, char16_t separator, double* value) {
   return true;
 }
 
-char16_t decimal_separator() { return FormatSettings.DecimalSeparator; }
 // Narrow texts carry the separator's low byte.
-char16_t narrow_decimal_separator() { return static_cast<char16_t>(FormatSettings.DecimalSeparator & 0xFF); }
+char16_t narrow_decimal_separator() { return static_cast<char16_t>(decimal_separator() & 0xFF); }
 
 }  // namespace
 
@@ -122,19 +121,14 @@ bool str_to_double_ex(const char* text, double* value) {
   *value = 0.0;
   if (text == nullptr) return false;
   std::string copy(text);
-  const char separator = static_cast<char>(narrow_decimal_separator());
-  for (char& c : copy)
-    if (c == '.') c = separator;
-  return str_to_double(copy.c_str(), value);
+  return str_to_double(change_dot_to_DS(copy.data()), value);
 }
 
 bool str_to_double_ex(const char16_t* text, double* value) {
   *value = 0.0;
   if (text == nullptr) return false;
   std::u16string copy(text);
-  for (char16_t& c : copy)
-    if (c == u'.') c = decimal_separator();
-  return str_to_double(copy.c_str(), value);
+  return str_to_double(change_dot_to_DS(copy.data()), value);
 }
 
 void remove_chars(UnicodeString& text, char16_t a, char16_t b) {
