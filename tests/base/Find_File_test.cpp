@@ -1,0 +1,75 @@
+#include "base/Find_File.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "base/qvfl.h"
+#include "platform/vcl/UnicodeString.h"
+#include "tests/base/temp_dir.h"
+
+namespace {
+
+TEST(FindFile, FindsFilesByMask) {
+  TempDir dir;
+  dir.write("a.xml", "1");
+  dir.write("B.XML", "22");
+  dir.write("c.txt", "3");
+  dir.write(".hidden.xml", "4");
+  std::filesystem::create_directory(dir.file("sub.xml"));
+  std::set<std::u16string> names;
+  Find_File find(UnicodeString(dir.wide("*.xml")), 0);
+  for (bool found = find.found(); found; found = find.Next()) names.insert(find.get_name());
+  EXPECT_EQ(names, (std::set<std::u16string>{u"a.xml", u"B.XML"}));
+  EXPECT_EQ(find.get_name(), nullptr);
+  EXPECT_EQ(find.get_size(), -1);
+  Find_File folders(dir.wide("*").c_str(), faDirectory);
+  int directories = 0;
+  for (bool found = folders.found(); found; found = folders.Next()) directories += folders.IsDirectory();
+  EXPECT_EQ(directories, 1);
+}
+
+TEST(FindFile, MaskMatching) {
+  EXPECT_TRUE(matches_file_mask(u"Report.TXT", u"*.txt"));
+  EXPECT_TRUE(matches_file_mask(u"abc", u"a?c"));
+  EXPECT_TRUE(matches_file_mask(u"noext", u"*.*"));
+  EXPECT_FALSE(matches_file_mask(u"abc.tmp", u"*.txt"));
+}
+
+TEST(FileTests, AttributesAndSizes) {
+  TempDir dir;
+  dir.write("f.bin", std::string(3000, 'x'));
+  dir.write(".h", "x");
+  std::filesystem::create_directory(dir.file("d"));
+  EXPECT_TRUE(is_file(dir.wide("f.bin").c_str(), 0));
+  EXPECT_FALSE(is_file(dir.wide("d").c_str(), 0));
+  EXPECT_TRUE(is_file(dir.wide("d").c_str(), faDirectory));
+  EXPECT_FALSE(is_file(dir.wide("f.bin").c_str(), faDirectory));
+  EXPECT_FALSE(is_file(dir.wide(".h").c_str(), 0));
+  EXPECT_TRUE(is_file(dir.wide(".h").c_str(), faHidden));
+  EXPECT_FALSE(is_file(dir.wide("none").c_str(), 0));
+  EXPECT_EQ(file_size(dir.wide("f.bin").c_str(), 0), 3000);
+  EXPECT_EQ(file_size_kb(dir.wide("f.bin").c_str(), 0), 2);
+  EXPECT_EQ(file_size(dir.wide("none").c_str(), 0), -1);
+  FF_DATE date{};
+  FF_TIME time{};
+  EXPECT_EQ(file_size_date_time(dir.wide("f.bin").c_str(), 0, &date, &time), 3000);
+  EXPECT_GE(date.year, 2020);
+  EXPECT_GE(date.month, 1);
+}
+
+TEST(FileTests, CreateAndExclusiveOpen) {
+  TempDir dir;
+  const std::u16string name = dir.wide("made");
+  EXPECT_TRUE(create_file(name.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("made")));
+  EXPECT_TRUE(file_enable_exclusive_open(name.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("made")));
+  const int h = qvfl_open(name.c_str(), 0, 0);
+  EXPECT_FALSE(file_enable_exclusive_open(name.c_str()));  // held open by the file table
+  qvfl_close(h);
+  EXPECT_FALSE(create_file(dir.wide("no/such/x").c_str()));
+}
+
+}  // namespace
