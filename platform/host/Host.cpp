@@ -620,7 +620,8 @@ unsigned Host::read_stream(void* buffer, unsigned size) {
 
 bool Host::begin_write_stream(const std::u16string& name) {
   stream_open_ = false;
-  if (stream_mode_ != StreamMode::writing || name.empty()) return false;
+  // The host's own model entry is no stream.
+  if (stream_mode_ != StreamMode::writing || name.empty() || name == u"ostrel/model.json") return false;
   current_stream_ = name;
   streams_[name].clear();
   stream_open_ = true;

@@ -157,6 +157,14 @@ class Host {
   // when an id is taken already.
   void add_model(Model model);
   const Model& model() const { return model_; }
+  // Scene and project files; each throws (SceneError, ProjectError) with a message
+  // that names the file and the place, and then leaves the open model as it was.
+  void load_scene(const std::string& path);
+  void add_scene(const std::string& path);
+  void load_project(const std::string& path);
+  // Reports the save through on_save_oqf, with writing of streams open, then writes the
+  // model and the streams; false when no callback is registered.
+  bool save_project(const std::string& path);
   const std::vector<ModelObject>& objects() const { return model_.objects; }
   const ModelObject* find(viewer::ObjectId id) const;
   // The id of the project object of a loaded file.

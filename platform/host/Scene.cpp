@@ -1,0 +1,326 @@
+#include "platform/host/Scene.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <tuple>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/win/utf.h"
+
+namespace ostrel {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The place in the document that a value comes from, for messages: "objects[3].id".
+class Place {
+ public:
+  Place(const std::string& name, std::string path = {}) : name_(name), path_(std::move(path)) {}
+  Place operator[](const char* key) const { return Place(name_, path_.empty() ? key : path_ + "." + key); }
+  Place operator[](std::size_t index) const { return Place(name_, path_ + "[" + std::to_string(index) + "]"); }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw SceneError(name_ + ": " + (path_.empty() ? std::string{"the document"} : path_) + ": " + what);
+  }
+
+ private:
+  const std::string& name_;
+  std::string path_;
+};
+
+const Json* member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+std::u16string text(const Json& object, const char* key, const Place& place) {
+  const Json* value = member(object, key);
+  if (value == nullptr) return {};
+  if (!value->is_string()) place[key].fail("expected a text");
+  return win::from_utf8(value->get_ref<const std::string&>());
+}
+
+std::string narrow(const Json& object, const char* key, const Place& place) {
+  const Json* value = member(object, key);
+  if (value == nullptr) return {};
+  if (!value->is_string()) place[key].fail("expected a text");
+  return value->get<std::string>();
+}
+
+viewer::ObjectId id_of(const Json& value, const Place& place) {
+  if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<std::int64_t>() >= 0))
+    place.fail("expected a whole number from 1 up");
+  const auto id = value.get<std::uint64_t>();
+  if (id == 0) place.fail("an id is never 0");
+  if (id >= 0xFFFFFFFF00000000ULL) place.fail("ids from 0xFFFFFFFF00000000 up belong to the host");
+  return id;
+}
+
+viewer::ObjectId optional_id(const Json& object, const char* key, const Place& place) {
+  const Json* value = member(object, key);
+  return value == nullptr ? 0 : id_of(*value, place[key]);
+}
+
+std::vector<ModelProperty> properties_of(const Json& object, const Place& place) {
+  std::vector<ModelProperty> properties;
+  const Json* list = member(object, "properties");
+  if (list == nullptr) return properties;
+  const Place here = place["properties"];
+  if (!list->is_array()) here.fail("expected a list");
+  properties.reserve(list->size());
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Json& item = (*list)[i];
+    const Place at = here[i];
+    if (!item.is_object()) at.fail("expected an object");
+    ModelProperty property;
+    property.set = text(item, "set", at);
+    property.name = text(item, "name", at);
+    const std::string type = narrow(item, "type", at);
+    const Json* value = member(item, "value");
+    if (type == "text" || type.empty()) {
+      property.type = viewer::PropertyText;
+      if (value != nullptr && !value->is_string()) at["value"].fail("expected a text");
+      if (value != nullptr) property.text = win::from_utf8(value->get_ref<const std::string&>());
+    } else if (type == "real" || type == "int") {
+      property.type = type == "real" ? viewer::PropertyReal : viewer::PropertyInteger;
+      if (value != nullptr && !value->is_number()) at["value"].fail("expected a number");
+      if (value != nullptr) property.number = value->get<double>();
+    } else if (type == "bool") {
+      property.type = viewer::PropertyBool;
+      if (value != nullptr && !value->is_boolean()) at["value"].fail("expected true or false");
+      if (value != nullptr) property.number = value->get<bool>() ? 1.0 : 0.0;
+    } else {
+      at["type"].fail("expected \"text\", \"real\", \"int\" or \"bool\"");
+    }
+    properties.push_back(std::move(property));
+  }
+  return properties;
+}
+
+std::vector<viewer::Face> piece_of(const Json& piece, const Place& place) {
+  if (!piece.is_object()) place.fail("expected an object");
+  const Json* positions = member(piece, "positions");
+  const Json* indices = member(piece, "indices");
+  if (positions == nullptr || !positions->is_array()) place["positions"].fail("expected a list of numbers");
+  if (indices == nullptr || !indices->is_array()) place["indices"].fail("expected a list of vertex numbers");
+  if (positions->size() % 3 != 0) place["positions"].fail("expected x, y, z per vertex");
+  if (indices->size() % 3 != 0) place["indices"].fail("expected three vertex numbers per triangle");
+  std::vector<viewer::Vector3d> vertices(positions->size() / 3);
+  for (std::size_t i = 0; i < positions->size(); ++i) {
+    const Json& value = (*positions)[i];
+    if (!value.is_number()) place["positions"][i].fail("expected a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) place["positions"][i].fail("expected a finite number");
+    double* coordinates = &vertices[i / 3].x;
+    coordinates[i % 3] = number;
+  }
+  std::vector<viewer::Face> faces;
+  faces.reserve(indices->size() / 3);
+  std::size_t corner[3];
+  for (std::size_t i = 0; i < indices->size(); ++i) {
+    const Json& value = (*indices)[i];
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        static_cast<std::uint64_t>(value.get<std::int64_t>()) >= vertices.size())
+      place["indices"][i].fail("expected a vertex number below " + std::to_string(vertices.size()));
+    corner[i % 3] = value.get<std::size_t>();
+    if (i % 3 == 2) {
+      const auto& a = vertices[corner[0]];
+      const auto& b = vertices[corner[1]];
+      const auto& c = vertices[corner[2]];
+      faces.push_back(viewer::Face{a, b, c, face_normal(a, b, c)});
+    }
+  }
+  return faces;
+}
+
+ModelObject object_of(const Json& item, const Place& at, std::size_t file_count) {
+  if (!item.is_object()) at.fail("expected an object");
+  const Json* id = member(item, "id");
+  if (id == nullptr) at["id"].fail("missing");
+  ModelObject object;
+  object.id = id_of(*id, at["id"]);
+  object.guid = text(item, "guid", at);
+  object.entity = narrow(item, "entity", at);
+  object.name = text(item, "name", at);
+  object.description = text(item, "description", at);
+  if (const Json* kind = member(item, "kind")) {
+    if (!kind->is_number_integer()) at["kind"].fail("expected a whole number");
+    object.kind = kind->get<std::int32_t>();
+  }
+  if (const Json* materials = member(item, "materials")) {
+    if (!materials->is_array()) at["materials"].fail("expected a list of texts");
+    for (std::size_t m = 0; m < materials->size(); ++m) {
+      if (!(*materials)[m].is_string()) at["materials"][m].fail("expected a text");
+      object.materials.push_back(win::from_utf8((*materials)[m].get_ref<const std::string&>()));
+    }
+  }
+  object.properties = properties_of(item, at);
+  object.type_style = optional_id(item, "type", at);
+  object.building = optional_id(item, "building", at);
+  object.storey = optional_id(item, "storey", at);
+  if (const Json* file = member(item, "file")) {
+    if (!file->is_number_unsigned() || file->get<std::uint64_t>() >= file_count)
+      at["file"].fail("expected the number of an entry of files");
+    object.file = file->get<std::uint32_t>();
+  }
+  if (const Json* pieces = member(item, "pieces")) {
+    if (!pieces->is_array()) at["pieces"].fail("expected a list");
+    for (std::size_t p = 0; p < pieces->size(); ++p) object.pieces.push_back(piece_of((*pieces)[p], at["pieces"][p]));
+  }
+  return object;
+}
+
+std::u16string default_file(const std::string& name) {
+  std::string file = name;
+  const auto slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) file.erase(0, slash + 1);
+  const auto dot = file.rfind('.');
+  if (dot != std::string::npos && dot != 0) file.erase(dot);
+  return win::from_utf8(file + ".ifc");
+}
+
+}  // namespace
+
+viewer::Vector3d face_normal(const viewer::Vector3d& a, const viewer::Vector3d& b, const viewer::Vector3d& c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (!(length > 0)) return {0, 0, 0};
+  return {nx / length, ny / length, nz / length};
+}
+
+Model read_scene_text(const std::string& text_of_scene, const std::string& name) {
+  Json document;
+  try {
+    document = Json::parse(text_of_scene);
+  } catch (const Json::parse_error& error) {
+    throw SceneError(name + ": not valid JSON at byte " + std::to_string(error.byte) + ": " + error.what());
+  }
+  const Place root(name);
+  if (!document.is_object()) root.fail("expected a JSON object");
+  if (const Json* format = member(document, "format"))
+    if (!format->is_string() || format->get_ref<const std::string&>() != "collisions-scene")
+      root["format"].fail("expected \"collisions-scene\"");
+
+  Model model;
+  if (const Json* files = member(document, "files")) {
+    if (!files->is_array()) root["files"].fail("expected a list of texts");
+    for (std::size_t i = 0; i < files->size(); ++i) {
+      if (!(*files)[i].is_string()) root["files"][i].fail("expected a text");
+      model.files.push_back(win::from_utf8((*files)[i].get_ref<const std::string&>()));
+    }
+  }
+  if (model.files.empty()) model.files.push_back(default_file(name));
+
+  const Json* objects = member(document, "objects");
+  if (objects == nullptr) root["objects"].fail("missing");
+  if (!objects->is_array()) root["objects"].fail("expected a list");
+  model.objects.reserve(objects->size());
+  std::unordered_set<viewer::ObjectId> ids;
+  for (std::size_t i = 0; i < objects->size(); ++i) {
+    model.objects.push_back(object_of((*objects)[i], root["objects"][i], model.files.size()));
+    if (!ids.insert(model.objects.back().id).second) root["objects"][i]["id"].fail("the id is used twice");
+  }
+
+  if (const Json* types = member(document, "types")) {
+    if (!types->is_array()) root["types"].fail("expected a list");
+    for (std::size_t i = 0; i < types->size(); ++i) {
+      const Json& item = (*types)[i];
+      const Place at = root["types"][i];
+      if (!item.is_object()) at.fail("expected an object");
+      const Json* id = member(item, "id");
+      if (id == nullptr) at["id"].fail("missing");
+      ModelTypeStyle style;
+      style.id = id_of(*id, at["id"]);
+      style.name = text(item, "name", at);
+      style.entity = narrow(item, "entity", at);
+      style.properties = properties_of(item, at);
+      model.types.push_back(std::move(style));
+    }
+  }
+  return model;
+}
+
+Model read_scene_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw SceneError(path + ": cannot be opened");
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw SceneError(path + ": cannot be read");
+  return read_scene_text(text.str(), path);
+}
+
+namespace {
+
+Json properties_json(const std::vector<ModelProperty>& properties) {
+  Json list = Json::array();
+  for (const ModelProperty& property : properties) {
+    Json item = {{"set", win::to_utf8(property.set)}, {"name", win::to_utf8(property.name)}};
+    switch (property.type) {
+      case viewer::PropertyReal: item["type"] = "real"; item["value"] = property.number; break;
+      case viewer::PropertyInteger: item["type"] = "int"; item["value"] = static_cast<std::int64_t>(property.number); break;
+      case viewer::PropertyBool: item["type"] = "bool"; item["value"] = property.number != 0; break;
+      default: item["type"] = "text"; item["value"] = win::to_utf8(property.text); break;
+    }
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+}  // namespace
+
+std::string write_scene_text(const Model& model) {
+  Json document = {{"format", "collisions-scene"}, {"version", 1}};
+  Json files = Json::array();
+  for (const std::u16string& file : model.files) files.push_back(win::to_utf8(file));
+  document["files"] = std::move(files);
+  Json objects = Json::array();
+  for (const ModelObject& object : model.objects) {
+    Json item = {{"id", object.id},
+                 {"guid", win::to_utf8(object.guid)},
+                 {"entity", object.entity},
+                 {"name", win::to_utf8(object.name)},
+                 {"description", win::to_utf8(object.description)},
+                 {"kind", object.kind}};
+    Json materials = Json::array();
+    for (const std::u16string& material : object.materials) materials.push_back(win::to_utf8(material));
+    item["materials"] = std::move(materials);
+    item["properties"] = properties_json(object.properties);
+    if (object.type_style != 0) item["type"] = object.type_style;
+    if (object.building != 0) item["building"] = object.building;
+    if (object.storey != 0) item["storey"] = object.storey;
+    if (object.file != 0) item["file"] = object.file;
+    Json pieces = Json::array();
+    for (const auto& piece : object.pieces) {
+      // Vertices shared by triangles are written once.
+      std::vector<double> positions;
+      std::vector<std::uint32_t> indices;
+      std::map<std::tuple<double, double, double>, std::uint32_t> numbers;
+      indices.reserve(piece.size() * 3);
+      for (const viewer::Face& face : piece)
+        for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) {
+          const auto [at, added] = numbers.try_emplace({p.x, p.y, p.z}, static_cast<std::uint32_t>(numbers.size()));
+          if (added) positions.insert(positions.end(), {p.x, p.y, p.z});
+          indices.push_back(at->second);
+        }
+      pieces.push_back({{"positions", std::move(positions)}, {"indices", std::move(indices)}});
+    }
+    item["pieces"] = std::move(pieces);
+    objects.push_back(std::move(item));
+  }
+  document["objects"] = std::move(objects);
+  Json types = Json::array();
+  for (const ModelTypeStyle& style : model.types)
+    types.push_back({{"id", style.id},
+                     {"name", win::to_utf8(style.name)},
+                     {"entity", style.entity},
+                     {"properties", properties_json(style.properties)}});
+  document["types"] = std::move(types);
+  return document.dump();
+}
+
+}  // namespace ostrel

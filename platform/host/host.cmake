@@ -1,0 +1,13 @@
+# The libraries under the stand-in host: scene files, intersection solids, project
+# files and pictures.
+target_link_libraries(ostrel_host PUBLIC nlohmann_json::nlohmann_json CGAL::CGAL PkgConfig::MINIZIP PkgConfig::CAIRO
+                                         Threads::Threads)
+
+# The generator of the sample model in samples/.
+add_executable(generate_sample ${PROJECT_SOURCE_DIR}/samples/generate_sample.cpp)
+set_target_properties(generate_sample PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(generate_sample PRIVATE ostrel_host)
+
+# The exact kernel's lazy constructions give false "may be used uninitialized" warnings
+# once inlined into the mesh booleans.
+set_source_files_properties(host/solid_geometry.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
