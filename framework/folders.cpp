@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "base/folders.h"
 #include "base/path_parts.h"
 #include "platform/win/known_folders.h"
 #include "platform/win/utf.h"
@@ -130,11 +131,8 @@ UnicodeString get_temp_path() {
 }
 
 UnicodeString get_temporary_filename() {
-  std::string pattern = native_path(get_temp_path().str()) + "tmpXXXXXX";
-  const int handle = ::mkstemp(pattern.data());
-  if (handle < 0) return UnicodeString();
-  ::close(handle);
-  return UnicodeString(win::from_utf8(pattern));
+  char16_t path[QV_MAX_PATH];
+  return get_temporary_filename(path, u"tmp") ? UnicodeString(path) : UnicodeString();
 }
 
 UnicodeString combine_paths(const UnicodeString& a, const UnicodeString& b) {

@@ -7,11 +7,14 @@
 
 #include "platform/assertions.h"
 #include "base/path_parts.h"
+#include "base/qvfl.h"
 
 namespace {
 
-// Files are compressed and decompressed in steps of 16 KiB.
+// Files are compressed and decompressed in steps of 16 KiB, and of 128 KiB between
+// handles of the file table.
 constexpr std::size_t kChunk = 0x4000;
+constexpr unsigned kHandleChunk = 0x20000;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -104,6 +107,40 @@ int unzip(std::FILE* source, std::FILE* target) {
         return Z_DATA_ERROR;
       }
       if (!write_all(target, out.data(), kChunk - stream.avail_out)) {
+        inflateEnd(&stream);
+        return -1;
+      }
+    } while (stream.avail_out == 0);
+  } while (result != Z_STREAM_END);
+  inflateEnd(&stream);
+  return result == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+}
+
+int unzip_into_from(int target, int source) {
+  z_stream stream{};
+  int result = inflateInit(&stream);
+  if (result != Z_OK) return result;
+  std::vector<unsigned char> in(kHandleChunk);
+  std::vector<unsigned char> out(kHandleChunk);
+  do {
+    const int n = qvfl_read(source, in.data(), kHandleChunk);
+    if (n < 0) {
+      inflateEnd(&stream);
+      return -1;
+    }
+    if (n == 0) break;
+    stream.avail_in = static_cast<uInt>(n);
+    stream.next_in = in.data();
+    do {
+      stream.avail_out = kHandleChunk;
+      stream.next_out = out.data();
+      result = inflate(&stream, Z_NO_FLUSH);
+      if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) {
+        inflateEnd(&stream);
+        return Z_DATA_ERROR;
+      }
+      const unsigned have = kHandleChunk - stream.avail_out;
+      if (have > 0 && qvfl_write(target, out.data(), have) != static_cast<int>(have)) {
         inflateEnd(&stream);
         return -1;
       }

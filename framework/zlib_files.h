@@ -15,3 +15,6 @@ int unzip(const char16_t* source, const char16_t* target);
 // Decompresses the stream at source's position into target; -3 when the data is not a
 // zlib stream or ends before the stream does.
 int unzip(std::FILE* source, std::FILE* target);
+// The same decompression between two handles of the base library's file table, in
+// pieces of 128 KiB; -1 when a read fails or a write writes fewer bytes than asked.
+int unzip_into_from(int target, int source);

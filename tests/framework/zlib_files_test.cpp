@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/qvfl.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -74,6 +75,39 @@ TEST(zlib_files, FileErrorsAnswerMinusOne) {
   EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
   // A level zlib does not know is zlib's own answer.
   EXPECT_EQ(zip(folder.wfile("in").c_str(), folder.wfile("target").c_str(), 12), Z_STREAM_ERROR);
+}
+
+// Decompresses the file at source into target through two handles of the file table.
+int unzip_between_handles(const TempFolder& folder, const char* source, const char* target) {
+  const int in = qvfl_open(folder.wfile(source).c_str(), QVFL_O_RDONLY | QVFL_O_BINARY, 0);
+  const int out = qvfl_open(folder.wfile(target).c_str(), QVFL_O_WRONLY | QVFL_O_CREAT | QVFL_O_TRUNC | QVFL_O_BINARY, 0644);
+  EXPECT_GE(in, 0);
+  EXPECT_GE(out, 0);
+  const int result = unzip_into_from(out, in);
+  qvfl_close(in);
+  qvfl_close(out);
+  return result;
+}
+
+TEST(unzip_into_from, DecompressesBetweenFileTableHandles) {
+  TempFolder folder;
+  const std::string bytes = sample(300000);  // more than two pieces of 128 KiB
+  test::write_file(folder.file("in"), bytes);
+  ASSERT_EQ(zip(folder.wfile("in").c_str(), folder.wfile("packed").c_str(), 6), 0);
+  EXPECT_EQ(unzip_between_handles(folder, "packed", "out"), 0);
+  EXPECT_EQ(test::read_file(folder.file("out")), bytes);
+
+  const std::string packed = test::read_file(folder.file("packed"));
+  test::write_file(folder.file("cut"), packed.substr(0, packed.size() / 2));
+  EXPECT_EQ(unzip_between_handles(folder, "cut", "out"), Z_DATA_ERROR);
+  // A negative handle reads nothing (the file table answers 0): the stream never ends.
+  EXPECT_EQ(unzip_into_from(-1, -1), Z_DATA_ERROR);
+  // A target that refuses the bytes.
+  const int in = qvfl_open(folder.wfile("packed").c_str(), QVFL_O_RDONLY | QVFL_O_BINARY, 0);
+  const int read_only = qvfl_open(folder.wfile("in").c_str(), QVFL_O_RDONLY | QVFL_O_BINARY, 0);
+  EXPECT_EQ(unzip_into_from(read_only, in), -1);
+  qvfl_close(in);
+  qvfl_close(read_only);
 }
 
 }  // namespace
