@@ -62,6 +62,47 @@ TEST(PluginOQFStreams, TheTestRoundTripsThroughTheHostsProjectStreams) {
   EXPECT_EQ(result, OQFReadResult::Missing);
 }
 
+// What the project-save callback writes and the model-load callback reads back.
+std::string g_saved_xml;
+std::string g_loaded_xml;
+OQFReadResult g_load_result = OQFReadResult::Missing;
+
+void WINAPI save_test_stream() {
+  PluginOQFWriter writer(ostrel::Host::current()->handle(), u"collision/");
+  write_oqf_stream(writer, u"collision.xml", g_saved_xml);
+}
+
+void WINAPI load_test_stream() {
+  PluginOQFReader reader(ostrel::Host::current()->handle(), u"collision/");
+  g_load_result = read_oqf_stream(reader, u"collision.xml", g_loaded_xml);
+}
+
+TEST(PluginOQFStreams, TheTestSurvivesASavedAndReloadedProject) {
+  TempFolder folder;
+  const std::string project = folder.file("walls.oqf");
+  g_saved_xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Collision Name=\"\xc5\x81\xc3\xb3\x64\xc5\xba\"/>\n";
+  {
+    ostrel::Host host;
+    host.load_model(ostrel::Model{});
+    host.register_callback("on_save_oqf", save_test_stream);
+    ASSERT_TRUE(host.save_project(project));
+  }
+  // The project file is a zip archive: the file-based reader finds the same stream.
+  {
+    FileOQFReader file(UnicodeString(folder.wfile("walls.oqf")), u"collision/");
+    std::string bytes;
+    ASSERT_EQ(read_oqf_stream(file, u"collision.xml", bytes), OQFReadResult::Read);
+    EXPECT_EQ(bytes, g_saved_xml);
+  }
+  ostrel::Host host;
+  host.register_callback("on_model_load", load_test_stream);
+  host.load_project(project);
+  g_loaded_xml.clear();
+  host.with_streams_readable([&] { return host.fire("on_model_load"); });
+  EXPECT_EQ(g_load_result, OQFReadResult::Read);
+  EXPECT_EQ(g_loaded_xml, g_saved_xml);
+}
+
 TEST(PluginOQFStreams, NothingIsWrittenOutsideTheProjectSave) {
   ostrel::Host host;
   host.clear_calls();
