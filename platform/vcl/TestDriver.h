@@ -1,0 +1,55 @@
+// Test harness of the window-system stand-in: renders any form or control with its
+// children to an image or a PNG file, and drives input as a user would (mouse, keys,
+// typing, focus), pumps messages and advances the clock.
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/Forms.h"
+
+namespace vcl_test {
+
+// An image of the control with its children (a form: its client area; with `frame`,
+// the whole window). The caller frees it with DeleteDC.
+HDC render(TControl* control, bool frame = false);
+bool save_png(TControl* control, const std::string& path, bool frame = false);
+// The colour of one pixel of the control's picture (client coordinates).
+COLORREF pixel(TControl* control, int x, int y);
+
+// Mouse input at a client point of the control: enter and leave messages when the
+// pointer moves to another control, then the button messages.
+void move(TControl* control, int x, int y);
+void mouse_down(TControl* control, int x, int y, TMouseButton button = TMouseButton::mbLeft);
+void mouse_up(TControl* control, int x, int y, TMouseButton button = TMouseButton::mbLeft);
+void click(TControl* control, int x, int y, TMouseButton button = TMouseButton::mbLeft);
+void click(TControl* control);
+void double_click(TControl* control, int x, int y);
+// The pointer leaves every control.
+void leave();
+
+// A key press to the form's focused control (or the form): key down (the form first
+// with KeyPreview), the dialog keys (Tab moves the focus, Enter and Escape go to the
+// default and cancel buttons), the character, key up. The modifier keys of `shift`
+// are held for the press.
+void key(TCustomForm* form, WORD key, TShiftState shift = 0);
+void type(TCustomForm* form, const UnicodeString& text);
+void focus(TWinControl* control);
+
+// Processes the posted messages and paints what asked for it.
+void pump();
+void advance(DWORD milliseconds);
+// A fresh window system and empty scripts.
+void reset();
+
+}  // namespace vcl_test
+
+namespace vcl_test {
+
+// Drags an edge of the form's frame so that the window would become `proposed`: the
+// size-move loop's messages, the sizing message that may change the rectangle, then
+// the form takes the rectangle.
+void drag_frame(TCustomForm* form, WPARAM edge, RECT proposed);
+// Moves the form by its caption bar; `during` runs while the move loop is on.
+void move_form(TCustomForm* form, int x, int y, const std::function<void()>& during = {});
+
+}  // namespace vcl_test

@@ -1,0 +1,979 @@
+// Device contexts over Cairo image surfaces. Rectangles, lines and blits are written
+// pixel by pixel so that Windows' exact rules hold (exclusive right and bottom, lines
+// without their end point, XOR pens); polygons, ellipses and text go through Cairo with
+// the clip rectangle applied.
+#include "platform/win/gdi.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/assertions.h"
+#include "platform/win/utf.h"
+
+struct GdiObject {
+  enum class Kind { Pen, Brush, Font, Bitmap };
+  GdiObject(Kind k, bool is_stock = false, int s = 0, int w = 1, COLORREF c = 0)
+      : kind(k), stock(is_stock), style(s), width(w), colour(c) {}
+  Kind kind;
+  bool stock = false;
+  int style = 0;
+  int width = 1;
+  COLORREF colour = 0;
+  HBITMAP pattern = nullptr;
+  LOGFONTW font;
+  cairo_surface_t* surface = nullptr;  // a bitmap's pixels
+  HDC dc = nullptr;                    // a bitmap's own device context
+};
+
+namespace {
+
+struct State {
+  POINT viewport{0, 0};
+  POINT window_org{0, 0};
+  RECT clip{0, 0, 0, 0};  // device coordinates
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  COLORREF text_colour = 0;
+  COLORREF bk_colour = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  int rop = R2_COPYPEN;
+  POINT position{0, 0};
+};
+
+}  // namespace
+
+struct DeviceContext {
+  cairo_surface_t* surface = nullptr;
+  State state;
+  std::vector<State> saved;
+};
+
+namespace {
+
+GdiObject* stock(int which) {
+  static GdiObject white_brush(GdiObject::Kind::Brush, true, BS_SOLID, 1, 0xFFFFFF);
+  static GdiObject null_brush(GdiObject::Kind::Brush, true, BS_NULL, 1, 0);
+  static GdiObject black_pen(GdiObject::Kind::Pen, true, PS_SOLID, 1, 0);
+  static GdiObject gui_font(GdiObject::Kind::Font, true);
+  switch (which) {
+    case WHITE_BRUSH: return &white_brush;
+    case NULL_BRUSH: return &null_brush;
+    case BLACK_PEN: return &black_pen;
+    default: return &gui_font;
+  }
+}
+
+std::array<COLORREF, SYS_COLOR_COUNT> default_sys_colors() {
+  std::array<COLORREF, SYS_COLOR_COUNT> c{};
+  c.fill(RGB(240, 240, 240));
+  c[COLOR_SCROLLBAR] = RGB(200, 200, 200);
+  c[COLOR_BACKGROUND] = RGB(0, 0, 0);
+  c[COLOR_ACTIVECAPTION] = RGB(153, 180, 209);
+  c[COLOR_MENU] = RGB(240, 240, 240);
+  c[COLOR_WINDOW] = RGB(255, 255, 255);
+  c[COLOR_MENUTEXT] = RGB(0, 0, 0);
+  c[COLOR_WINDOWTEXT] = RGB(0, 0, 0);
+  c[COLOR_HIGHLIGHT] = RGB(0, 120, 215);
+  c[COLOR_HIGHLIGHTTEXT] = RGB(255, 255, 255);
+  c[COLOR_BTNFACE] = RGB(240, 240, 240);
+  c[COLOR_BTNSHADOW] = RGB(160, 160, 160);
+  c[COLOR_GRAYTEXT] = RGB(109, 109, 109);
+  c[COLOR_BTNTEXT] = RGB(0, 0, 0);
+  c[COLOR_BTNHIGHLIGHT] = RGB(255, 255, 255);
+  c[COLOR_3DDKSHADOW] = RGB(105, 105, 105);
+  c[COLOR_3DLIGHT] = RGB(227, 227, 227);
+  c[COLOR_INFOTEXT] = RGB(0, 0, 0);
+  c[COLOR_INFOBK] = RGB(255, 255, 225);
+  c[COLOR_HOTLIGHT] = RGB(0, 102, 204);
+  return c;
+}
+
+std::array<COLORREF, SYS_COLOR_COUNT>& sys_colors() {
+  static std::array<COLORREF, SYS_COLOR_COUNT> colours = default_sys_colors();
+  return colours;
+}
+
+// ---- pixels ----------------------------------------------------------------------
+
+int width_of(HDC dc) { return cairo_image_surface_get_width(dc->surface); }
+int height_of(HDC dc) { return cairo_image_surface_get_height(dc->surface); }
+bool has_alpha(cairo_surface_t* s) { return cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32; }
+
+std::uint32_t* pixel_at(cairo_surface_t* s, int x, int y) {
+  auto* data = cairo_image_surface_get_data(s);
+  return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s)) + x;
+}
+
+std::uint32_t to_pixel(COLORREF c) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+         static_cast<std::uint32_t>(GetBValue(c));
+}
+
+COLORREF from_pixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+int to_device_x(HDC dc, int x) { return x - dc->state.window_org.x + dc->state.viewport.x; }
+int to_device_y(HDC dc, int y) { return y - dc->state.window_org.y + dc->state.viewport.y; }
+
+bool inside_clip(HDC dc, int x, int y) {
+  const RECT& c = dc->state.clip;
+  return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+}
+
+void put_device_pixel(HDC dc, int x, int y, COLORREF colour, int rop) {
+  if (!inside_clip(dc, x, y)) return;
+  std::uint32_t* p = pixel_at(dc->surface, x, y);
+  if (rop == R2_XORPEN) {
+    *p = 0xFF000000u | ((*p ^ to_pixel(colour)) & 0x00FFFFFFu);
+  } else if (rop == R2_NOT) {
+    *p = 0xFF000000u | (~*p & 0x00FFFFFFu);
+  } else {
+    *p = to_pixel(colour);
+  }
+}
+
+// Fills device rectangle (right and bottom exclusive) clipped to the clip rectangle.
+void fill_device(HDC dc, int left, int top, int right, int bottom, COLORREF colour, int rop = R2_COPYPEN) {
+  const RECT& c = dc->state.clip;
+  left = std::max<int>(left, c.left);
+  top = std::max<int>(top, c.top);
+  right = std::min<int>(right, c.right);
+  bottom = std::min<int>(bottom, c.bottom);
+  if (left >= right || top >= bottom) return;
+  cairo_surface_flush(dc->surface);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) put_device_pixel(dc, x, y, colour, rop);
+  cairo_surface_mark_dirty(dc->surface);
+}
+
+void fill_logical(HDC dc, const RECT& r, HBRUSH brush) {
+  if (brush == nullptr || brush->style == BS_NULL) return;
+  const int left = to_device_x(dc, r.left), top = to_device_y(dc, r.top);
+  const int right = to_device_x(dc, r.right), bottom = to_device_y(dc, r.bottom);
+  if (brush->style == BS_PATTERN && brush->pattern != nullptr) {
+    cairo_surface_t* pattern = brush->pattern->surface;
+    cairo_surface_flush(pattern);
+    const int pw = cairo_image_surface_get_width(pattern), ph = cairo_image_surface_get_height(pattern);
+    const RECT& c = dc->state.clip;
+    cairo_surface_flush(dc->surface);
+    for (int y = std::max<int>(top, c.top); y < std::min<int>(bottom, c.bottom); ++y)
+      for (int x = std::max<int>(left, c.left); x < std::min<int>(right, c.right); ++x)
+        put_device_pixel(dc, x, y, from_pixel(*pixel_at(pattern, x % pw, y % ph)), R2_COPYPEN);
+    cairo_surface_mark_dirty(dc->surface);
+    return;
+  }
+  fill_device(dc, left, top, right, bottom, brush->colour);
+}
+
+// A one-pixel line from (x1, y1) to (x2, y2) in device coordinates, the end point left
+// out, by Bresenham; a dotted pen sets every other pixel.
+void device_line(HDC dc, int x1, int y1, int x2, int y2, HPEN pen, int rop) {
+  if (pen == nullptr || pen->style == PS_NULL) return;
+  cairo_surface_flush(dc->surface);
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy, x = x1, y = y1, n = 0;
+  const int half = pen->width > 1 ? pen->width / 2 : 0;
+  while (!(x == x2 && y == y2)) {
+    if (pen->style != PS_DOT || n % 2 == 0) {
+      for (int oy = -half; oy <= (pen->width > 1 ? pen->width - 1 - half : 0); ++oy)
+        for (int ox = -half; ox <= (pen->width > 1 ? pen->width - 1 - half : 0); ++ox)
+          put_device_pixel(dc, x + ox, y + oy, pen->colour, rop);
+    }
+    ++n;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  cairo_surface_mark_dirty(dc->surface);
+}
+
+// A Cairo context on the device with the clip rectangle and the logical origin applied.
+cairo_t* cairo_for(HDC dc) {
+  cairo_t* cr = cairo_create(dc->surface);
+  const RECT& c = dc->state.clip;
+  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  cairo_clip(cr);
+  cairo_translate(cr, dc->state.viewport.x - dc->state.window_org.x, dc->state.viewport.y - dc->state.window_org.y);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  return cr;
+}
+
+void set_source(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// ---- fonts -----------------------------------------------------------------------
+
+FT_Library ft_library() {
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    FT_Init_FreeType(&l);
+    return l;
+  }();
+  return library;
+}
+
+struct LoadedFace {
+  FT_Face ft = nullptr;
+  cairo_font_face_t* cairo = nullptr;
+};
+
+LoadedFace& face_for(const std::string& path) {
+  static std::map<std::string, LoadedFace> faces;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  LoadedFace& face = faces[path];
+  if (face.cairo == nullptr) {
+    if (FT_New_Face(ft_library(), path.c_str(), 0, &face.ft) == 0) {
+      face.cairo = cairo_ft_font_face_create_for_ft_face(face.ft, 0);
+    } else {
+      face.ft = nullptr;
+      face.cairo = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    }
+  }
+  return face;
+}
+
+const LOGFONTW& font_of(HDC dc) {
+  HFONT f = dc->state.font != nullptr ? dc->state.font : stock(DEFAULT_GUI_FONT);
+  return f->font;
+}
+
+// The em size in pixels of a Windows font height.
+double em_pixels(const LOGFONTW& font, const LoadedFace& face) {
+  if (font.lfHeight < 0) return -font.lfHeight;
+  if (font.lfHeight == 0) return 11;  // 8 points at 96 dots per inch, the VCL's default
+  if (face.ft == nullptr) return font.lfHeight;
+  const double cell = face.ft->ascender - face.ft->descender;
+  return std::round(font.lfHeight * face.ft->units_per_EM / cell);
+}
+
+struct TextSetup {
+  LoadedFace* face;
+  double size;
+};
+
+TextSetup setup_font(cairo_t* cr, const LOGFONTW& font) {
+  LoadedFace& face = face_for(win::font_file(font.lfFaceName, font.lfWeight >= 600, font.lfItalic != 0));
+  const double size = em_pixels(font, face);
+  cairo_set_font_face(cr, face.cairo);
+  cairo_set_font_size(cr, size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  return {&face, size};
+}
+
+// One measuring context for the process (text extents need no target pixels).
+cairo_t* measure_context() {
+  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  static cairo_t* cr = cairo_create(surface);
+  return cr;
+}
+
+struct Metrics {
+  int ascent;
+  int descent;
+  int height;
+};
+
+Metrics font_metrics(const LOGFONTW& font) {
+  cairo_t* cr = measure_context();
+  setup_font(cr, font);
+  cairo_font_extents_t e;
+  cairo_font_extents(cr, &e);
+  const int ascent = static_cast<int>(std::ceil(e.ascent));
+  const int descent = static_cast<int>(std::ceil(e.descent));
+  return {ascent, descent, ascent + descent};
+}
+
+int text_width(const LOGFONTW& font, std::u16string_view text) {
+  if (text.empty()) return 0;
+  cairo_t* cr = measure_context();
+  setup_font(cr, font);
+  const std::string utf8 = win::to_utf8(text);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, utf8.c_str(), &e);
+  return static_cast<int>(std::lround(e.x_advance));
+}
+
+// Draws one run of text with its top-left corner at device (x, y), clipped to the
+// device rectangle `clip` (intersected with the context's clip).
+void draw_run(HDC dc, int x, int y, std::u16string_view text, const RECT* clip) {
+  if (text.empty()) return;
+  const LOGFONTW& font = font_of(dc);
+  const Metrics m = font_metrics(font);
+  const int width = text_width(font, text);
+  if (dc->state.bk_mode == OPAQUE) {
+    RECT r{x, y, x + width, y + m.height};
+    if (clip != nullptr) {
+      r.left = std::max(r.left, clip->left);
+      r.top = std::max(r.top, clip->top);
+      r.right = std::min(r.right, clip->right);
+      r.bottom = std::min(r.bottom, clip->bottom);
+    }
+    fill_device(dc, r.left, r.top, r.right, r.bottom, dc->state.bk_colour);
+  }
+  cairo_surface_flush(dc->surface);
+  cairo_t* cr = cairo_create(dc->surface);
+  const RECT& c = dc->state.clip;
+  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  cairo_clip(cr);
+  if (clip != nullptr) {
+    cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    cairo_clip(cr);
+  }
+  setup_font(cr, font);
+  set_source(cr, dc->state.text_colour);
+  cairo_move_to(cr, x, y + m.ascent);
+  const std::string utf8 = win::to_utf8(text);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(dc->surface);
+  if (font.lfUnderline != 0) fill_device(dc, x, y + m.ascent + 1, x + width, y + m.ascent + 2, dc->state.text_colour);
+  if (font.lfStrikeOut != 0)
+    fill_device(dc, x, y + m.ascent * 2 / 3, x + width, y + m.ascent * 2 / 3 + 1, dc->state.text_colour);
+}
+
+}  // namespace
+
+// ---- system colours --------------------------------------------------------------
+
+COLORREF GetSysColor(int index) {
+  if (index < 0 || index >= SYS_COLOR_COUNT) return 0;
+  return sys_colors()[static_cast<std::size_t>(index)];
+}
+
+namespace win {
+
+void set_sys_color(int index, COLORREF colour) {
+  if (index >= 0 && index < SYS_COLOR_COUNT) sys_colors()[static_cast<std::size_t>(index)] = colour;
+}
+
+void reset_sys_colors() { sys_colors() = default_sys_colors(); }
+
+std::string font_file(std::u16string_view face, bool bold, bool italic) {
+  static const char* const dir = "/usr/share/fonts/truetype/dejavu/";
+  std::u16string lower(face);
+  for (auto& ch : lower)
+    if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
+  const bool mono = lower == u"courier new" || lower == u"courier" || lower == u"consolas" ||
+                    lower == u"lucida console" || lower.find(u"mono") != std::u16string::npos;
+  std::string name = mono ? "DejaVuSansMono" : "DejaVuSans";
+  if (bold && italic) name += "-BoldOblique";
+  else if (bold) name += "-Bold";
+  else if (italic) name += "-Oblique";
+  return dir + name + ".ttf";
+}
+
+}  // namespace win
+
+// ---- device contexts -------------------------------------------------------------
+
+HDC CreateImageDC(int width, int height, bool with_alpha) {
+  COLL_ASSERT(width >= 0 && height >= 0);
+  auto* dc = new DeviceContext;
+  dc->surface = cairo_image_surface_create(with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, std::max(width, 1),
+                                           std::max(height, 1));
+  dc->state.clip = {0, 0, width, height};
+  cairo_surface_flush(dc->surface);
+  for (int y = 0; y < std::max(height, 1); ++y)
+    for (int x = 0; x < std::max(width, 1); ++x) *pixel_at(dc->surface, x, y) = with_alpha ? 0u : 0xFFFFFFFFu;
+  cairo_surface_mark_dirty(dc->surface);
+  return dc;
+}
+
+HDC CreateCompatibleDC(HDC source) {
+  auto* dc = new DeviceContext;
+  dc->surface = source != nullptr ? cairo_surface_reference(source->surface)
+                                  : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  dc->state.clip = {0, 0, width_of(dc), height_of(dc)};
+  return dc;
+}
+
+BOOL DeleteDC(HDC dc) {
+  if (dc == nullptr) return FALSE;
+  cairo_surface_destroy(dc->surface);
+  delete dc;
+  return TRUE;
+}
+
+int dc_width(HDC dc) { return dc != nullptr ? width_of(dc) : 0; }
+int dc_height(HDC dc) { return dc != nullptr ? height_of(dc) : 0; }
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  if (dc == nullptr) return 0xFFFFFFFF;
+  x = to_device_x(dc, x);
+  y = to_device_y(dc, y);
+  if (x < 0 || y < 0 || x >= width_of(dc) || y >= height_of(dc)) return 0xFFFFFFFF;
+  cairo_surface_flush(dc->surface);
+  return from_pixel(*pixel_at(dc->surface, x, y));
+}
+
+BOOL SetPixel(HDC dc, int x, int y, COLORREF colour) {
+  if (dc == nullptr) return FALSE;
+  cairo_surface_flush(dc->surface);
+  put_device_pixel(dc, to_device_x(dc, x), to_device_y(dc, y), colour, R2_COPYPEN);
+  cairo_surface_mark_dirty(dc->surface);
+  return TRUE;
+}
+
+bool dc_write_png(HDC dc, const std::string& path) {
+  if (dc == nullptr) return false;
+  cairo_surface_flush(dc->surface);
+  return cairo_surface_write_to_png(dc->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::string dc_png_bytes(HDC dc) {
+  std::string bytes;
+  if (dc == nullptr) return bytes;
+  cairo_surface_flush(dc->surface);
+  cairo_surface_write_to_png_stream(
+      dc->surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  return bytes;
+}
+
+int SaveDC(HDC dc) {
+  if (dc == nullptr) return 0;
+  dc->saved.push_back(dc->state);
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int level) {
+  if (dc == nullptr || dc->saved.empty()) return FALSE;
+  std::size_t keep = level < 0 ? dc->saved.size() - 1 : static_cast<std::size_t>(level - 1);
+  if (keep >= dc->saved.size()) return FALSE;
+  dc->state = dc->saved[keep];
+  dc->saved.resize(keep);
+  return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
+  if (dc == nullptr) return FALSE;
+  if (old != nullptr) *old = dc->state.viewport;
+  dc->state.viewport = {x, y};
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
+  if (dc == nullptr || origin == nullptr) return FALSE;
+  *origin = dc->state.viewport;
+  return TRUE;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
+  if (dc == nullptr) return FALSE;
+  if (old != nullptr) *old = dc->state.window_org;
+  dc->state.window_org = {x, y};
+  return TRUE;
+}
+
+BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
+  if (dc == nullptr || origin == nullptr) return FALSE;
+  *origin = dc->state.window_org;
+  return TRUE;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  if (dc == nullptr) return 0;
+  RECT& c = dc->state.clip;
+  c.left = std::max<LONG>(c.left, to_device_x(dc, left));
+  c.top = std::max<LONG>(c.top, to_device_y(dc, top));
+  c.right = std::min<LONG>(c.right, to_device_x(dc, right));
+  c.bottom = std::min<LONG>(c.bottom, to_device_y(dc, bottom));
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c.right > c.left && c.bottom > c.top ? 2 : 1;
+}
+
+int GetClipBox(HDC dc, RECT* rect) {
+  if (dc == nullptr || rect == nullptr) return 0;
+  const RECT& c = dc->state.clip;
+  const int ox = dc->state.viewport.x - dc->state.window_org.x, oy = dc->state.viewport.y - dc->state.window_org.y;
+  *rect = {c.left - ox, c.top - oy, c.right - ox, c.bottom - oy};
+  return 2;
+}
+
+// ---- objects ---------------------------------------------------------------------
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (dc == nullptr || object == nullptr) return nullptr;
+  HGDIOBJ* slot = nullptr;
+  switch (object->kind) {
+    case GdiObject::Kind::Pen: slot = &dc->state.pen; break;
+    case GdiObject::Kind::Brush: slot = &dc->state.brush; break;
+    case GdiObject::Kind::Font: slot = &dc->state.font; break;
+    case GdiObject::Kind::Bitmap: return nullptr;
+  }
+  HGDIOBJ old = *slot;
+  *slot = object;
+  if (old == nullptr) {
+    old = object->kind == GdiObject::Kind::Pen     ? stock(BLACK_PEN)
+          : object->kind == GdiObject::Kind::Brush ? stock(WHITE_BRUSH)
+                                                   : stock(DEFAULT_GUI_FONT);
+  }
+  return old;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  if (object == nullptr || object->stock) return FALSE;
+  if (object->dc != nullptr) DeleteDC(object->dc);
+  if (object->surface != nullptr) cairo_surface_destroy(object->surface);
+  delete object;
+  return TRUE;
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour) {
+  auto* pen = new GdiObject(GdiObject::Kind::Pen);
+  pen->style = style;
+  pen->width = std::max(width, 1);
+  pen->colour = colour;
+  return pen;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+  auto* brush = new GdiObject(GdiObject::Kind::Brush);
+  brush->style = BS_SOLID;
+  brush->colour = colour;
+  return brush;
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  auto* brush = new GdiObject(GdiObject::Kind::Brush);
+  brush->style = bitmap != nullptr ? BS_PATTERN : BS_NULL;
+  brush->pattern = bitmap;
+  return brush;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  auto* f = new GdiObject(GdiObject::Kind::Font);
+  if (font != nullptr) f->font = *font;
+  return f;
+}
+
+HGDIOBJ GetStockObject(int which) { return stock(which); }
+
+HGDIOBJ GetCurrentObject(HDC dc, int kind) {
+  if (dc == nullptr) return nullptr;
+  switch (kind) {
+    case OBJ_PEN: return dc->state.pen != nullptr ? dc->state.pen : stock(BLACK_PEN);
+    case OBJ_BRUSH: return dc->state.brush != nullptr ? dc->state.brush : stock(WHITE_BRUSH);
+    case OBJ_FONT: return dc->state.font != nullptr ? dc->state.font : stock(DEFAULT_GUI_FONT);
+    default: return nullptr;
+  }
+}
+
+int GetObjectW(HGDIOBJ font, int, LOGFONTW* out) {
+  if (font == nullptr || font->kind != GdiObject::Kind::Font || out == nullptr) return 0;
+  *out = font->font;
+  return 1;
+}
+
+HBITMAP CreateBitmap(int width, int height, bool with_alpha) {
+  auto* bitmap = new GdiObject(GdiObject::Kind::Bitmap);
+  bitmap->dc = CreateImageDC(width, height, with_alpha);
+  bitmap->surface = cairo_surface_reference(bitmap->dc->surface);
+  return bitmap;
+}
+
+HDC bitmap_dc(HBITMAP bitmap) { return bitmap != nullptr ? bitmap->dc : nullptr; }
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+  if (dc == nullptr) return 0;
+  return std::exchange(dc->state.text_colour, colour);
+}
+COLORREF GetTextColor(HDC dc) { return dc != nullptr ? dc->state.text_colour : 0; }
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+  if (dc == nullptr) return 0;
+  return std::exchange(dc->state.bk_colour, colour);
+}
+COLORREF GetBkColor(HDC dc) { return dc != nullptr ? dc->state.bk_colour : 0; }
+int SetBkMode(HDC dc, int mode) {
+  if (dc == nullptr) return 0;
+  return std::exchange(dc->state.bk_mode, mode);
+}
+int GetBkMode(HDC dc) { return dc != nullptr ? dc->state.bk_mode : 0; }
+int SetROP2(HDC dc, int rop) {
+  if (dc == nullptr) return 0;
+  return std::exchange(dc->state.rop, rop);
+}
+
+// ---- shapes ----------------------------------------------------------------------
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+  if (dc == nullptr) return FALSE;
+  if (old != nullptr) *old = dc->state.position;
+  dc->state.position = {x, y};
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC dc, POINT* position) {
+  if (dc == nullptr || position == nullptr) return FALSE;
+  *position = dc->state.position;
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  if (dc == nullptr) return FALSE;
+  const POINT from = dc->state.position;
+  device_line(dc, to_device_x(dc, from.x), to_device_y(dc, from.y), to_device_x(dc, x), to_device_y(dc, y),
+              static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN)), dc->state.rop);
+  dc->state.position = {x, y};
+  return TRUE;
+}
+
+BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (dc == nullptr || rect == nullptr) return FALSE;
+  fill_logical(dc, *rect, brush);
+  return TRUE;
+}
+
+BOOL FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (dc == nullptr || rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) return FALSE;
+  const RECT& r = *rect;
+  fill_logical(dc, {r.left, r.top, r.right, r.top + 1}, brush);
+  fill_logical(dc, {r.left, r.bottom - 1, r.right, r.bottom}, brush);
+  fill_logical(dc, {r.left, r.top, r.left + 1, r.bottom}, brush);
+  fill_logical(dc, {r.right - 1, r.top, r.right, r.bottom}, brush);
+  return TRUE;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  if (dc == nullptr) return FALSE;
+  auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+  auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
+  const bool outlined = pen->style != PS_NULL;
+  RECT inner{left, top, right, bottom};
+  if (outlined) inner = {left + 1, top + 1, right - 1, bottom - 1};
+  fill_logical(dc, inner, brush);
+  if (outlined) {
+    const int l = to_device_x(dc, left), t = to_device_y(dc, top);
+    const int r = to_device_x(dc, right) - 1, b = to_device_y(dc, bottom) - 1;
+    device_line(dc, l, t, r, t, pen, dc->state.rop);
+    device_line(dc, r, t, r, b, pen, dc->state.rop);
+    device_line(dc, r, b, l, b, pen, dc->state.rop);
+    device_line(dc, l, b, l, t, pen, dc->state.rop);
+  }
+  return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+  if (dc == nullptr || points == nullptr || count < 2) return FALSE;
+  auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+  auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
+  if (brush->style != BS_NULL) {
+    cairo_surface_flush(dc->surface);
+    cairo_t* cr = cairo_for(dc);
+    cairo_move_to(cr, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+    cairo_close_path(cr);
+    set_source(cr, brush->colour);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(dc->surface);
+  }
+  for (int i = 0; i < count; ++i) {
+    const POINT a = points[i], b = points[(i + 1) % count];
+    device_line(dc, to_device_x(dc, a.x), to_device_y(dc, a.y), to_device_x(dc, b.x), to_device_y(dc, b.y), pen,
+                dc->state.rop);
+  }
+  return TRUE;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  if (dc == nullptr || right <= left || bottom <= top) return FALSE;
+  auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+  auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
+  cairo_surface_flush(dc->surface);
+  cairo_t* cr = cairo_for(dc);
+  cairo_save(cr);
+  cairo_translate(cr, (left + right) / 2.0, (top + bottom) / 2.0);
+  cairo_scale(cr, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  if (brush->style != BS_NULL) {
+    set_source(cr, brush->colour);
+    cairo_fill_preserve(cr);
+  }
+  if (pen->style != PS_NULL) {
+    set_source(cr, pen->colour);
+    cairo_set_line_width(cr, pen->width);
+    cairo_stroke(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(dc->surface);
+  return TRUE;
+}
+
+BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
+  if (dc == nullptr || rect == nullptr) return FALSE;
+  RECT r = *rect;
+  auto frame = [&](COLORREF top_left, COLORREF bottom_right) {
+    if (flags & BF_TOP) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.top + 1), top_left);
+    if (flags & BF_LEFT) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.left + 1), to_device_y(dc, r.bottom), top_left);
+    if (flags & BF_BOTTOM) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.bottom - 1), to_device_x(dc, r.right), to_device_y(dc, r.bottom), bottom_right);
+    if (flags & BF_RIGHT) fill_device(dc, to_device_x(dc, r.right - 1), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.bottom), bottom_right);
+    if (flags & BF_TOP) ++r.top;
+    if (flags & BF_LEFT) ++r.left;
+    if (flags & BF_BOTTOM) --r.bottom;
+    if (flags & BF_RIGHT) --r.right;
+  };
+  if (edge & BDR_RAISEDOUTER) frame(GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+  else if (edge & BDR_SUNKENOUTER) frame(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  if (edge & BDR_RAISEDINNER) frame(GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+  else if (edge & BDR_SUNKENINNER) frame(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+  if (flags & BF_MIDDLE)
+    fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.bottom),
+                GetSysColor(COLOR_BTNFACE));
+  return TRUE;
+}
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD) {
+  if (target == nullptr || source == nullptr) return FALSE;
+  cairo_surface_flush(source->surface);
+  cairo_surface_flush(target->surface);
+  const int tx = to_device_x(target, x), ty = to_device_y(target, y);
+  const int fx = to_device_x(source, sx), fy = to_device_y(source, sy);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(std::max(width, 0)));
+  for (int j = 0; j < height; ++j) {
+    const int syy = fy + j;
+    if (syy < 0 || syy >= height_of(source)) continue;
+    for (int i = 0; i < width; ++i) {
+      const int sxx = fx + i;
+      if (sxx < 0 || sxx >= width_of(source)) continue;
+      put_device_pixel(target, tx + i, ty + j, from_pixel(*pixel_at(source->surface, sxx, syy)), R2_COPYPEN);
+    }
+  }
+  cairo_surface_mark_dirty(target->surface);
+  return TRUE;
+}
+
+BOOL AlphaBlendImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed) {
+  if (target == nullptr || source == nullptr) return FALSE;
+  cairo_surface_flush(source->surface);
+  cairo_surface_flush(target->surface);
+  const bool alpha = has_alpha(source->surface);
+  const int tx = to_device_x(target, x), ty = to_device_y(target, y);
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      const int px = sx + i, py = sy + j, dx = tx + i, dy = ty + j;
+      if (px < 0 || py < 0 || px >= width_of(source) || py >= height_of(source) || !inside_clip(target, dx, dy)) continue;
+      const std::uint32_t s = *pixel_at(source->surface, px, py);
+      const int a = alpha ? static_cast<int>(s >> 24) : 255;
+      if (a == 0) continue;
+      std::uint32_t* t = pixel_at(target->surface, dx, dy);
+      // Premultiplied source over the target.
+      int sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
+      if (greyed) {
+        // A disabled image: its luminance, lightened halfway to white.
+        const int lum = (sr * 30 + sg * 59 + sb * 11) / 100;
+        const int grey = lum + (a - lum) / 2;
+        sr = sg = sb = grey;
+      }
+      const int tr = (*t >> 16) & 0xFF, tg = (*t >> 8) & 0xFF, tb = *t & 0xFF;
+      const int r = sr + tr * (255 - a) / 255, g = sg + tg * (255 - a) / 255, b = sb + tb * (255 - a) / 255;
+      *t = 0xFF000000u | (static_cast<std::uint32_t>(std::min(r, 255)) << 16) |
+           (static_cast<std::uint32_t>(std::min(g, 255)) << 8) | static_cast<std::uint32_t>(std::min(b, 255));
+    }
+  }
+  cairo_surface_mark_dirty(target->surface);
+  return TRUE;
+}
+
+// ---- text ------------------------------------------------------------------------
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, UINT count, const int*) {
+  if (dc == nullptr) return FALSE;
+  if ((options & ETO_OPAQUE) && rect != nullptr)
+    fill_device(dc, to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right),
+                to_device_y(dc, rect->bottom), dc->state.bk_colour);
+  if (text != nullptr && count > 0) {
+    RECT device_clip{};
+    const RECT* clip = nullptr;
+    if ((options & ETO_CLIPPED) && rect != nullptr) {
+      device_clip = {to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right),
+                     to_device_y(dc, rect->bottom)};
+      clip = &device_clip;
+    }
+    draw_run(dc, to_device_x(dc, x), to_device_y(dc, y), std::u16string_view(text, count), clip);
+  }
+  return TRUE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, const char16_t* text, int count) {
+  return ExtTextOutW(dc, x, y, 0, nullptr, text, count < 0 ? 0u : static_cast<UINT>(count), nullptr);
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int count, SIZE* size) {
+  if (dc == nullptr || size == nullptr) return FALSE;
+  const LOGFONTW& font = font_of(dc);
+  size->cx = text != nullptr && count > 0 ? text_width(font, std::u16string_view(text, count)) : 0;
+  size->cy = font_metrics(font).height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+  if (dc == nullptr || metrics == nullptr) return FALSE;
+  const LOGFONTW& font = font_of(dc);
+  const Metrics m = font_metrics(font);
+  metrics->tmHeight = m.height;
+  metrics->tmAscent = m.ascent;
+  metrics->tmDescent = m.descent;
+  metrics->tmAveCharWidth = text_width(font, u"x");
+  return TRUE;
+}
+
+namespace {
+
+std::u16string strip_prefixes(std::u16string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        out += u'&';
+        ++i;
+      }
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// Breaks a paragraph into lines no wider than `width` at blanks; a word wider than the
+// width stands alone on its line, or is broken between characters with `break_words`.
+void wrap(const LOGFONTW& font, std::u16string_view para, int width, bool break_words, std::vector<std::u16string>& lines) {
+  std::u16string line;
+  std::size_t i = 0;
+  if (para.empty()) {
+    lines.emplace_back();
+    return;
+  }
+  while (i < para.size()) {
+    std::size_t j = i;
+    while (j < para.size() && para[j] != u' ') ++j;
+    std::u16string word(para.substr(i, j - i));
+    std::u16string candidate = line.empty() ? word : line + u' ' + word;
+    if (!line.empty() && text_width(font, candidate) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    while (break_words && line.size() > 1 && text_width(font, line) > width) {
+      std::size_t fit = 1;
+      while (fit < line.size() && text_width(font, line.substr(0, fit + 1)) <= width) ++fit;
+      lines.push_back(line.substr(0, fit));
+      line.erase(0, fit);
+    }
+    i = j;
+    while (i < para.size() && para[i] == u' ') {
+      ++i;
+      if (i < para.size() && para[i] == u' ' && line.size() > 0) line += u' ';
+    }
+  }
+  lines.push_back(line);
+}
+
+}  // namespace
+
+int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) {
+  if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
+  std::u16string_view view = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
+  std::u16string body = (format & DT_NOPREFIX) ? std::u16string(view) : strip_prefixes(view);
+  const LOGFONTW& font = font_of(dc);
+  if (format & DT_EXPANDTABS) {
+    std::u16string expanded;
+    for (char16_t c : body) {
+      if (c == u'\t') expanded.append(8, u' ');
+      else expanded += c;
+    }
+    body = expanded;
+  }
+  const Metrics m = font_metrics(font);
+  const int width = rect->right - rect->left;
+  std::vector<std::u16string> lines;
+  if (format & DT_SINGLELINE) {
+    std::u16string one;
+    for (char16_t c : body)
+      if (c != u'\r' && c != u'\n') one += c;
+    lines.push_back(one);
+  } else {
+    std::size_t start = 0;
+    while (true) {
+      std::size_t end = body.find_first_of(u"\r\n", start);
+      std::u16string_view para = std::u16string_view(body).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+      if (format & DT_WORDBREAK) wrap(font, para, width, (format & DT_EDITCONTROL) != 0, lines);
+      else lines.emplace_back(para);
+      if (end == std::u16string::npos) break;
+      start = end + 1;
+      if (body[end] == u'\r' && start < body.size() && body[start] == u'\n') ++start;
+    }
+  }
+  int widest = 0;
+  for (auto& line : lines) {
+    if ((format & DT_END_ELLIPSIS) && text_width(font, line) > width) {
+      while (!line.empty() && text_width(font, line + u"...") > width) line.pop_back();
+      line += u"...";
+    }
+    widest = std::max(widest, text_width(font, line));
+  }
+  const int height = m.height * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - m.height) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - m.height;
+  }
+  RECT device_clip{to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right), to_device_y(dc, rect->bottom)};
+  for (const auto& line : lines) {
+    const int w = text_width(font, line);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = rect->right - w;
+    draw_run(dc, to_device_x(dc, x), to_device_y(dc, y), line, (format & DT_NOCLIP) ? nullptr : &device_clip);
+    y += m.height;
+  }
+  return height;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  if (dc == nullptr) return 0;
+  switch (index) {
+    case HORZRES: return width_of(dc);
+    case VERTRES: return height_of(dc);
+    case LOGPIXELSY: return 96;
+    default: return 0;
+  }
+}

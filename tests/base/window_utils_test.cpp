@@ -1,0 +1,260 @@
+#include "base/window_utils.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
+
+namespace {
+
+class WindowUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl_test::reset();
+    win::clear_message_boxes();
+  }
+  void TearDown() override {
+    Application->OnMessage = nullptr;
+    vcl_test::reset();
+    win::clear_message_boxes();
+  }
+};
+
+TEST_F(WindowUtilsTest, IniStrings) {
+  std::string list = " a ,b";
+  EXPECT_EQ(get_ini_string(list), "a");
+  EXPECT_EQ(list, "b");
+  list = "a, b";
+  EXPECT_EQ(get_ini_string(list), "a");
+  EXPECT_EQ(list, " b");  // blanks at the start of the rest stay
+  list = "whole";
+  EXPECT_EQ(get_ini_string(list), "whole");
+  EXPECT_EQ(list, "");
+  EXPECT_EQ(get_ini_string(list), "");
+
+  UnicodeString wide(u"x;y");
+  EXPECT_EQ(get_ini_string(wide, u";"), UnicodeString(u"x"));
+  EXPECT_EQ(wide, UnicodeString(u"y"));
+
+  std::string built;
+  add_ini_string(built, "x");
+  add_ini_string(built, "y");
+  add_ini_string(built, "");
+  EXPECT_EQ(built, "x, y");
+  add_ini_number(built, 12);
+  add_ini_font_style(built, fsBold | fsUnderline);
+  EXPECT_EQ(built, "x, y, 12, 5");
+
+  list = "12,34";
+  EXPECT_EQ(get_ini_number(list, 7), 12);
+  EXPECT_EQ(list, "34");
+  EXPECT_EQ(get_ini_number(list, 7), 34);
+  EXPECT_EQ(get_ini_number(list, 7), 7);
+  list = "13";
+  EXPECT_EQ(get_ini_font_style(list), static_cast<TFontStyles>(fsBold | fsUnderline | fsStrikeOut));
+  EXPECT_EQ(int_to_font_style(0xFF), static_cast<TFontStyles>(15));
+}
+
+TEST_F(WindowUtilsTest, ExtractTabFields) {
+  EXPECT_EQ(extract_tab_string("a;b;c", 1, ';'), "b");
+  EXPECT_EQ(extract_tab_string("a;b;c", 2, ';'), "c");
+  EXPECT_EQ(extract_tab_string("a;b;c", 5, ';'), "");
+  EXPECT_EQ(extract_tab_int("1;42;3", 1, ';'), 42);
+  EXPECT_EQ(extract_tab_int("1;;3", 1, ';'), 0);
+}
+
+TEST_F(WindowUtilsTest, ConvertToDateTime) {
+  struct Row {
+    const char* name;
+    const char* text;
+    bool failed;
+    int year, month, day;
+  } rows[] = {
+      {"below 60 is 20YY", "591231", false, 2059, 12, 31},
+      {"60 and above is 19YY", "600101", false, 1960, 1, 1},
+      {"zeros", "000000", true, 0, 0, 0},
+      // A day that the month lacks fails instead of raising the date error (mended).
+      {"31 February", "990231", true, 0, 0, 0},
+      {"29 February of a leap year", "000229", false, 2000, 2, 29},
+      // A short text fails without reading past its end (mended).
+      {"short", "9912", true, 0, 0, 0},
+      {"not digits", "99x101", true, 0, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool failed = !row.failed;
+    const TDateTime date = convert_to_date_time(row.text, &failed);
+    EXPECT_EQ(failed, row.failed);
+    if (!row.failed) {
+      unsigned short y, m, d;
+      date.DecodeDate(&y, &m, &d);
+      EXPECT_EQ(y, row.year);
+      EXPECT_EQ(m, row.month);
+      EXPECT_EQ(d, row.day);
+    }
+  }
+  EXPECT_NO_THROW(convert_to_date_time(nullptr, nullptr));
+}
+
+TEST_F(WindowUtilsTest, ShowMessageCaptionsAndBound) {
+  win::script_message_box_answers({IDOK});
+  EXPECT_EQ(show_message(0, nullptr, "Error %d", 5), IDOK);
+  // Without a scripted answer the box answers Cancel.
+  EXPECT_EQ(show_message(1, nullptr, "%s", "question"), IDCANCEL);
+  show_message(2, nullptr, "%s", std::string(2000, 'x').c_str());
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, u"B\u0142\u0105d");
+  EXPECT_EQ(boxes[0].text, u"Error 5");
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(boxes[1].caption, u"Uwaga");
+  EXPECT_EQ(boxes[1].type, static_cast<UINT>(MB_ICONQUESTION | MB_OKCANCEL));
+  EXPECT_EQ(boxes[2].caption, u"");
+  EXPECT_EQ(boxes[2].text.size(), 503u);
+}
+
+TEST_F(WindowUtilsTest, CheckReplaceInsertMode) {
+  WORD key = VK_INSERT;
+  EXPECT_FALSE(check_replace_insert_mode(true, key, 0));  // no message event
+  EXPECT_EQ(key, VK_INSERT);
+
+  MSG seen;
+  Application->OnMessage = [&](MSG& m, bool& handled) {
+    seen = m;
+    handled = true;
+  };
+  EXPECT_FALSE(check_replace_insert_mode(true, key, ssCtrl));
+  EXPECT_EQ(key, VK_INSERT);
+  EXPECT_TRUE(check_replace_insert_mode(false, key, 0));
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(seen.message, 5032u);
+  EXPECT_EQ(seen.wParam, 0u);
+  EXPECT_EQ(seen.lParam, 1);
+  key = 'A';
+  EXPECT_FALSE(check_replace_insert_mode(false, key, 0));
+}
+
+class InsertEdit : public TWinControl, public QV_insert_mode_target {
+ public:
+  using TWinControl::TWinControl;
+  void set_insert_mode(bool insert) override { mode = insert ? 1 : 0; }
+  int mode = -1;
+};
+
+TEST_F(WindowUtilsTest, SetInsertModeWalksEveryLevel) {
+  TForm form(nullptr);
+  auto* panel = new TWinControl(&form);
+  panel->SetParent(&form);
+  auto* deep = new InsertEdit(&form);
+  deep->SetParent(panel);
+  auto* top = new InsertEdit(&form);
+  top->SetParent(&form);
+  set_insert_mode(&form, false);
+  EXPECT_EQ(deep->mode, 0);
+  EXPECT_EQ(top->mode, 0);
+}
+
+TEST_F(WindowUtilsTest, IndexCounter) {
+  IndexCounter counter;
+  UnicodeString last;
+  for (int i = 0; i < 27; ++i) last = counter.get_text();
+  EXPECT_EQ(last, UnicodeString(u"AA"));
+  EXPECT_EQ(counter.get_text(), UnicodeString(u"BB"));
+}
+
+TEST_F(WindowUtilsTest, DialogControlsAndRadios) {
+  TForm form(nullptr);
+  auto* a = new TButton(&form);
+  a->SetParent(&form);
+  auto* b = new TButton(&form);
+  b->SetParent(&form);
+  b->SetTabStop(false);
+  auto* c = new TButton(&form);
+  c->SetParent(&form);
+  EXPECT_EQ(get_next_dialog_control(&form, a, true), c);
+  EXPECT_EQ(get_next_dialog_control(&form, c, true), a);  // wraps around
+  EXPECT_EQ(get_next_dialog_control(&form, a, false), c);
+  EXPECT_EQ(get_next_dialog_control(nullptr, a, true), nullptr);
+  TButton stranger(nullptr);
+  EXPECT_EQ(get_next_dialog_control(&form, &stranger, true), nullptr);
+
+  auto* group = new TWinControl(&form);
+  group->SetParent(&form);
+  group->SetBounds(0, 0, 200, 100);
+  auto* r1 = new TRadioButton(&form);
+  r1->SetParent(group);
+  r1->SetTag(10);
+  auto* r2 = new TRadioButton(&form);
+  r2->SetParent(group);
+  r2->SetTag(20);
+  r2->SetLeft(30);
+  EXPECT_EQ(get_active_radio(group), -1);
+  set_active_radio(group, 20);
+  EXPECT_EQ(get_active_radio(group), 20);
+  set_active_radio(group, 10);
+  EXPECT_EQ(get_active_radio(group), 10);
+  EXPECT_FALSE(r2->Checked());
+  EXPECT_EQ(get_active_radio(nullptr), -1);
+  update_groupbox_size(group);
+  EXPECT_EQ(r1->Width(), 196);
+  EXPECT_EQ(r2->Width(), 166);
+}
+
+class KeyProbe : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  void KeyDown(WORD& key, TShiftState shift) override {
+    keys.push_back(key);
+    shifts.push_back(shift);
+  }
+  std::vector<WORD> keys;
+  std::vector<TShiftState> shifts;
+};
+
+TEST_F(WindowUtilsTest, PostKeyExUsesTemporaryShiftState) {
+  KeyProbe probe(nullptr);
+  win::set_key_down(VK_MENU, true);
+  PostKeyEx(&probe, 'A', ssCtrl);
+  ASSERT_EQ(probe.keys.size(), 1u);
+  EXPECT_EQ(probe.keys[0], 'A');
+  EXPECT_EQ(probe.shifts[0], static_cast<TShiftState>(ssCtrl));
+  EXPECT_LT(GetKeyState(VK_MENU), 0);  // the saved state is back
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  PostKeyEx(nullptr, 'A', 0);
+}
+
+TEST_F(WindowUtilsTest, GetCharFromVirtualKey) {
+  EXPECT_EQ(GetCharFromVirtualKey('A'), 'a');
+  win::set_key_down(VK_SHIFT, true);
+  EXPECT_EQ(GetCharFromVirtualKey('A'), 'A');
+  EXPECT_EQ(GetCharFromVirtualKey(VK_LEFT), 0);
+}
+
+TEST_F(WindowUtilsTest, TakePngFromCanvas) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 10);
+  TMemoryStream* png = take_png_from_canvas(bitmap.Canvas(), TRect(0, 0, 8, 8));
+  ASSERT_NE(png, nullptr);
+  ASSERT_GT(png->Size(), 8);
+  EXPECT_EQ(png->bytes().substr(1, 3), "PNG");
+  delete png;
+  TCanvas empty;
+  EXPECT_EQ(take_png_from_canvas(&empty, TRect(0, 0, 8, 8)), nullptr);
+}
+
+TEST_F(WindowUtilsTest, GeometryHelpers) {
+  EXPECT_EQ(get_center_x_left(100, 300), 100);
+  EXPECT_EQ(get_center_x_left(20, -1), 950);
+  EXPECT_EQ(get_center_y_top(80, -1), 500);
+  TRect target;
+  EXPECT_EQ(resize_rect(target, TRect(10, 10, 20, 20), 2, 3), 7);
+  EXPECT_EQ(target, TRect(8, 7, 22, 23));
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 320, 240);
+  center_window(&form);
+  EXPECT_EQ(form.Left(), 800);
+  EXPECT_EQ(form.Top(), 280);
+}
+
+}  // namespace
