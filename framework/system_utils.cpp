@@ -14,6 +14,7 @@
 
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "platform/win/winuser.h"
 
 extern char** environ;
 
@@ -39,6 +40,10 @@ std::string find_program(const std::string& name) {
 }
 
 }  // namespace
+
+bool is_ctrl_pressed() { return GetKeyState(VK_CONTROL) < 0; }
+bool is_shift_pressed() { return GetKeyState(VK_SHIFT) < 0; }
+bool is_alt_pressed() { return GetKeyState(VK_MENU) < 0; }
 
 bool shell_execute_open(const UnicodeString& target, HWND) {
   if (target.IsEmpty()) return false;

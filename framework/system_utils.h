@@ -1,5 +1,6 @@
-// The framework's helpers that reach the operating system: opening a file or link in its
-// default program, the system's texts of error codes, and facts about the process.
+// The framework's helpers that reach the operating system: key states, opening a file or
+// link in its default program, the system's texts of error codes, and facts about the
+// process.
 #pragma once
 
 #include "platform/vcl/UnicodeString.h"
@@ -10,6 +11,11 @@
 // with '-' is passed as "./target", so that it cannot read as an option. parent: unused
 // here (the owner window of the Windows shell's dialogs). True when the program started.
 bool shell_execute_open(const UnicodeString& target, HWND parent);
+
+// Whether Ctrl, Shift or Alt is down in the thread's current input state.
+bool is_ctrl_pressed();
+bool is_shift_pressed();
+bool is_alt_pressed();
 
 // The system's text for the error number (an errno value here), with "code: " before it
 // when with_code; empty when the system has no text for it.

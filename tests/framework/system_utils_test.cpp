@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/win/message_box.h"
+#include "platform/win/winuser.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -78,6 +79,26 @@ TEST_F(ShellOpenTest, TheTargetIsOneArgumentAndNoShellReadsIt) {
 TEST_F(ShellOpenTest, NoOpenerOnThePathIsAFailure) {
   setenv("PATH", folder_.file("empty").c_str(), 1);
   EXPECT_FALSE(shell_execute_open(u"/tmp/a.pdf", nullptr));
+}
+
+TEST(system_utils, KeyStatesComeFromTheKeyboardState) {
+  win::set_key_down(VK_CONTROL, false);
+  win::set_key_down(VK_SHIFT, false);
+  win::set_key_down(VK_MENU, false);
+  EXPECT_FALSE(is_ctrl_pressed());
+  EXPECT_FALSE(is_shift_pressed());
+  EXPECT_FALSE(is_alt_pressed());
+  win::set_key_down(VK_CONTROL, true);
+  EXPECT_TRUE(is_ctrl_pressed());
+  EXPECT_FALSE(is_shift_pressed());
+  win::set_key_down(VK_SHIFT, true);
+  win::set_key_down(VK_MENU, true);
+  EXPECT_TRUE(is_shift_pressed());
+  EXPECT_TRUE(is_alt_pressed());
+  win::set_key_down(VK_CONTROL, false);
+  win::set_key_down(VK_SHIFT, false);
+  win::set_key_down(VK_MENU, false);
+  EXPECT_FALSE(is_ctrl_pressed());
 }
 
 TEST(system_utils, ErrorTexts) {
