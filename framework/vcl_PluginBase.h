@@ -1,17 +1,30 @@
-// The plug-in base of a plug-in with VCL windows: message boxes captioned with the
-// plug-in's name and file lookups in the plug-in's folders, over the plug-in root.
+// The plug-in base of a plug-in with VCL windows: a registry of its open windows that
+// it frees at unload and tells of changed host colours, message boxes captioned with the
+// plug-in's name, and file lookups in the plug-in's folders.
 #pragma once
+
+#include <set>
 
 #include "framework/PluginBase.h"
 #include "platform/vcl/UnicodeString.h"
 
 namespace vcl {
 
+class Window;
+
 class PluginBase : public cpp::PluginBase {
  public:
-  PluginBase(HINSTANCE module, const UnicodeString& name) : cpp::PluginBase(module, name.str()) {}
+  PluginBase(HINSTANCE module, std::u16string name);
+  ~PluginBase() override;
 
-  // Asks the host once for its touch mode, for the plug-in's open windows.
+  // Adds a non-null window to the registry, which then owns it.
+  void registerWindow(Window* window);
+  void unregisterWindow(Window* window);
+  const std::set<Window*>& windows() const { return windows_; }
+
+  // Deletes every registered window and empties the registry.
+  void on_plugin_unload() override;
+  // Tells every registered window the host's touch mode.
   void on_gui_colors_change() override;
 
   // The data folder followed by the name; empty for a null name.
@@ -24,6 +37,9 @@ class PluginBase : public cpp::PluginBase {
   void message_box(const char* key, unsigned flags);
   // The same box with a question icon and Yes and No; true when the user chose Yes.
   bool confirm_message(const char* key);
+
+ private:
+  std::set<Window*> windows_;
 };
 
 }  // namespace vcl

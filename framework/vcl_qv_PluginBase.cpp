@@ -1,6 +1,8 @@
 #include "framework/vcl_qv_PluginBase.h"
 
 #include "base/TextId.h"
+#include "framework/Localizer.h"
+#include "framework/Window.h"
 #include "framework/viewer_functions.h"
 #include "platform/devex/dxCore.h"
 
@@ -10,14 +12,11 @@ void* _pid = nullptr;
 
 namespace {
 
-// The host handle through which texts are answered: set last when the plug-in is
-// loaded and cleared first when it is unloaded, so that between the install of the
-// lookup and the end of the load the lookup still answers the empty text.
-void* g_text_host = nullptr;
-
+// The host's text through the caption object's host handle; null while there is none
+// (before the load has created it, and after the unload).
 const char16_t* host_text(const char* key) {
-  if (g_text_host == nullptr || key == nullptr) return nullptr;
-  return ::get_text(g_text_host, key);
+  if (Window::localizer == nullptr || key == nullptr) return nullptr;
+  return ::get_text(Window::localizer->host(), key);
 }
 
 }  // namespace
@@ -32,12 +31,15 @@ void PluginBase::on_plugin_load(void* host, bool flag, HWND main_window) {
   vcl::PluginBase::on_plugin_load(host, flag, main_window);
   SetLocalizationEvent(localization_text_callback);
   dxInitialize();
-  g_text_host = host;
+  // The common look's object (vcl_qv::Window::updateDesign) comes with the common look.
+  delete Window::localizer;
+  Window::localizer = new Localizer(host);
 }
 
 void PluginBase::on_plugin_unload() {
   vcl::PluginBase::on_plugin_unload();
-  g_text_host = nullptr;
+  delete Window::localizer;
+  Window::localizer = nullptr;
   dxFinalize();
 }
 

@@ -12,17 +12,18 @@ extern void* _pid;
 
 class PluginBase : public vcl::PluginBase {
  public:
-  PluginBase(HINSTANCE module, const UnicodeString& name) : vcl::PluginBase(module, name) {}
+  PluginBase(HINSTANCE module, const UnicodeString& name) : vcl::PluginBase(module, name.str()) {}
 
   // In this order: keeps the host handle in _pid; the root's load (host handle, main
-  // window, texts); installs the text lookup; initialises DevExpress; starts answering
-  // texts through the host.
+  // window, texts); installs the text lookup; initialises DevExpress; creates the caption
+  // object (vcl_qv::Window::localizer) on the host handle.
   void on_plugin_load(void* host, bool flag, HWND main_window) override;
-  // In this order: the base's unload; stops answering texts; finalises DevExpress.
+  // In this order: the base's unload (the registered windows are deleted); deletes the
+  // caption object; finalises DevExpress.
   void on_plugin_unload() override;
 
-  // The host's text for the key while the plug-in is loaded, copied; otherwise empty,
-  // without asking the host.
+  // The host's text for the key while the caption object exists, copied; otherwise
+  // empty, without asking the host.
   UnicodeString getText(const char* key);
 };
 

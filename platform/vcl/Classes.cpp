@@ -28,6 +28,12 @@ TComponent::~TComponent() {
   if (owner_ != nullptr) owner_->RemoveComponent(this);
 }
 
+TComponent* TComponent::FindComponent(const UnicodeString& name) const {
+  for (TComponent* c : components_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
 void TComponent::SetDesigning(bool designing) {
   state_ = designing ? (state_ | csDesigning) : (state_ & ~static_cast<unsigned>(csDesigning));
 }

@@ -37,6 +37,8 @@ class TComponent : public TPersistent {
   TComponent* Owner() const { return owner_; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_[static_cast<std::size_t>(index)]; }
+  // The owned component of that name, or null.
+  TComponent* FindComponent(const UnicodeString& name) const;
   const UnicodeString& Name() const { return name_; }
   void SetName(const UnicodeString& name) { name_ = name; }
   int Tag() const { return tag_; }

@@ -231,6 +231,9 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE:
       MouseMove(shift, p.x, p.y);
       return 0;
+    case WM_CTLCOLORSTATIC:
+      // The stand-in passes the control's own brush in lParam: the default answer.
+      return lparam;
     case CM_MOUSEENTER:
       mouse_in_ = true;
       if (OnMouseEnter) OnMouseEnter(this);

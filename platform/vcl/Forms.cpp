@@ -104,12 +104,12 @@ TPoint TCustomForm::ClientOrigin() const {
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (control == active_) return;
   if (!Visible() || !active_form_) {
     active_ = control;
     return;
   }
   if (control != nullptr && !control->CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  // Also for the focused control: a focus request from an exit handler is a veto.
   SetFocusedControl(control);
 }
 

@@ -272,11 +272,14 @@ TBitmap::~TBitmap() {
 
 void TBitmap::SetSize(int width, int height) {
   if (width == width_ && height == height_ && bitmap_ != nullptr) return;
+  const int old_width = width_, old_height = height_;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   HBITMAP fresh = CreateBitmap(width_, height_, alpha_);
   if (bitmap_ != nullptr) {
-    BitBlt(bitmap_dc(fresh), 0, 0, width_, height_, bitmap_dc(bitmap_), 0, 0, SRCCOPY);
+    // The pixels the two sizes share are kept.
+    if (old_width > 0 && old_height > 0)
+      BitBlt(bitmap_dc(fresh), 0, 0, std::min(old_width, width_), std::min(old_height, height_), bitmap_dc(bitmap_), 0, 0, SRCCOPY);
     DeleteObject(bitmap_);
   }
   bitmap_ = fresh;

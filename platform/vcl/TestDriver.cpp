@@ -175,3 +175,11 @@ void move_form(TCustomForm* form, int x, int y, const std::function<void()>& dur
 }
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+void close_box(TCustomForm* form) {
+  if (form != nullptr) form->Perform(WM_CLOSE, 0, 0);
+}
+
+}  // namespace vcl_test

@@ -53,3 +53,10 @@ void drag_frame(TCustomForm* form, WPARAM edge, RECT proposed);
 void move_form(TCustomForm* form, int x, int y, const std::function<void()>& during = {});
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+// The close box of the form's caption bar.
+void close_box(TCustomForm* form);
+
+}  // namespace vcl_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TextId.h"
+#include "framework/Window.h"
 #include "platform/devex/dxCore.h"
 #include "platform/host/Host.h"
 #include "platform/win/message_box.h"
@@ -46,12 +47,15 @@ TEST_F(VclQvPluginBaseTest, TextsComeFromTheHostOnlyWhileLoaded) {
 
   plugin.on_plugin_load(host_.handle(), true, nullptr);
   EXPECT_EQ(vcl_qv::_pid, host_.handle());
+  ASSERT_NE(vcl_qv::Window::localizer, nullptr);
+  EXPECT_EQ(vcl_qv::Window::localizer->host(), host_.handle());
   EXPECT_EQ(plugin.getText("common.close").str(), u"Zamknij okno");
   // The house library's lookup answers the host's text in the user's language.
   EXPECT_EQ(std::u16string(GetLocalizationText(TXT_COMMON_CLOSE)), u"Zamknij okno");
   EXPECT_EQ(std::u16string(GetLocalizationText("text.Question", u"default")), u"Czy na pewno?");
 
   plugin.on_plugin_unload();
+  EXPECT_EQ(vcl_qv::Window::localizer, nullptr);
   // After the unload the lookup stays installed but answers the empty text.
   EXPECT_EQ(std::u16string(GetLocalizationText(TXT_COMMON_CLOSE)), u"");
   EXPECT_EQ(plugin.getText("common.close").str(), u"");

@@ -1,0 +1,185 @@
+// The window and dialog bases of the plug-in's forms.
+#include "framework/Window.h"
+
+#include <typeinfo>
+
+#include "base/QV_windows_config.h"
+#include "framework/viewer_functions.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Menus.h"
+
+namespace vcl {
+
+Frame::Frame() : TForm(nullptr) {}
+Frame::Frame(int) : TForm(nullptr, 0) {}
+
+Window::Window(PluginBase* plugin)
+    : host_main_window_(plugin != nullptr ? plugin->host_main_window() : nullptr),
+      host_(plugin != nullptr ? plugin->host() : nullptr),
+      plugin_(plugin) {}
+
+Window::Window(PluginBase* plugin, int dummy)
+    : Frame(dummy),
+      host_main_window_(plugin != nullptr ? plugin->host_main_window() : nullptr),
+      host_(plugin != nullptr ? plugin->host() : nullptr),
+      plugin_(plugin) {}
+
+void Window::onGuiColorsChange(bool) { SetColor(static_cast<TColor>(::get_gui_color(host_, 1))); }
+
+void Window::localize() { localizeControl(this); }
+
+void Window::localizeControl(TWinControl* parent) {
+  if (parent == nullptr) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    setControlCaptionAndHint(child);
+    if (auto* windowed = dynamic_cast<TWinControl*>(child)) localizeControl(windowed);
+  }
+  for (int i = 0; i < parent->ComponentCount(); ++i) setComponentCaptionAndHint(parent->Components(i));
+}
+
+void Window::setControlCaptionAndHint(TControlAccess* control) {
+  if (control == nullptr) return;
+  if (!control->Caption().IsEmpty()) control->SetCaption(getText(control->Caption()));
+  if (!control->Hint().IsEmpty()) control->SetHint(getText(control->Hint()));
+}
+
+void Window::setComponentCaptionAndHint(TComponent* component) {
+  if (component == nullptr) return;
+  // By exact class: a subclass is left alone.
+  if (typeid(*component) == typeid(TMenuItem)) {
+    auto* item = static_cast<TMenuItem*>(component);
+    if (!item->Caption.IsEmpty()) item->Caption = getText(item->Caption);
+    if (!item->Hint.IsEmpty()) item->Hint = getText(item->Hint);
+  } else if (typeid(*component) == typeid(TAction)) {
+    auto* action = static_cast<TAction*>(component);
+    if (!action->Caption().IsEmpty()) action->SetCaption(getText(action->Caption()));
+    if (!action->Hint().IsEmpty()) action->SetHint(getText(action->Hint()));
+  }
+}
+
+UnicodeString Window::getText(const char* key) {
+  if (key == nullptr) return UnicodeString();
+  const char16_t* text = ::get_text(host_, key);
+  return UnicodeString(text != nullptr ? text : u"");
+}
+
+UnicodeString Window::getText(const UnicodeString& text) { return vcl_qv::key_rule(host_, text); }
+
+void Window::setActiveControl(TWinControl* control) {
+  if (control == nullptr) return;
+  TCustomForm* form = GetParentForm(control);
+  if (form == nullptr) return;
+  for (TControl* c = control; c != nullptr && c != form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return;
+  form->SetActiveControl(control);
+}
+
+TWinControl* Window::getActiveControl() {
+  TCustomForm* form = GetParentForm(this);
+  return form != nullptr ? form->ActiveControl() : nullptr;
+}
+
+Dialog::Dialog(PluginBase* plugin, TForm* owner) : Window(plugin) {
+  SetParentWindow(owner != nullptr ? owner->Handle() : host_main_window());
+}
+
+Dialog::Dialog(PluginBase* plugin, int dummy) : Window(plugin, dummy) {}
+
+void Dialog::localize() {
+  SetCaption(getText(Caption()));
+  localizeControl(this);
+}
+
+void Dialog::CreateParams(TCreateParams& params) {
+  Window::CreateParams(params);
+  // A top-level window although it has a parent window: the parent owns it.
+  params.Style &= ~static_cast<DWORD>(WS_CHILD);
+}
+
+void Dialog::setPosition(Position position) {
+  RECT view{0, 0, 0, 0};
+  ::get_view_rect(host(), &view);
+  const int vw = view.right - view.left, vh = view.bottom - view.top;
+  switch (position) {
+    case Centered: SetBounds(view.left + (vw - Width()) / 2, view.top + (vh - Height()) / 2, Width(), Height()); break;
+    case TopCentered: SetBounds(view.left + (vw - Width()) / 2, view.top + 20, Width(), Height()); break;
+    case TopLeft: SetBounds(view.left + 20, view.top + 20, Width(), Height()); break;
+    default: break;
+  }
+}
+
+}  // namespace vcl
+
+namespace vcl_qv {
+
+UpdateDesign* Window::updateDesign = nullptr;
+Localizer* Window::localizer = nullptr;
+QV_windows_config* Dialog::windowsConfig = nullptr;
+
+namespace {
+
+void update_look(TCustomForm* form) {
+  if (Window::updateDesign != nullptr) Window::updateDesign->updateForm(form);
+}
+
+}  // namespace
+
+Window::Window(vcl::PluginBase* plugin) : vcl::Window(plugin) {}
+
+void Window::updateLook() { update_look(this); }
+void Window::onGuiColorsChange(bool) { updateLook(); }
+
+void Window::setControlCaptionAndHint(vcl::TControlAccess* control) {
+  if (localizer != nullptr) localizer->setControlCaptionAndHint(control);
+  vcl::Window::setControlCaptionAndHint(control);
+}
+
+void Window::setComponentCaptionAndHint(TComponent* component) {
+  if (localizer != nullptr) localizer->setComponentCaptionAndHint(component);
+  vcl::Window::setComponentCaptionAndHint(component);
+}
+
+void Window::AfterConstruction() {
+  vcl::Window::AfterConstruction();
+  updateLook();
+}
+
+Dialog::Dialog(vcl::PluginBase* plugin, TForm* owner) : vcl::Dialog(plugin, owner) {}
+Dialog::Dialog(vcl::PluginBase* plugin, int dummy) : vcl::Dialog(plugin, dummy) {}
+
+Dialog::~Dialog() { saveGeometry(); }
+
+void Dialog::updateLook() { update_look(this); }
+void Dialog::onGuiColorsChange(bool) { updateLook(); }
+
+void Dialog::setControlCaptionAndHint(vcl::TControlAccess* control) {
+  if (vcl_qv::Window::localizer != nullptr) vcl_qv::Window::localizer->setControlCaptionAndHint(control);
+  vcl::Dialog::setControlCaptionAndHint(control);
+}
+
+void Dialog::setComponentCaptionAndHint(TComponent* component) {
+  if (vcl_qv::Window::localizer != nullptr) vcl_qv::Window::localizer->setComponentCaptionAndHint(component);
+  vcl::Dialog::setComponentCaptionAndHint(component);
+}
+
+void Dialog::loadGeometry() {
+  if (windowsConfig == nullptr) return;
+  const QV_window_config* item = windowsConfig->find_item(to_ansi(Name()));
+  if (item == nullptr) return;
+  item->get(this);
+  SetPosition(TPosition::poDesigned);
+}
+
+void Dialog::saveGeometry() {
+  if (windowsConfig == nullptr) return;
+  windowsConfig->destruct_form(to_ansi(Name()), this, std::string());
+}
+
+void Dialog::AfterConstruction() {
+  vcl::Dialog::AfterConstruction();
+  loadGeometry();
+  updateLook();
+}
+
+}  // namespace vcl_qv

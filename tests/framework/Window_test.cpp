@@ -1,0 +1,249 @@
+#include "framework/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/QV_windows_config.h"
+#include "platform/devex/devex.h"
+#include "platform/host/Host.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestDriver.h"
+#include "platform/win/module.h"
+
+namespace {
+
+void anchor() {}
+
+class WindowBasesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("OSTREL_LOCAL_APPDATA", "/tmp/local-appdata", 1);
+    setenv("OSTREL_COMMON_APPDATA", "/tmp/common-appdata", 1);
+    vcl_test::reset();
+    const std::string path = "/tmp/window_bases_texts.txt";
+    std::ofstream(path) << "text.OK=Dobrze\n&Zamknij=Close\nhint.x=Hint X\nDoliczaj kolumnę=Add columns\n";
+    host.load_texts(u"/tmp/window_bases_texts.txt");
+    plugin.on_plugin_load(host.handle(), true, main_window);
+    host.clear_calls();
+  }
+  void TearDown() override {
+    vcl_qv::Window::localizer = nullptr;
+    vcl_qv::Window::updateDesign = nullptr;
+    vcl_qv::Dialog::windowsConfig = nullptr;
+    vcl_test::reset();
+  }
+  int text_requests(const std::string& key) {
+    int n = 0;
+    for (const auto& call : host.calls())
+      if (call.name == "get_text" && call.detail == key) ++n;
+    return n;
+  }
+
+  ostrel::Host host;
+  HWND main_window = reinterpret_cast<HWND>(0x1234);
+  vcl::PluginBase plugin{win::module_of(reinterpret_cast<const void*>(&anchor)), u"tester"};
+};
+
+class PlainWindow : public vcl::Window {
+ public:
+  explicit PlainWindow(vcl::PluginBase* p) : vcl::Window(p) {
+    button = new TButton(this);
+    button->SetParent(this);
+    button->SetCaption(u"text.OK");
+    panel = new TPanel(this);
+    panel->SetParent(this);
+    label = new TLabel(this);
+    label->SetParent(panel);
+    label->SetCaption(u"\u041F\u0440\u0438\u0432\u0435\u0442");  // Cyrillic: not a key
+    label->SetHint(u"hint.x");
+    accel = new TButton(this);
+    accel->SetParent(panel);
+    accel->SetCaption(u"&Zamknij");
+    item = new TMenuItem(this);
+    item->Caption = u"text.OK";
+    derived = new DerivedItem(this);
+    derived->Caption = u"text.OK";
+    action = new TAction(this);
+    action->SetCaption(u"text.OK");
+  }
+  class DerivedItem : public TMenuItem {
+   public:
+    using TMenuItem::TMenuItem;
+  };
+  TButton* button;
+  TPanel* panel;
+  TLabel* label;
+  TButton* accel;
+  TMenuItem* item;
+  DerivedItem* derived;
+  TAction* action;
+};
+
+TEST_F(WindowBasesTest, WindowTakesThePluginsHostAndTranslatesKeys) {
+  PlainWindow w(&plugin);
+  EXPECT_EQ(w.host(), host.handle());
+  EXPECT_EQ(w.host_main_window(), main_window);
+  w.localize();
+  EXPECT_EQ(w.button->Caption(), UnicodeString(u"Dobrze"));
+  EXPECT_EQ(w.label->Caption(), UnicodeString(u"\u041F\u0440\u0438\u0432\u0435\u0442"));
+  EXPECT_EQ(w.label->Hint(), UnicodeString(u"Hint X"));
+  EXPECT_EQ(w.accel->Caption(), UnicodeString(u"Close"));  // the ampersand is part of the key
+  EXPECT_EQ(w.item->Caption, UnicodeString(u"Dobrze"));
+  EXPECT_EQ(w.derived->Caption, UnicodeString(u"text.OK"));  // a subclass is not translated
+  EXPECT_EQ(w.action->Caption(), UnicodeString(u"Dobrze"));
+  // Empty captions and hints are not asked for.
+  EXPECT_EQ(text_requests(""), 0);
+}
+
+TEST_F(WindowBasesTest, PolishLettersAreKeys) {
+  // Asked from the host with the key in the code page's bytes.
+  vcl_qv::key_rule(host.handle(), u"Doliczaj kolumnę");
+  EXPECT_EQ(text_requests("Doliczaj kolumn\xEA"), 1);
+  EXPECT_EQ(vcl_qv::key_rule(host.handle(), u"\u4E2D"), UnicodeString(u"\u4E2D"));
+}
+
+TEST_F(WindowBasesTest, DialogCaptionAlwaysAsked) {
+  vcl::Dialog d(&plugin, static_cast<TForm*>(nullptr));
+  d.localize();
+  EXPECT_EQ(text_requests(""), 1);
+  EXPECT_EQ(d.ParentWindow(), main_window);
+  TForm owner(nullptr);
+  vcl::Dialog owned(&plugin, &owner);
+  EXPECT_EQ(owned.ParentWindow(), owner.Handle());
+  TCreateParams params;
+  params.Style = WS_CHILD | WS_CAPTION;
+  owned.CreateParams(params);
+  EXPECT_EQ(params.Style & WS_CHILD, 0u);
+}
+
+class QvWindow : public vcl_qv::Window {
+ public:
+  explicit QvWindow(vcl::PluginBase* p) : vcl_qv::Window(p) {
+    tabs = new TcxTabControl(this);
+    tabs->SetParent(this);
+    tabs->Tabs()->Add(u"text.OK");
+    tabs->Tabs()->Add(u"");
+    combo = new TComboBox(this);
+    combo->SetParent(this);
+    combo->Items()->Add(u"text.OK");
+    bar = new TdxBarButton(this);
+    bar->Caption = u"text.OK";
+    manager = new TdxBarManager(this);
+    manager->AddBar(u"text.OK");
+    large = new TdxBarLargeButton(this);
+    large->Hint = u"hint.x";
+  }
+  TcxTabControl* tabs;
+  TComboBox* combo;
+  TdxBarButton* bar;
+  TdxBarManager* manager;
+  TdxBarLargeButton* large;
+};
+
+TEST_F(WindowBasesTest, LocalizerHandlesDevExpressAndComboItems) {
+  vcl_qv::Localizer localizer(host.handle());
+  vcl_qv::Window::localizer = &localizer;
+  QvWindow* w = CreateForm<QvWindow>(&plugin);
+  w->localize();
+  EXPECT_EQ((*w->tabs->Tabs())[0], UnicodeString(u"Dobrze"));
+  EXPECT_EQ(text_requests(""), 1);  // the empty tab text is asked as the key ""
+  EXPECT_EQ((*w->combo->Items())[0], UnicodeString(u"Dobrze"));
+  EXPECT_EQ(w->bar->Caption, UnicodeString(u"Dobrze"));
+  EXPECT_EQ(w->manager->Bars(0)->Caption, UnicodeString(u"Dobrze"));
+  EXPECT_EQ(w->large->Hint, UnicodeString(u"Hint X"));
+  delete w;
+}
+
+class CountingDesign : public vcl_qv::UpdateDesign {
+ public:
+  void updateForm(TCustomForm*) override { ++calls; }
+  int calls = 0;
+};
+
+class QvDialog : public vcl_qv::Dialog {
+ public:
+  explicit QvDialog(vcl::PluginBase* p) : vcl_qv::Dialog(p, static_cast<TForm*>(nullptr)) {
+    SetName(u"dlgTest");
+    SetBounds(10, 10, 300, 200);
+  }
+};
+
+TEST_F(WindowBasesTest, LookAppliedAfterConstructionOnlyWithDesign) {
+  QvDialog* plain = CreateForm<QvDialog>(&plugin);
+  plain->updateLook();  // no design object: nothing happens
+  delete plain;
+  CountingDesign design;
+  vcl_qv::Window::updateDesign = &design;
+  QvDialog* d = CreateForm<QvDialog>(&plugin);
+  EXPECT_EQ(design.calls, 1);
+  d->onGuiColorsChange(false);
+  EXPECT_EQ(design.calls, 2);
+  delete d;
+}
+
+TEST_F(WindowBasesTest, GeometrySavedAndRestored) {
+  QvDialog* early = CreateForm<QvDialog>(&plugin);
+  QV_windows_config config;
+  vcl_qv::Dialog::windowsConfig = &config;
+  early->SetBounds(40, 50, 320, 210);
+  delete early;  // the pointer is set now: it saves
+  ASSERT_NE(config.find_item("dlgTest"), nullptr);
+  EXPECT_EQ(config.find_item("dlgTest")->Width, 320);
+
+  QvDialog* again = CreateForm<QvDialog>(&plugin);
+  EXPECT_EQ(again->BoundsRect(), TRect(40, 50, 360, 260));
+  EXPECT_EQ(static_cast<TCustomForm*>(again)->Position(), TPosition::poDesigned);
+  delete again;
+
+  // A place off the desktop comes back so that 100 pixels stay visible.
+  config.find_item("dlgTest")->Left = -5000;
+  config.find_item("dlgTest")->Top = 5000;
+  QvDialog* off = CreateForm<QvDialog>(&plugin);
+  EXPECT_EQ(off->Left(), -320 + 100);
+  EXPECT_EQ(off->Top(), 1080 - 100);
+  vcl_qv::Dialog::windowsConfig = nullptr;
+  delete off;
+}
+
+TEST_F(WindowBasesTest, SetActiveControlNeedsAVisibleEnabledChain) {
+  PlainWindow w(&plugin);
+  auto* edit = new TButton(&w);
+  edit->SetParent(w.panel);
+  w.panel->SetVisible(false);
+  w.setActiveControl(edit);
+  EXPECT_EQ(w.getActiveControl(), nullptr);
+  w.panel->SetVisible(true);
+  w.panel->SetEnabled(false);
+  w.setActiveControl(edit);
+  EXPECT_EQ(w.getActiveControl(), nullptr);
+  w.panel->SetEnabled(true);
+  w.setActiveControl(edit);
+  EXPECT_EQ(w.getActiveControl(), edit);
+}
+
+TEST_F(WindowBasesTest, GuiColorsFromHostColourOne) {
+  PlainWindow w(&plugin);
+  w.SetColor(clRed);
+  host.set_gui_color(1, 0x00123456);
+  w.onGuiColorsChange(false);
+  EXPECT_EQ(w.Color(), 0x00123456);
+  bool asked = false;
+  for (const auto& call : host.calls()) asked = asked || call.name == "get_gui_color";
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(WindowBasesTest, RegistryOwnsWindows) {
+  auto* w = new PlainWindow(&plugin);
+  plugin.registerWindow(w);
+  plugin.registerWindow(nullptr);
+  EXPECT_EQ(plugin.windows().size(), 1u);
+  plugin.on_plugin_unload();
+  EXPECT_TRUE(plugin.windows().empty());
+}
+
+}  // namespace
