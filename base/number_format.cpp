@@ -263,7 +263,9 @@ const char* prepare_date(TDateTime date) {
   unsigned short y = 0, m = 0, d = 0;
   date.DecodeDate(&y, &m, &d);
   if (m < 1 || m > 12 || d < 1 || d > 31) return g_prepare_date;
-  std::snprintf(g_prepare_date, sizeof g_prepare_date, "%02d%02d%02d", y % 100, m, d);
+  char formatted[32];
+  std::snprintf(formatted, sizeof formatted, "%02d%02d%02d", y % 100, m, d);
+  std::memcpy(g_prepare_date, formatted, sizeof g_prepare_date - 1);  // at most the buffer, still terminated
   return g_prepare_date;
 }
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <utility>
 
-#include "base/Find_File.h"
 #include "base/error_boxes.h"
 #include "base/path_parts.h"
 #include "base/str_func.h"
@@ -345,7 +344,10 @@ bool has_write_access(const char16_t* name) {
   const int h = qvfl_get_handle(name);
   if (h >= 0) return (qvfl_dsc.slots[h].access_mode & 2) == 0;
   const std::string path = native_path(name);
-  const bool existed = is_file(name, 0);
+  // Whether the file exists at all: a hidden file must not be taken for a missing one and
+  // deleted after the probe.
+  struct stat info {};
+  const bool existed = ::stat(path.c_str(), &info) == 0;
   std::FILE* file = std::fopen(path.c_str(), "a");
   if (file == nullptr) return false;
   std::fclose(file);

@@ -67,7 +67,9 @@ Char* put_commas_impl(Char* s, int room, Char separator) {
   int digits = 0;
   for (std::size_t i = 0; i < point; ++i)
     if (s[i] >= '0' && s[i] <= '9') ++digits;
-  if (room > 0 && room - static_cast<int>(length - point) < digits + (digits - 1) / 3) return s;
+  // The whole integer part with its separators must fit the room; a sign counts too, so
+  // that the grouped text never passes the room.
+  if (room > 0 && room - static_cast<int>(length - point) < static_cast<int>(point) + (digits - 1) / 3) return s;
   group_integer_part(s, point, separator);
   return s;
 }
@@ -830,13 +832,13 @@ char* get_word_string(int* len, int* cursor_in_token) {
 
 std::vector<UnicodeString> cut_search_mask(const UnicodeString& mask) {
   std::vector<UnicodeString> words;
-  const std::u16string& text = mask.str();
+  const std::u16string_view text = mask.view();
   if (text.empty()) return words;
   std::size_t start = 0;
   for (;;) {
     const std::size_t space = text.find(u' ', start);
-    words.emplace_back(text.substr(start, space == std::u16string::npos ? std::u16string::npos : space - start));
-    if (space == std::u16string::npos) break;
+    words.push_back(UnicodeString(text.substr(start, space == std::u16string_view::npos ? std::u16string_view::npos : space - start)));
+    if (space == std::u16string_view::npos) break;
     start = space + 1;
   }
   return words;

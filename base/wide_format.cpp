@@ -93,9 +93,9 @@ std::u16string qv_vformat(const char16_t* fmt, va_list args) {
       break;
     }
     const bool left = flags.find('-') != std::string::npos;
-    std::string spec = "%" + flags;
-    if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
+    std::string directive = "%" + flags;
+    if (width >= 0) directive += std::to_string(width);
+    if (precision >= 0) directive += "." + std::to_string(precision);
     char buffer[512];
     switch (conversion) {
       case u's':
@@ -132,29 +132,29 @@ std::u16string qv_vformat(const char16_t* fmt, va_list args) {
         const bool is_signed = conversion == u'd' || conversion == u'i';
         const char c = static_cast<char>(conversion);
         if (size == Size::LongLong) {
-          spec += std::string("ll") + c;
+          directive += std::string("ll") + c;
           if (is_signed)
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, long long));
+            std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, long long));
           else
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, unsigned long long));
+            std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, unsigned long long));
         } else if (size == Size::Long) {
-          spec += std::string("l") + c;
+          directive += std::string("l") + c;
           if (is_signed)
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, long));
+            std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, long));
           else
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, unsigned long));
+            std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, unsigned long));
         } else if (size == Size::SizeT) {
-          spec += std::string("z") + c;
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, std::size_t));
+          directive += std::string("z") + c;
+          std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, std::size_t));
         } else {
-          spec += c;
+          directive += c;
           const int value = va_arg(ap, int);
           if (is_signed) {
-            std::snprintf(buffer, sizeof buffer, spec.c_str(),
+            std::snprintf(buffer, sizeof buffer, directive.c_str(),
                           size == Size::Short ? static_cast<short>(value) : size == Size::Char ? static_cast<signed char>(value) : value);
           } else {
             const unsigned u = static_cast<unsigned>(value);
-            std::snprintf(buffer, sizeof buffer, spec.c_str(),
+            std::snprintf(buffer, sizeof buffer, directive.c_str(),
                           size == Size::Short ? static_cast<unsigned short>(u) : size == Size::Char ? static_cast<unsigned char>(u) : u);
           }
         }
@@ -171,11 +171,11 @@ std::u16string qv_vformat(const char16_t* fmt, va_list args) {
       case u'A': {
         const char c = static_cast<char>(conversion);
         if (size == Size::LongDouble) {
-          spec += std::string("L") + c;
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, long double));
+          directive += std::string("L") + c;
+          std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, long double));
         } else {
-          spec += c;
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(ap, double));
+          directive += c;
+          std::snprintf(buffer, sizeof buffer, directive.c_str(), va_arg(ap, double));
         }
         append_ascii(out, buffer);
         break;

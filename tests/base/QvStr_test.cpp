@@ -6,6 +6,7 @@
 
 #include "platform/vcl/AnsiString.h"
 #include "platform/vcl/UnicodeString.h"
+#include "platform/win/codepage.h"
 
 namespace {
 
@@ -191,6 +192,22 @@ TEST(QvStr, ComparisonIsAlphabeticalAndCaseAware) {
   EXPECT_TRUE(QvStr("Abc").equals_i("aBC"));
   EXPECT_EQ(QvStr("ab").compare_i(UnicodeString(u"AB")), 0);
   EXPECT_EQ(QvStr("ab").compare(AnsiString("ab")), 0);
+}
+
+TEST(QvStr, EveryDefinedWindows1250ByteRoundTripsThroughWideText) {
+  int defined = 0;
+  for (int b = 1; b < 256; ++b) {
+    const char16_t wide = win::cp1250_to_utf16(static_cast<unsigned char>(b));
+    if (wide >= 0x80 && wide < 0xA0 && wide == b) continue;  // one of the five undefined bytes
+    ++defined;
+    const char16_t text[2] = {wide, 0};
+    QvStr s;
+    s = text;
+    SCOPED_TRACE(b);
+    ASSERT_EQ(s.length(), 1);
+    EXPECT_EQ(static_cast<unsigned char>(s.c_str()[0]), b);
+  }
+  EXPECT_EQ(defined, 250);  // 251 with the NUL, which a C string cannot hold
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(NumberFormat, HugeValuesStayInsideTheBuffer) {
   EXPECT_LE(huge.size(), 100u);
   EXPECT_LE(std::string(double_to_str_dokl(1e300, 200, false)).size(), 100u);
   EXPECT_LE(std::u16string(format_wartosc_exw(1e60, 6, 0)).size(), 49u);
+  EXPECT_LE(std::string(format_wartosc_zero(-1e74, 1, true, true)).size(), 100u);  // a sign and the largest grouped part
+  EXPECT_LE(std::u16string(format_wartosc_exw(-1e35, 1, 0)).size(), 49u);
 }
 
 TEST_F(NumberFormat, TheRingHoldsTwentyTexts) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <string>
 
@@ -174,10 +176,23 @@ TEST_F(FileTable, CreationTime) {
   qvfl_close(h);
 }
 
+// Opens a file and marks its slot as the header layer's read-only mode 2.
+int mmsm_open_probe(const char16_t* name) {
+  const int h = qvfl_open(name, QVFL_O_CREAT | QVFL_O_RDONLY, 0);
+  qvfl_dsc.slots[h].access_mode = 2;
+  return h;
+}
+
 TEST_F(FileTable, WriteAccess) {
   EXPECT_TRUE(has_write_access(dir_.wide("new").c_str()));
   EXPECT_FALSE(std::filesystem::exists(dir_.file("new")));  // the probe leaves nothing behind
   EXPECT_FALSE(has_write_access(dir_.wide("no/such/folder/x").c_str()));
+  dir_.write(".hidden", "keep");
+  EXPECT_TRUE(has_write_access(dir_.wide(".hidden").c_str()));
+  EXPECT_EQ(dir_.read(".hidden"), "keep");  // an existing hidden file survives the probe
+  const int h = mmsm_open_probe(dir_.wide("ro").c_str());
+  EXPECT_FALSE(has_write_access(dir_.wide("ro").c_str()));  // open read-only through the header layer
+  qvfl_close(h);
 }
 
 TEST_F(FileTable, CopiesWholeFiles) {
@@ -198,6 +213,16 @@ TEST_F(FileTable, CopyReportsAFailedRead) {
   EXPECT_EQ(qvfl_copy_file_h_h(dst, write_only), 1);
   qvfl_close(write_only);
   qvfl_close(dst);
+}
+
+TEST_F(FileTable, RegistersAnOpenHandle) {
+  const int fd = ::open(dir_.file("reg").c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(fd, 0);
+  const int h = register_file(fd, dir_.wide("reg").c_str());
+  EXPECT_EQ(qvfl_write(h, "xy", 2), 2);
+  EXPECT_EQ(qvfl_get_handle(dir_.wide("reg").c_str()), h);
+  EXPECT_TRUE(qvfl_close(h));
+  EXPECT_EQ(dir_.read("reg"), "xy");
 }
 
 TEST(FileTableFlags, Translations) {

@@ -65,6 +65,8 @@ TEST(StrFunc, SpacesAndWords) {
   EXPECT_STREQ(remove_duplicate_spaces(dup), "a b");
   char all[] = " a b\t";
   EXPECT_STREQ(remove_all_spaces(all), "ab");
+  unsigned char next[] = "ab  cd";
+  EXPECT_STREQ(reinterpret_cast<char*>(del_next_word(next, 0)), "cd");
   UnicodeString multiple(u"a   b  c");
   remove_multiple_spaces(multiple, 1, -1);
   EXPECT_EQ(multiple, UnicodeString(u"a b c"));

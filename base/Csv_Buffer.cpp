@@ -1,0 +1,201 @@
+#include "base/Csv_Buffer.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/path_parts.h"
+#include "base/str_func.h"
+
+Csv_Buffer::Csv_Buffer(char separator_char, bool strict_rule) : strict(strict_rule), separator(separator_char) {}
+
+void Csv_Buffer::set_buffer(char* text) {
+  fields_.clear();
+  if (text != nullptr && *text != 0) cut_line_into_fields(text);
+}
+
+void Csv_Buffer::copy_into_buffer(const char* text) {
+  str_n_cpy(buffer_, text, kBufferSize + 1);
+  fields_.clear();
+  cut_line_into_fields(buffer_);
+}
+
+bool Csv_Buffer::closes(const char* position, bool next_splits) const {
+  return next_splits || (position[1] == '\r' && position[2] == '\n');
+}
+
+void Csv_Buffer::update_quotes(const char* position, bool& inside, char separator_char) const {
+  if (!strict) {
+    inside = !inside;
+  } else if (!inside) {
+    inside = true;
+  } else if (closes(position, position[1] == separator_char && separator_char != 0)) {
+    inside = false;
+  }
+}
+
+void Csv_Buffer::cut_line_into_fields(char* text) {
+  // Escapes: a backslash before the separator makes it a literal separator, which never
+  // splits. Which separators split is kept apart from the text, so every byte of the
+  // input, the separator inside quotes included, reaches the fields as it was.
+  std::vector<bool> literal;
+  std::size_t out = 0;
+  for (std::size_t in = 0; text[in] != 0; ++out) {
+    if (escapes && text[in] == '\\' && text[in + 1] == separator) {
+      text[out] = separator;
+      literal.push_back(true);
+      in += 2;
+    } else {
+      text[out] = text[in++];
+      literal.push_back(false);
+    }
+  }
+  text[out] = 0;
+  auto splits = [&](std::size_t i) { return text[i] == separator && !literal[i]; };
+  bool inside = false;
+  char* start = text;
+  for (std::size_t i = 0; i < out; ++i) {
+    if (quotes && text[i] == quote_char) {
+      if (!strict)
+        inside = !inside;
+      else if (!inside)
+        inside = true;
+      else if (closes(text + i, i + 1 < out && splits(i + 1)))
+        inside = false;
+      continue;
+    }
+    if (!inside && splits(i)) {
+      text[i] = 0;
+      fields_.push_back(start);
+      start = text + i + 1;
+    }
+  }
+  if (*start != 0) fields_.push_back(start);
+  if (quotes)
+    for (char* field : fields_) strip_quotes(field);
+}
+
+void Csv_Buffer::strip_quotes(char* field) const {
+  std::size_t n = std::strlen(field);
+  if (n >= 2 && field[0] == quote_char && field[n - 1] == quote_char) {
+    std::memmove(field, field + 1, n - 2);
+    n -= 2;
+    field[n] = 0;
+  }
+  char* write = field;
+  for (const char* read = field; *read != 0; ++read) {
+    *write++ = *read;
+    if (read[0] == quote_char && read[1] == quote_char) ++read;
+  }
+  *write = 0;
+}
+
+const char* Csv_Buffer::Col(int index) const {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) return nullptr;
+  return fields_[static_cast<std::size_t>(index)];
+}
+
+int Csv_Buffer::get_int(int index, int dflt) const {
+  const char* field = Col(index);
+  if (field == nullptr) return dflt;
+  char* end = nullptr;
+  const long value = std::strtol(field, &end, 10);
+  if (end == field) return dflt;
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+double Csv_Buffer::get_double(int index, double dflt) {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) return dflt;
+  char* field = change_comma_into_period(fields_[static_cast<std::size_t>(index)]);
+  while (*field == ' ' || *field == '\t') ++field;
+  if (*field == '+') ++field;
+  double value = 0;
+  const auto result = std::from_chars(field, field + std::strlen(field), value);
+  return result.ec == std::errc() ? value : dflt;
+}
+
+bool Csv_File::open_file(const char16_t* name) {
+  close_file();
+  file_ = std::fopen(native_path(name).c_str(), "rb");
+  if (file_ == nullptr) return false;
+  std::fseek(file_, 0, SEEK_END);
+  length_ = std::ftell(file_);
+  std::rewind(file_);
+  position_ = 0;
+  return true;
+}
+
+void Csv_File::close_file() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool Csv_File::get_line() {
+  if (file_ == nullptr) return false;
+  char* text = buffer();
+  if (!try_get_line(text)) return false;
+  position_ = std::ftell(file_);
+  set_buffer(text);
+  return true;
+}
+
+bool Csv_File::try_get_line(char* text) {
+  if (file_ == nullptr || std::fgets(text, kBufferSize, file_) == nullptr) return false;
+  int length = static_cast<int>(std::strlen(text));
+  if (continuation) {
+    while (!is_separator_at_end(text, length)) {
+      cut_cr_nl(length);
+      length = static_cast<int>(std::strlen(text));
+      if (!read_another_line(length)) return false;
+      length = static_cast<int>(std::strlen(text));
+    }
+  }
+  if (quotes) {
+    while (check_change_open_quotes(text)) {
+      if (!read_another_line(length)) return false;
+      length = static_cast<int>(std::strlen(text));
+    }
+  }
+  if (length >= 2 && text[length - 2] == '\r')
+    text[length - 2] = 0;
+  else if (length >= 1 && text[length - 1] == '\n')
+    text[length - 1] = 0;
+  return true;
+}
+
+bool Csv_File::is_separator_at_end(const char* text, int length) const {
+  int i = length - 1;
+  while (i >= 0 && std::isspace(static_cast<unsigned char>(text[i])) != 0) --i;
+  return i >= 0 && text[i] == separator;
+}
+
+bool Csv_File::read_another_line(int length) {
+  const int room = kBufferSize - length;
+  if (file_ == nullptr || room <= 1) return false;  // the buffer is full
+  char* at = buffer() + length;
+  if (std::fgets(at, room, file_) == nullptr) return false;
+  return *at != 0;
+}
+
+void Csv_File::cut_cr_nl(int length) {
+  char* text = buffer();
+  if (length >= 2 && text[length - 2] == '\r')
+    text[length - 2] = 0;
+  else if (length >= 1 && text[length - 1] == '\n')
+    text[length - 1] = 0;
+}
+
+bool Csv_File::check_change_open_quotes(char* text) const {
+  bool inside = false;
+  for (char* p = text; *p != 0; ++p) {
+    if (*p != quote_char) continue;
+    if (p > text && p[-1] == '\\') {
+      p[-1] = quote_char;  // the pair reads as a doubled quote
+      update_quotes(p - 1, inside, separator);
+    }
+    update_quotes(p, inside, separator);
+  }
+  return inside;
+}

@@ -1,0 +1,467 @@
+// Settings persisted as XML: the published properties of an object written as Property
+// elements with the platform's value type codes, and read back from the parsed tree by
+// name. Saving goes through a temporary file in the same folder that is renamed into
+// place only when every byte reached the disk.
+#include "base/QV_config.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "base/Find_File.h"
+#include "base/QvBuff.h"
+#include "base/folders.h"
+#include "base/qvfl.h"
+#include "base/xml_reader.h"
+#include "base/xml_writer.h"
+#include "platform/assertions.h"
+#include "platform/vcl/DateTime.h"
+#include "platform/win/codepage.h"
+#include "platform/win/utf.h"
+
+const char* const xml_conf_name[10] = {"Aktywny", "encoding", "Name",     "Item",    "Items",
+                                       "Object",  "Property", "Type",     "version", "xml"};
+
+namespace {
+
+using rtti::Kind;
+using rtti::Property;
+using rtti::Published;
+
+// Ids of xml_conf_name.
+constexpr int kName = 2;
+constexpr int kProperty = 6;
+constexpr int kType = 7;
+
+// Write, create, truncate: the temporary file of a save.
+constexpr unsigned kTempFileFlags = 0x301;
+// Owner read and write.
+constexpr int kTempFilePermissions = 0x180;
+
+// The platform's decimal separator is '.' while numbers are written, whatever happens.
+class DecimalSeparatorGuard {
+ public:
+  DecimalSeparatorGuard() : saved_(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = u'.'; }
+  ~DecimalSeparatorGuard() { FormatSettings.DecimalSeparator = saved_; }
+  DecimalSeparatorGuard(const DecimalSeparatorGuard&) = delete;
+  DecimalSeparatorGuard& operator=(const DecimalSeparatorGuard&) = delete;
+
+ private:
+  char16_t saved_;
+};
+
+void write_indent(int depth) {
+  for (int i = 0; i < depth; ++i) xml_print("   ");
+}
+
+int integer_code(std::int64_t v) {
+  if (v >= -128 && v <= 127) return vaInt8;
+  if (v >= -32768 && v <= 32767) return vaInt16;
+  if (v >= INT32_MIN && v <= INT32_MAX) return vaInt32;
+  return vaInt64;
+}
+
+// The shortest decimal text with '.' that reads back as the same double.
+std::string float_text(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+bool is_ascii(const UnicodeString& s) {
+  for (char16_t c : s.str()) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// The code and the bytes of a string value as the platform streams it.
+std::pair<int, std::string> string_value(const UnicodeString& s) {
+  const std::string utf8 = win::to_utf8(s.str());
+  if (is_ascii(s)) return {utf8.size() <= 255 ? vaString : vaLString, utf8};
+  // Shorter UTF-8 forms are streamed as UTF-8 strings, which the file writes as wide ones.
+  return {vaWString, utf8};
+}
+
+void write_property_start(int depth, const std::string& name, int code) {
+  write_indent(depth);
+  xml_print("<Property Name=\"%s\" Type=\"%d\">", name.c_str(), code);
+}
+
+void write_simple(int depth, const std::string& name, int code, const std::string& value) {
+  write_property_start(depth, name, code);
+  xml_txt(value.c_str());
+  xml_print("</Property>\n");
+}
+
+void write_properties(Published& object, const std::string& prefix, int depth);
+
+void write_property(Published& object, const Property& p, const std::string& prefix, int depth) {
+  const std::string name = prefix + p.name;
+  switch (p.kind) {
+    case Kind::Integer:
+    case Kind::Int64: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      write_simple(depth, name, integer_code(v), std::to_string(v));
+      return;
+    }
+    case Kind::Boolean: {
+      const bool v = p.get_ordinal(object) != 0;
+      if (p.default_value && (*p.default_value != 0) == v) return;
+      write_simple(depth, name, v ? vaTrue : vaFalse, v ? "1" : "0");
+      return;
+    }
+    case Kind::Enumeration: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      if (v < 0 || v >= static_cast<std::int64_t>(p.names.size())) return;
+      write_simple(depth, name, vaIdent, p.names[static_cast<std::size_t>(v)]);
+      return;
+    }
+    case Kind::Set: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      std::string members;
+      for (std::size_t i = 0; i < p.names.size() && i < 63; ++i) {
+        if ((v >> i & 1) == 0) continue;
+        if (!members.empty()) members += ", ";
+        members += p.names[i];
+      }
+      write_simple(depth, name, vaSet, members);
+      return;
+    }
+    case Kind::Currency: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      // One scaled form both ways: the amount in 1/10000 units.
+      write_simple(depth, name, vaCurrency, std::to_string(v));
+      return;
+    }
+    case Kind::Float:
+    case Kind::Single:
+    case Kind::Date: {
+      const int code = p.kind == Kind::Float ? vaExtended : p.kind == Kind::Single ? vaSingle : vaDate;
+      double v = p.get_float(object);
+      if (p.kind == Kind::Single) v = static_cast<float>(v);
+      write_simple(depth, name, code, float_text(v));
+      return;
+    }
+    case Kind::String: {
+      const UnicodeString v = p.get_text(object);
+      if (v.IsEmpty()) return;
+      const auto [code, utf8] = string_value(v);
+      write_simple(depth, name, code, code == vaWString ? utf8 : to_ansi(v));
+      return;
+    }
+    case Kind::Strings: {
+      const std::vector<UnicodeString> items = p.get_strings(object);
+      if (items.empty()) return;
+      write_property_start(depth, name + ".Strings", vaList);
+      for (const UnicodeString& item : items) {
+        const auto [code, utf8] = string_value(item);
+        xml_put('\n');
+        write_indent(depth + 1);
+        xml_print("<Property Type=\"%d\">", code);
+        xml_txt(code == vaWString ? utf8.c_str() : to_ansi(item).c_str());
+        xml_print("</Property>");
+      }
+      xml_put('\n');
+      write_indent(depth);
+      xml_print("</Property>\n");
+      return;
+    }
+    case Kind::Object:
+      if (Published* nested = p.get_object(object)) write_properties(*nested, name + ".", depth);
+      return;
+    case Kind::Collection: {
+      rtti::Collection* items = p.get_collection(object);
+      if (items == nullptr || items->item_count() == 0) return;
+      write_property_start(depth, name, vaCollection);
+      xml_put('\n');
+      write_indent(depth + 1);
+      xml_print("<Items>");
+      for (int i = 0; i < items->item_count(); ++i) {
+        xml_put('\n');
+        write_indent(depth + 2);
+        xml_print("<Item>\n");
+        write_properties(*items->item_at(i), "", depth + 3);
+        write_indent(depth + 2);
+        xml_print("</Item>");
+      }
+      xml_put('\n');
+      write_indent(depth + 1);
+      xml_print("</Items>\n");
+      write_indent(depth);
+      xml_print("</Property>\n");
+      return;
+    }
+    case Kind::Binary: return;  // opaque data is left out of settings files
+  }
+}
+
+void write_properties(Published& object, const std::string& prefix, int depth) {
+  for (const Property& p : object.published_properties()) write_property(object, p, prefix, depth);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+int compare_i(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = static_cast<unsigned char>(*a >= 'a' && *a <= 'z' ? *a - 32 : *a);
+    const int cb = static_cast<unsigned char>(*b >= 'a' && *b <= 'z' ? *b - 32 : *b);
+    if (ca != cb || ca == 0) return ca - cb;
+  }
+}
+
+const Property* find_property(Published& object, const std::string& name) {
+  for (const Property& p : object.published_properties()) {
+    if (compare_i(p.name, name.c_str()) == 0) return &p;
+  }
+  return nullptr;
+}
+
+bool is_tag(const Xml_Tree_Node* node, const char* tag) {
+  const char* own = node->get_tag();
+  return own != nullptr && compare_i(own, tag) == 0;
+}
+
+UnicodeString text_of(int code, const char* value) {
+  if (code == vaWString) return UnicodeString(win::from_utf8(value));
+  return UnicodeString(value);
+}
+
+void read_properties(Published& object, Xml_Tree_Node* parent);
+
+// Assigns one Property element to the named property; a value that does not suit the
+// property is skipped, as the platform's reader skips it.
+void assign(Published& object, const Property& p, int code, Xml_Tree_Node* node) {
+  const char* value = node->get_value() != nullptr ? node->get_value() : "";
+  const bool integer = code == vaInt8 || code == vaInt16 || code == vaInt32 || code == vaInt64;
+  switch (p.kind) {
+    case Kind::Integer:
+    case Kind::Int64:
+      if (integer) {
+        long long v = 0;
+        std::sscanf(value, "%lld", &v);
+        p.set_ordinal(object, code == vaInt64 || p.kind == Kind::Int64 ? v : static_cast<std::int32_t>(v));
+      }
+      return;
+    case Kind::Boolean:
+      if (code == vaTrue || code == vaFalse) p.set_ordinal(object, code == vaTrue ? 1 : 0);
+      return;
+    case Kind::Enumeration:
+      if (code != vaIdent) return;
+      for (std::size_t i = 0; i < p.names.size(); ++i) {
+        if (compare_i(p.names[i], value) == 0) p.set_ordinal(object, static_cast<std::int64_t>(i));
+      }
+      return;
+    case Kind::Set: {
+      if (code != vaSet) return;
+      std::int64_t members = 0;
+      std::string text = value;
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = text.substr(start, end - start);
+        piece.erase(0, piece.find_first_not_of(" \t\r\n"));
+        piece.erase(piece.find_last_not_of(" \t\r\n") + 1);
+        if (!piece.empty()) {
+          bool known = false;
+          for (std::size_t i = 0; i < p.names.size() && i < 63; ++i) {
+            if (compare_i(p.names[i], piece.c_str()) == 0) {
+              members |= std::int64_t{1} << i;
+              known = true;
+            }
+          }
+          if (!known) return;  // an unknown member spoils the whole value
+        }
+        start = end + 1;
+      }
+      p.set_ordinal(object, members);
+      return;
+    }
+    case Kind::Currency:
+      if (code == vaCurrency) {
+        long long v = 0;
+        std::sscanf(value, "%lld", &v);
+        p.set_ordinal(object, v);
+      }
+      return;
+    case Kind::Float:
+    case Kind::Single:
+    case Kind::Date:
+      if (code == vaExtended || code == vaSingle || code == vaDate || code == vaDouble || integer) {
+        double v = 0.0;
+        std::sscanf(value, "%lf", &v);
+        p.set_float(object, p.kind == Kind::Single ? static_cast<float>(v) : v);
+      }
+      return;
+    case Kind::String:
+      if (code == vaString || code == vaLString || code == vaUTF8String || code == vaWString) {
+        p.set_text(object, text_of(code, value));
+      }
+      return;
+    case Kind::Strings: {
+      if (code != vaList) return;
+      std::vector<UnicodeString> items;
+      for (Smp_Node* c = node->first_child; c != nullptr; c = c->next) {
+        auto* item = static_cast<Xml_Tree_Node*>(c);
+        items.push_back(text_of(get_int(item, kType, 0), item->get_value() != nullptr ? item->get_value() : ""));
+      }
+      p.set_strings(object, items);
+      return;
+    }
+    case Kind::Collection: {
+      if (code != vaCollection) return;
+      rtti::Collection* items = p.get_collection(object);
+      if (items == nullptr) return;
+      items->clear_items();
+      if (node->first_child == nullptr) return;
+      for (Smp_Node* c = node->first_child->first_child; c != nullptr; c = c->next) {
+        if (Published* item = items->add_item()) read_properties(*item, static_cast<Xml_Tree_Node*>(c));
+      }
+      return;
+    }
+    case Kind::Object:
+    case Kind::Binary: return;
+  }
+}
+
+void read_property(Published& object, Xml_Tree_Node* node) {
+  const int code = get_int(node, kType, 0);
+  const char* name = node->get_attrib_value(kName);
+  if (name == nullptr) return;
+  // Dotted names reach into nested objects.
+  Published* target = &object;
+  std::string path = name;
+  for (std::size_t dot; (dot = path.find('.')) != std::string::npos;) {
+    const std::string head = path.substr(0, dot);
+    path.erase(0, dot + 1);
+    // The list of a string list travels under its "Strings" name.
+    const Property* p = find_property(*target, head);
+    if (p == nullptr) return;
+    if (p->kind == Kind::Strings && compare_i(path.c_str(), "Strings") == 0) {
+      assign(*target, *p, code, node);
+      return;
+    }
+    if (p->kind != Kind::Object) return;
+    target = p->get_object(*target);
+    if (target == nullptr) return;
+  }
+  if (const Property* p = find_property(*target, path)) assign(*target, *p, code, node);
+}
+
+void read_properties(Published& object, Xml_Tree_Node* parent) {
+  for (Smp_Node* c = parent->first_child; c != nullptr; c = c->next) {
+    auto* node = static_cast<Xml_Tree_Node*>(c);
+    if (is_tag(node, "Property")) read_property(object, node);
+  }
+}
+
+std::filesystem::path fs_path(const UnicodeString& path) { return std::filesystem::path(win::to_utf8(path.str())); }
+
+// Writes the bytes to a temporary file beside path and renames it over path; false, with
+// path untouched and no temporary left, on any failure.
+bool replace_file(const UnicodeString& path, const QvBuff& buff) {
+  const UnicodeString temporary = path + u".tmp";
+  const int handle = qvfl_open(temporary.c_str(), kTempFileFlags, kTempFilePermissions);
+  if (handle < 0) return false;
+  const unsigned length = buff.length();
+  bool ok = length == 0 || qvfl_write(handle, buff.data(), length) == static_cast<int>(length);
+  if (ok) qvfl_commit_file(handle);
+  ok = qvfl_close(handle) && ok;
+  std::error_code error;
+  if (ok) std::filesystem::rename(fs_path(temporary), fs_path(path), error);
+  if (!ok || error) {
+    std::filesystem::remove(fs_path(temporary), error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ObjectToXml(Published& object, const UnicodeString& name, int indent) {
+  DecimalSeparatorGuard separator;
+  xml_put('\n');
+  write_indent(indent);
+  xml_print("<Object");
+  if (!name.IsEmpty()) xml_print(" Name=\"%s\"", to_ansi(name).c_str());
+  xml_print(">\n");
+  write_properties(object, "", indent + 1);
+  if (indent >= 1) write_indent(indent);
+  xml_print("</Object>");
+}
+
+// ---------------------------------------------------------------------------------------
+// QV_config
+
+QV_config::QV_config(const UnicodeString& path) : file_name(path) {}
+
+const std::vector<rtti::Property>& QV_config::published_properties() const {
+  static const std::vector<rtti::Property> properties = {rtti::ordinal("Tag", Kind::Integer, &QV_config::Tag, 0)};
+  return properties;
+}
+
+void QV_config::AfterConstruction() { load_config(UnicodeString()); }
+
+void QV_config::BeforeDestruction() { save_config(UnicodeString()); }
+
+void QV_config::load_config(const UnicodeString& path) {
+  if (!path.IsEmpty()) file_name = path;
+  if (file_name.IsEmpty() || !is_file(file_name.c_str(), 0)) return;
+  Xml_Tree tree(xml_conf_name, 10, 1);
+  if (read_xml_tree(&tree, file_name.c_str()) && tree.first_root != nullptr) {
+    read_config(static_cast<Xml_Tree_Node*>(tree.first_root));
+  }
+  AfterLoadConfig();
+}
+
+void QV_config::load_config(QvBuff* buff) {
+  if (buff == nullptr) return;
+  Xml_Tree tree(xml_conf_name, 10, 1);
+  if (read_xml_tree_from_buffer(&tree, reinterpret_cast<const char*>(buff->data()), buff->length()) &&
+      tree.first_root != nullptr) {
+    read_config(static_cast<Xml_Tree_Node*>(tree.first_root));
+  }
+  AfterLoadConfig();
+}
+
+void QV_config::save_config(const UnicodeString& path) {
+  if (!path.IsEmpty()) file_name = path;
+  if (file_name.IsEmpty()) return;
+  make_directories(file_name.c_str(), true);
+  QvBuff buff;
+  save_config(&buff);
+  save_status = replace_file(file_name, buff);
+}
+
+void QV_config::save_config(QvBuff* buff) {
+  if (buff == nullptr) return;
+  set_encoding_type(ENCD_NONE);
+  xml_set_buffer_for_save(buff, nullptr, 0);
+  try {
+    write_config(0);
+  } catch (...) {
+    xml_free_buffer_for_save();
+    throw;
+  }
+  xml_free_buffer_for_save();
+}
+
+void QV_config::read_config(Xml_Tree_Node* node) {
+  if (node == nullptr) return;
+  try {
+    read_properties(*this, node);
+  } catch (...) {
+    // A setter that fails ends the load with the properties assigned so far.
+  }
+}
+
+void QV_config::write_config(int indent) { ObjectToXml(*this, Name, indent); }

@@ -1,0 +1,91 @@
+// QV_config: a settings object whose published properties persist as one XML file, read
+// right after the object is created and written right before it is destroyed. A subclass
+// sets its defaults in its constructor and lists its published properties. The file is
+// written to a temporary name in the same folder and renamed into place, so a failed
+// save never costs the old settings.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "platform/vcl/TypInfo.h"
+#include "platform/vcl/UnicodeString.h"
+
+class QvBuff;
+class Xml_Tree_Node;
+
+// The names of the settings XML, ids 0 to 9.
+extern const char* const xml_conf_name[10];
+
+// The value type codes of the settings XML (the Type attribute).
+enum TValueType : int {
+  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6, vaIdent = 7,
+  vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaNil = 13, vaCollection = 14,
+  vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20, vaDouble = 21,
+};
+
+class QV_config : public rtti::Published {
+ public:
+  explicit QV_config(const UnicodeString& file_name);
+  QV_config(const QV_config&) = delete;
+  QV_config& operator=(const QV_config&) = delete;
+  ~QV_config() override = default;
+
+  // Completing construction: loads the remembered file.
+  virtual void AfterConstruction();
+  // Starting destruction: saves to the remembered file.
+  virtual void BeforeDestruction();
+
+  // Loads from the file; a non-empty path first replaces the remembered one.
+  void load_config(const UnicodeString& path);
+  // Loads from a document in a buffer; nothing for null.
+  void load_config(QvBuff* buff);
+  // Saves to the file; a non-empty path first replaces the remembered one; nothing when
+  // no path is known. The status tells whether the file now holds these settings.
+  void save_config(const UnicodeString& path);
+  // Writes the document into the buffer (emptied first); nothing for null.
+  void save_config(QvBuff* buff);
+
+  // Assigns the properties described by an Object element.
+  virtual void read_config(Xml_Tree_Node* node);
+  // Writes this object as an Object element at the depth into the current document.
+  virtual void write_config(int indent);
+  // Called after every load of an existing file or a given buffer.
+  virtual void AfterLoadConfig() {}
+
+  const std::vector<rtti::Property>& published_properties() const override;
+
+  const UnicodeString& get_file_name() const { return file_name; }
+  bool get_save_status() const { return save_status; }
+
+  // The component's name, written as the Object element's Name attribute.
+  UnicodeString Name;
+  int Tag = 0;
+
+ protected:
+  UnicodeString file_name;
+  bool save_status = true;
+};
+
+// Destroys a settings object the way the platform does: saving first.
+struct QV_config_deleter {
+  void operator()(QV_config* config) const {
+    if (config == nullptr) return;
+    config->BeforeDestruction();
+    delete config;
+  }
+};
+template <class T>
+using QV_config_ptr = std::unique_ptr<T, QV_config_deleter>;
+
+// Creates a settings object the way the platform does: loading once it is constructed.
+template <class T, class... Args>
+QV_config_ptr<T> make_config(Args&&... args) {
+  QV_config_ptr<T> config(new T(std::forward<Args>(args)...));
+  config->AfterConstruction();
+  return config;
+}
+
+// Converts the published properties of one object into the settings XML of the current
+// document, starting at the depth.
+void ObjectToXml(rtti::Published& object, const UnicodeString& name, int indent);

@@ -1,0 +1,124 @@
+#include "base/Csv_Buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/base/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> fields(Csv_Buffer& csv) {
+  std::vector<std::string> out;
+  for (int i = 0; i < csv.field_count(); ++i) out.emplace_back(csv.Col(i));
+  return out;
+}
+
+std::vector<std::string> cut(const std::string& line, bool strict = false) {
+  auto csv = std::make_unique<Csv_Buffer>(',', strict);
+  csv->copy_into_buffer(line.c_str());
+  return fields(*csv);
+}
+
+using Fields = std::vector<std::string>;
+
+TEST(CsvBuffer, Splitting) {
+  struct Row {
+    const char* name;
+    std::string line;
+    Fields expected;
+  };
+  const Row rows[] = {
+      {"empty field between separators", "a,b,,c", {"a", "b", "", "c"}},
+      {"separator at the end gives no empty field", "a,b,", {"a", "b"}},
+      {"empty line has no fields", "", {}},
+      {"doubled quote inside quotes", "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+      {"quoted separator stays the separator", "\"a,b\",c", {"a,b", "c"}},
+      {"escaped separator does not split", "a\\,b,c", {"a,b", "c"}},
+      {"backslash before another character stays", "a\\nb,c", {"a\\nb", "c"}},
+      {"the letter s-cedilla is a letter", "\xBA" "a\xBA,b", {"\xBA" "a\xBA", "b"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(cut(row.line), row.expected);
+  }
+}
+
+TEST(CsvBuffer, StrictQuoteRule) {
+  // Strict: a quote inside quotes leaves them only before the separator.
+  EXPECT_EQ(cut("\"a\"b,c\",d", true), (Fields{"a\"b,c", "d"}));
+  EXPECT_EQ(cut("\"a\"b,c\",d", false), (Fields{"\"a\"b", "c\",d"}));  // not enclosed: quotes stay
+}
+
+TEST(CsvBuffer, NumbersAndBounds) {
+  auto csv = std::make_unique<Csv_Buffer>(';', false);
+  char line[] = "12;1,5;x;-3abc";
+  csv->set_buffer(line);
+  EXPECT_EQ(csv->get_int(0, -1), 12);
+  EXPECT_DOUBLE_EQ(csv->get_double(1, 0), 1.5);
+  EXPECT_EQ(csv->get_int(2, -1), -1);
+  EXPECT_EQ(csv->get_int(3, 0), -3);
+  EXPECT_EQ(csv->Col(4), nullptr);
+  EXPECT_EQ(csv->get_int(4, 99), 99);
+  EXPECT_DOUBLE_EQ(csv->get_double(4, 2.5), 2.5);
+  const std::string huge(70000, 'a');
+  csv->copy_into_buffer(huge.c_str());
+  EXPECT_EQ(std::string(csv->Col(0)).size(), static_cast<std::size_t>(Csv_Buffer::kBufferSize));
+}
+
+TEST(CsvFile, QuotedFieldOverTwoLines) {
+  TempDir dir;
+  dir.write("f.csv", "a,\"line one\nline two\",b\r\nc,d\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"a", "line one\nline two", "b"}));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"c", "d"}));
+  EXPECT_FALSE(csv->get_line());
+  EXPECT_FALSE(csv->open_file(dir.wide("none.csv").c_str()));
+}
+
+TEST(CsvFile, OpenQuoteAtTheEndDropsTheRecord) {
+  TempDir dir;
+  dir.write("f.csv", "a,b\n\"never closed\nmore\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  EXPECT_TRUE(csv->get_line());
+  EXPECT_FALSE(csv->get_line());
+}
+
+TEST(CsvFile, ContinuationLines) {
+  TempDir dir;
+  dir.write("f.csv", "a,b,\nc\nd,\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  csv->continuation = true;
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"a", "b"}));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"cd"}));
+}
+
+TEST(CsvFile, ARecordLongerThanTheBufferStops) {
+  TempDir dir;
+  std::string text = "\"";
+  for (int i = 0; i < 2000; ++i) text += std::string(60, 'x') + "\n";  // never closes, far past 64 KiB
+  dir.write("f.csv", text);
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  EXPECT_FALSE(csv->get_line());
+}
+
+TEST(CsvFile, BackslashQuoteReadsAsDoubledQuote) {
+  TempDir dir;
+  dir.write("f.csv", "\"a\\\"b\",c\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"a\"b", "c"}));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "base/QV_config.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/QvBuff.h"
+#include "platform/vcl/DateTime.h"
+#include "temp_dir.h"
+
+namespace {
+
+using rtti::Kind;
+
+struct Pen : rtti::Published {
+  int Width = 1;
+  UnicodeString Label;
+  const std::vector<rtti::Property>& published_properties() const override {
+    static const std::vector<rtti::Property> p = {rtti::ordinal("Width", Kind::Integer, &Pen::Width, 1),
+                                                  rtti::text("Label", &Pen::Label)};
+    return p;
+  }
+};
+
+struct Pens : rtti::Collection {
+  std::vector<std::unique_ptr<Pen>> items;
+  int item_count() const override { return static_cast<int>(items.size()); }
+  rtti::Published* item_at(int i) override { return items.at(static_cast<std::size_t>(i)).get(); }
+  rtti::Published* add_item() override { return items.emplace_back(std::make_unique<Pen>()).get(); }
+  void clear_items() override { items.clear(); }
+};
+
+enum Shape { Round, Square, Star };
+
+// A settings class with one property of every kind that settings files carry.
+struct Sample : QV_config {
+  explicit Sample(const UnicodeString& path) : QV_config(path) {}
+  bool showCollisions = false;
+  int count = 7;
+  std::int64_t big = 0;
+  Shape shape = Round;
+  unsigned marks = 0;
+  double ratio = 0.5;
+  std::int64_t price = 0;  // currency in 1/10000 units
+  UnicodeString text;
+  std::vector<UnicodeString> recent;
+  Pen pen;
+  Pens pens;
+  int binary = 0;
+  int loads = 0;
+
+  void AfterLoadConfig() override { ++loads; }
+  const std::vector<rtti::Property>& published_properties() const override {
+    static const std::vector<rtti::Property> p = rtti::extend(
+        QV_config::published_properties(),
+        {rtti::ordinal("showCollisions", Kind::Boolean, &Sample::showCollisions, 0),
+         rtti::ordinal("count", Kind::Integer, &Sample::count, 7),
+         rtti::ordinal("big", Kind::Int64, &Sample::big, 0),
+         rtti::ordinal("shape", Kind::Enumeration, &Sample::shape, 0, {"Round", "Square", "Star"}),
+         rtti::ordinal("marks", Kind::Set, &Sample::marks, 0, {"A", "B", "C"}),
+         rtti::floating("ratio", Kind::Float, &Sample::ratio),
+         rtti::ordinal("price", Kind::Currency, &Sample::price, 0),
+         rtti::text("text", &Sample::text),
+         rtti::strings("recent", &Sample::recent),
+         rtti::object("pen", &Sample::pen),
+         rtti::collection("pens", &Sample::pens),
+         rtti::ordinal("binary", Kind::Binary, &Sample::binary)});
+    return p;
+  }
+};
+
+const std::string kDeclaration = "<?xml version=\"1.0\"  encoding=\"none\"?>\n";
+
+std::string saved(Sample& s) {
+  QvBuff buff;
+  s.save_config(&buff);
+  return std::string(reinterpret_cast<const char*>(buff.data()), buff.length());
+}
+
+// The Property lines of a saved document, between the Object tags.
+std::string body_of(Sample& s) {
+  const std::string text = saved(s);
+  const std::size_t start = text.find(">\n", kDeclaration.size()) + 2;
+  return text.substr(start, text.rfind("</Object>") - start);
+}
+
+void load(Sample& s, const std::string& document) {
+  QvBuff buff;
+  buff.add(document.data(), static_cast<int>(document.size()));
+  s.load_config(&buff);
+}
+
+TEST(QVConfig, EmptyComponentDocument) {
+  QV_config s(u"");
+  auto text = [&] {
+    QvBuff buff;
+    s.save_config(&buff);
+    return std::string(reinterpret_cast<const char*>(buff.data()), buff.length());
+  };
+  EXPECT_EQ(text(), kDeclaration + "\n<Object>\n</Object>");
+  s.Name = u"settings";
+  EXPECT_EQ(text(), kDeclaration + "\n<Object Name=\"settings\">\n</Object>");
+}
+
+TEST(QVConfig, ValuesAndTheirCodes) {
+  struct Row {
+    const char* name;
+    std::function<void(Sample&)> set;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {"boolean", [](Sample& s) { s.showCollisions = true; }, "   <Property Name=\"showCollisions\" Type=\"9\">1</Property>\n"},
+      {"int8", [](Sample& s) { s.count = 100; }, "   <Property Name=\"count\" Type=\"2\">100</Property>\n"},
+      {"int16", [](Sample& s) { s.count = 1000; }, "   <Property Name=\"count\" Type=\"3\">1000</Property>\n"},
+      {"int32", [](Sample& s) { s.count = INT32_MIN; }, "   <Property Name=\"count\" Type=\"4\">-2147483648</Property>\n"},
+      {"int64", [](Sample& s) { s.big = 1LL << 40; }, "   <Property Name=\"big\" Type=\"19\">1099511627776</Property>\n"},
+      {"small int64", [](Sample& s) { s.big = -5; }, "   <Property Name=\"big\" Type=\"2\">-5</Property>\n"},
+      {"identifier", [](Sample& s) { s.shape = Star; }, "   <Property Name=\"shape\" Type=\"7\">Star</Property>\n"},
+      {"set", [](Sample& s) { s.marks = 3; }, "   <Property Name=\"marks\" Type=\"11\">A, B</Property>\n"},
+      {"currency", [](Sample& s) { s.price = 15000; }, "   <Property Name=\"price\" Type=\"16\">15000</Property>\n"},
+      {"string", [](Sample& s) { s.text = u"a<b&c"; }, "   <Property Name=\"text\" Type=\"6\">a&lt;b&amp;c</Property>\n"},
+      {"long string", [](Sample& s) { s.text = UnicodeString(std::u16string(256, u'x')); }, "   <Property Name=\"text\" Type=\"12\">" + std::string(256, 'x') + "</Property>\n"},
+      {"wide string", [](Sample& s) { s.text = u"Łódź"; }, "   <Property Name=\"text\" Type=\"18\">\xC5\x81\xC3\xB3\x64\xC5\xBA</Property>\n"},
+      {"line ends", [](Sample& s) { s.text = u"a\r\nb"; }, "   <Property Name=\"text\" Type=\"6\">a\nb</Property>\n"},
+      {"nested object", [](Sample& s) { s.pen.Width = 3; }, "   <Property Name=\"pen.Width\" Type=\"2\">3</Property>\n"},
+      {"string list", [](Sample& s) { s.recent = {u"x", u"y"}; }, "   <Property Name=\"recent.Strings\" Type=\"1\">\n      <Property Type=\"6\">x</Property>\n      <Property Type=\"6\">y</Property>\n   </Property>\n"},
+      {"collection", [](Sample& s) { s.pens.add_item(); static_cast<Pen*>(s.pens.add_item())->Label = u"p"; },
+       "   <Property Name=\"pens\" Type=\"14\">\n      <Items>\n         <Item>\n         </Item>\n         <Item>\n            <Property Name=\"Label\" Type=\"6\">p</Property>\n         </Item>\n      </Items>\n   </Property>\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sample s(u"");
+    s.ratio = 0.25;
+    row.set(s);
+    std::string body = body_of(s);
+    const std::string ratio = "   <Property Name=\"ratio\" Type=\"5\">0.25</Property>\n";
+    const std::size_t at = body.find(ratio);
+    ASSERT_NE(at, std::string::npos);
+    body.erase(at, ratio.size());
+    EXPECT_EQ(body, row.line);
+
+    Sample back(u"");
+    load(back, saved(s));
+    EXPECT_EQ(saved(back), saved(s)) << "reads back to the same document";
+  }
+}
+
+TEST(QVConfig, ReadingBack) {
+  Sample s(u"");
+  s.showCollisions = true;
+  s.count = -300;
+  s.shape = Square;
+  s.marks = 5;
+  s.ratio = 0.1;
+  s.price = 15000;
+  s.text = u"  lead\nline";
+  s.recent = {u"a", u"Łód"};
+  s.pen.Label = u"pen";
+  s.pens.add_item();
+  s.pens.add_item();
+  s.binary = 9;
+  Sample back(u"");
+  load(back, saved(s));
+  EXPECT_EQ(back.loads, 1);
+  EXPECT_TRUE(back.showCollisions);
+  EXPECT_EQ(back.count, -300);
+  EXPECT_EQ(back.shape, Square);
+  EXPECT_EQ(back.marks, 5u);
+  EXPECT_EQ(back.ratio, 0.1);
+  EXPECT_EQ(back.price, 15000);
+  // Leading blanks are lost and a lone LF comes back as CR LF.
+  EXPECT_EQ(back.text, UnicodeString(u"lead\r\nline"));
+  EXPECT_EQ(back.recent, (std::vector<UnicodeString>{u"a", u"Łód"}));
+  EXPECT_EQ(back.pen.Label, UnicodeString(u"pen"));
+  EXPECT_EQ(back.pens.item_count(), 2);
+  EXPECT_EQ(back.binary, 0) << "binary values are left out";
+}
+
+TEST(QVConfig, UnknownAndMismatchedPropertiesAreSkipped) {
+  Sample s(u"");
+  load(s, kDeclaration + "\n<Object>\n   <Property Name=\"nosuch\" Type=\"2\">1</Property>\n"
+                          "   <Property Name=\"count\" Type=\"6\">x</Property>\n"
+                          "   <Property Name=\"marks\" Type=\"11\">A, Z</Property>\n"
+                          "   <Property Name=\"shape\" Type=\"7\">Star</Property>\n</Object>");
+  EXPECT_EQ(s.count, 7);
+  EXPECT_EQ(s.marks, 0u);
+  EXPECT_EQ(s.shape, Star);
+}
+
+TEST(QVConfig, DamagedDocumentChangesNothingButCallsTheHook) {
+  Sample s(u"");
+  load(s, kDeclaration + "<Object><Property Name=\"count\" Type=\"2\">1</Property>");
+  EXPECT_EQ(s.count, 7);
+  EXPECT_EQ(s.loads, 1);
+}
+
+TEST(QVConfig, LifecycleLoadsAfterConstructionAndSavesBeforeDestruction) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("a/b/settings.xml"));
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->loads, 0) << "no file: the defaults stay and the hook is not called";
+    s->count = 42;
+  }
+  ASSERT_NE(dir.read("a/b/settings.xml").find("<Property Name=\"count\" Type=\"2\">42</Property>"), std::string::npos);
+  auto again = make_config<Sample>(path);
+  EXPECT_EQ(again->loads, 1);
+  EXPECT_EQ(again->count, 42);
+  EXPECT_TRUE(again->get_save_status());
+}
+
+TEST(QVConfig, FailedSaveKeepsTheOldFileAndReportsIt) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  Sample s(path);
+  s.count = 1;
+  s.save_config(UnicodeString());
+  ASSERT_TRUE(s.get_save_status());
+  const std::string before = dir.read("settings.xml");
+
+  // The folder can no longer take the temporary file.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+  s.count = 2;
+  s.save_config(UnicodeString());
+  const bool writable_anyway = ::geteuid() == 0;  // root writes into read-only folders
+  ::chmod(dir.path().c_str(), 0700);
+  if (!writable_anyway) {
+    EXPECT_FALSE(s.get_save_status());
+    EXPECT_EQ(dir.read("settings.xml"), before);
+  }
+
+  // A folder in the file's place cannot be replaced: the status says so, nothing is left over.
+  Sample blocked(UnicodeString(dir.wide("dir.xml")));
+  std::filesystem::create_directory(dir.file("dir.xml"));
+  std::filesystem::create_directory(dir.file("dir.xml/x"));
+  blocked.save_config(UnicodeString());
+  EXPECT_FALSE(blocked.get_save_status());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("dir.xml.tmp")));
+  s.save_config(UnicodeString());
+  EXPECT_TRUE(s.get_save_status());
+}
+
+TEST(QVConfig, DecimalSeparatorIsRestored) {
+  FormatSettings.DecimalSeparator = u',';
+  Sample s(u"");
+  s.ratio = 1.5;
+  EXPECT_NE(saved(s).find(">1.5<"), std::string::npos);
+  EXPECT_EQ(FormatSettings.DecimalSeparator, u',');
+  FormatSettings.DecimalSeparator = u'.';
+}
+
+}  // namespace

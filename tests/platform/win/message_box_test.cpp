@@ -1,0 +1,42 @@
+#include "platform/win/message_box.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageBox, ScriptedAnswersThenCancel) {
+  win::clear_message_boxes();
+  win::script_message_box_answers({IDYES, IDOK});
+  EXPECT_EQ(MessageBoxW(nullptr, u"first", u"caption", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxW(nullptr, u"second", nullptr, MB_OK), IDOK);
+  EXPECT_EQ(MessageBoxW(nullptr, nullptr, u"third", MB_OKCANCEL), IDCANCEL);  // no script: Cancel
+  const auto boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, u"first");
+  EXPECT_EQ(boxes[0].type, MB_YESNO);
+  EXPECT_EQ(boxes[1].caption, u"");
+  EXPECT_EQ(boxes[2].answer, IDCANCEL);
+  win::clear_message_boxes();
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
+TEST(MessageBox, EndProcessHook) {
+  int code = 0;
+  win::set_end_process_hook([&code](int exit_code) {
+    code = exit_code;
+    throw exit_code;
+  });
+  EXPECT_THROW(win::end_process(5), int);
+  EXPECT_EQ(code, 5);
+  win::set_end_process_hook(nullptr);
+  EXPECT_EXIT(win::end_process(3), ::testing::ExitedWithCode(3), "");
+}
+
+TEST(MessageBox, SoundsAreCounted) {
+  const int before = win::sound_count();
+  Beep(440, 10);
+  MessageBeep(0);
+  EXPECT_EQ(win::sound_count(), before + 2);
+}
+
+}  // namespace
