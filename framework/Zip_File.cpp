@@ -1,0 +1,262 @@
+#include "framework/Zip_File.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/assertions.h"
+#include "base/path_parts.h"
+
+namespace {
+
+// Entries are read and written in pieces of at most 16 MiB.
+constexpr unsigned long long kPiece = 0x1000000ULL;
+// unzip_current_file copies through a buffer of 16 KiB.
+constexpr unsigned kFilePiece = 0x4000;
+// What the written entries declare: host system 10 (Windows NTFS) and version 4.5
+// (zip64), the version the archives of the Windows build carry.
+constexpr uLong kVersionMadeBy = 0x0A2D;
+// General-purpose flag bit 11: the entry's name is UTF-8.
+constexpr uLong kFlagUtf8Names = 0x0800;
+// Deflate at level 3: fast, and close to the best ratio on XML streams.
+constexpr int kLevel = 3;
+
+unzFile unz(void* handle) { return static_cast<unzFile>(handle); }
+zipFile zipf(void* handle) { return static_cast<zipFile>(handle); }
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Zip_File
+
+Zip_File::Zip_File(const UnicodeString& path, const char* password)
+    : password_(password != nullptr ? password : ""), has_password_(password != nullptr), path_(path) {
+  const std::string utf8 = native_path(path.str());
+  handle_ = unzOpen64(utf8.c_str());
+  if (handle_ == nullptr) return;
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(unz(handle_), &global) == UNZ_OK)
+    entry_count_ = static_cast<unsigned>(std::min<ZPOS64_T>(global.number_entry, 0xFFFFFFFFu));
+}
+
+Zip_File::~Zip_File() {
+  if (handle_ == nullptr) return;
+  if (reading_) unzCloseCurrentFile(unz(handle_));
+  unzClose(unz(handle_));
+}
+
+bool Zip_File::goto_first_file() {
+  end_read_current_file();
+  if (handle_ == nullptr || entry_count_ == 0) return false;
+  if (unzGoToFirstFile(unz(handle_)) != UNZ_OK) return false;
+  return get_current_file_info();
+}
+
+bool Zip_File::goto_next_file() {
+  end_read_current_file();
+  if (handle_ == nullptr || entry_count_ == 0) return false;
+  if (unzGoToNextFile(unz(handle_)) != UNZ_OK) return false;
+  return get_current_file_info();
+}
+
+bool Zip_File::goto_file(const char* name) {
+  end_read_current_file();
+  if (handle_ == nullptr || entry_count_ == 0 || name == nullptr) return false;
+  if (unzLocateFile(unz(handle_), name, 0) != UNZ_OK) return false;
+  return get_current_file_info();
+}
+
+bool Zip_File::get_current_file_info() {
+  if (handle_ == nullptr) return false;
+  unz_file_info64 file{};
+  if (unzGetCurrentFileInfo64(unz(handle_), &file, name_, kNameSize - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  name_[std::min<std::size_t>(file.size_filename, kNameSize - 1)] = '\0';
+  uncompressed_size_ = file.uncompressed_size;
+  info_.seconds = static_cast<std::int32_t>(file.tmu_date.tm_sec);
+  info_.minutes = static_cast<std::int32_t>(file.tmu_date.tm_min);
+  info_.hours = static_cast<std::int32_t>(file.tmu_date.tm_hour);
+  info_.day = static_cast<std::int32_t>(file.tmu_date.tm_mday);
+  info_.month = static_cast<std::int32_t>(file.tmu_date.tm_mon);
+  info_.year = static_cast<std::int32_t>(file.tmu_date.tm_year);
+  info_.dos_date = file.dosDate;
+  info_.internal_attributes = file.internal_fa;
+  info_.external_attributes = file.external_fa;
+  return true;
+}
+
+bool Zip_File::open_current_file(const char* password) {
+  end_read_current_file();
+  if (handle_ == nullptr) return false;
+  const int result = has_password_ ? unzOpenCurrentFilePassword(unz(handle_), password)
+                                   : unzOpenCurrentFile(unz(handle_));
+  reading_ = result == UNZ_OK;
+  return reading_;
+}
+
+bool Zip_File::begin_read_current_file() { return open_current_file(password_.c_str()); }
+
+bool Zip_File::begin_read_current_file(const char* password) { return open_current_file(password); }
+
+unsigned long long Zip_File::read_current_file(void* buffer, unsigned long long size) {
+  read_failed_ = false;
+  if (buffer == nullptr || size == 0) return 0;
+  if (!reading_ && !begin_read_current_file()) {
+    read_failed_ = true;
+    return 0;
+  }
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  unsigned long long done = 0;
+  while (done < size) {
+    const unsigned piece = static_cast<unsigned>(std::min(size - done, kPiece));
+    const int n = unzReadCurrentFile(unz(handle_), bytes + done, piece);
+    if (n < 0) {
+      read_failed_ = true;
+      return 0;
+    }
+    if (n == 0) break;
+    done += static_cast<unsigned>(n);
+  }
+  return done;
+}
+
+bool Zip_File::end_read_current_file() {
+  if (!reading_) return true;
+  reading_ = false;
+  return unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
+}
+
+bool Zip_File::unzip_current_file(const char16_t* path) { return unzip_current_file(path, password_.c_str()); }
+
+bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
+  if (path == nullptr || !open_current_file(password)) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native_path(path).c_str(), "wb"));
+  if (!file) return false;
+  std::vector<unsigned char> buffer(kFilePiece);
+  for (;;) {
+    const int n = unzReadCurrentFile(unz(handle_), buffer.data(), kFilePiece);
+    if (n < 0) {
+      end_read_current_file();
+      return false;
+    }
+    if (n == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), file.get()) != static_cast<std::size_t>(n)) {
+      end_read_current_file();
+      return false;
+    }
+  }
+  // Closing the entry checks its checksum; closing the file flushes it.
+  const bool entry_sound = end_read_current_file();
+  return std::fclose(file.release()) == 0 && entry_sound;
+}
+
+bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
+  if (!goto_file(name)) return false;
+  if (uncompressed_size_ > kMaxTextFileSize) return false;
+  // Two bytes per character; an odd last byte is no character.
+  const std::size_t characters = static_cast<std::size_t>(uncompressed_size_ / 2);
+  std::vector<unsigned char> bytes(characters * 2);
+  if (characters > 0 && read_current_file(bytes.data(), bytes.size()) != bytes.size()) {
+    end_read_current_file();
+    return false;
+  }
+  // Closing the entry after its last byte checks its checksum.
+  if (!end_read_current_file()) return false;
+  std::u16string wide(characters, u'\0');
+  for (std::size_t i = 0; i < characters; ++i)
+    wide[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  text = UnicodeString(std::move(wide));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Zip_Write_File
+
+Zip_Write_File::Zip_Write_File(const UnicodeString* path, bool create, const char* password)
+    : password_(password != nullptr ? password : ""), has_password_(password != nullptr) {
+  COLL_ASSERT(path != nullptr);
+  const std::string utf8 = native_path(path->str());
+  handle_ = zipOpen64(utf8.c_str(), create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+  if (handle_ == nullptr) throw std::runtime_error("zipOpen");
+}
+
+Zip_Write_File::~Zip_Write_File() { zipClose(zipf(handle_), nullptr); }
+
+void Zip_Write_File::begin_write_file(const char* name, zip_fileinfo_l* info) {
+  begin_write_file(name, password(), info);
+}
+
+void Zip_Write_File::begin_write_file(const char* name, const char* password, zip_fileinfo_l* info) {
+  zip_fileinfo file{};
+  if (info != nullptr) {
+    file.tmz_date.tm_sec = static_cast<uInt>(info->seconds);
+    file.tmz_date.tm_min = static_cast<uInt>(info->minutes);
+    file.tmz_date.tm_hour = static_cast<uInt>(info->hours);
+    file.tmz_date.tm_mday = static_cast<uInt>(info->day);
+    file.tmz_date.tm_mon = static_cast<uInt>(info->month);
+    file.tmz_date.tm_year = static_cast<uInt>(info->year);
+    file.dosDate = static_cast<uLong>(info->dos_date);
+    file.internal_fa = static_cast<uLong>(info->internal_attributes & 0xFFFFu);
+    file.external_fa = static_cast<uLong>(info->external_attributes & 0xFFFFFFFFu);
+  }
+  // An encrypted entry needs its checksum before its data, which a streamed entry does
+  // not have: minizip would write a check byte that every reader rejects, so the data
+  // could never be read back. Such an entry is refused rather than written unreadable.
+  if (password != nullptr) throw std::runtime_error("begin_write_file");
+  const int result = zipOpenNewFileInZip4_64(zipf(handle_), name, info != nullptr ? &file : nullptr, nullptr, 0,
+                                             nullptr, 0, nullptr, Z_DEFLATED, kLevel, 0, -MAX_WBITS, 8,
+                                             Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kFlagUtf8Names, 1);
+  if (result != ZIP_OK) throw std::runtime_error("begin_write_file");
+}
+
+void Zip_Write_File::write_file(const void* data, unsigned long long size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  unsigned long long done = 0;
+  do {
+    const unsigned piece = static_cast<unsigned>(std::min(size - done, kPiece));
+    if (zipWriteInFileInZip(zipf(handle_), bytes != nullptr ? bytes + done : nullptr, piece) != ZIP_OK)
+      throw std::runtime_error("write_file");
+    done += piece;
+  } while (done < size);
+}
+
+void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom) {
+  begin_write_file(name, password(), nullptr);
+  std::vector<unsigned char> bytes;
+  bytes.reserve(static_cast<std::size_t>(text.Length()) * 2 + 2);
+  if (bom) {
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFE);
+  }
+  for (char16_t c : text.view()) {
+    bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(c >> 8));
+  }
+  write_file(bytes.data(), bytes.size());
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool zip_copy_file_to_from(Zip_Write_File* to, Zip_File* from, const char* name) {
+  COLL_ASSERT(to != nullptr && from != nullptr);
+  if (!from->goto_file(name)) return false;
+  to->begin_write_file(name, nullptr);
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(kPiece));
+  for (;;) {
+    const unsigned long long n = from->read_current_file(buffer.data(), buffer.size());
+    if (from->read_failed()) return false;
+    to->write_file(buffer.data(), n);
+    if (n < buffer.size()) break;
+  }
+  return from->end_read_current_file();
+}

@@ -1,0 +1,51 @@
+#include "framework/vcl_qv_PluginBase.h"
+
+#include "base/TextId.h"
+#include "framework/Localizer.h"
+#include "framework/Window.h"
+#include "framework/viewer_functions.h"
+#include "platform/devex/dxCore.h"
+
+namespace vcl_qv {
+
+void* _pid = nullptr;
+
+namespace {
+
+// The host's text through the caption object's host handle; null while there is none
+// (before the load has created it, and after the unload).
+const char16_t* host_text(const char* key) {
+  if (Window::localizer == nullptr || key == nullptr) return nullptr;
+  return ::get_text(Window::localizer->host(), key);
+}
+
+}  // namespace
+
+const char16_t* localization_text_callback(const char* key) {
+  const char16_t* text = host_text(key);
+  return text != nullptr ? text : u"";
+}
+
+void PluginBase::on_plugin_load(void* host, bool flag, HWND main_window) {
+  _pid = host;
+  vcl::PluginBase::on_plugin_load(host, flag, main_window);
+  SetLocalizationEvent(localization_text_callback);
+  dxInitialize();
+  // The common look's object (vcl_qv::Window::updateDesign) comes with the common look.
+  delete Window::localizer;
+  Window::localizer = new Localizer(host);
+}
+
+void PluginBase::on_plugin_unload() {
+  vcl::PluginBase::on_plugin_unload();
+  delete Window::localizer;
+  Window::localizer = nullptr;
+  dxFinalize();
+}
+
+UnicodeString PluginBase::getText(const char* key) {
+  const char16_t* text = host_text(key);
+  return text != nullptr ? UnicodeString(text) : UnicodeString();
+}
+
+}  // namespace vcl_qv

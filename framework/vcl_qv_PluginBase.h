@@ -1,0 +1,34 @@
+// The plug-in base that binds the house library to the host: the components' text
+// lookup answers the host's texts in the user's language, DevExpress is initialised
+// while the plug-in is loaded, and every part of the plug-in takes its texts by key.
+#pragma once
+
+#include "framework/vcl_PluginBase.h"
+
+namespace vcl_qv {
+
+// A copy of the host handle, set when the plug-in is loaded.
+extern void* _pid;
+
+class PluginBase : public vcl::PluginBase {
+ public:
+  PluginBase(HINSTANCE module, const UnicodeString& name) : vcl::PluginBase(module, name.str()) {}
+
+  // In this order: keeps the host handle in _pid; the root's load (host handle, main
+  // window, texts); installs the text lookup; initialises DevExpress; creates the caption
+  // object (vcl_qv::Window::localizer) on the host handle.
+  void on_plugin_load(void* host, bool flag, HWND main_window) override;
+  // In this order: the base's unload (the registered windows are deleted); deletes the
+  // caption object; finalises DevExpress.
+  void on_plugin_unload() override;
+
+  // The host's text for the key while the caption object exists, copied; otherwise
+  // empty, without asking the host.
+  UnicodeString getText(const char* key);
+};
+
+// The text lookup of the house library: the host's text for the key while the plug-in
+// is loaded, otherwise the empty text.
+const char16_t* localization_text_callback(const char* key);
+
+}  // namespace vcl_qv

@@ -1,0 +1,349 @@
+#include "framework/Zip_File.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/framework/test_files.h"
+
+namespace {
+
+using test::TempFolder;
+
+// Bytes that deflate well and bytes that do not, so that both paths of the reader run.
+std::string text_bytes(std::size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) bytes += "<Collision Name=\"walls and pipes\" Epsilon=\"0.010000\"/>\n";
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string noise_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  unsigned state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 23);
+  }
+  return bytes;
+}
+
+std::string read_entry(Zip_File& zip, const char* name) {
+  if (!zip.goto_file(name)) return "<missing>";
+  std::string bytes(static_cast<std::size_t>(zip.current_file_size()), '\0');
+  const unsigned long long n = bytes.empty() ? 0 : zip.read_current_file(bytes.data(), bytes.size());
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
+}
+
+std::vector<std::string> entry_names(Zip_File& zip) {
+  std::vector<std::string> names;
+  for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) names.emplace_back(zip.current_file_name());
+  return names;
+}
+
+TEST(Zip_File, ReadsStoredAndDeflatedEntriesThatTheZipToolWrote) {
+  TempFolder folder;
+  const std::string text = text_bytes(100000);
+  const std::string noise = noise_bytes(70000);
+  test::write_file(folder.file("deflated.xml"), text);
+  test::write_file(folder.file("stored.bin"), noise);
+  test::write_file(folder.file("empty.txt"), "");
+  ASSERT_EQ(test::run({"zip", "-q", "-9", "tool.zip", "deflated.xml", "empty.txt"}, folder.path()), 0);
+  ASSERT_EQ(test::run({"zip", "-q", "-0", "tool.zip", "stored.bin"}, folder.path()), 0);
+
+  Zip_File zip(folder.wfile("tool.zip"), nullptr);
+  ASSERT_TRUE(zip.is_open());
+  EXPECT_EQ(zip.entry_count(), 3u);
+  EXPECT_EQ(entry_names(zip), (std::vector<std::string>{"deflated.xml", "empty.txt", "stored.bin"}));
+  EXPECT_EQ(read_entry(zip, "deflated.xml"), text);
+  EXPECT_EQ(read_entry(zip, "stored.bin"), noise);
+  EXPECT_EQ(read_entry(zip, "empty.txt"), "");
+  EXPECT_EQ(read_entry(zip, "absent"), "<missing>");
+  EXPECT_EQ(read_entry(zip, "DEFLATED.XML"), "<missing>");  // names compare exactly
+}
+
+TEST(Zip_File, ReadsAnEntryInPiecesAndStopsAtItsEnd) {
+  TempFolder folder;
+  const std::string text = text_bytes(5000);
+  test::write_file(folder.file("a.xml"), text);
+  ASSERT_EQ(test::run({"zip", "-q", "tool.zip", "a.xml"}, folder.path()), 0);
+
+  Zip_File zip(folder.wfile("tool.zip"), nullptr);
+  ASSERT_TRUE(zip.goto_file("a.xml"));
+  std::string first(3000, '\0');
+  EXPECT_EQ(zip.read_current_file(first.data(), first.size()), 3000u);
+  std::string rest(9000, '\0');
+  EXPECT_EQ(zip.read_current_file(rest.data(), rest.size()), 2000u);
+  EXPECT_EQ(first + rest.substr(0, 2000), text);
+  EXPECT_EQ(zip.read_current_file(rest.data(), rest.size()), 0u);
+  EXPECT_FALSE(zip.read_failed());
+  EXPECT_TRUE(zip.end_read_current_file());
+  // A null buffer or no room reads nothing.
+  EXPECT_EQ(zip.read_current_file(nullptr, 10), 0u);
+  EXPECT_EQ(zip.read_current_file(rest.data(), 0), 0u);
+}
+
+TEST(Zip_File, ArchivesThatAreNoArchivesAnswerFalseAndZero) {
+  TempFolder folder;
+  test::write_file(folder.file("plain.zip"), "this is not a zip archive at all");
+  struct Case {
+    const char* name;
+    std::u16string path;
+  };
+  const Case cases[] = {
+      {"not a zip archive", folder.wfile("plain.zip")},
+      {"missing file", folder.wfile("missing.zip")},
+      {"empty path", u""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Zip_File zip(row.path, nullptr);
+    EXPECT_FALSE(zip.is_open());
+    EXPECT_EQ(zip.entry_count(), 0u);
+    EXPECT_FALSE(zip.goto_first_file());
+    EXPECT_FALSE(zip.goto_next_file());
+    EXPECT_FALSE(zip.goto_file("a"));
+    EXPECT_FALSE(zip.begin_read_current_file());
+    char buffer[16];
+    EXPECT_EQ(zip.read_current_file(buffer, sizeof buffer), 0u);
+    UnicodeString text;
+    EXPECT_FALSE(zip.read_text_file("a", text));
+    EXPECT_FALSE(zip.unzip_current_file(folder.wfile("out").c_str()));
+  }
+}
+
+TEST(Zip_Write_File, WritesAnArchiveThatTheUnzipToolAccepts) {
+  TempFolder folder;
+  const std::string text = text_bytes(200000);
+  const std::string noise = noise_bytes(50000);
+  {
+    const UnicodeString path(folder.wfile("ours.zip"));
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.begin_write_file("collision/collision.xml", nullptr);
+    zip.write_file(text.data(), text.size());
+    zip.begin_write_file("noise.bin", nullptr);
+    zip.write_file(noise.data(), noise.size());
+    zip.begin_write_file("empty", nullptr);
+    zip.write_file(nullptr, 0);
+    // Names are written as UTF-8 and marked so.
+    zip.begin_write_file("\xc5\x82\xc4\x85ka.txt", nullptr);
+    zip.write_file("x", 1);
+  }
+  ASSERT_EQ(test::run({"unzip", "-tq", "ours.zip"}, folder.path()), 0);
+  ASSERT_EQ(test::run({"unzip", "-q", "ours.zip", "-d", "out"}, folder.path()), 0);
+  EXPECT_EQ(test::read_file(folder.file("out/collision/collision.xml")), text);
+  EXPECT_EQ(test::read_file(folder.file("out/noise.bin")), noise);
+  EXPECT_EQ(test::read_file(folder.file("out/empty")), "");
+  EXPECT_EQ(test::read_file(folder.file("out/\xc5\x82\xc4\x85ka.txt")), "x");
+
+  // And our reader gives the same bytes back.
+  Zip_File zip(folder.wfile("ours.zip"), nullptr);
+  EXPECT_EQ(entry_names(zip), (std::vector<std::string>{"collision/collision.xml", "noise.bin", "empty",
+                                                         "\xc5\x82\xc4\x85ka.txt"}));
+  EXPECT_EQ(read_entry(zip, "collision/collision.xml"), text);
+  EXPECT_EQ(read_entry(zip, "noise.bin"), noise);
+}
+
+TEST(Zip_Write_File, KeepsTheDateAndAttributesItIsGiven) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("dated.zip"));
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip_fileinfo_l info;
+    info.seconds = 30;
+    info.minutes = 15;
+    info.hours = 10;
+    info.day = 14;
+    info.month = 11;  // December
+    info.year = 2026;
+    info.external_attributes = 0x20;
+    zip.begin_write_file("dated.txt", &info);
+    zip.write_file("abc", 3);
+  }
+  Zip_File zip(path, nullptr);
+  ASSERT_TRUE(zip.goto_file("dated.txt"));
+  const zip_fileinfo_l& info = zip.current_file_info();
+  EXPECT_EQ(info.year, 2026);
+  EXPECT_EQ(info.month, 11);
+  EXPECT_EQ(info.day, 14);
+  EXPECT_EQ(info.hours, 10);
+  EXPECT_EQ(info.minutes, 15);
+  EXPECT_EQ(info.seconds, 30);  // DOS time keeps even seconds
+  EXPECT_EQ(info.external_attributes, 0x20u);
+  EXPECT_EQ(zip.current_file_size(), 3u);
+}
+
+TEST(Zip_Write_File, CreateStartsEmptyAndAppendKeepsTheEntries) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("a.zip"));
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.begin_write_file("first", nullptr);
+    zip.write_file("1", 1);
+  }
+  {
+    Zip_Write_File zip(&path, false, nullptr);
+    zip.begin_write_file("second", nullptr);
+    zip.write_file("22", 2);
+  }
+  {
+    Zip_File zip(path, nullptr);
+    EXPECT_EQ(entry_names(zip), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(read_entry(zip, "first"), "1");
+    EXPECT_EQ(read_entry(zip, "second"), "22");
+  }
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.begin_write_file("third", nullptr);
+    zip.write_file("333", 3);
+  }
+  Zip_File zip(path, nullptr);
+  EXPECT_EQ(entry_names(zip), (std::vector<std::string>{"third"}));
+}
+
+TEST(Zip_Write_File, RaisesNamingTheOperation) {
+  TempFolder folder;
+  const UnicodeString in_missing_folder(folder.wfile("no/such/folder/a.zip"));
+  const UnicodeString missing_archive(folder.wfile("missing.zip"));
+  for (const UnicodeString* path : {&in_missing_folder, &missing_archive}) {
+    try {
+      Zip_Write_File zip(path, path == &in_missing_folder, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "zipOpen");
+    }
+  }
+}
+
+TEST(Zip_Write_File, TextFilesAreLittleEndianUtf16WithAnOptionalMark) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("text.zip"));
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.write_text_file("bom.txt", u"AB", true);
+    zip.write_text_file("plain.txt", u"\u0141\u00f3d\u017a", false);
+  }
+  ASSERT_EQ(test::run({"unzip", "-q", "text.zip", "-d", "out"}, folder.path()), 0);
+  EXPECT_EQ(test::read_file(folder.file("out/bom.txt")), std::string("\xFF\xFE\x41\x00\x42\x00", 6));
+
+  Zip_File zip(path, nullptr);
+  UnicodeString text;
+  ASSERT_TRUE(zip.read_text_file("bom.txt", text));
+  EXPECT_EQ(text.str(), u"\uFEFFAB");  // the mark stays as the first character
+  ASSERT_TRUE(zip.read_text_file("plain.txt", text));
+  EXPECT_EQ(text.str(), u"\u0141\u00f3d\u017a");
+  text = u"kept";
+  EXPECT_FALSE(zip.read_text_file("absent.txt", text));
+  EXPECT_EQ(text.str(), u"kept");
+}
+
+TEST(Zip_File, ReadTextFileIgnoresAnOddLastByte) {
+  TempFolder folder;
+  test::write_file(folder.file("odd.txt"), std::string("A\0B\0C", 5));
+  ASSERT_EQ(test::run({"zip", "-q", "odd.zip", "odd.txt"}, folder.path()), 0);
+  Zip_File zip(folder.wfile("odd.zip"), nullptr);
+  UnicodeString text;
+  ASSERT_TRUE(zip.read_text_file("odd.txt", text));
+  EXPECT_EQ(text.str(), u"AB");
+}
+
+// Flips one byte inside the compressed data of the archive's only entry.
+void damage_entry(const std::string& path, const std::string& entry_name) {
+  std::string bytes = test::read_file(path);
+  // Local header: 30 bytes, then the name and the extra field.
+  const std::size_t name_length = static_cast<unsigned char>(bytes[26]) | (static_cast<unsigned char>(bytes[27]) << 8);
+  const std::size_t extra_length = static_cast<unsigned char>(bytes[28]) | (static_cast<unsigned char>(bytes[29]) << 8);
+  ASSERT_EQ(bytes.substr(30, name_length), entry_name);
+  bytes[30 + name_length + extra_length + 40] ^= 0x55;
+  test::write_file(path, bytes);
+}
+
+TEST(Zip_File, DamagedDataIsAFailureNotAShortText) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("damaged.zip"));
+  UnicodeString original;
+  for (int i = 0; i < 2000; ++i) original += UnicodeString(u"line of text ") + UnicodeString(i) + u"\n";
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.write_text_file("a.txt", original, false);
+  }
+  damage_entry(folder.file("damaged.zip"), "a.txt");
+  Zip_File zip(path, nullptr);
+  UnicodeString text = u"kept";
+  EXPECT_FALSE(zip.read_text_file("a.txt", text));
+  EXPECT_EQ(text.str(), u"kept");
+}
+
+TEST(zip_copy_file_to_from, CopiesAnEntryAndReportsAFailedRead) {
+  TempFolder folder;
+  const std::string text = text_bytes(30000);
+  const UnicodeString source_path(folder.wfile("source.zip"));
+  {
+    Zip_Write_File zip(&source_path, true, nullptr);
+    zip.begin_write_file("a.xml", nullptr);
+    zip.write_file(text.data(), text.size());
+  }
+  const UnicodeString target_path(folder.wfile("target.zip"));
+  {
+    Zip_File source(source_path, nullptr);
+    Zip_Write_File target(&target_path, true, nullptr);
+    EXPECT_TRUE(zip_copy_file_to_from(&target, &source, "a.xml"));
+    EXPECT_FALSE(zip_copy_file_to_from(&target, &source, "absent.xml"));
+  }
+  Zip_File copy(target_path, nullptr);
+  EXPECT_EQ(entry_names(copy), (std::vector<std::string>{"a.xml"}));
+  EXPECT_EQ(read_entry(copy, "a.xml"), text);
+
+  damage_entry(folder.file("source.zip"), "a.xml");
+  Zip_File source(source_path, nullptr);
+  const UnicodeString second_path(folder.wfile("second.zip"));
+  Zip_Write_File target(&second_path, true, nullptr);
+  EXPECT_FALSE(zip_copy_file_to_from(&target, &source, "a.xml"));
+}
+
+TEST(Zip_File, UnzipsTheCurrentEntryIntoAFile) {
+  TempFolder folder;
+  const std::string noise = noise_bytes(100000);
+  const UnicodeString path(folder.wfile("a.zip"));
+  {
+    Zip_Write_File zip(&path, true, nullptr);
+    zip.begin_write_file("noise.bin", nullptr);
+    zip.write_file(noise.data(), noise.size());
+  }
+  test::write_file(folder.file("out.bin"), "old content that is replaced");
+  Zip_File zip(path, nullptr);
+  ASSERT_TRUE(zip.goto_first_file());
+  EXPECT_TRUE(zip.unzip_current_file(folder.wfile("out.bin").c_str()));
+  EXPECT_EQ(test::read_file(folder.file("out.bin")), noise);
+  EXPECT_FALSE(zip.unzip_current_file(folder.wfile("no/such/folder/out.bin").c_str()));
+}
+
+// Debian's minizip decrypts nothing, and an entry encrypted while it is streamed would
+// carry a check byte that every reader rejects: encrypted entries are refused both ways.
+TEST(Zip_File, EncryptedEntriesAreRefusedWithoutRaising) {
+  TempFolder folder;
+  test::write_file(folder.file("a.txt"), "hidden");
+  ASSERT_EQ(test::run({"zip", "-q", "-P", "s3cret", "secret.zip", "a.txt"}, folder.path()), 0);
+  Zip_File zip(folder.wfile("secret.zip"), "s3cret");
+  ASSERT_TRUE(zip.goto_file("a.txt"));
+  EXPECT_FALSE(zip.begin_read_current_file());
+  char buffer[8];
+  EXPECT_EQ(zip.read_current_file(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(zip.read_failed());
+  UnicodeString text;
+  EXPECT_FALSE(zip.read_text_file("a.txt", text));
+}
+
+TEST(Zip_Write_File, EncryptedEntriesAreRefused) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("secret.zip"));
+  Zip_Write_File zip(&path, true, "s3cret");
+  EXPECT_THROW(zip.write_text_file("a.txt", u"hidden", false), std::runtime_error);
+  EXPECT_THROW(zip.begin_write_file("b.txt", "other", nullptr), std::runtime_error);
+  EXPECT_NO_THROW(zip.begin_write_file("c.txt", nullptr, nullptr));  // an explicit null: no encryption
+}
+
+}  // namespace
