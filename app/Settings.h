@@ -72,8 +72,6 @@ class Settings : public QV_config {
   std::vector<UnicodeString> colorDialogCustomColors;
 
  private:
-  class GeometryItems;
 
   std::unique_ptr<QV_windows_config> windowsGeometry_;
-  std::unique_ptr<GeometryItems> geometryItems_;
 };

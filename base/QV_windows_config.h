@@ -90,6 +90,7 @@ class QV_windows_config : public rtti::Collection {
 
   QV_window_config* Add();
   QV_window_config* Items(int index) { return items.at(static_cast<std::size_t>(index)).get(); }
+  const QV_window_config* Items(int index) const { return items.at(static_cast<std::size_t>(index)).get(); }
 
   QV_window_config* main_item = nullptr;
 

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, WithoutAFileEveryPropertyHasItsDefault) {
   EXPECT_EQ(static_cast<std::int32_t>(settings->restCollidingObjectsColor), -19276);
   EXPECT_EQ(static_cast<std::int32_t>(settings->allNonCollidingObjectsColor), -1);
   EXPECT_TRUE(settings->colorDialogCustomColors.empty());
-  EXPECT_EQ(settings->windowsGeometry().Count(), 0);
+  EXPECT_EQ(settings->windowsGeometry().item_count(), 0);
 }
 
 TEST_F(SettingsTest, AFreshAccountGetsTheFolderAndTheFileWithAllProperties) {
@@ -101,12 +101,12 @@ TEST_F(SettingsTest, ValuesComeBackAfterARestart) {
   EXPECT_EQ(settings->collisionsColor, 0x80102030u);
   EXPECT_EQ(settings->allNonCollidingObjectsColor, 0u);
   EXPECT_EQ(settings->colorDialogCustomColors, (std::vector<UnicodeString>{u"ColorA=FFFFFF", u"ColorB=123456"}));
-  ASSERT_EQ(settings->windowsGeometry().Count(), 1);
+  ASSERT_EQ(settings->windowsGeometry().item_count(), 1);
   const QV_window_config* dialog = settings->windowsGeometry().find_item("TformMain");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->Left, -20);
   EXPECT_EQ(dialog->Width, 800);
-  EXPECT_EQ(dialog->Top, QV_window_config::kUnset);
+  EXPECT_EQ(dialog->Top, QV_window_config::kNotSet);
   EXPECT_EQ(dialog->Data, "grid=1");
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, WindowGeometryIsAssignedAsAWhole) {
   geometry.Add()->Id = "a";
   geometry.Add()->Id = "b";
   settings->setWindowsGeometry(geometry);
-  ASSERT_EQ(settings->windowsGeometry().Count(), 2);
+  ASSERT_EQ(settings->windowsGeometry().item_count(), 2);
   EXPECT_EQ(settings->windowsGeometry().find_item("old"), nullptr);
   EXPECT_NE(settings->windowsGeometry().find_item("b"), nullptr);
 }
