@@ -1,5 +1,6 @@
 #include "base/QvStr.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,14 @@ int compare_text(const char* a, const char* b, bool ignore_case) {
   }
   if (ignore_case) return 0;
   return case_order != 0 ? case_order : byte_order;
+}
+
+// The first text and every further one up to the null argument, one after another; a
+// null first text counts as empty.
+std::string joined(const char* first, va_list args) {
+  std::string all(first != nullptr ? first : "");
+  while (const char* next = va_arg(args, const char*)) all += next;
+  return all;
 }
 
 }  // namespace
@@ -161,10 +170,9 @@ QvStr& QvStr::set_substr(const char* text, int n) {
 }
 
 QvStr& QvStr::cpyncat(const char* first, ...) {
-  std::string all(first != nullptr ? first : "");
   va_list args;
   va_start(args, first);
-  while (const char* next = va_arg(args, const char*)) all += next;
+  const std::string all = joined(first, args);
   va_end(args);
   if (all.empty()) return *this;
   assign(all.data(), static_cast<int>(all.size()));
@@ -243,10 +251,9 @@ QvStr& QvStr::add(const void* data, int n) {
 }
 
 QvStr& QvStr::ncat(const char* first, ...) {
-  std::string all(first != nullptr ? first : "");
   va_list args;
   va_start(args, first);
-  while (const char* next = va_arg(args, const char*)) all += next;
+  const std::string all = joined(first, args);
   va_end(args);
   if (all.empty()) return *this;
   const int old = length();

@@ -410,29 +410,24 @@ int del_prev_word(char* s, int pos) {
   return start;
 }
 
-char* str_n_cpy(char* dst, const char* src, int size) {
+namespace {
+
+// At most size - 1 characters of src and a terminator; a null src gives the empty text.
+template <typename Char>
+Char* n_cpy(Char* dst, const Char* src, int size) {
   if (dst == nullptr || size <= 0) return dst;
-  if (src == nullptr) {
-    dst[0] = 0;
-    return dst;
-  }
   int i = 0;
-  for (; i < size - 1 && src[i] != 0; ++i) dst[i] = src[i];
+  if (src != nullptr)
+    for (; i < size - 1 && src[i] != 0; ++i) dst[i] = src[i];
   dst[i] = 0;
   return dst;
 }
 
-char16_t* wcs_n_cpy(char16_t* dst, const char16_t* src, int size) {
-  if (dst == nullptr || size <= 0) return dst;
-  if (src == nullptr) {
-    dst[0] = 0;
-    return dst;
-  }
-  int i = 0;
-  for (; i < size - 1 && src[i] != 0; ++i) dst[i] = src[i];
-  dst[i] = 0;
-  return dst;
-}
+}  // namespace
+
+char* str_n_cpy(char* dst, const char* src, int size) { return n_cpy(dst, src, size); }
+
+char16_t* wcs_n_cpy(char16_t* dst, const char16_t* src, int size) { return n_cpy(dst, src, size); }
 
 char* str_n_cat(char* dst, const char* src, int size) {
   if (src == nullptr || dst == nullptr) return dst;

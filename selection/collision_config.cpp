@@ -59,14 +59,18 @@ void Config::reset() {
   MinVolume = 0.0;
 }
 
-void Config::copyFrom(const Config& source) {
-  if (&source == this) return;
+void Config::copySettings(const Config& source) {
   name = source.name;
   guid = source.guid;
   FirstGroup.copyFrom(source.FirstGroup, true);
   SecondGroup.copyFrom(source.SecondGroup, true);
   Epsilon = source.Epsilon;
   MinVolume = source.MinVolume;
+}
+
+void Config::copyFrom(const Config& source) {
+  if (&source == this) return;
+  copySettings(source);
   results.clear();
 }
 
@@ -76,15 +80,7 @@ std::unique_ptr<library::Object> Config::duplicate() const {
   return copy;
 }
 
-void Config::adopt(library::Object& other) {
-  auto& source = dynamic_cast<Config&>(other);
-  name = source.name;
-  guid = source.guid;
-  FirstGroup.copyFrom(source.FirstGroup, true);
-  SecondGroup.copyFrom(source.SecondGroup, true);
-  Epsilon = source.Epsilon;
-  MinVolume = source.MinVolume;
-}
+void Config::adopt(library::Object& other) { copySettings(dynamic_cast<Config&>(other)); }
 
 void Config::saveToStream(TStream* stream) const {
   COLL_ASSERT(stream != nullptr);

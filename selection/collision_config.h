@@ -45,6 +45,10 @@ class Config : public library::Object {
  protected:
   std::unique_ptr<library::Object> duplicate() const override;
   void adopt(library::Object& other) override;
+
+ private:
+  // The name, the GUID, both selectors with their lists, Epsilon and MinVolume.
+  void copySettings(const Config& source);
 };
 
 }  // namespace collision

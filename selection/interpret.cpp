@@ -5,31 +5,21 @@
 #include <string>
 #include <utility>
 
+#include "base/w1250.h"
+
 namespace interpret {
 
 const UnicodeString CommentChars(u"{}");
 
 namespace {
 
-// Character classes of the Windows-1250 table: 0x01 space, 0x02 digit, 0x04 upper case,
-// 0x08 lower case. A character beyond U+00FF has no class (it is not folded onto the
-// byte it ends with).
-constexpr unsigned kSpace = 0x01, kDigit = 0x02, kUpper = 0x04, kLower = 0x08;
+// Character classes of the Windows-1250 table. A character beyond U+00FF has no class
+// (it is not folded onto the byte it ends with).
+unsigned char_class(char16_t c) { return c > 0xFF ? 0 : w1250_ctype[c]; }
 
-unsigned char_class(char16_t c) {
-  if (c > 0xFF) return 0;
-  if (c >= 0x09 && c <= 0x0D) return kSpace;
-  if (c == 0x20 || c == 0xA0 || c == 0xB7) return kSpace;
-  if (c >= u'0' && c <= u'9') return kDigit;
-  if (c >= u'A' && c <= u'Z') return kUpper;
-  if (c >= u'a' && c <= u'z') return kLower;
-  if (c >= 0x80) return kUpper | kLower;
-  return 0;
-}
-
-bool is_space(char16_t c) { return (char_class(c) & kSpace) != 0; }
-bool is_digit(char16_t c) { return (char_class(c) & kDigit) != 0; }
-bool is_letter(char16_t c) { return (char_class(c) & (kUpper | kLower)) != 0; }
+bool is_space(char16_t c) { return (char_class(c) & W1250_SPACE) != 0; }
+bool is_digit(char16_t c) { return (char_class(c) & W1250_DIGIT) != 0; }
+bool is_letter(char16_t c) { return (char_class(c) & (W1250_UPPER | W1250_LOWER)) != 0; }
 
 // Names longer than this are refused (error 1).
 constexpr std::size_t kMaxNameLength = 260;

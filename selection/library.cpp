@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Find_File.h"
 #include "platform/win/known_folders.h"
 #include "platform/win/utf.h"
-#include "selection/text_case.h"
 
 namespace library {
 
@@ -43,18 +43,10 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name) {
 
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension) {
   std::error_code error;
-  std::filesystem::directory_iterator entries(fs_path(folder), error);
-  if (error) throw CantLoadFromPathException(folder);
-  const std::u16string suffix = u"." + extension.str();
+  if (!std::filesystem::is_directory(fs_path(folder), error)) throw CantLoadFromPathException(folder);
   std::vector<UnicodeString> names;
-  for (const auto& entry : entries) {
-    std::error_code status;
-    if (!entry.is_regular_file(status)) continue;
-    const std::u16string name = win::from_utf8(entry.path().filename().string());
-    if (name.empty() || name.front() == u'.' || name.size() <= suffix.size()) continue;
-    if (!utils::sameText(std::u16string_view(name).substr(name.size() - suffix.size()), suffix)) continue;
-    names.emplace_back(name);
-  }
+  // Plain files only: hidden ones (a leading dot), folders and special files are left out.
+  for (Find_File found(joinPath(folder, u"*." + extension), 0); found.found(); found.Next()) names.emplace_back(found.get_name());
   std::sort(names.begin(), names.end());
   return names;
 }

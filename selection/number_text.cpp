@@ -2,16 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace utils {
-
-double roundDouble(double x, int decimals) {
-  static const double kSteps[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001};
-  const double step = kSteps[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
-  // 0.5000001: the rounding bias of the house library (0.4999999 rounds up).
-  const double rounded = std::floor(std::fabs(x) / step + 0.5000001) * step;
-  return x < 0 ? -rounded : rounded;
-}
 
 UnicodeString floatToStr(double x) {
   if (std::isnan(x)) return u"NAN";

@@ -1,14 +1,13 @@
-// Number texts of property values, the same on every machine: rounding half away from
-// zero to a number of decimals, and the shortest general text of a double with up to 15
-// significant digits and a point as decimal separator.
+// Number texts of property values, the same on every machine and in every locale: the
+// general text of a double with up to 15 significant digits and a point as decimal
+// separator, as the VCL's FloatToStr writes it (the base library's double_to_str writes
+// "e" and "nan" and depends on the C locale; UnicodeString(double) writes up to 17 digits).
 #pragma once
 
 #include "platform/vcl/UnicodeString.h"
 
 namespace utils {
 
-// floor(|x| / step + 0.5000001) * step with the sign of x; step = 10^-decimals (0 to 6).
-double roundDouble(double x, int decimals);
 // The general text of x: up to 15 significant digits, no trailing zeros, an exponent only
 // for very large or small magnitudes.
 UnicodeString floatToStr(double x);

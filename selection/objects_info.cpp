@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/number_format.h"
 #include "framework/viewer_functions.h"
 #include "platform/win/codepage.h"
 #include "selection/number_text.h"
@@ -47,13 +48,8 @@ UnicodeString widened(const char* text) { return UnicodeString(win::ansi_to_wide
 
 const char16_t* const Value::EmptyString = u"";
 
-const char16_t* TextPool::alloc(const char16_t* text, std::size_t length) {
-  if (text == nullptr || length == 0) return Value::EmptyString;
-  return texts_.emplace(text, length).first->c_str();
-}
-
-TextPool& StringPool() {
-  static TextPool pool;
+QV::StringPool& StringPool() {
+  static QV::StringPool pool(0x200000);
   return pool;
 }
 
@@ -64,14 +60,14 @@ void Value::internalSetValue(std::int32_t newType, double newNumber, const char1
     case Text: text = newText; break;
     case Real: {
       number = newNumber;
-      const UnicodeString shown = utils::floatToStr(utils::roundDouble(newNumber, 6));
-      text = StringPool().alloc(shown.c_str(), static_cast<std::size_t>(shown.Length()));
+      const UnicodeString shown = utils::floatToStr(round_double(newNumber, 6));
+      text = StringPool().alloc(shown.c_str(), shown.Length());
       break;
     }
     case Integer: {
       number = newNumber;
       const UnicodeString shown = utils::wholeToStr(newNumber);
-      text = StringPool().alloc(shown.c_str(), static_cast<std::size_t>(shown.Length()));
+      text = StringPool().alloc(shown.c_str(), shown.Length());
       break;
     }
     case Truth:

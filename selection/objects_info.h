@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "framework/StringPool.h"
 #include "framework/viewer_records.h"
 #include "platform/vcl/UnicodeString.h"
 #include "selection/predicate.h"
@@ -66,19 +66,9 @@ struct ObjectInfo {
   std::uint64_t projectId = 0;
 };
 
-// A pool of texts: one shared copy per distinct text (compared by its characters), alive
-// as long as the pool. A null or empty text gives the shared empty text.
-class TextPool {
- public:
-  const char16_t* alloc(const char16_t* text, std::size_t length);
-
- private:
-  std::unordered_set<std::u16string> texts_;
-};
-
-// The process-wide pool of the number texts of property values; never emptied while the
-// plug-in is loaded.
-TextPool& StringPool();
+// The process-wide pool of the number texts of property values (chunks of 0x200000
+// bytes); never emptied while the plug-in is loaded.
+QV::StringPool& StringPool();
 
 }  // namespace objects
 

@@ -7,65 +7,23 @@
 #include <map>
 #include <tuple>
 
+#include "tests/engine/support/meshes.h"
+
 namespace bench {
 namespace {
 
 using viewer::Face;
 using viewer::Vector3d;
+// The closed boxes and tubes of the engine's test geometry.
+using engine_test::box;
+using engine_test::face;
+using engine_test::tube;
 
 // Bay size, storey height and slab thickness in metres.
 constexpr double kBay = 6.0;
 constexpr double kStorey = 3.0;
 constexpr double kSlab = 0.25;
 constexpr double kWall = 0.2;
-
-Vector3d sub(const Vector3d& a, const Vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3d add(const Vector3d& a, const Vector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3d mul(const Vector3d& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-Vector3d cross(const Vector3d& a, const Vector3d& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3d unit(const Vector3d& v) {
-  const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return l > 0 ? mul(v, 1 / l) : Vector3d{0, 0, 0};
-}
-Face face(const Vector3d& a, const Vector3d& b, const Vector3d& c) { return {a, b, c, unit(cross(sub(b, a), sub(c, a)))}; }
-
-std::vector<Face> box(const Vector3d& lo, const Vector3d& hi) {
-  const Vector3d v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                         {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
-  std::vector<Face> faces;
-  for (const auto& q : quads) {
-    faces.push_back(face(v[q[0]], v[q[1]], v[q[2]]));
-    faces.push_back(face(v[q[0]], v[q[2]], v[q[3]]));
-  }
-  return faces;
-}
-
-// A closed tube of n sides from a to b (4n triangles).
-std::vector<Face> tube(const Vector3d& a, const Vector3d& b, double radius, int n) {
-  const Vector3d axis = unit(sub(b, a));
-  const Vector3d helper = std::fabs(axis.x) < 0.9 ? Vector3d{1, 0, 0} : Vector3d{0, 1, 0};
-  const Vector3d u = unit(cross(axis, helper));
-  const Vector3d w = cross(axis, u);
-  std::vector<Vector3d> ra, rb;
-  for (int k = 0; k < n; ++k) {
-    const double t = 2 * M_PI * k / n;
-    const Vector3d o = add(mul(u, radius * std::cos(t)), mul(w, radius * std::sin(t)));
-    ra.push_back(add(a, o));
-    rb.push_back(add(b, o));
-  }
-  std::vector<Face> faces;
-  for (int k = 0; k < n; ++k) {
-    const int m = (k + 1) % n;
-    faces.push_back(face(ra[k], ra[m], rb[m]));
-    faces.push_back(face(ra[k], rb[m], rb[k]));
-    faces.push_back(face(a, ra[m], ra[k]));
-    faces.push_back(face(b, rb[k], rb[m]));
-  }
-  return faces;
-}
 
 // A sphere of rings × segments quads (poles as fans).
 std::vector<Face> sphere(const Vector3d& c, double r, int rings, int segments) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -47,17 +46,6 @@ std::u16string file_stem(const std::u16string& path) {
   const auto dot = name.rfind(u'.');
   if (dot != std::u16string::npos && dot != 0) name.erase(dot);
   return name;
-}
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-void grow(viewer::Bounds& box, const viewer::Vector3d& p) {
-  box.min_x = std::min(box.min_x, p.x);
-  box.min_y = std::min(box.min_y, p.y);
-  box.min_z = std::min(box.min_z, p.z);
-  box.max_x = std::max(box.max_x, p.x);
-  box.max_y = std::max(box.max_y, p.y);
-  box.max_z = std::max(box.max_z, p.z);
 }
 
 bool is_group(viewer::ObjectId id) { return id == Host::kAllObjectsId || id == Host::kSelectedId; }
@@ -229,7 +217,7 @@ void Host::compile(const std::unordered_map<viewer::ObjectId, ObjectView>& views
   geometry_piece_ = 0;
   records_.reserve(model_.objects.size() + model_.files.size());
 
-  viewer::Bounds all{kInf, kInf, kInf, -kInf, -kInf, -kInf};
+  viewer::Bounds all = empty_box();
   bool any_geometry = false;
   for (const ModelObject& object : model_.objects) {
     Record record;
@@ -248,10 +236,7 @@ void Host::compile(const std::unordered_map<viewer::ObjectId, ObjectView>& views
       record.materials.push_back(viewer::Material{0, pool_.wide(material), 0});
     record.properties = property_records(object.properties);
     record.type_style = object.type_style;
-    viewer::Bounds box{kInf, kInf, kInf, -kInf, -kInf, -kInf};
-    for (const auto& piece : object.pieces)
-      for (const viewer::Face& face : piece)
-        for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) grow(box, p);
+    const viewer::Bounds box = mesh_box(object.pieces);
     record.has_box = box.min_x <= box.max_x;
     record.box = box;
     if (record.has_box) {
@@ -456,7 +441,7 @@ void Host::set_color(viewer::ObjectId id, std::optional<std::uint32_t> color) {
 }
 
 void Host::zoom_to_ids(const std::vector<viewer::ObjectId>& ids) {
-  viewer::Bounds all{kInf, kInf, kInf, -kInf, -kInf, -kInf};
+  viewer::Bounds all = empty_box();
   bool any = false;
   for (viewer::ObjectId id : ids) {
     for (viewer::ObjectId target : resolve(id)) {

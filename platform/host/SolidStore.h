@@ -26,6 +26,13 @@ struct Solid {
 
 using Mesh = std::vector<std::vector<viewer::Face>>;
 
+// The empty box: every minimum +infinity and every maximum -infinity.
+viewer::Bounds empty_box();
+// Widens the box to take in the point.
+void grow(viewer::Bounds& box, const viewer::Vector3d& p);
+// The box of every vertex of the mesh; the empty box for a mesh without faces.
+viewer::Bounds mesh_box(const Mesh& mesh);
+
 // What the computation of a common solid found.
 struct SolidResult {
   std::optional<Solid> solid;  // none when the objects share no volume

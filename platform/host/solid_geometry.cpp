@@ -38,28 +38,6 @@ struct Piece {
   viewer::Bounds box;  // relative to the origin
 };
 
-viewer::Bounds empty_box() {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  return {kInf, kInf, kInf, -kInf, -kInf, -kInf};
-}
-
-void grow(viewer::Bounds& box, const viewer::Vector3d& p) {
-  box.min_x = std::min(box.min_x, p.x);
-  box.min_y = std::min(box.min_y, p.y);
-  box.min_z = std::min(box.min_z, p.z);
-  box.max_x = std::max(box.max_x, p.x);
-  box.max_y = std::max(box.max_y, p.y);
-  box.max_z = std::max(box.max_z, p.z);
-}
-
-viewer::Bounds mesh_box(const Mesh& mesh) {
-  viewer::Bounds box = empty_box();
-  for (const auto& piece : mesh)
-    for (const viewer::Face& face : piece)
-      for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) grow(box, p);
-  return box;
-}
-
 bool boxes_meet(const viewer::Bounds& a, const viewer::Bounds& b) {
   return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y && a.min_z < b.max_z &&
          b.min_z < a.max_z;
@@ -202,6 +180,28 @@ SolidResult intersect(const Mesh& a, const Mesh& b, const viewer::Vector3d& orig
     result.solid = box_solid(box_a, box_b, origin);
   }
   return result;
+}
+
+viewer::Bounds empty_box() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  return {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+}
+
+void grow(viewer::Bounds& box, const viewer::Vector3d& p) {
+  box.min_x = std::min(box.min_x, p.x);
+  box.min_y = std::min(box.min_y, p.y);
+  box.min_z = std::min(box.min_z, p.z);
+  box.max_x = std::max(box.max_x, p.x);
+  box.max_y = std::max(box.max_y, p.y);
+  box.max_z = std::max(box.max_z, p.z);
+}
+
+viewer::Bounds mesh_box(const Mesh& mesh) {
+  viewer::Bounds box = empty_box();
+  for (const auto& piece : mesh)
+    for (const viewer::Face& face : piece)
+      for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) grow(box, p);
+  return box;
 }
 
 }  // namespace ostrel

@@ -33,6 +33,7 @@ TEST_F(NumberFormat, Rounding) {
   const Row rows[] = {{"half up", 2.345, 2, 2.35},
                       {"half away from zero", -2.345, 2, -2.35},
                       {"the bias", 0.4999999, 0, 1},
+                      {"six decimals", 0.1234567, 6, 0.123457},
                       {"decimals above 6 clamp", 1.23456789, 9, 1.234568},
                       {"negative decimals clamp", 1.6, -3, 2}};
   for (const Row& row : rows) {

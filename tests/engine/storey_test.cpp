@@ -8,15 +8,9 @@
 namespace storey {
 namespace {
 
-// The texts of the message boxes shown since the last clear, oldest first.
-std::vector<std::u16string> shown() {
-  std::vector<std::u16string> texts;
-  for (const win::ShownMessageBox& box : win::shown_message_boxes()) texts.push_back(box.text);
-  return texts;
-}
-
 using toolkit_test::box;
 using toolkit_test::object;
+using toolkit_test::shown;
 
 class Storey : public ::testing::Test {
  protected:

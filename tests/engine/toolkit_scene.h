@@ -1,12 +1,14 @@
 // Small scenes for the engine toolkit's tests: boxes as closed triangle meshes with outward
-// unit normals, and a stand-in host serving them.
+// unit normals, a stand-in host serving them, and the message boxes it showed.
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "framework/viewer_records.h"
 #include "platform/host/Host.h"
+#include "platform/win/message_box.h"
 
 namespace toolkit_test {
 
@@ -37,6 +39,13 @@ inline ostrel::ModelObject object(viewer::ObjectId id, std::vector<std::vector<v
   o.entity = "IFCWALL";
   o.pieces = std::move(pieces);
   return o;
+}
+
+// The texts of the message boxes shown since the last clear, oldest first.
+inline std::vector<std::u16string> shown() {
+  std::vector<std::u16string> texts;
+  for (const win::ShownMessageBox& box : win::shown_message_boxes()) texts.push_back(box.text);
+  return texts;
 }
 
 }  // namespace toolkit_test

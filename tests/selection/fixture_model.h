@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/host/Host.h"
@@ -118,5 +120,14 @@ class ScratchFolder {
   }
   std::filesystem::path path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string read_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A file of the golden texts beside these tests.
+inline std::string golden_path(const char* name) { return std::string(COLLISIONS_TEST_SOURCE_DIR) + "/golden/" + name; }
 
 }  // namespace selection_test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "selection/collision_config.h"
@@ -13,11 +12,7 @@ namespace {
 
 using collision::Config;
 using selection_test::ScratchFolder;
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using selection_test::read_bytes;
 
 void build_test(Config& config) {
   config.name = u"Instalacje / konstrukcja";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/selection/fixture_model.h"
@@ -79,6 +80,20 @@ TEST_F(Libraries, MissingFoldersRaise) {
     EXPECT_EQ(error.path, builtIn.file("missing"));
   }
   EXPECT_EQ(library.userFolder, userFolder.text());
+}
+
+TEST_F(Libraries, ListsPlainFilesOfTheExtensionInAnyCaseSorted) {
+  for (const char* name : {"b.sel", "A.SEL", ".hidden.sel", "x.selx", "y.xml", "sel"})
+    std::ofstream(userFolder.path() / name) << "x";
+  fs::create_directory(userFolder.path() / "folder.sel");
+  const std::vector<UnicodeString> expected{u"A.SEL", u"b.sel"};
+  EXPECT_EQ(library::filesWithExtension(userFolder.text(), u"sel"), expected);
+  // A separator at the end or written the other way round changes nothing.
+  EXPECT_EQ(library::filesWithExtension(userFolder.text() + u"/", u"sel"), expected);
+  std::u16string backslashed = userFolder.text().str();
+  std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
+  EXPECT_EQ(library::filesWithExtension(UnicodeString(backslashed), u"sel"), expected);
+  EXPECT_THROW(library::filesWithExtension(userFolder.file("b.sel"), u"sel"), library::CantLoadFromPathException);
 }
 
 TEST_F(Libraries, AddReplaceAndDeleteSelectors) {

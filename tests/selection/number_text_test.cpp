@@ -6,14 +6,6 @@
 
 namespace {
 
-TEST(NumberText, RoundingWithTheHouseBias) {
-  EXPECT_DOUBLE_EQ(utils::roundDouble(2.345, 2), 2.35);
-  EXPECT_DOUBLE_EQ(utils::roundDouble(-2.345, 2), -2.35);
-  // 0.4999999 + 0.5000001 = 1.0: rounds up.
-  EXPECT_DOUBLE_EQ(utils::roundDouble(0.4999999, 0), 1.0);
-  EXPECT_DOUBLE_EQ(utils::roundDouble(0.1234567, 6), 0.123457);
-}
-
 TEST(NumberText, GeneralAndWholeTexts) {
   EXPECT_EQ(utils::floatToStr(12.5), UnicodeString(u"12.5"));
   EXPECT_EQ(utils::floatToStr(0.1 + 0.2), UnicodeString(u"0.3"));  // 15 significant digits

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/selection/fixture_model.h"
@@ -11,13 +9,8 @@
 namespace {
 
 using namespace predicate;
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string golden_path(const char* name) { return std::string(COLLISIONS_TEST_SOURCE_DIR) + "/golden/" + name; }
+using selection_test::golden_path;
+using selection_test::read_bytes;
 
 std::string saved(const library::Object& item) {
   TMemoryStream stream;
