@@ -9,7 +9,9 @@
 #include <atomic>
 #include <thread>
 
-#include "bench/engine/bvh_baseline.h"
+#ifdef COLLISIONS_BENCH_FCL
+#include "bench/engine/fcl_comparison.h"
+#endif
 #include "engine/CollisionsImpl.h"
 #include "tests/engine/reference/reference.h"
 
@@ -78,8 +80,10 @@ Run runOnHost(void* host, const std::vector<std::uint64_t>& first, const std::ve
   lastTick = tickCount();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = threadCpuMs();
-  if (implementation == Implementation::Baseline) {
-    run.pairs = runBaseline(host, first, second).pairs;
+  if (implementation == Implementation::Fcl) {
+#ifdef COLLISIONS_BENCH_FCL
+    run.pairs = runFcl(host, first, second).pairs;
+#endif
   } else {
     collisions::CollisionsData data;
     data.firstIds.insert(first.begin(), first.end());

@@ -1,4 +1,4 @@
-// One run of the engine, of the literal reference or of the comparison on the objects the
+// One run of the engine, of the literal reference or of the FCL comparison on the objects the
 // stand-in host serves, timed, with a progress callback that does per pair what the
 // plug-in's does: look at the tick count and refresh the progress every 300 ms.
 #pragma once
@@ -19,7 +19,16 @@ struct Run {
   unsigned long long reports = 0;  // progress callback calls
 };
 
-enum class Implementation { Engine, Reference, Baseline };
+// Fcl runs only where the benchmarks were built with FCL (fclAvailable); elsewhere it finds nothing.
+enum class Implementation { Engine, Reference, Fcl };
+
+// Whether the benchmarks were built with the FCL library for the comparison.
+constexpr bool fclAvailable =
+#ifdef COLLISIONS_BENCH_FCL
+    true;
+#else
+    false;
+#endif
 
 // Runs the chosen implementation on the two groups with the tolerance eps.
 Run runOnHost(void* host, const std::vector<std::uint64_t>& first, const std::vector<std::uint64_t>& second, double eps,

@@ -1,16 +1,21 @@
 // The benchmark program: loads a scene into the in-process stand-in host, picks the two
-// groups by their IFC entity, runs the engine (or the literal reference, or also the
-// plain hierarchy for comparison) and prints what it found and how long it took.
+// groups by their IFC entity, runs the engine (or the literal reference), then the FCL
+// library on the same groups, and prints what each found and how long it took.
 //
 //   collisions-bench SCENE.json [--first REGEX] [--second REGEX] [--epsilon E] [--pairs]
-//                    [--reference] [--compare]
+//                    [--reference] [--no-fcl]
 //   collisions-bench --generate OUT.json [--objects N]
 //
 // The last line: objects=N triangles=T first=F second=S pairs=P read_ms=R calc_ms=C
-// peak_mb=M, where read_ms is the time to load the scene into the host and calc_ms the
-// run, host geometry reads included; the line before gives the run's processor time and
-// its number of progress reports. --compare adds the comparison's times and the ratio of
-// processor times, comparison / engine.
+// peak_mb=M, where read_ms is the time to load the scene into the host, calc_ms the run,
+// host geometry reads included, and peak_mb the peak memory up to the end of the run
+// (the FCL run comes after). The line before gives the run's processor time and its
+// number of progress reports; the one before that FCL's times, its number of colliding
+// pairs and ratio=FCL/engine of processor times (above 1: the engine is faster). FCL
+// has no tolerance and no containment test, so its pairs are those whose triangles cross
+// or touch. Built without FCL (libfcl-dev), that line says the comparison is missing.
+// Generated scenes: --generate writes this program's building (20,000 objects give
+// about 2 million triangles); the host's generate_sample writes its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +42,7 @@ double peakMegabytes() {
 int usage() {
   std::fputs(
       "usage: collisions-bench SCENE.json [--first REGEX] [--second REGEX] [--epsilon E] [--pairs] [--reference] "
-      "[--compare]\n       collisions-bench --generate OUT.json [--objects N]\n",
+      "[--no-fcl]\n       collisions-bench --generate OUT.json [--objects N]\n",
       stderr);
   return 2;
 }
@@ -48,7 +53,7 @@ int main(int argc, char** argv) {
   std::string scene, generate, firstPattern = ".*", secondPattern = ".*";
   double eps = 0.01;
   int objects = 20000;
-  bool listPairs = false, useReference = false, compare = false;
+  bool listPairs = false, useReference = false, compare = bench::fclAvailable;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     auto value = [&]() -> std::string { return k + 1 < argc ? argv[++k] : ""; };
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
     else if (arg == "--epsilon") eps = std::strtod(value().c_str(), nullptr);
     else if (arg == "--pairs") listPairs = true;
     else if (arg == "--reference") useReference = true;
-    else if (arg == "--compare") compare = true;
+    else if (arg == "--no-fcl") compare = false;
     else if (arg == "--generate") generate = value();
     else if (arg == "--objects") objects = std::atoi(value().c_str());
     else if (!arg.empty() && arg[0] != '-' && scene.empty()) scene = arg;
@@ -107,15 +112,17 @@ int main(int argc, char** argv) {
                                           useReference ? bench::Implementation::Reference : bench::Implementation::Engine);
   if (listPairs)
     for (const auto& [a, b] : run.pairs) std::printf("%llu %llu\n", (unsigned long long)a, (unsigned long long)b);
+  const double peak = peakMegabytes();
   if (compare) {
-    const bench::Run baseline =
-        bench::runOnHost(host.handle(), firstIds, secondIds, eps, bench::Implementation::Baseline);
-    std::printf("bvh_ms=%.0f bvh_cpu_ms=%.0f bvh_pairs=%zu cpu_ratio=%.2f\n", baseline.ms, baseline.cpuMs,
-                baseline.pairs.size(), baseline.cpuMs / run.cpuMs);
+    const bench::Run fcl = bench::runOnHost(host.handle(), firstIds, secondIds, eps, bench::Implementation::Fcl);
+    std::printf("fcl_ms=%.0f fcl_cpu_ms=%.0f fcl_pairs=%zu ratio=%.2f\n", fcl.ms, fcl.cpuMs, fcl.pairs.size(),
+                fcl.cpuMs / run.cpuMs);
+  } else if (!bench::fclAvailable) {
+    std::printf("fcl: no comparison, the benchmarks were built without the FCL library (libfcl-dev)\n");
   }
   std::printf("calc_cpu_ms=%.0f reports=%llu\n", run.cpuMs, run.reports);
   std::printf("objects=%zu triangles=%zu first=%zu second=%zu pairs=%zu read_ms=%.0f calc_ms=%.0f peak_mb=%.0f\n",
               host.objects().size(), triangles, firstIds.size(), secondIds.size(), run.pairs.size(), readMs, run.ms,
-              peakMegabytes());
+              peak);
   return 0;
 }

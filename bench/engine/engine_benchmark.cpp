@@ -1,5 +1,5 @@
 // The engine on generated buildings: a whole model checked against itself, against the
-// plain hierarchy of the comparison, and the pair loop's cost without exact tests.
+// FCL library (where the benchmarks were built with it), and the literal reference.
 #include <benchmark/benchmark.h>
 
 
@@ -47,11 +47,13 @@ void selfCheck(benchmark::State& state, bench::Implementation implementation) {
 }
 
 void BM_EngineSelfCheck(benchmark::State& state) { selfCheck(state, bench::Implementation::Engine); }
-void BM_BvhBaselineSelfCheck(benchmark::State& state) { selfCheck(state, bench::Implementation::Baseline); }
+void BM_FclSelfCheck(benchmark::State& state) { selfCheck(state, bench::Implementation::Fcl); }
 void BM_ReferenceSelfCheck(benchmark::State& state) { selfCheck(state, bench::Implementation::Reference); }
 
 BENCHMARK(BM_EngineSelfCheck)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BvhBaselineSelfCheck)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+#ifdef COLLISIONS_BENCH_FCL
+BENCHMARK(BM_FclSelfCheck)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_ReferenceSelfCheck)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
