@@ -1,13 +1,62 @@
 #include "app/Plugin.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <string>
+
+#include "base/path_parts.h"
+#include "framework/OQFStream.h"
+#include "framework/viewer_functions.h"
+#include "platform/assertions.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/message_box.h"
+
 namespace {
 
 const char16_t kTitle[] = u"Meshguard";
 const char16_t kDescription[] = u"Finds collisions between the elements of building models.";
 
+// Where the test lives in the host's project file: the stream kStreamName under the
+// prefix kStreamPrefix.
+const char16_t kStreamPrefix[] = u"collision/";
+const char16_t kStreamName[] = u"collision.xml";
+
+// The extension of the host's project files, in upper case.
+const char16_t kProjectExtension[] = u".OQF";
+
+// A text from the host with `text` in each of its "%s" places and "%%" read as '%'. The
+// text comes from a language file, so it is never handed to printf.
+std::u16string put_text(const char16_t* format, const std::u16string& text) {
+  std::u16string out;
+  if (format == nullptr) return out;
+  for (const char16_t* p = format; *p != 0; ++p) {
+    if (p[0] == u'%' && p[1] == u's') {
+      out += text;
+      ++p;
+    } else if (p[0] == u'%' && p[1] == u'%') {
+      out += u'%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+// Whether the file that the host loaded last is a project file.
+bool loaded_a_project_file(void* host) {
+  const char16_t* path = get_loaded_ifc_path(host);
+  if (path == nullptr) return false;
+  return UnicodeString(split_path(path).ext).UpperCase().str() == kProjectExtension;
+}
+
 }  // namespace
 
-Plugin::Plugin(HINSTANCE module) : cpp::PluginBase(module, u"collisions") {}
+Plugin::Plugin(HINSTANCE module) : vcl_qv::PluginBase(module, u"collisions") {}
+
+Plugin::~Plugin() { deleteEngine(); }
 
 int Plugin::get_api_version_minor() { return 48; }
 
@@ -17,4 +66,114 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
   info->description = kDescription;
 }
 
-void Plugin::on_model_load() { cpp::PluginBase::on_model_load(); }
+void Plugin::on_plugin_load(void* host, bool flag, HWND main_window) {
+  vcl_qv::PluginBase::on_plugin_load(host, flag, main_window);
+  defaultEpsilon = 0.1;
+  dimensions = 3;
+  deleteEngine();
+  // The host's selection is asked for once; its answer is not used.
+  get_selected(host, nullptr, 0);
+}
+
+void Plugin::on_plugin_unload() {
+  vcl_qv::PluginBase::on_plugin_unload();
+  deleteEngine();
+}
+
+void Plugin::on_model_load() {
+  // The engine's point-in-solid test draws random directions.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  vcl_qv::PluginBase::on_model_load();
+
+  const bool added = file_was_added(host());
+  if (loaded_a_project_file(host())) {
+    PluginOQFReader reader(host(), kStreamPrefix);
+    loadFromOqf(reader);
+  }
+  collision.results.clear();
+  if (added) return;
+
+  deleteEngine();
+  engine.reset(collisions::CreateEngineImpl(host(), engineConfig));
+  reset();
+  get_selected(host(), nullptr, 0);
+}
+
+void Plugin::on_model_clear() { collision.results.clear(); }
+
+void Plugin::on_save_oqf() {
+  TMemoryStream stream;
+  collision.saveToStream(&stream);
+  const std::vector<std::uint8_t>& bytes = stream.Bytes();
+  PluginOQFWriter writer(host(), kStreamPrefix);
+  // A stream that the host refuses to open is not written at all.
+  write_oqf_stream(writer, kStreamName, std::string(bytes.begin(), bytes.end()));
+}
+
+void Plugin::loadFromOqf(OQFReader& reader) {
+  std::string bytes;
+  switch (read_oqf_stream(reader, kStreamName, bytes)) {
+    case OQFReadResult::Missing:
+      return;
+    case OQFReadResult::Unreadable:
+      showError(host_main_window(), "message.CantReadData", UnicodeString());
+      return;
+    case OQFReadResult::Read:
+      break;
+  }
+  try {
+    // Read into a test of its own, so that a damaged stream leaves the current one whole.
+    collision::Config read;
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    read.loadFromStream(&stream);
+    collision.copyFrom(read);
+  } catch (const std::exception&) {
+    showError(host_main_window(), "message.CantReadData", UnicodeString());
+  }
+}
+
+void Plugin::reset() {
+  COLL_ASSERT(engine != nullptr);
+  collisionCalculator.reset();
+  distanceCalculator.reset();
+  distancesCfg.flag = 0;
+  collisionsCfg.epsilon = defaultEpsilon;
+  switch (dimensions) {
+    case 3:
+      distancesCfg.domain.type = collisions::Domain::Space;
+      collisionsCfg.domain.type = collisions::Domain::Space;
+      break;
+    case 2:
+      distancesCfg.domain.type = collisions::Domain::Plane;
+      collisionsCfg.domain.type = collisions::Domain::Plane;
+      collisionsCfg.domain.normal = {0, 0, 1};
+      break;
+    case 1:
+      distancesCfg.domain.type = collisions::Domain::Line;
+      collisionsCfg.domain.type = collisions::Domain::Line;
+      collisionsCfg.domain.direction = {0, 0, 1};
+      break;
+    default:
+      throw Exception(u"Incorrect number of dimensions");
+  }
+  distanceCalculator.reset(engine->CreateDistances(distancesCfg));
+  collisionCalculator.reset(engine->CreateCollisions(collisionsCfg));
+}
+
+void Plugin::showError(HWND owner, const char* key, const UnicodeString& text) {
+  viewer::PluginInfo info{};
+  get_plugin_info(&info);
+  std::u16string caption;
+  if (info.name != nullptr && info.name[0] != 0) caption = std::u16string(info.name) + u" - ";
+  caption += getText("text.Error").str();
+  const std::u16string message = put_text(getText(key).c_str(), text.str());
+  MessageBoxW(owner, message.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+}
+
+void Plugin::deleteEngine() {
+  collisionCalculator.reset();
+  distanceCalculator.reset();
+  engine.reset();
+}

@@ -667,4 +667,11 @@ void str_to_bools(const Xml_Tree_Node* node, int id, bool* first, bool* last) {
   for (bool* b = first; b <= last && *text != '\0'; ++b, ++text) *b = *text != '0';
 }
 
+void read_date_time(TDateTime* date, const Xml_Tree_Node* node, int id) {
+  COLL_ASSERT(date != nullptr && node != nullptr);
+  const char* text = node->get_attrib_value(id);
+  // Attribute values are kept in Windows-1250.
+  if (text == nullptr || !TryStrToDateTime(UnicodeString(win::ansi_to_wide(text)), *date)) *date = Date();
+}
+
 void str_free(char* text) { std::free(text); }

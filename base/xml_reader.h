@@ -10,6 +10,7 @@
 
 #include "base/Smp_Node.h"
 #include "base/xml_writer.h"
+#include "platform/vcl/DateTime.h"
 
 class QvBuff;
 class QvStr;
@@ -149,5 +150,9 @@ void utf_to_qvstr(QvStr* str, Xml_Tree_Node* node, int id);
 // "0"/"1" per boolean from first to last inclusive, in a rotating formatting buffer.
 const char* bools_to_str(const bool* first, const bool* last);
 void str_to_bools(const Xml_Tree_Node* node, int id, bool* first, bool* last);
+// The attribute of that name id read as a date, a date and a time, or a time, written
+// with the process's format settings (TryStrToDateTime); today's date at midnight when
+// the attribute is absent or cannot be read. date must not be null.
+void read_date_time(TDateTime* date, const Xml_Tree_Node* node, int id);
 // Frees a text made by the accessors above.
 void str_free(char* text);

@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -359,14 +360,17 @@ TRect TScreen::DesktopRect() const {
 }
 
 namespace {
-TApplication& application_instance() {
-  static TApplication* app = new TApplication;
-  return *app;
+// Made on first use in static storage and never destroyed, so that no destructor runs
+// in an order accident at exit and nothing is left on the heap when a library that holds
+// them is unloaded.
+template <class T>
+T& never_destroyed() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  static T* object = new (storage) T;
+  return *object;
 }
-TScreen& screen_instance() {
-  static TScreen* screen = new TScreen;
-  return *screen;
-}
+TApplication& application_instance() { return never_destroyed<TApplication>(); }
+TScreen& screen_instance() { return never_destroyed<TScreen>(); }
 }  // namespace
 
 TApplication* Application = &application_instance();

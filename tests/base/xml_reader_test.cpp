@@ -220,4 +220,37 @@ TEST(XmlReader, ReadsWhatTheWriterWrote) {
   EXPECT_STREQ(static_cast<Xml_Tree_Node*>(first->next)->get_value(), "x & y\r\nz");
 }
 
+TEST(XmlReader, DateTimeAttributesFollowTheFormatSettings) {
+  constexpr int kName = 2;
+  constexpr int kType = 7;
+  constexpr int kVersion = 8;
+  Xml_Tree tree(kNames, 10, 1);
+  ASSERT_TRUE(parse(tree, "<Object Name=\"2024-03-15 12:30:45\" Type=\"not a date\" Aktywny=\"15.03.2024\"/>"));
+  Xml_Tree_Node* object = root(tree);
+  ASSERT_NE(object, nullptr);
+
+  TDateTime date;
+  read_date_time(&date, object, kName);
+  EXPECT_NEAR(date.Val, EncodeDate(2024, 3, 15).Val + EncodeTime(12, 30, 45, 0).Val, 1e-9);
+
+  // Unreadable or absent: today's date at midnight (taken on either side of the call,
+  // in case the day changes meanwhile).
+  for (int id : {kType, kVersion}) {
+    SCOPED_TRACE(id);
+    const double before = Date().Val;
+    date = TDateTime(-5.0);
+    read_date_time(&date, object, id);
+    const double after = Date().Val;
+    EXPECT_TRUE(date.Val == before || date.Val == after) << date.Val;
+  }
+
+  // The user's own date format.
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.DateSeparator = u'.';
+  FormatSettings.ShortDateFormat = u"dd.mm.yyyy";
+  read_date_time(&date, object, 0);
+  FormatSettings = saved;
+  EXPECT_EQ(date.Val, EncodeDate(2024, 3, 15).Val);
+}
+
 }  // namespace
