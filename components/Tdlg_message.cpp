@@ -97,11 +97,11 @@ Tdlg_message::Tdlg_message() {
 std::vector<UnicodeString> Tdlg_message::SplitStringList(const UnicodeString& text, char16_t separator) {
   std::vector<UnicodeString> parts;
   if (text.IsEmpty()) return parts;
-  const std::u16string& s = text.str();
+  const std::u16string_view s = text.view();
   std::size_t start = 0;
   while (true) {
     const std::size_t at = s.find(separator, start);
-    parts.emplace_back(s.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
+    parts.emplace_back(s.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
     if (at == std::u16string::npos) break;
     start = at + 1;
   }

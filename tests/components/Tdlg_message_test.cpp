@@ -8,8 +8,7 @@ namespace {
 
 using MessageDialogTest = ComponentTest;
 
-// Queues a modal step that runs `act` on the dialog and keeps what it saw.
-Tdlg_message* g_seen = nullptr;
+// Queues a modal step that runs `act` on the dialog.
 void on_dialog(std::function<void(Tdlg_message&)> act) {
   vcl_script::queue_modal([act](TCustomForm& form) {
     auto& dialog = dynamic_cast<Tdlg_message&>(form);
