@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: once in the normal
-# build, once more under the address and undefined-behaviour sanitizers.
+# build, once more under the address and undefined-behaviour sanitizers, and the
+# host's tests, whose solid store serves a worker thread, under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,3 +15,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_SANITIZE=ON -
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF
+cmake --build build-tsan -j"$jobs" --target platform_host_tests
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(SolidStore|Host)'
