@@ -44,53 +44,46 @@ int largestAxis(const T* D) {
   return index;
 }
 
-// The published interval of one triangle on the common line, with divisions. Answers false
-// when all three distances are zero (the triangles are coplanar).
-bool interval(double vv0, double vv1, double vv2, const Distances& d, double& isect0, double& isect1) {
-  const auto isect = [&](double a0, double a1, double a2, double d0, double d1, double d2) {
-    isect0 = a0 + (a1 - a0) * d0 / (d0 - d1);
-    isect1 = a0 + (a2 - a0) * d0 / (d0 - d2);
-  };
+// Calls take(a0, a1, a2, d0, d1, d2) with the triangle's projections and plane distances
+// ordered so that the first vertex lies alone on its side of the other plane, as the
+// published tests pick it. Answers false when all three distances are zero (coplanar).
+template <class Take>
+bool with_lone_vertex_first(double vv0, double vv1, double vv2, const Distances& d, Take take) {
   if (d.d0d1() > 0.0) {
-    isect(vv2, vv0, vv1, d.d2, d.d0, d.d1);
+    take(vv2, vv0, vv1, d.d2, d.d0, d.d1);
   } else if (d.d0d2() > 0.0) {
-    isect(vv1, vv0, vv2, d.d1, d.d0, d.d2);
+    take(vv1, vv0, vv2, d.d1, d.d0, d.d2);
   } else if (d.d1 * d.d2 > 0.0 || d.d0 != 0.0) {
-    isect(vv0, vv1, vv2, d.d0, d.d1, d.d2);
+    take(vv0, vv1, vv2, d.d0, d.d1, d.d2);
   } else if (d.d1 != 0.0) {
-    isect(vv1, vv0, vv2, d.d1, d.d0, d.d2);
+    take(vv1, vv0, vv2, d.d1, d.d0, d.d2);
   } else if (d.d2 != 0.0) {
-    isect(vv2, vv0, vv1, d.d2, d.d0, d.d1);
+    take(vv2, vv0, vv1, d.d2, d.d0, d.d1);
   } else {
     return false;
   }
   return true;
 }
 
+// The published interval of one triangle on the common line, with divisions. Answers false
+// when the triangles are coplanar.
+bool interval(double vv0, double vv1, double vv2, const Distances& d, double& isect0, double& isect1) {
+  return with_lone_vertex_first(vv0, vv1, vv2, d, [&](double a0, double a1, double a2, double d0, double d1, double d2) {
+    isect0 = a0 + (a1 - a0) * d0 / (d0 - d1);
+    isect1 = a0 + (a2 - a0) * d0 / (d0 - d2);
+  });
+}
+
 // The division-free form of the interval: A, B, C, X0, X1 as published.
 bool newInterval(double vv0, double vv1, double vv2, const Distances& d, double& A, double& B, double& C, double& X0,
                  double& X1) {
-  const auto set = [&](double a0, double a1, double a2, double d0, double d1, double d2) {
+  return with_lone_vertex_first(vv0, vv1, vv2, d, [&](double a0, double a1, double a2, double d0, double d1, double d2) {
     A = a0;
     B = (a1 - a0) * d0;
     C = (a2 - a0) * d0;
     X0 = d0 - d1;
     X1 = d0 - d2;
-  };
-  if (d.d0d1() > 0.0) {
-    set(vv2, vv0, vv1, d.d2, d.d0, d.d1);
-  } else if (d.d0d2() > 0.0) {
-    set(vv1, vv0, vv2, d.d1, d.d0, d.d2);
-  } else if (d.d1 * d.d2 > 0.0 || d.d0 != 0.0) {
-    set(vv0, vv1, vv2, d.d0, d.d1, d.d2);
-  } else if (d.d1 != 0.0) {
-    set(vv1, vv0, vv2, d.d1, d.d0, d.d2);
-  } else if (d.d2 != 0.0) {
-    set(vv2, vv0, vv1, d.d2, d.d0, d.d1);
-  } else {
-    return false;
-  }
-  return true;
+  });
 }
 
 // Inclusive overlap of two intervals, each given in either order.
