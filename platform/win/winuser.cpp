@@ -43,6 +43,7 @@ std::array<int, SYS_METRIC_COUNT> default_metrics() {
   m[SM_CXSCREEN] = 1920;
   m[SM_CYSCREEN] = 1080;
   m[SM_CXVSCROLL] = 17;
+  m[SM_CYHSCROLL] = 17;
   m[SM_CYCAPTION] = 23;
   m[SM_CXFRAME] = 4;
   m[SM_CYFRAME] = 4;

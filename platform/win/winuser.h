@@ -76,7 +76,7 @@ enum : DWORD { WS_EX_TOPMOST = 0x8, WS_EX_DLGMODALFRAME = 0x1 };
 
 
 // System metrics.
-enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYCAPTION = 4, SM_CXFRAME = 32,
+enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4, SM_CXFRAME = 32,
              SM_CYFRAME = 33, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SYS_METRIC_COUNT = 100 };
 
 // The window procedure behind a handle.
