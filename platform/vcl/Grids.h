@@ -171,6 +171,8 @@ class TCustomGrid : public TCustomControl {
   TGridState GridState() const { return grid_state_; }
 
   void Invalidate() override;
+  // The grid makes its window (CreateWnd) when it first gets a parent.
+  void SetParent(TWinControl* parent) override;
 
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;
@@ -182,7 +184,6 @@ class TCustomGrid : public TCustomControl {
   void Paint() override;
   void EnabledChanged() override;
   void FontChanged() override;
-  void SetParent(TWinControl* parent) override;
   // Runs when the grid gets its window (on first parenting).
   virtual void CreateWnd();
 
