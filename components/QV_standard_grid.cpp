@@ -432,6 +432,11 @@ LRESULT QV_standard_grid::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (repaint_allowed_) updateColsRowsSizes(MouseParamPoint(lparam).x);
       return result;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_MOUSEWHEEL:
+      if (handleInputMessage(message, wparam, lparam)) return 0;
+      break;
     case WM_QV_CUSTOM_EDITOR:
       if (OnCustomEditor) OnCustomEditor(this, editor_cell_);
       break;

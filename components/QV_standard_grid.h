@@ -321,6 +321,37 @@ class QV_standard_grid : public TStringGrid {
   // ---- Checks (the rows the user checks) --------------------------------------------------------
   int CheckCount() const { return check_count_; }
   bool IsChecked() const { return check_count_ != 0; }
+  // Unchecks every row; OnCheckChanged({0, RowCount - 1}) when any changed.
+  void ClearChecks();
+  // Checks every data row; OnCheckChanged({0, RowCount - 1}) when any changed.
+  void CheckAll();
+  // Shift+click: checks the rows from the anchor to the row, then makes it current.
+  void SetCheckUpTo(int row);
+  // Ctrl+click: toggles the row.
+  void SetCheckAdd(int row);
+  // Plain click: the row becomes the only checked row and the current one.
+  void SetCheckOnly(int row);
+  // Click-toggle mode (the tree grid's): a plain click toggles the row's check.
+  bool ClickToggleMode() const { return click_toggle_mode_; }
+  void setClickToggleMode(bool value) { click_toggle_mode_ = value; }
+
+  // ---- Rows, cells and notifications -------------------------------------------------------------
+  int getRow() const { return Row(); }
+  // The current row becomes the row clamped to the data rows.
+  void setRow(int row);
+  // Program-driven selection: the row becomes current and visible with a margin.
+  void SelectRow(int row);
+  // The cell under the last mouse position the grid saw.
+  void getCellFromCursor(int& col, int& row) const;
+  // Accessibility: the selection (and, with the focus, the focus) moved to the cell.
+  void notifyWinEvents(int col, int row);
+  void setNotificationsOff(bool off) { notifications_off_ = off; }
+  // The check-box click and the link click on a cell; nothing for col or row -1.
+  void invokeOnCheckboxClickEvent(int col, int row, GridCheckboxButton button);
+  void invokeOnLinkClickEvent(int col, int row);
+  // Opens a bare e-mail address ("mailto:" + text) in the system's mail program; set by
+  // the application (nothing is opened while it is empty).
+  static std::function<bool(const UnicodeString& target)> shellOpen;
   // Posts the request for the owner's custom editor of the cell.
   void InvokeCustomEditor(const GridCellData& data);
   const GridEditorCell& EditorCell() const { return editor_cell_; }
@@ -341,6 +372,14 @@ class QV_standard_grid : public TStringGrid {
   void SizeChanged(int old_col_count, int old_row_count) override;
   void PaintNonClient(HDC dc) override;
   void Notification(TComponent* component, TOperation operation) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  // The focus and wheel messages of the interactive half.
+  bool handleInputMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // Draws the cells of one area of the grid through drawCell.
   void customDrawCells(int first_col, int first_row, int start_x, int start_y, int stop_x, int stop_y,
@@ -363,6 +402,9 @@ class QV_standard_grid : public TStringGrid {
   bool click_toggle_mode_ = false;
   bool notifications_off_ = false;
   bool double_click_seen_ = false;
+  int mouse_down_row_ = 0;
+  int last_pressed_row_ = -1;
+  TPoint last_mouse_;
 
  private:
   void colours_changed();
