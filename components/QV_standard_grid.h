@@ -343,6 +343,9 @@ class QV_standard_grid : public TStringGrid {
   void SelectRow(int row);
   // The cell under the last mouse position the grid saw.
   void getCellFromCursor(int& col, int& row) const;
+  // The clipboard's text becomes the cell's text (of the current cell).
+  void CopyCellToClipboard(int col, int row);
+  void CopyActiveCellToClipboard() { CopyCellToClipboard(Col(), Row()); }
   // Accessibility: the selection (and, with the focus, the focus) moved to the cell.
   void notifyWinEvents(int col, int row);
   void setNotificationsOff(bool off) { notifications_off_ = off; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "components/QV_standard_grid.h"
+#include "platform/vcl/Clipbrd.h"
 
 std::function<bool(const UnicodeString& target)> QV_standard_grid::shellOpen;
 
@@ -142,6 +143,8 @@ bool QV_standard_grid::handleInputMessage(UINT message, WPARAM wparam, LPARAM) {
   }
 }
 
+void QV_standard_grid::CopyCellToClipboard(int col, int row) { Clipboard()->SetAsText(GetCellText(col, row)); }
+
 // ---- Clicks on check boxes and links -----------------------------------------------------------
 
 void QV_standard_grid::invokeOnCheckboxClickEvent(int col, int row, GridCheckboxButton button) {
@@ -263,6 +266,7 @@ void QV_standard_grid::KeyDown(WORD& key, TShiftState shift) {
       SetCheckAdd(Row());
     }
   }
+  if ((shift & ssCtrl) && key == 'C') CopyActiveCellToClipboard();
   select_cell_.Cause = 2;
   TStringGrid::KeyDown(key, shift);
 }

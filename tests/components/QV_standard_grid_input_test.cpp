@@ -4,6 +4,7 @@
 #include "components/GridIterator.h"
 #include "components/QV_standard_grid.h"
 #include "grid_fixture.h"
+#include "platform/vcl/Clipbrd.h"
 
 namespace {
 
@@ -270,6 +271,61 @@ TEST_F(GridInputTest, ArrowsChangeRowAtTheEnds) {
   vcl_test::key(form, VK_RIGHT);
   EXPECT_EQ(grid->Row(), 4);
   EXPECT_EQ(grid->Col(), 3);
+}
+
+TEST_F(GridInputTest, CtrlCCopiesTheCurrentCell) {
+  grid->UpdateView();
+  grid->OnCellData = [&](TObject*, GridCellData& d) { d.Text = UnicodeString(d.Col * 10 + d.Row); };
+  grid->SetFocus();
+  grid->SetCol(2);
+  grid->setRow(5);
+  vcl_test::key(form, 'C', ssCtrl);
+  EXPECT_EQ(Clipboard()->AsText(), UnicodeString(u"25"));
+  grid->CopyCellToClipboard(3, 1);
+  EXPECT_EQ(Clipboard()->AsText(), UnicodeString(u"31"));
+  Clipboard()->Clear();
+}
+
+TEST_F(GridInputTest, TouchModeWidensTheSizingZone) {
+  grid->SetOptions(grid->Options() | goColSizing);
+  const TRect h = grid->CellRect(1, 0);
+  // 6 pixels left of the border: outside the normal zone (7 wide), inside the touch one (17).
+  vcl_test::mouse_down(grid, h.right - 6, 5);
+  EXPECT_EQ(grid->GridState(), TGridState::gsNormal);
+  vcl_test::mouse_up(grid, h.right - 6, 5);
+  QV_standard_grid::touchMode = true;
+  vcl_test::mouse_down(grid, h.right - 6, 5);
+  EXPECT_EQ(grid->GridState(), TGridState::gsColSizing);
+  vcl_test::mouse_up(grid, h.right - 6, 5);
+}
+
+TEST_F(GridInputTest, DoubleClickOnAHeaderBorderFitsTheColumn) {
+  grid->UpdateView();
+  grid->OnCellData = [&](TObject*, GridCellData& d) {
+    if (d.Col == 2 && d.Row == 3) d.Text = u"abcdefghijklmnopqrstuvwxyz";
+  };
+  int heads = 0;
+  grid->OnDblClickHead = [&](TObject*, int, int) { ++heads; };
+  const TRect h = grid->CellRect(2, 0);
+  vcl_test::double_click(grid, (h.left + h.right) / 2, 5);
+  EXPECT_EQ(heads, 1);
+  EXPECT_EQ(grid->ColWidths(2), 64);
+  grid->setDblClickAdjustColumnSize(true);
+  vcl_test::double_click(grid, h.right - 2, 5);
+  EXPECT_GT(grid->ColWidths(2), 64);
+  EXPECT_EQ(heads, 1);
+  // Near the left edge: the column before.
+  vcl_test::double_click(grid, grid->CellRect(3, 0).left + 1, 5);
+  EXPECT_EQ(grid->ColWidths(3), 64);
+}
+
+TEST_F(GridInputTest, DoubleClickOnADataRow) {
+  int dbl = 0;
+  grid->OnDblClick = [&](TObject*) { ++dbl; };
+  const TRect c = grid->CellRect(2, 4);
+  vcl_test::double_click(grid, c.left + 3, c.top + 3);
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(grid->Row(), 4);
 }
 
 TEST_F(GridInputTest, IteratorVisitsTheCurrentRowWhenNothingIsChecked) {
