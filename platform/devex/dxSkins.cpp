@@ -6,6 +6,7 @@
 namespace {
 
 int g_live_skins = 0;
+bool g_log_drawing = false;
 
 int clamp_state(int state) { return state >= 0 && state < TdxCustomRibbonSkin::kStateCount ? state : 0; }
 
@@ -33,13 +34,17 @@ void TdxCustomRibbonSkin::RemoveReference() {
 COLORREF TdxCustomRibbonSkin::part_colour(int state) const { return palette_.parts[clamp_state(state)]; }
 COLORREF TdxCustomRibbonSkin::glyph_colour(int state) const { return palette_.glyphs[clamp_state(state)]; }
 
+void TdxCustomRibbonSkin::log(const DrawCall& call) {
+  if (g_log_drawing) draw_log_.push_back(call);
+}
+
 void TdxCustomRibbonSkin::fill_part(const char* part, HDC dc, const TRect& rect, int state, int accent) {
-  draw_log_.push_back({part, rect, state, accent});
+  log({part, rect, state, accent});
   fill(dc, rect, part_colour(state));
 }
 
 void TdxCustomRibbonSkin::DrawItemSeparator(HDC dc, const TRect& rect, bool vertical) {
-  draw_log_.push_back({"DrawItemSeparator", rect, -1, -1});
+  log({"DrawItemSeparator", rect, -1, -1});
   TRect line = rect;
   if (vertical) {
     line.top = (rect.top + rect.bottom) / 2;
@@ -76,7 +81,7 @@ void TdxCustomRibbonSkin::DrawSmallButtonDropButtonArrowPart(HDC dc, const TRect
 }
 
 void TdxCustomRibbonSkin::DrawArrowDown(HDC dc, const TRect& rect, int state) {
-  draw_log_.push_back({"DrawArrowDown", rect, state, -1});
+  log({"DrawArrowDown", rect, state, -1});
   // Rows narrowing by one pixel on each side: 5, 3, 1 pixels for the 5-pixel arrow.
   const COLORREF colour = glyph_colour(state);
   for (int row = 0; row < rect.Height(); ++row) {
@@ -115,5 +120,7 @@ TdxWhiteRibbon2013Skin::TdxWhiteRibbon2013Skin()
 namespace devex {
 
 int live_ribbon_skins() { return g_live_skins; }
+
+void log_skin_drawing(bool on) { g_log_drawing = on; }
 
 }  // namespace devex

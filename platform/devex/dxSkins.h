@@ -1,7 +1,7 @@
 // Ribbon skins: the painting of ribbon and bar parts (buttons, their split parts, drop-down
 // arrows, separators) in one colour scheme. The stand-in paints every part as a flat fill
 // in its scheme's colour for the part's state, so that pictures and probe pixels show
-// what was drawn, and logs each part it paints for tests.
+// what was drawn, and, when tests ask for it, logs each part it paints.
 #pragma once
 
 #include <string>
@@ -66,6 +66,7 @@ class TdxCustomRibbonSkin {
   COLORREF glyph_colour(int state) const;
   COLORREF separator_colour() const { return palette_.separator; }
 
+  // The parts painted while logging was on (devex::log_skin_drawing), oldest first.
   const std::vector<DrawCall>& draw_log() const { return draw_log_; }
   void clear_draw_log() { draw_log_.clear(); }
 
@@ -79,6 +80,7 @@ class TdxCustomRibbonSkin {
 
  private:
   void fill_part(const char* part, HDC dc, const TRect& rect, int state, int accent);
+  void log(const DrawCall& call);
   const char* name_;
   Palette palette_;
   int references_ = 0;
@@ -107,5 +109,7 @@ namespace devex {
 
 // Ribbon skins alive now, of every class.
 int live_ribbon_skins();
+// Whether every ribbon skin logs the parts it paints; off at start.
+void log_skin_drawing(bool on);
 
 }  // namespace devex

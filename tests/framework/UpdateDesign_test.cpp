@@ -44,9 +44,13 @@ class UpdateDesignTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vcl_test::reset();
+    devex::log_skin_drawing(true);
     for (int n = 0; n <= 18; ++n) host.set_gui_color(n, static_cast<std::uint32_t>(colour(n)));
   }
-  void TearDown() override { vcl_test::reset(); }
+  void TearDown() override {
+    devex::log_skin_drawing(false);
+    vcl_test::reset();
+  }
 
   ostrel::Host host;
 };
