@@ -119,7 +119,7 @@ QV_windows_config* Dialog::windowsConfig = nullptr;
 
 namespace {
 
-void update_look(TCustomForm* form) {
+void update_look(TForm* form) {
   if (Window::updateDesign != nullptr) Window::updateDesign->updateForm(form);
 }
 

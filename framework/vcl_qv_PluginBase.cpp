@@ -2,6 +2,7 @@
 
 #include "base/TextId.h"
 #include "framework/Localizer.h"
+#include "framework/UpdateDesign.h"
 #include "framework/Window.h"
 #include "framework/viewer_functions.h"
 #include "platform/devex/dxCore.h"
@@ -31,7 +32,8 @@ void PluginBase::on_plugin_load(void* host, bool flag, HWND main_window) {
   vcl::PluginBase::on_plugin_load(host, flag, main_window);
   SetLocalizationEvent(localization_text_callback);
   dxInitialize();
-  // The common look's object (vcl_qv::Window::updateDesign) comes with the common look.
+  delete Window::updateDesign;
+  Window::updateDesign = new UpdateDesign(host);
   delete Window::localizer;
   Window::localizer = new Localizer(host);
 }
@@ -40,7 +42,16 @@ void PluginBase::on_plugin_unload() {
   vcl::PluginBase::on_plugin_unload();
   delete Window::localizer;
   Window::localizer = nullptr;
+  // Frees its ribbon skin, which must go before DevExpress does.
+  delete Window::updateDesign;
+  Window::updateDesign = nullptr;
   dxFinalize();
+}
+
+void PluginBase::on_gui_colors_change() {
+  // The grids' touch mode is set first, here, once the grids are part of the library.
+  if (Window::updateDesign != nullptr) Window::updateDesign->skinChanged();
+  vcl::PluginBase::on_gui_colors_change();
 }
 
 UnicodeString PluginBase::getText(const char* key) {

@@ -15,12 +15,16 @@ class PluginBase : public vcl::PluginBase {
   PluginBase(HINSTANCE module, const UnicodeString& name) : vcl::PluginBase(module, name.str()) {}
 
   // In this order: keeps the host handle in _pid; the root's load (host handle, main
-  // window, texts); installs the text lookup; initialises DevExpress; creates the caption
-  // object (vcl_qv::Window::localizer) on the host handle.
+  // window, texts); installs the text lookup; initialises DevExpress; creates the common
+  // look (vcl_qv::Window::updateDesign) and the caption object (vcl_qv::Window::localizer)
+  // on the host handle.
   void on_plugin_load(void* host, bool flag, HWND main_window) override;
   // In this order: the base's unload (the registered windows are deleted); deletes the
-  // caption object; finalises DevExpress.
+  // caption object and the common look; finalises DevExpress.
   void on_plugin_unload() override;
+  // In this order: the common look takes the skin of the host's theme; the registered
+  // windows take the new colours. Called by the host only while the plug-in is loaded.
+  void on_gui_colors_change() override;
 
   // The host's text for the key while the caption object exists, copied; otherwise
   // empty, without asking the host.

@@ -1,21 +1,55 @@
 // DevExpress controls and bar items as the plug-in's caption object sees them: tab
 // controls with tab texts, the ribbon with its tabs, contexts and application button,
-// the colour combo box, bar buttons, sub-items, separators and the bar manager.
+// the colour combo box, bar buttons, sub-items, separators and the bar manager; and as
+// the common look sees them: look-and-feel skins, page controls and the ribbon's scheme.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/devex/dxSkins.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"
+
+// How a control is painted: natively by the system, or by the named skin.
+class TcxLookAndFeel {
+ public:
+  bool NativeStyle = true;
+  UnicodeString SkinName;
+};
 
 class TcxTabControl : public TWinControl {
  public:
   using TWinControl::TWinControl;
   TStrings* Tabs() { return &tabs_; }
+  TcxLookAndFeel* LookAndFeel() { return &look_and_feel_; }
 
  private:
   TStringList tabs_;
+  TcxLookAndFeel look_and_feel_;
+};
+
+class TcxPageControl;
+
+// A page of a page control: a plain container whose parent is the page control.
+class TcxTabSheet : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  // Puts the page into the page control (as its child control), after its pages.
+  void SetPageControl(TcxPageControl* control);
+};
+
+// Pages with tabs: the pages are its child controls of the page class, in order.
+class TcxPageControl : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int PageCount() const;
+  // The page at the index, or null out of range.
+  TcxTabSheet* Pages(int index) const;
+  TcxLookAndFeel* LookAndFeel() { return &look_and_feel_; }
+
+ private:
+  TcxLookAndFeel look_and_feel_;
 };
 
 // A ribbon with its tabs and contexts, each with a caption, and the application button.
@@ -28,6 +62,14 @@ class TdxRibbon : public TWinControl {
   std::vector<Captioned> Tabs;
   std::vector<Captioned> Contexts;
   Captioned ApplicationButton;
+
+  // The skin the ribbon is painted with, or null; the ribbon owns the skin it is given
+  // and frees the one it replaces.
+  TdxCustomRibbonSkin* ColorScheme() const { return color_scheme_.get(); }
+  void SetColorScheme(TdxCustomRibbonSkin* skin) { color_scheme_.reset(skin); }
+
+ private:
+  std::unique_ptr<TdxCustomRibbonSkin> color_scheme_;
 };
 
 class TcxColorComboBox : public TWinControl {
@@ -73,7 +115,9 @@ class TdxBarManager : public TComponent {
   int BarCount() const { return static_cast<int>(bars_.size()); }
   TdxBar* Bars(int index) { return bars_[static_cast<std::size_t>(index)].get(); }
   TdxBar* AddBar(const UnicodeString& caption);
+  TcxLookAndFeel* LookAndFeel() { return &look_and_feel_; }
 
  private:
   std::vector<std::unique_ptr<TdxBar>> bars_;
+  TcxLookAndFeel look_and_feel_;
 };

@@ -3,6 +3,7 @@
 namespace {
 
 int g_depth = 0;
+int g_freed_outside = 0;
 
 }  // namespace
 
@@ -15,5 +16,11 @@ void dxFinalize() {
 namespace devex {
 
 int initialize_depth() { return g_depth; }
+
+int objects_freed_outside_library() { return g_freed_outside; }
+
+void note_object_freed() {
+  if (g_depth == 0) ++g_freed_outside;
+}
 
 }  // namespace devex

@@ -10,5 +10,10 @@ namespace devex {
 
 // Initialisations not yet finalised.
 int initialize_depth();
+// Library objects (ribbon skins) freed while the library was not initialised: each one
+// a fault of its owner, who must free them before the library is finalised.
+int objects_freed_outside_library();
+// Called by the library's objects when they are freed.
+void note_object_freed();
 
 }  // namespace devex

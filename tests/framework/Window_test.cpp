@@ -159,12 +159,6 @@ TEST_F(WindowBasesTest, LocalizerHandlesDevExpressAndComboItems) {
   delete w;
 }
 
-class CountingDesign : public vcl_qv::UpdateDesign {
- public:
-  void updateForm(TCustomForm*) override { ++calls; }
-  int calls = 0;
-};
-
 class QvDialog : public vcl_qv::Dialog {
  public:
   explicit QvDialog(vcl::PluginBase* p) : vcl_qv::Dialog(p, static_cast<TForm*>(nullptr)) {
@@ -175,14 +169,19 @@ class QvDialog : public vcl_qv::Dialog {
 
 TEST_F(WindowBasesTest, LookAppliedAfterConstructionOnlyWithDesign) {
   QvDialog* plain = CreateForm<QvDialog>(&plugin);
+  const TColor before = plain->Color();
   plain->updateLook();  // no design object: nothing happens
+  EXPECT_EQ(plain->Color(), before);
   delete plain;
-  CountingDesign design;
+  // The look colours the form with the host's interface colour 0.
+  host.set_gui_color(0, 0x112233);
+  vcl_qv::UpdateDesign design(host.handle());
   vcl_qv::Window::updateDesign = &design;
   QvDialog* d = CreateForm<QvDialog>(&plugin);
-  EXPECT_EQ(design.calls, 1);
+  EXPECT_EQ(d->Color(), 0x112233);
+  host.set_gui_color(0, 0x445566);
   d->onGuiColorsChange(false);
-  EXPECT_EQ(design.calls, 2);
+  EXPECT_EQ(d->Color(), 0x445566);
   delete d;
 }
 
