@@ -1,6 +1,7 @@
 #include "framework/vcl_qv_PluginBase.h"
 
 #include "base/TextId.h"
+#include "components/QV_standard_grid.h"
 #include "framework/Localizer.h"
 #include "framework/UpdateDesign.h"
 #include "framework/Window.h"
@@ -49,7 +50,7 @@ void PluginBase::on_plugin_unload() {
 }
 
 void PluginBase::on_gui_colors_change() {
-  // The grids' touch mode is set first, here, once the grids are part of the library.
+  QV_standard_grid::touchMode = ::is_touch_mode(host());
   if (Window::updateDesign != nullptr) Window::updateDesign->skinChanged();
   vcl::PluginBase::on_gui_colors_change();
 }

@@ -565,7 +565,7 @@ TEST_F(UpdateDesignTest, PluginLoadColourChangeAndUnload) {
   host.clear_calls();
   TdxCustomRibbonSkin* before = vcl_qv::Window::updateDesign->ribbonSkin();
   plugin.on_gui_colors_change();
-  EXPECT_EQ(host.call_names(), (std::vector<std::string>{"get_gui_theme", "is_touch_mode"}));
+  EXPECT_EQ(host.call_names(), (std::vector<std::string>{"is_touch_mode", "get_gui_theme", "is_touch_mode"}));
   EXPECT_NE(vcl_qv::Window::updateDesign->ribbonSkin(), before);
   EXPECT_EQ(typeid(*vcl_qv::Window::updateDesign->ribbonSkin()), typeid(TdxBlackRibbon2010Skin));
   EXPECT_EQ(devex::live_ribbon_skins(), skins + 1);

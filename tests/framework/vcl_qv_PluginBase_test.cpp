@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TextId.h"
+#include "components/QV_standard_grid.h"
 #include "framework/Window.h"
 #include "platform/devex/dxCore.h"
 #include "platform/host/Host.h"
@@ -70,12 +71,18 @@ TEST_F(VclQvPluginBaseTest, DevExpressLivesFromLoadToUnload) {
   EXPECT_EQ(devex::initialize_depth(), before);
 }
 
-TEST_F(VclQvPluginBaseTest, GuiColourChangeAsksForTheTouchMode) {
+TEST_F(VclQvPluginBaseTest, GuiColourChangePassesTheTouchModeToTheGrids) {
   vcl_qv::PluginBase plugin(nullptr, u"collisions");
   plugin.on_plugin_load(host_.handle(), true, nullptr);
-  host_.clear_calls();
-  plugin.on_gui_colors_change();
-  EXPECT_EQ(count_calls(host_, "is_touch_mode"), 1);
+  for (const bool touch : {true, false}) {
+    SCOPED_TRACE(touch);
+    host_.set_touch_mode(touch);
+    host_.clear_calls();
+    plugin.on_gui_colors_change();
+    EXPECT_EQ(QV_standard_grid::touchMode, touch);
+    // Once for the grids, once for the (empty) window registry.
+    EXPECT_EQ(count_calls(host_, "is_touch_mode"), 2);
+  }
   plugin.on_plugin_unload();
 }
 
