@@ -272,38 +272,6 @@ void TRadioButton::PaintMark(HDC dc, int x, int y) {
   DeleteObject(pen);
 }
 
-// ---- TComboBox ---------------------------------------------------------------------
-
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
-  SetBounds(0, 0, 145, 21);
-  SetTabStop(true);
-  SetColor(clWindow);
-}
-
-void TComboBox::SetItemIndex(int index) {
-  if (index < -1 || index >= items_.Count()) index = -1;
-  if (item_index_ == index) return;
-  item_index_ = index;
-  SetText(index >= 0 ? items_[index] : UnicodeString());
-  if (OnChange) OnChange(this);
-}
-
-void TComboBox::PaintMessage(HDC dc) {
-  RECT r{0, 0, Width(), Height()};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-  RECT button{Width() - 2 - GetSystemMetrics(SM_CXVSCROLL), 2, Width() - 2, Height() - 2};
-  DrawEdge(dc, &button, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
-  const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-  HBRUSH black = CreateSolidBrush(0);
-  for (int i = 0; i < 4; ++i) {
-    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
-    FillRect(dc, &line, black);
-  }
-  DeleteObject(black);
-  RECT text{4, 2, button.left - 2, Height() - 2};
-  draw_caption(dc, Font(), Text(), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
-}
-
 // ---- TCustomEdit -------------------------------------------------------------------
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
@@ -462,4 +430,36 @@ void TCustomEdit::PaintMessage(HDC dc) {
   const int inset = border_single_ ? 3 : 1;
   RECT text{inset, inset - 1, Width() - inset, Height() - inset + 1};
   draw_caption(dc, Font(), shown, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
+}
+
+// ---- TComboBox ---------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 145, 21);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  if (item_index_ == index) return;
+  item_index_ = index;
+  SetText(index >= 0 ? items_[index] : UnicodeString());
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::PaintMessage(HDC dc) {
+  RECT r{0, 0, Width(), Height()};
+  DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
+  RECT button{Width() - 2 - GetSystemMetrics(SM_CXVSCROLL), 2, Width() - 2, Height() - 2};
+  DrawEdge(dc, &button, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+  const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+  HBRUSH black = CreateSolidBrush(0);
+  for (int i = 0; i < 4; ++i) {
+    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
+    FillRect(dc, &line, black);
+  }
+  DeleteObject(black);
+  RECT text{4, 2, button.left - 2, Height() - 2};
+  draw_caption(dc, Font(), Text(), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
 }

@@ -1,5 +1,5 @@
 // Standard controls the plug-in's forms use: labels, push buttons, check boxes, radio
-// buttons, combo boxes and single-line edits, painted in the classic Windows look.
+// buttons and combo boxes, painted in the classic Windows look.
 #pragma once
 
 #include "platform/vcl/Controls.h"
@@ -100,22 +100,6 @@ class TRadioButton : public TCheckBox {
   void PaintMark(HDC dc, int x, int y) override;
 };
 
-class TComboBox : public TWinControl {
- public:
-  explicit TComboBox(TComponent* owner);
-  TStrings* Items() { return &items_; }
-  int ItemIndex() const { return item_index_; }
-  void SetItemIndex(int index);
-  TNotifyEvent OnChange;
-
- protected:
-  void PaintMessage(HDC dc) override;
-
- private:
-  TStringList items_;
-  int item_index_ = -1;
-};
-
 // The text-changed notice that a control sends itself after its text changed.
 constexpr UINT CM_TEXTCHANGED = 0xB012;
 
@@ -189,4 +173,20 @@ class TCustomEdit : public TWinControl {
 class TEdit : public TCustomEdit {
  public:
   using TCustomEdit::TCustomEdit;
+};
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+  TStrings* Items() { return &items_; }
+  int ItemIndex() const { return item_index_; }
+  void SetItemIndex(int index);
+  TNotifyEvent OnChange;
+
+ protected:
+  void PaintMessage(HDC dc) override;
+
+ private:
+  TStringList items_;
+  int item_index_ = -1;
 };
