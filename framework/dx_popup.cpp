@@ -1,5 +1,8 @@
 #include "framework/dx_popup.h"
 
+#include "components/QV_standard_grid.h"
+#include "platform/vcl/Grids.h"
+
 #include "platform/assertions.h"
 #include "platform/vcl/Forms.h"
 
@@ -19,13 +22,18 @@ TdxPopup::TdxPopup(TControl* control, TdxBarCustomPopupMenu* menu, TdxRibbon* ri
   FreeNotification(menu_);
   FreeNotification(control_);
   if (auto* ribbon_menu = dynamic_cast<TdxRibbonPopupMenu*>(menu_)) ribbon_menu->SetRibbon(ribbon);
-  // A house standard grid takes the popup as its header popup menu as well (to come with the grid).
-  control_->SetPopupMenu(this);
+  // A house grid opens it from its header rows as well as from its data rows.
+  if (auto* grid = dynamic_cast<QV_standard_grid*>(control_)) {
+    grid->setPopupMenu(1, this);
+    grid->setPopupMenu(0, this);
+  } else {
+    control_->SetPopupMenu(this);
+  }
 }
 
 void TdxPopup::Popup(int x, int y) {
   if (menu_ == nullptr || control_ == nullptr) return;
-  const int owner_height = control_->Height();  // a string grid gives 0 (to come with the grid)
+  const int owner_height = dynamic_cast<TStringGrid*>(control_) != nullptr ? 0 : control_->Height();
   menu_->PopupEx(x, y, -control_->Width(), owner_height, false, nullptr, false, nullptr);
 }
 

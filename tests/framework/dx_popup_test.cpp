@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/QV_standard_grid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TestDriver.h"
 
@@ -89,6 +90,21 @@ TEST_F(DxPopupTest, PopupOpensTheDevExpressMenuWithTheControlsExtent) {
   EXPECT_FALSE(r.animated);
   EXPECT_FALSE(r.has_parent_item_control);
   EXPECT_TRUE(vcl_script::popup_log().empty());  // the platform menu itself never opens
+}
+
+TEST_F(DxPopupTest, AGridTakesThePopupForItsHeaderAndItsDataRows) {
+  auto* grid = new QV_standard_grid(&form);
+  grid->SetParent(panel);
+  grid->SetBounds(0, 0, 200, 150);
+  TdxPopup* popup = new TdxPopup(grid, menu, nullptr);
+  EXPECT_EQ(grid->PopupMenuHead(), popup);
+  EXPECT_EQ(grid->PopupMenu(), popup);
+  EXPECT_EQ(static_cast<TControl*>(grid)->PopupMenu(), popup);
+  // A string grid's menu opens with no owner height.
+  popup->Popup(10, 20);
+  ASSERT_EQ(devex_script::popup_log().size(), 1u);
+  EXPECT_EQ(devex_script::popup_log()[0].owner_width, -200);
+  EXPECT_EQ(devex_script::popup_log()[0].owner_height, 0);
 }
 
 TEST_F(DxPopupTest, ARightClickOnTheControlOpensTheDevExpressMenu) {
