@@ -143,3 +143,105 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   position_ = std::max<std::int64_t>(0, base + offset);
   return position_;
 }
+
+// ---- TCollection, TCollectionItem ----------------------------------------------------
+
+TCollectionItem::~TCollectionItem() {
+  if (collection_ != nullptr) collection_->remove_item(this);
+}
+
+void TCollectionItem::SetCollection(TCollection* collection) {
+  if (collection_ == collection) return;
+  if (collection_ != nullptr) collection_->remove_item(this);
+  if (collection != nullptr) collection->insert_item(this, collection->Count());
+}
+
+int TCollectionItem::Index() const {
+  if (collection_ == nullptr) return -1;
+  const auto& items = collection_->items_;
+  return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
+}
+
+void TCollectionItem::SetIndex(int index) {
+  const int current = Index();
+  if (current < 0 || index < 0 || index >= collection_->Count() || index == current) return;
+  auto& items = collection_->items_;
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + index, this);
+  Changed(true);
+}
+
+void TCollectionItem::Changed(bool all_items) {
+  if (collection_ == nullptr || collection_->update_count_ > 0) return;
+  collection_->Update(all_items ? nullptr : this);
+}
+
+TCollection::TCollection(ItemMaker make_item) : make_item_(std::move(make_item)) {}
+
+TCollection::~TCollection() {
+  // The derived collection is gone: nobody is told of the items leaving.
+  update_count_ = 1;
+  Clear();
+}
+
+TCollectionItem* TCollection::Items(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return items_[static_cast<std::size_t>(index)];
+}
+
+TCollectionItem* TCollection::Add() { return Insert(Count()); }
+
+TCollectionItem* TCollection::Insert(int index) {
+  TCollectionItem* item = make_item_();
+  insert_item(item, std::clamp(index, 0, Count()));
+  return item;
+}
+
+void TCollection::Delete(int index) { delete Items(index); }
+
+void TCollection::Clear() {
+  if (items_.empty()) return;
+  BeginUpdate();
+  while (!items_.empty()) delete items_.back();
+  EndUpdate();
+}
+
+TCollectionItem* TCollection::FindItemID(int id) const {
+  for (TCollectionItem* item : items_)
+    if (item->id_ == id) return item;
+  return nullptr;
+}
+
+void TCollection::EndUpdate() {
+  if (update_count_ == 0) return;
+  --update_count_;
+  Changed();
+}
+
+void TCollection::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TCollection*>(source);
+  if (other == nullptr || other == this) return;
+  BeginUpdate();
+  Clear();
+  for (TCollectionItem* item : other->items_) Add()->Assign(item);
+  EndUpdate();
+}
+
+void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Changed() {
+  if (update_count_ == 0) Update(nullptr);
+}
+
+void TCollection::insert_item(TCollectionItem* item, int index) {
+  items_.insert(items_.begin() + index, item);
+  item->collection_ = this;
+  item->id_ = next_id_++;
+  Changed();
+}
+
+void TCollection::remove_item(TCollectionItem* item) {
+  std::erase(items_, item);
+  item->collection_ = nullptr;
+  Changed();
+}

@@ -123,3 +123,88 @@ class TMemoryStream : public TStream {
   std::vector<std::uint8_t> bytes_;
   std::int64_t position_ = 0;
 };
+
+class TCollection;
+
+// One item of a collection. An item is made by its collection (Add, Insert), which
+// owns it; freeing an item takes it out of its collection.
+class TCollectionItem : public TPersistent {
+ public:
+  TCollectionItem() = default;
+  ~TCollectionItem() override;
+  TCollectionItem(const TCollectionItem&) = delete;
+  TCollectionItem& operator=(const TCollectionItem&) = delete;
+
+  TCollection* Collection() const { return collection_; }
+  // Moves the item into another collection (null: out of any); both are told.
+  void SetCollection(TCollection* collection);
+  // The item's place in its collection, -1 outside any.
+  int Index() const;
+  // Moves the item to that place; the collection is told.
+  void SetIndex(int index);
+  // A number unique within the collection, kept while the item lives.
+  int ID() const { return id_; }
+  // The name the form designer lists the item by; the base has none.
+  virtual UnicodeString DisplayName() const { return UnicodeString(); }
+
+ protected:
+  // Tells the collection that the item (or, with all_items, every item) changed,
+  // unless the collection is inside BeginUpdate / EndUpdate.
+  void Changed(bool all_items);
+
+ private:
+  friend class TCollection;
+  TCollection* collection_ = nullptr;
+  int id_ = 0;
+};
+
+// An owning, ordered list of items of one class that tells itself through Update when
+// items are added, removed, moved or changed. The item class is given as a maker of
+// new items.
+class TCollection : public TPersistent {
+ public:
+  using ItemMaker = std::function<TCollectionItem*()>;
+
+  explicit TCollection(ItemMaker make_item);
+  // Frees the items without telling Update.
+  ~TCollection() override;
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The item at index, or null outside 0..Count-1.
+  TCollectionItem* Items(int index) const;
+  // A new item of the collection's class at the end, or at index.
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int index);
+  // Frees the item at index; nothing outside 0..Count-1.
+  void Delete(int index);
+  void Clear();
+  // The first item with that ID, or null.
+  TCollectionItem* FindItemID(int id) const;
+
+  // Holds Update back until the matching EndUpdate, which then tells it once.
+  void BeginUpdate() { ++update_count_; }
+  void EndUpdate();
+  int UpdateCount() const { return update_count_; }
+
+  // Takes a copy of the source collection's items (each item through its Assign);
+  // any other source is ignored.
+  void Assign(TPersistent* source) override;
+
+ protected:
+  // Called after a change; item is the one changed item, or null when the list or
+  // several items changed. The base does nothing.
+  virtual void Update(TCollectionItem* item);
+  // Calls Update(null) unless updates are held back.
+  void Changed();
+
+ private:
+  friend class TCollectionItem;
+  void insert_item(TCollectionItem* item, int index);
+  void remove_item(TCollectionItem* item);
+  ItemMaker make_item_;
+  std::vector<TCollectionItem*> items_;
+  int update_count_ = 0;
+  int next_id_ = 0;
+};

@@ -463,3 +463,33 @@ void TComboBox::PaintMessage(HDC dc) {
   RECT text{4, 2, button.left - 2, Height() - 2};
   draw_caption(dc, Font(), Text(), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
 }
+
+// ---- TCustomGroupBox -----------------------------------------------------------------
+
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
+  SetBounds(0, 0, 185, 105);
+  ControlStyle |= csAcceptsControls;
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& rect) {
+  TCanvas measure;
+  measure.Font()->Assign(Font());
+  rect.top += measure.TextHeight(u"0");
+  rect = TRect(rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2);
+}
+
+void TCustomGroupBox::Paint() {
+  HDC dc = Canvas()->Handle();
+  Canvas()->Font()->Assign(Font());
+  const int h = Canvas()->TextHeight(u"0");
+  RECT frame{0, h / 2 - 1, Width(), Height()};
+  DrawEdge(dc, &frame, BDR_SUNKENOUTER | BDR_RAISEDINNER, BF_RECT);
+  if (Caption().IsEmpty()) return;
+  RECT text{8, 0, 0, h};
+  SelectObject(dc, Font()->Handle());
+  DrawTextW(dc, Caption().c_str(), Caption().Length(), &text, DT_SINGLELINE | DT_CALCRECT);
+  SetBkColor(dc, ColorToRGB(Color()));
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
+  DrawTextW(dc, Caption().c_str(), Caption().Length(), &text, DT_SINGLELINE);
+}

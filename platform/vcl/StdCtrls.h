@@ -190,3 +190,21 @@ class TComboBox : public TWinControl {
   TStringList items_;
   int item_index_ = -1;
 };
+
+// A frame with a caption in its top line that groups the controls placed in it.
+class TCustomGroupBox : public TCustomControl {
+ public:
+  explicit TCustomGroupBox(TComponent* owner);
+  // The children's area: below the caption's line and inside the frame.
+  void AdjustClientRect(TRect& rect) override;
+
+ protected:
+  // An etched frame from the middle of the caption's line down, the caption at the left
+  // on the control's colour.
+  void Paint() override;
+};
+
+class TGroupBox : public TCustomGroupBox {
+ public:
+  using TCustomGroupBox::TCustomGroupBox;
+};

@@ -2,6 +2,7 @@
 // given on the command line, so that a person can look at them.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "base/DrawHTML.h"
 #include "components/QV_Button.h"
@@ -11,6 +12,9 @@
 #include "components/QV_Panel.h"
 #include "components/QV_progress_bar.h"
 #include "components/QV_splitter.h"
+#include "components/QV_check_group.h"
+#include "components/QV_label_group.h"
+#include "components/QV_sum_panel.h"
 #include "components/Tdlg_message.h"
 #include "platform/vcl/TestDriver.h"
 
@@ -243,6 +247,47 @@ void html_text() {
   dc_write_png(dc, g_out + "/mini_html.png");
 }
 
+void groups_and_sum_panel() {
+  TForm form(nullptr);
+  form.SetClientSize(470, 190);
+  form.SetCaption(u"Groups and sum panel");
+  auto* checks = new QV_check_group(&form);
+  checks->SetParent(&form);
+  checks->SetBounds(10, 10, 220, 100);
+  checks->SetCaption(u"Elementy");
+  for (const char16_t* caption : {u"Ściany", u"Stropy", u"Belki", u"Słupy", u"Drzwi"})
+    checks->CheckBoxes()->Add()->SetCaption(caption);
+  checks->setColumnCount(2);
+  checks->setChecked(1, true);
+  checks->CheckBoxes()->Items(4)->SetEnabled(false);
+  checks->SetAutoSize(true);
+  auto* labels = new QV_label_group(&form);
+  labels->SetParent(&form);
+  labels->SetBounds(240, 10, 220, 100);
+  labels->SetCaption(u"Obiekt");
+  for (auto [title, text] : {std::pair{u"Nazwa", u"Ściana 1"}, std::pair{u"Bardzo długi tytuł właściwości", u"Beton"}}) {
+    LabelItem* item = labels->Labels()->Add();
+    item->SetTitle(title);
+    item->SetText(text);
+  }
+  labels->SetAutoSize(true);
+  auto* plain = new QV_GroupBox(&form);
+  plain->SetParent(&form);
+  plain->SetBounds(10, 120, 220, 60);
+  plain->SetCaption(u"Grupa");
+  auto* borderless = new QV_GroupBox(&form);
+  borderless->SetParent(&form);
+  borderless->SetBounds(240, 150, 100, 30);
+  borderless->setShowBorder(false);
+  auto* sum = new QV_sum_panel(&form);
+  sum->SetParent(&form);
+  sum->SetBounds(350, 150, 100, 30);
+  sum->SetMinWidth(60);
+  sum->set_caption(u"Suma: 12,5 m³");
+  form.Show();
+  save(&form, "groups_sum_panel", true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,5 +301,6 @@ int main(int argc, char** argv) {
   progress_and_splitters();
   message_dialogs();
   html_text();
+  groups_and_sum_panel();
   return 0;
 }
