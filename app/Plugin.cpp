@@ -11,7 +11,7 @@
 #include "platform/assertions.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
-#include "platform/win/message_box.h"
+#include "selection/utils.h"
 
 namespace {
 
@@ -25,25 +25,6 @@ const char16_t kStreamName[] = u"collision.xml";
 
 // The extension of the host's project files, in upper case.
 const char16_t kProjectExtension[] = u".OQF";
-
-// A text from the host with `text` in each of its "%s" places and "%%" read as '%'. The
-// text comes from a language file, so it is never handed to printf.
-std::u16string put_text(const char16_t* format, const std::u16string& text) {
-  std::u16string out;
-  if (format == nullptr) return out;
-  for (const char16_t* p = format; *p != 0; ++p) {
-    if (p[0] == u'%' && p[1] == u's') {
-      out += text;
-      ++p;
-    } else if (p[0] == u'%' && p[1] == u'%') {
-      out += u'%';
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
 
 // Whether the file that the host loaded last is a project file.
 bool loaded_a_project_file(void* host) {
@@ -116,7 +97,7 @@ void Plugin::loadFromOqf(OQFReader& reader) {
     case OQFReadResult::Missing:
       return;
     case OQFReadResult::Unreadable:
-      showError(host_main_window(), "message.CantReadData", UnicodeString());
+      utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
       return;
     case OQFReadResult::Read:
       break;
@@ -130,7 +111,7 @@ void Plugin::loadFromOqf(OQFReader& reader) {
     read.loadFromStream(&stream);
     collision.copyFrom(read);
   } catch (const std::exception&) {
-    showError(host_main_window(), "message.CantReadData", UnicodeString());
+    utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
   }
 }
 
@@ -160,16 +141,6 @@ void Plugin::reset() {
   }
   distanceCalculator.reset(engine->CreateDistances(distancesCfg));
   collisionCalculator.reset(engine->CreateCollisions(collisionsCfg));
-}
-
-void Plugin::showError(HWND owner, const char* key, const UnicodeString& text) {
-  viewer::PluginInfo info{};
-  get_plugin_info(&info);
-  std::u16string caption;
-  if (info.name != nullptr && info.name[0] != 0) caption = std::u16string(info.name) + u" - ";
-  caption += getText("text.Error").str();
-  const std::u16string message = put_text(getText(key).c_str(), text.str());
-  MessageBoxW(owner, message.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
 }
 
 void Plugin::deleteEngine() {

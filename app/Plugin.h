@@ -41,10 +41,6 @@ class Plugin : public vcl_qv::PluginBase {
   // Exception "Incorrect number of dimensions" for any other number.
   void reset();
 
-  // The plug-in's error box: the host's text of the key with `text` in its "%s" places,
-  // captioned with the plug-in's title, " - " and the text of "text.Error".
-  void showError(HWND owner, const char* key, const UnicodeString& text);
-
   collisions::DistancesCfg distancesCfg;
   collisions::EngineConfig engineConfig;
   // The engine of the loaded model; null until the first load that replaces the model.

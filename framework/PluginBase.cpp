@@ -138,3 +138,5 @@ std::u16string PluginBase::get_user_data_file(const char16_t* name) const {
 }
 
 }  // namespace cpp
+
+cpp::PluginBase* plugin = nullptr;

@@ -100,3 +100,8 @@ class PluginBase {
 };
 
 }  // namespace cpp
+
+// The one plug-in object: created when the library is attached (framework/plugin_entry.cpp)
+// and deleted when it is detached; null outside that time, and in a program that is no
+// plug-in library (a test sets it to the object it drives).
+extern cpp::PluginBase* plugin;

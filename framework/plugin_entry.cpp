@@ -8,8 +8,6 @@
 
 #define COLLISIONS_EXPORT extern "C" __attribute__((visibility("default")))
 
-cpp::PluginBase* plugin = nullptr;
-
 namespace {
 
 // Runs one forward to the plug-in object; answers fallback when there is none or it throws.

@@ -67,6 +67,8 @@ class PluginTest : public ::testing::Test {
                      "text.Error=Error\n");
     ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
     current_ = &plugin_;
+    // The plug-in's boxes are captioned through the one plug-in object, as in the library.
+    plugin = &plugin_;
     host_.register_callback("on_model_load", report_model_load);
     host_.register_callback("on_save_oqf", report_save);
     plugin_.on_plugin_load(host_.handle(), true, nullptr);
@@ -75,6 +77,7 @@ class PluginTest : public ::testing::Test {
   void TearDown() override {
     plugin_.on_plugin_unload();
     current_ = nullptr;
+    plugin = nullptr;
     win::clear_message_boxes();
   }
 
