@@ -162,11 +162,13 @@ TColumn* TColumns::Add(const UnicodeString& caption, bool visible) {
 
 void TColumns::Delete(int index) {
   if (index < 0 || index >= Count()) return;
+  if (plan_ != nullptr) plan_->columnRemoved(items_[static_cast<std::size_t>(index)].get());
   items_.erase(items_.begin() + index);
   changed(nullptr);
 }
 
 void TColumns::Clear() {
+  if (plan_ != nullptr) plan_->columnRemoved(nullptr);
   items_.clear();
   changed(nullptr);
 }
@@ -228,6 +230,7 @@ void TColumns::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TColumns*>(source);
   if (other == nullptr || other == this) return;
   BeginUpdate();
+  if (plan_ != nullptr) plan_->columnRemoved(nullptr);
   items_.clear();
   // The copies keep their ids, so that a layout stored for one collection fits the other.
   for (const auto& c : other->items_) {
