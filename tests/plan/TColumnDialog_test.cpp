@@ -259,7 +259,6 @@ TEST_F(ColumnDialogTest, ImagesComeFromThePlan) {
   columns_->ShowDialog();
   EXPECT_EQ(seen_images, &images);
   EXPECT_EQ(seen_checks, &checks);
-  // A freed image list leaves the plan.
   plan_->setImages(nullptr);
   plan_->setCheckImages(nullptr);
 }
