@@ -352,9 +352,6 @@ class QV_standard_grid : public TStringGrid {
   // The check-box click and the link click on a cell; nothing for col or row -1.
   void invokeOnCheckboxClickEvent(int col, int row, GridCheckboxButton button);
   void invokeOnLinkClickEvent(int col, int row);
-  // Opens a bare e-mail address ("mailto:" + text) in the system's mail program; set by
-  // the application (nothing is opened while it is empty).
-  static std::function<bool(const UnicodeString& target)> shellOpen;
   // Posts the request for the owner's custom editor of the cell.
   void InvokeCustomEditor(const GridCellData& data);
   const GridEditorCell& EditorCell() const { return editor_cell_; }

@@ -5,8 +5,7 @@
 
 #include "components/QV_standard_grid.h"
 #include "platform/vcl/Clipbrd.h"
-
-std::function<bool(const UnicodeString& target)> QV_standard_grid::shellOpen;
+#include "platform/win/shellapi.h"
 
 namespace {
 
@@ -161,7 +160,8 @@ void QV_standard_grid::invokeOnLinkClickEvent(int col, int row) {
   if (state & GSF_LINK) {
     if (OnLinkClick) OnLinkClick(this, cell_data_, cell_data_.Text);
   } else if (state & GSF_EMAIL) {
-    if (shellOpen) shellOpen(UnicodeString(u"mailto:") + cell_data_.Text);
+    const UnicodeString mail = UnicodeString(u"mailto:") + cell_data_.Text;
+    ShellExecuteW(Handle(), u"open", mail.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 }
 

@@ -17,33 +17,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
 #include "platform/win/utf.h"
 #include "platform/win/winuser.h"
-
-extern char** environ;
-
-namespace {
-
-// The program that opens files and links in the user's default programs.
-constexpr const char* kOpener = "xdg-open";
-
-// The full path of an executable program found on PATH; empty when there is none.
-std::string find_program(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-    const std::string candidate = folder + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-}  // namespace
 
 bool is_ctrl_pressed() { return GetKeyState(VK_CONTROL) < 0; }
 bool is_shift_pressed() { return GetKeyState(VK_SHIFT) < 0; }
@@ -76,31 +52,8 @@ UnicodeString get_open_file_name(const UnicodeString& ext) {
   return dialog.Execute() ? dialog.FileName : UnicodeString();
 }
 
-bool shell_execute_open(const UnicodeString& target, HWND) {
-  if (target.IsEmpty()) return false;
-  const std::string program = find_program(kOpener);
-  if (program.empty()) return false;
-  std::string argument = win::to_utf8(target.view());
-  if (argument[0] == '-') argument = "./" + argument;
-  // Everything the child needs is made before the fork: between fork and exec only
-  // async-signal-safe calls are allowed in a process with threads.
-  char* argv[] = {const_cast<char*>(kOpener), argument.data(), nullptr};
-  // The opener runs in a grandchild, so that it is nobody's zombie and nothing waits
-  // for the program it starts; the child ends at once and is reaped here.
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      ::execve(program.c_str(), argv, environ);
-      ::_exit(127);
-    }
-    ::_exit(grandchild < 0 ? 1 : 0);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool shell_execute_open(const UnicodeString& target, HWND parent) {
+  return win::shell_result(ShellExecuteW(parent, u"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 UnicodeString get_windows_error_message(int code, bool with_code) {

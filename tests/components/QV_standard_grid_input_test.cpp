@@ -5,6 +5,7 @@
 #include "components/QV_standard_grid.h"
 #include "grid_fixture.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win/shellapi.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class GridInputTest : public GridFixture {
     grid->OnCheckChanged = [this](TObject*, TRange r) { ranges.push_back(r); };
   }
   void TearDown() override {
-    QV_standard_grid::shellOpen = nullptr;
+    win::set_shell_open_handler(nullptr);
     GridFixture::TearDown();
   }
 
@@ -183,11 +184,11 @@ TEST_F(GridInputTest, WheelMovesTheCurrentRow) {
 }
 
 TEST_F(GridInputTest, EmailCellOpensMailOnlyWithALinkHandler) {
-  std::vector<UnicodeString> opened;
-  QV_standard_grid::shellOpen = [&](const UnicodeString& target) {
+  std::vector<std::u16string> opened;
+  win::set_shell_open_handler([&](const std::u16string& target) {
     opened.push_back(target);
     return true;
-  };
+  });
   int links = 0;
   grid->UpdateView();
   grid->OnCellData = [&](TObject*, GridCellData& d) {
@@ -203,7 +204,7 @@ TEST_F(GridInputTest, EmailCellOpensMailOnlyWithALinkHandler) {
   };
   click(2, 4);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], UnicodeString(u"mailto:jan@firma.pl"));
+  EXPECT_EQ(opened[0], u"mailto:jan@firma.pl");
   EXPECT_EQ(links, 0);
   click(3, 4);
   EXPECT_EQ(links, 1);
