@@ -2,6 +2,7 @@
 
 #include "base/TextId.h"
 #include "framework/Localizer.h"
+#include "framework/Screenshots.h"
 #include "framework/Window.h"
 #include "framework/viewer_functions.h"
 #include "platform/devex/dxCore.h"
@@ -46,6 +47,10 @@ void PluginBase::on_plugin_unload() {
 UnicodeString PluginBase::getText(const char* key) {
   const char16_t* text = host_text(key);
   return text != nullptr ? UnicodeString(text) : UnicodeString();
+}
+
+TdxPNGImage* PluginBase::getScreenShotAsPng(unsigned long long width, unsigned long long height) {
+  return GetScreenShotAsPng(host(), width, height);
 }
 
 }  // namespace vcl_qv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/resources.h"
+
 void TPersistent::Assign(TPersistent*) {}
 
 TComponent::TComponent(TComponent* owner) {
@@ -142,4 +144,12 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   if (origin == TSeekOrigin::soEnd) base = static_cast<std::int64_t>(bytes_.size());
   position_ = std::max<std::int64_t>(0, base + offset);
   return position_;
+}
+
+TResourceStream::TResourceStream(HINSTANCE module, const UnicodeString& name, const char16_t* type) {
+  HRSRC resource = FindResourceW(module, name.c_str(), type);
+  if (resource == nullptr) throw EResNotFound(u"Resource " + name + u" not found");
+  const void* bytes = LockResource(LoadResource(module, resource));
+  Write(bytes, static_cast<int>(SizeofResource(module, resource)));
+  Seek(0, TSeekOrigin::soBeginning);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/UnicodeString.h"
+#include "platform/win/windows.h"
 
 class TObject {
  public:
@@ -122,4 +123,18 @@ class TMemoryStream : public TStream {
  private:
   std::vector<std::uint8_t> bytes_;
   std::int64_t position_ = 0;
+};
+
+// A module's resource that is not there.
+class EResNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A stream over a copy of a module's resource (platform/win/resources.h), positioned at
+// its start; throws EResNotFound naming the resource when the module has none of the
+// name and type.
+class TResourceStream : public TMemoryStream {
+ public:
+  TResourceStream(HINSTANCE module, const UnicodeString& name, const char16_t* type);
 };
