@@ -3,6 +3,7 @@
 #include "base/TextId.h"
 #include "components/QV_standard_grid.h"
 #include "framework/Localizer.h"
+#include "framework/Screenshots.h"
 #include "framework/UpdateDesign.h"
 #include "framework/Window.h"
 #include "framework/viewer_functions.h"
@@ -58,6 +59,10 @@ void PluginBase::on_gui_colors_change() {
 UnicodeString PluginBase::getText(const char* key) {
   const char16_t* text = host_text(key);
   return text != nullptr ? UnicodeString(text) : UnicodeString();
+}
+
+TdxPNGImage* PluginBase::getScreenShotAsPng(unsigned long long width, unsigned long long height) {
+  return GetScreenShotAsPng(host(), width, height);
 }
 
 }  // namespace vcl_qv

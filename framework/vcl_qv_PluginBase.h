@@ -5,6 +5,8 @@
 
 #include "framework/vcl_PluginBase.h"
 
+class TdxPNGImage;
+
 namespace vcl_qv {
 
 // A copy of the host handle, set when the plug-in is loaded.
@@ -29,6 +31,10 @@ class PluginBase : public vcl::PluginBase {
   // The host's text for the key while the caption object exists, copied; otherwise
   // empty, without asking the host.
   UnicodeString getText(const char* key);
+
+  // The host's 3D view at width x height as a PNG image owned by the caller, taken with
+  // the plug-in's host handle; null when the host renders nothing.
+  TdxPNGImage* getScreenShotAsPng(unsigned long long width, unsigned long long height);
 };
 
 // The text lookup of the house library: the host's text for the key while the plug-in

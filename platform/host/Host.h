@@ -214,6 +214,24 @@ class Host {
   bool bounds(viewer::ObjectId id, viewer::Bounds* box) const;
   // The box of the whole model; false when nothing has geometry.
   bool model_bounds(viewer::Bounds* box) const;
+  // The view's window and camera: the screen rectangle that get_view_rect answers, the
+  // camera record of get_direction_camera and set_direction_camera (the renderer looks
+  // along its direction), and the projection. The view commands of item_command (items
+  // "btn_...", command "click") change them; false for an unknown item or command.
+  enum class Projection { perspective, oblique };
+  void set_view_rect(const RECT& rect) { view_rect_ = rect; }
+  RECT view_rect() const { return view_rect_; }
+  const viewer::Camera& camera() const { return camera_; }
+  void set_camera(const viewer::Camera& camera) { camera_ = camera; }
+  static viewer::Camera default_camera();
+  Projection projection() const { return projection_; }
+  bool view_command(const std::u16string& item, const std::u16string& command);
+  // What render_screenshot puts into the caller's buffer (width x height pixels, red,
+  // green, blue, the bottom row first): the view rendered, unless a test set a renderer
+  // of its own; one that answers false renders nothing. An empty one puts the view back.
+  using ScreenshotRenderer = std::function<bool(unsigned width, unsigned height, unsigned char* pixels)>;
+  void set_screenshot_renderer(ScreenshotRenderer renderer) { screenshot_renderer_ = std::move(renderer); }
+  const ScreenshotRenderer& screenshot_renderer() const { return screenshot_renderer_; }
   // Redraw requests (invalidate); thread-safe.
   void request_redraw() { ++redraws_; }
   int redraw_requests() const { return redraws_.load(); }
@@ -334,6 +352,10 @@ class Host {
   viewer::Bounds model_box_{};
   bool has_model_box_ = false;
   std::optional<viewer::Bounds> zoom_target_;
+  RECT view_rect_{0, 0, 800, 600};
+  viewer::Camera camera_ = default_camera();
+  Projection projection_ = Projection::perspective;
+  ScreenshotRenderer screenshot_renderer_;
   std::atomic<int> redraws_{0};
 
   bool drawing_ = false;

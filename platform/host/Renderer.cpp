@@ -44,13 +44,18 @@ Vec unit(const Vec& a) {
 }
 Vec vec(const viewer::Vector3d& p) { return {p.x, p.y, p.z}; }
 
-// An orthographic camera looking down from the south-west onto the framed box.
+// An orthographic camera looking along the host camera's direction onto the framed box,
+// with the camera's up vector (or, when that runs along the view, the y axis) upwards.
 class Camera {
  public:
-  Camera(const viewer::Bounds& box, unsigned width, unsigned height) : width_(width), height_(height) {
+  Camera(const viewer::Bounds& box, const viewer::Camera& view, unsigned width, unsigned height)
+      : width_(width), height_(height) {
     center_ = {(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2, (box.min_z + box.max_z) / 2};
-    forward_ = unit({1.0, 1.4, -0.9});
-    right_ = unit(cross(forward_, {0, 0, 1}));
+    forward_ = unit(vec(view.direction));
+    Vec sideways = cross(forward_, vec(view.up));
+    // 1e-9: a direction along the up vector leaves no sideways axis.
+    if (dot(sideways, sideways) < 1e-9) sideways = cross(forward_, {0, 1, 0});
+    right_ = unit(sideways);
     up_ = cross(right_, forward_);
     double extent_x = 0, extent_y = 0;
     for (int corner = 0; corner < 8; ++corner) {
@@ -163,7 +168,7 @@ Picture render_view(const Host& host, unsigned width, unsigned height) {
   const std::optional<viewer::Bounds> target = host.zoom_target();
   if (target) frame = *target;
   else if (!host.model_bounds(&frame)) return raster.picture();
-  const Camera camera(frame, width, height);
+  const Camera camera(frame, host.camera(), width, height);
 
   struct Pending {
     const viewer::Face* face;
@@ -230,7 +235,9 @@ void save_view_png(const Host& host, unsigned width, unsigned height, const std:
 
 extern "C" bool WINAPI render_screenshot(void* host, unsigned width, unsigned height, unsigned char* pixels) {
   ostrel::Host* h = ostrel::serve(host, "render_screenshot", std::to_string(width) + "x" + std::to_string(height));
-  if (h == nullptr || pixels == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+  if (h == nullptr || pixels == nullptr || width == 0 || height == 0) return false;
+  if (h->screenshot_renderer()) return h->screenshot_renderer()(width, height, pixels);
+  if (width > 16384 || height > 16384) return false;
   const ostrel::Picture picture = ostrel::render_view(*h, width, height);
   // The caller's rows run from the bottom up.
   const std::size_t row = std::size_t(width) * 3;

@@ -1,7 +1,7 @@
 // The host's 3D view, rendered in software: a z-buffer over an orthographic camera that
-// frames the last zoom target (or the whole model), flat shading by each face's normal,
-// override colours, hidden and transparent objects as the view state says, the
-// selection tinted, and the triangles drawn in the last draw pass. Objects without an
+// looks along the host camera's direction and frames the last zoom target (or the whole
+// model), flat shading by each face's normal, override colours, hidden and transparent
+// objects as the view state says, the selection tinted, and the triangles drawn in the last draw pass. Objects without an
 // override colour show a colour of their entity; openings are not drawn and spaces are
 // drawn as glass.
 #pragma once

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/resources.h"
+
 void TPersistent::Assign(TPersistent*) {}
 
 TComponent::TComponent(TComponent* owner) {
@@ -244,4 +246,12 @@ void TCollection::remove_item(TCollectionItem* item) {
   std::erase(items_, item);
   item->collection_ = nullptr;
   Changed();
+}
+
+TResourceStream::TResourceStream(HINSTANCE module, const UnicodeString& name, const char16_t* type) {
+  HRSRC resource = FindResourceW(module, name.c_str(), type);
+  if (resource == nullptr) throw EResNotFound(u"Resource " + name + u" not found");
+  const void* bytes = LockResource(LoadResource(module, resource));
+  Write(bytes, static_cast<int>(SizeofResource(module, resource)));
+  Seek(0, TSeekOrigin::soBeginning);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/UnicodeString.h"
+#include "platform/win/windows.h"
 
 class TObject {
  public:
@@ -207,4 +208,18 @@ class TCollection : public TPersistent {
   std::vector<TCollectionItem*> items_;
   int update_count_ = 0;
   int next_id_ = 0;
+};
+
+// A module's resource that is not there.
+class EResNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A stream over a copy of a module's resource (platform/win/resources.h), positioned at
+// its start; throws EResNotFound naming the resource when the module has none of the
+// name and type.
+class TResourceStream : public TMemoryStream {
+ public:
+  TResourceStream(HINSTANCE module, const UnicodeString& name, const char16_t* type);
 };

@@ -2,8 +2,10 @@
 // change; the canvas selects them into its device context before it draws.
 #include "platform/vcl/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/assertions.h"
 #include "platform/win/utf.h"
 
 COLORREF ColorToRGB(TColor colour) {
@@ -271,6 +273,7 @@ TBitmap::~TBitmap() {
 }
 
 void TBitmap::SetSize(int width, int height) {
+  settle();
   if (width == width_ && height == height_ && bitmap_ != nullptr) return;
   const int old_width = width_, old_height = height_;
   width_ = std::max(width, 0);
@@ -287,6 +290,7 @@ void TBitmap::SetSize(int width, int height) {
 }
 
 void TBitmap::SetAlpha(bool alpha) {
+  settle();
   if (alpha_ == alpha && bitmap_ != nullptr) return;
   alpha_ = alpha;
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
@@ -294,28 +298,125 @@ void TBitmap::SetAlpha(bool alpha) {
   canvas_.SetHandle(bitmap_dc(bitmap_));
 }
 
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+  settle();
+  pixel_format_ = format;
+  scan_lines_.clear();
+}
+
+void TBitmap::SetHandle(HBITMAP bitmap) {
+  settle();
+  if (bitmap == bitmap_) return;
+  canvas_.SetHandle(nullptr);
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  bitmap_ = bitmap;
+  scan_lines_.clear();
+  HDC dc = bitmap_dc(bitmap_);
+  width_ = dc_width(dc);
+  height_ = dc_height(dc);
+  alpha_ = bitmap_ != nullptr && bitmap_has_alpha(bitmap_);
+  canvas_.SetHandle(dc);
+}
+
+void* TBitmap::ScanLine(int row) {
+  COLL_ASSERT(row >= 0 && row < height_);
+  if (bitmap_ == nullptr) SetSize(width_, height_);
+  if (pixel_format_ == pf24bit) {
+    if (!scan_lines_pending_) read_scan_lines();
+    scan_lines_pending_ = true;
+    return scan_lines_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(scan_line_bytes());
+  }
+  // 32-bit rows are the drawing's own pixels.
+  int stride = 0;
+  std::uint8_t* pixels = bitmap_pixels(bitmap_, &stride);
+  scan_lines_pending_ = true;
+  return pixels + static_cast<std::ptrdiff_t>(row) * stride;
+}
+
+void TBitmap::read_scan_lines() {
+  const std::size_t line = static_cast<std::size_t>(scan_line_bytes());
+  scan_lines_.assign(line * static_cast<std::size_t>(height_), 0);
+  int stride = 0;
+  const std::uint8_t* pixels = bitmap_pixels(bitmap_, &stride);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* to = scan_lines_.data() + static_cast<std::size_t>(y) * line;
+    for (int x = 0; x < width_; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+  }
+}
+
+void TBitmap::write_scan_lines() const {
+  scan_lines_pending_ = false;
+  if (pixel_format_ == pf24bit && !scan_lines_.empty()) {
+    const std::size_t line = static_cast<std::size_t>(scan_line_bytes());
+    int stride = 0;
+    std::uint8_t* pixels = bitmap_pixels(bitmap_, &stride);
+    for (int y = 0; y < height_; ++y) {
+      const std::uint8_t* from = scan_lines_.data() + static_cast<std::size_t>(y) * line;
+      std::uint8_t* to = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      for (int x = 0; x < width_; ++x, from += 3, to += 4) {
+        std::copy_n(from, 3, to);
+        to[3] = 0xFF;  // opaque: a 24-bit pixel has no transparency
+      }
+    }
+  }
+  bitmap_pixels_changed(bitmap_);
+}
+
 void TBitmap::DrawTo(HDC dc, int x, int y) {
+  settle();
   if (bitmap_ == nullptr) return;
   if (alpha_) AlphaBlendImage(dc, x, y, bitmap_dc(bitmap_), 0, 0, width_, height_, false);
   else BitBlt(dc, x, y, width_, height_, bitmap_dc(bitmap_), 0, 0, SRCCOPY);
 }
 
 void TBitmap::Assign(TPersistent* source) {
+  if (auto* png = dynamic_cast<TPngImage*>(source)) source = png->bitmap();
   auto* other = dynamic_cast<TBitmap*>(source);
-  if (other == nullptr) return;
+  if (other == nullptr || other == this) return;
+  settle();
+  other->settle();
   alpha_ = other->alpha_;
+  pixel_format_ = other->pixel_format_;
+  scan_lines_.clear();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
   bitmap_ = nullptr;
   SetSize(other->width_, other->height_);
-  if (other->bitmap_ != nullptr) BitBlt(bitmap_dc(bitmap_), 0, 0, width_, height_, bitmap_dc(other->bitmap_), 0, 0, SRCCOPY);
+  if (other->bitmap_ == nullptr) return;
+  // Whole pixels, transparency included.
+  int from_stride = 0, to_stride = 0;
+  const std::uint8_t* from = bitmap_pixels(other->bitmap_, &from_stride);
+  std::uint8_t* to = bitmap_pixels(bitmap_, &to_stride);
+  for (int y = 0; y < height_; ++y)
+    std::copy_n(from + static_cast<std::ptrdiff_t>(y) * from_stride, static_cast<std::size_t>(width_) * 4,
+                to + static_cast<std::ptrdiff_t>(y) * to_stride);
+  bitmap_pixels_changed(bitmap_);
 }
 
 bool TBitmap::SaveToPngFile(const std::string& path) const {
+  settle();
   return bitmap_ != nullptr && dc_write_png(bitmap_dc(bitmap_), path);
 }
 
+// ---- TPngImage ---------------------------------------------------------------------
+
+void TPngImage::Assign(TPersistent* source) { bitmap_.Assign(source); }
+
 void TPngImage::SaveToStream(TStream* stream) const {
-  if (stream == nullptr || bitmap_.Handle() == nullptr) return;
-  const std::string bytes = dc_png_bytes(bitmap_dc(bitmap_.Handle()));
+  HBITMAP pixels = bitmap_.Handle();
+  if (stream == nullptr || pixels == nullptr) return;
+  const std::string bytes = dc_png_bytes(bitmap_dc(pixels));
   stream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void TPngImage::LoadFromStream(TStream* stream) {
+  std::vector<std::uint8_t> bytes;
+  if (stream != nullptr) {
+    const std::int64_t left = stream->Size() - stream->Position();
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
+    if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  }
+  HBITMAP pixels = CreateBitmapFromPng(bytes.data(), bytes.size());
+  if (pixels == nullptr) throw EInvalidGraphic(u"The stream holds no PNG image");
+  bitmap_.SetHandle(pixels);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Classes.h"
 #include "platform/win/gdi.h"
@@ -201,6 +202,10 @@ class TGraphic : public TPersistent {
   virtual bool Empty() const { return Width() == 0 || Height() == 0; }
 };
 
+// The layout of a bitmap's scan lines: pf24bit 3 bytes per pixel (blue, green, red),
+// pfDevice and pf32bit 4 (blue, green, red, alpha). Drawing keeps 4 bytes per pixel.
+enum TPixelFormat { pfDevice, pf24bit, pf32bit };
+
 // A bitmap of its own pixels with a canvas on them.
 class TBitmap : public TGraphic {
  public:
@@ -214,18 +219,52 @@ class TBitmap : public TGraphic {
   // A bitmap with transparency keeps its alpha channel (32 bits per pixel).
   void SetAlpha(bool alpha);
   bool Alpha() const { return alpha_; }
-  TCanvas* Canvas() { return &canvas_; }
-  HBITMAP Handle() const { return bitmap_; }
+  TPixelFormat PixelFormat() const { return pixel_format_; }
+  void SetPixelFormat(TPixelFormat format);
+  // Row `row` of the pixels (0 the top row) in the pixel format's layout; rows are
+  // padded to whole 4-byte words. What is written through it shows in the canvas from
+  // the next use of Canvas or Handle (or a drawing, copy or save of the bitmap); a scan
+  // line is valid until then. Precondition: 0 <= row < Height().
+  void* ScanLine(int row);
+  TCanvas* Canvas() {
+    settle();
+    return &canvas_;
+  }
+  HBITMAP Handle() const {
+    settle();
+    return bitmap_;
+  }
+  // Takes over the pixels of a GDI bitmap (its size and transparency with them).
+  void SetHandle(HBITMAP bitmap);
   void DrawTo(HDC dc, int x, int y) override;
+  // Copies a bitmap or a PNG image.
   void Assign(TPersistent* source) override;
   bool SaveToPngFile(const std::string& path) const;
 
  private:
+  // Writes pending scan lines back into the drawing's pixels.
+  void settle() const {
+    if (scan_lines_pending_) write_scan_lines();
+  }
+  void write_scan_lines() const;
+  void read_scan_lines();
+  int scan_line_bytes() const { return (width_ * 3 + 3) / 4 * 4; }
+
   HBITMAP bitmap_ = nullptr;
   TCanvas canvas_;
   int width_ = 0;
   int height_ = 0;
   bool alpha_ = false;
+  TPixelFormat pixel_format_ = pfDevice;
+  // 24-bit scan lines handed out and not yet written back (pf24bit only).
+  std::vector<std::uint8_t> scan_lines_;
+  mutable bool scan_lines_pending_ = false;
+};
+
+// A PNG file or stream that cannot be read as an image.
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
 };
 
 // A PNG image: a bitmap written as PNG.
@@ -234,8 +273,12 @@ class TPngImage : public TGraphic {
   int Width() const override { return bitmap_.Width(); }
   int Height() const override { return bitmap_.Height(); }
   void DrawTo(HDC dc, int x, int y) override { bitmap_.DrawTo(dc, x, y); }
-  void Assign(TPersistent* source) override { bitmap_.Assign(source); }
+  // Copies a bitmap or another PNG image.
+  void Assign(TPersistent* source) override;
   void SaveToStream(TStream* stream) const;
+  // Reads a PNG image from the stream's position to its end; throws EInvalidGraphic
+  // when the bytes are no PNG image, and then keeps the image it had.
+  void LoadFromStream(TStream* stream);
   TBitmap* bitmap() { return &bitmap_; }
 
  private:

@@ -52,10 +52,15 @@ void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabl
   if (canvas != nullptr) DrawToDC(canvas->Handle(), x, y, index, enabled);
 }
 
+TBitmap* TCustomImageList::image(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return images_[static_cast<std::size_t>(index)].get();
+}
+
 void TCustomImageList::DrawToDC(HDC dc, int x, int y, int index, bool enabled) {
-  if (dc == nullptr || index < 0 || index >= Count()) return;
-  TBitmap* image = images_[static_cast<std::size_t>(index)].get();
-  AlphaBlendImage(dc, x, y, image->Canvas()->Handle(), 0, 0, width_, height_, !enabled);
+  TBitmap* picture = image(index);
+  if (dc == nullptr || picture == nullptr) return;
+  AlphaBlendImage(dc, x, y, picture->Canvas()->Handle(), 0, 0, width_, height_, !enabled);
 }
 
 bool TCustomImageList::GetBitmap(int index, TBitmap* image) {

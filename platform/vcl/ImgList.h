@@ -23,10 +23,14 @@ class TCustomImageList : public TComponent {
   // Draws image `index`: with its transparency, greyed when not enabled; nothing for
   // an index outside the list.
   void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
-  void DrawToDC(HDC dc, int x, int y, int index, bool enabled = true);
+  virtual void DrawToDC(HDC dc, int x, int y, int index, bool enabled = true);
   // Copies image `index` into the bitmap; false for an index outside the list.
   bool GetBitmap(int index, TBitmap* image);
   TNotifyEvent OnChange;
+
+ protected:
+  // Image `index`; null for an index outside the list.
+  TBitmap* image(int index) const;
 
  private:
   void changed();

@@ -605,6 +605,54 @@ HBITMAP CreateBitmap(int width, int height, bool with_alpha) {
 
 HDC bitmap_dc(HBITMAP bitmap) { return bitmap != nullptr ? bitmap->dc : nullptr; }
 
+HBITMAP CreateBitmapFromPng(const void* bytes, std::size_t size) {
+  if (bytes == nullptr) return nullptr;
+  struct Reader {
+    const unsigned char* at;
+    std::size_t left;
+  } reader{static_cast<const unsigned char*>(bytes), size};
+  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (length > r->left) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->at, length);
+        r->at += length;
+        r->left -= length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  const bool usable = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS &&
+                      (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32 ||
+                       cairo_image_surface_get_format(png) == CAIRO_FORMAT_RGB24);
+  if (!usable) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+  const bool alpha = has_alpha(png);
+  HBITMAP bitmap = CreateBitmap(width, height, alpha);
+  cairo_surface_flush(png);
+  cairo_surface_flush(bitmap->surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) *pixel_at(bitmap->surface, x, y) = *pixel_at(png, x, y) | (alpha ? 0u : 0xFF000000u);
+  cairo_surface_mark_dirty(bitmap->surface);
+  cairo_surface_destroy(png);
+  return bitmap;
+}
+
+bool bitmap_has_alpha(HBITMAP bitmap) { return bitmap != nullptr && bitmap->surface != nullptr && has_alpha(bitmap->surface); }
+
+std::uint8_t* bitmap_pixels(HBITMAP bitmap, int* stride) {
+  if (bitmap == nullptr || bitmap->surface == nullptr) return nullptr;
+  cairo_surface_flush(bitmap->surface);
+  if (stride != nullptr) *stride = cairo_image_surface_get_stride(bitmap->surface);
+  return cairo_image_surface_get_data(bitmap->surface);
+}
+
+void bitmap_pixels_changed(HBITMAP bitmap) {
+  if (bitmap != nullptr && bitmap->surface != nullptr) cairo_surface_mark_dirty(bitmap->surface);
+}
+
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
   if (dc == nullptr) return 0;
   return std::exchange(dc->state.text_colour, colour);
@@ -775,22 +823,36 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
   return TRUE;
 }
 
-BOOL AlphaBlendImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed) {
+namespace {
+
+enum class ImageDraw { blend, mask };
+
+BOOL draw_image(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed,
+                ImageDraw how) {
   if (target == nullptr || source == nullptr) return FALSE;
   cairo_surface_flush(source->surface);
   cairo_surface_flush(target->surface);
   const bool alpha = has_alpha(source->surface);
+  const bool target_alpha = has_alpha(target->surface);
   const int tx = to_device_x(target, x), ty = to_device_y(target, y);
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
       const int px = sx + i, py = sy + j, dx = tx + i, dy = ty + j;
       if (px < 0 || py < 0 || px >= width_of(source) || py >= height_of(source) || !inside_clip(target, dx, dy)) continue;
       const std::uint32_t s = *pixel_at(source->surface, px, py);
-      const int a = alpha ? static_cast<int>(s >> 24) : 255;
+      int a = alpha ? static_cast<int>(s >> 24) : 255;
       if (a == 0) continue;
       std::uint32_t* t = pixel_at(target->surface, dx, dy);
       // Premultiplied source over the target.
       int sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
+      if (how == ImageDraw::mask) {
+        // 128: half opaque, the threshold of a one-bit mask.
+        if (a < 128) continue;
+        sr = sr * 255 / a;
+        sg = sg * 255 / a;
+        sb = sb * 255 / a;
+        a = 255;
+      }
       if (greyed) {
         // A disabled image: its luminance, lightened halfway to white.
         const int lum = (sr * 30 + sg * 59 + sb * 11) / 100;
@@ -799,12 +861,25 @@ BOOL AlphaBlendImage(HDC target, int x, int y, HDC source, int sx, int sy, int w
       }
       const int tr = (*t >> 16) & 0xFF, tg = (*t >> 8) & 0xFF, tb = *t & 0xFF;
       const int r = sr + tr * (255 - a) / 255, g = sg + tg * (255 - a) / 255, b = sb + tb * (255 - a) / 255;
-      *t = 0xFF000000u | (static_cast<std::uint32_t>(std::min(r, 255)) << 16) |
+      // A target with transparency gets the coverage of both (an opaque one stays opaque).
+      const int ta = target_alpha ? static_cast<int>(*t >> 24) : 255;
+      const auto out_a = static_cast<std::uint32_t>(std::min(a + ta * (255 - a) / 255, 255));
+      *t = (out_a << 24) | (static_cast<std::uint32_t>(std::min(r, 255)) << 16) |
            (static_cast<std::uint32_t>(std::min(g, 255)) << 8) | static_cast<std::uint32_t>(std::min(b, 255));
     }
   }
   cairo_surface_mark_dirty(target->surface);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL AlphaBlendImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed) {
+  return draw_image(target, x, y, source, sx, sy, width, height, greyed, ImageDraw::blend);
+}
+
+BOOL MaskImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed) {
+  return draw_image(target, x, y, source, sx, sy, width, height, greyed, ImageDraw::mask);
 }
 
 // ---- text ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // files loaded by path, so that text metrics are the same on every machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -159,6 +160,16 @@ int GetObjectW(HGDIOBJ font, int size, LOGFONTW* out);
 // context that draws into it (owned by the bitmap).
 HBITMAP CreateBitmap(int width, int height, bool with_alpha = false);
 HDC bitmap_dc(HBITMAP bitmap);
+// A bitmap of the pixels of a PNG image (with an alpha channel when the image has one);
+// null when the bytes are not a PNG image.
+HBITMAP CreateBitmapFromPng(const void* bytes, std::size_t size);
+bool bitmap_has_alpha(HBITMAP bitmap);
+// The pixels of a bitmap for direct access: rows top first, `*stride` bytes apart, 4
+// bytes per pixel in the order blue, green, red, alpha (alpha premultiplied in a bitmap
+// with an alpha channel, unused otherwise). Pending drawing is finished first; after
+// writing, bitmap_pixels_changed tells the drawing that the pixels changed.
+std::uint8_t* bitmap_pixels(HBITMAP bitmap, int* stride);
+void bitmap_pixels_changed(HBITMAP bitmap);
 
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF GetTextColor(HDC dc);
@@ -183,6 +194,9 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
 // Draws the source pixels blended by their alpha (an image with transparency).
 BOOL AlphaBlendImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height,
                      bool greyed);
+// Draws the source pixels without blending: a pixel at least half opaque is drawn
+// opaque, any other is left out (an image list's plain drawing).
+BOOL MaskImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed);
 
 // Text.
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, UINT count,
