@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/assertions.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "platform/win/winuser.h"
@@ -44,6 +48,33 @@ std::string find_program(const std::string& name) {
 bool is_ctrl_pressed() { return GetKeyState(VK_CONTROL) < 0; }
 bool is_shift_pressed() { return GetKeyState(VK_SHIFT) < 0; }
 bool is_alt_pressed() { return GetKeyState(VK_MENU) < 0; }
+
+LRESULT pass_mouse_wheel_message_to_control(const MSG& message, bool& handled) {
+  POINT cursor{0, 0};
+  GetCursorPos(&cursor);
+  TControl* control = FindDragTarget(TPoint(cursor.x, cursor.y), true);
+  if (control == nullptr) return 0;
+  handled = true;
+  return control->Perform(message.message, message.wParam, message.lParam);
+}
+
+void clear_edit_without_on_change(TEdit* edit) {
+  COLL_ASSERT(edit != nullptr);
+  // Detached for the moment, and put back however the clearing ends.
+  struct Detached {
+    TEdit* edit;
+    TNotifyEvent saved;
+    ~Detached() { edit->OnChange = std::move(saved); }
+  } detached{edit, std::move(edit->OnChange)};
+  edit->OnChange = nullptr;
+  edit->SetText(UnicodeString());
+}
+
+UnicodeString get_open_file_name(const UnicodeString& ext) {
+  TOpenDialog dialog(nullptr);
+  dialog.Filter = u"Plik " + ext.UpperCase() + u"|*." + ext;
+  return dialog.Execute() ? dialog.FileName : UnicodeString();
+}
 
 bool shell_execute_open(const UnicodeString& target, HWND) {
   if (target.IsEmpty()) return false;

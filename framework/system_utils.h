@@ -1,10 +1,13 @@
-// The framework's helpers that reach the operating system: key states, opening a file or
-// link in its default program, the system's texts of error codes, and facts about the
-// process.
+// The framework's helpers that reach the operating system: key states, the mouse wheel
+// for the control under the cursor, opening a file or link in its default program,
+// choosing a file, the system's texts of error codes, and facts about the process.
 #pragma once
 
 #include "platform/vcl/UnicodeString.h"
 #include "platform/win/windows.h"
+#include "platform/win/winuser.h"
+
+class TEdit;
 
 // Opens the file or link in its default program: starts "xdg-open" with the target as its
 // one argument, never through a shell, and does not wait for it. A target that starts
@@ -16,6 +19,19 @@ bool shell_execute_open(const UnicodeString& target, HWND parent);
 bool is_ctrl_pressed();
 bool is_shift_pressed();
 bool is_alt_pressed();
+
+// Sends the message (message, wParam, lParam) to the control under the mouse cursor,
+// disabled ones included, and sets handled; answers the control's reply. Without a
+// control there, answers 0 and leaves handled as it was.
+LRESULT pass_mouse_wheel_message_to_control(const MSG& message, bool& handled);
+
+// Empties the edit's text without firing its change event; the event stays assigned.
+// edit: not null.
+void clear_edit_without_on_change(TEdit* edit);
+
+// Lets the user choose a file with the open dialog, filtered to the extension (without
+// its dot: "Plik XML|*.xml" for "xml"); the chosen file, or empty when cancelled.
+UnicodeString get_open_file_name(const UnicodeString& ext);
 
 // The system's text for the error number (an errno value here), with "code: " before it
 // when with_code; empty when the system has no text for it.

@@ -35,11 +35,14 @@ class TcxColorComboBox : public TWinControl {
   using TWinControl::TWinControl;
 };
 
+class TdxScreenTip;
+
 class TdxBarItem : public TComponent {
  public:
   using TComponent::TComponent;
   UnicodeString Caption;
   UnicodeString Hint;
+  TdxScreenTip* ScreenTip = nullptr;  // not owned (platform/devex/dxBar.h)
 };
 
 class TdxBarButton : public TdxBarItem {

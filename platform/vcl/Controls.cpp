@@ -587,3 +587,42 @@ void PaintControlTo(TControl* control, HDC dc, int x, int y) {
   }
   RestoreDC(dc, -1);
 }
+
+namespace {
+
+bool rect_holds(const RECT& r, TPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The child of `parent` at the client point, topmost first; null when none is there.
+TControl* child_at(const TWinControl* parent, TPoint p, bool allow_disabled) {
+  const auto hit = [&](const TControl* c) {
+    return c->Visible() && (allow_disabled || c->Enabled()) && rect_holds(c->BoundsRect(), p);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool windowed = pass == 0;
+    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+      TControl* c = parent->Controls(i);
+      if ((dynamic_cast<TWinControl*>(c) != nullptr) == windowed && hit(c)) return c;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TControl* FindDragTarget(TPoint screen_point, bool allow_disabled) {
+  for (TCustomForm* form : Screen->forms) {
+    if (form->Parent() != nullptr || !form->Showing() || !rect_holds(form->BoundsRect(), screen_point)) continue;
+    TControl* found = form;
+    for (;;) {
+      auto* parent = dynamic_cast<TWinControl*>(found);
+      if (parent == nullptr) break;
+      const TPoint p = parent->ScreenToClient(screen_point);
+      if (!rect_holds(parent->ClientRect(), p)) break;
+      TControl* child = child_at(parent, p, allow_disabled);
+      if (child == nullptr) break;
+      found = child;
+    }
+    return found;
+  }
+  return nullptr;
+}

@@ -288,3 +288,10 @@ TCustomForm* GetParentForm(const TControl* control);
 // device (x, y): erase and paint messages, then the non-windowed children, then the
 // windowed ones, each clipped to its bounds.
 void PaintControlTo(TControl* control, HDC dc, int x, int y);
+
+// The control under the screen point: the deepest visible control at the point inside
+// the topmost shown form there (windowed children above the others, later children
+// above earlier ones); the form itself when the point is in its frame or in no child.
+// Disabled controls count only with allow_disabled; without it the search stays at
+// the disabled control's parent. Null when no shown form is at the point.
+TControl* FindDragTarget(TPoint screen_point, bool allow_disabled);

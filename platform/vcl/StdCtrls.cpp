@@ -3,6 +3,9 @@
 // its label's colours as Windows does.
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -267,6 +270,166 @@ void TRadioButton::PaintMark(HDC dc, int x, int y) {
   SelectObject(dc, old_pen);
   DeleteObject(white);
   DeleteObject(pen);
+}
+
+// ---- TCustomEdit -------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+void TCustomEdit::SetPasswordChar(char16_t value) {
+  if (password_char_ == value) return;
+  password_char_ = value;
+  Invalidate();
+}
+
+void TCustomEdit::SetBorderSingle(bool value) {
+  if (border_single_ == value) return;
+  border_single_ = value;
+  Invalidate();
+}
+
+void TCustomEdit::SetSelStart(int start) {
+  sel_start_ = std::clamp(start, 0, Text().Length());
+  sel_length_ = 0;
+  Invalidate();
+}
+
+void TCustomEdit::SetSelLength(int length) {
+  sel_length_ = std::clamp(length, 0, Text().Length() - sel_start_);
+  Invalidate();
+}
+
+UnicodeString TCustomEdit::SelText() const { return Text().SubString(sel_start_ + 1, sel_length_); }
+
+void TCustomEdit::SetSelText(const UnicodeString& text) {
+  UnicodeString changed = Text();
+  changed.Delete(sel_start_ + 1, sel_length_);
+  changed.Insert(text, sel_start_ + 1);
+  const int caret = sel_start_ + text.Length();
+  SetText(changed);
+  SetSelStart(caret);
+}
+
+void TCustomEdit::SelectAll() {
+  sel_start_ = 0;
+  sel_length_ = Text().Length();
+  Invalidate();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::TextChanged() {
+  if (!typing_) {
+    modified_ = false;
+    sel_start_ = 0;
+  }
+  sel_start_ = std::min(sel_start_, Text().Length());
+  sel_length_ = 0;
+  Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+void TCustomEdit::DoEnter() {
+  if (auto_select_) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::type_text(const UnicodeString& text, int caret) {
+  typing_ = true;
+  modified_ = true;
+  sel_start_ = caret;
+  try {
+    SetText(text);
+  } catch (...) {
+    typing_ = false;
+    throw;
+  }
+  typing_ = false;
+  SetSelStart(caret);
+}
+
+void TCustomEdit::typed_char(char16_t key) {
+  if (read_only_) return;
+  UnicodeString text = Text();
+  if (key == u'\b') {
+    if (sel_length_ > 0) {
+      text.Delete(sel_start_ + 1, sel_length_);
+      type_text(text, sel_start_);
+    } else if (sel_start_ > 0) {
+      text.Delete(sel_start_, 1);
+      type_text(text, sel_start_ - 1);
+    }
+    return;
+  }
+  if (key < 32) return;  // the other control characters type nothing
+  UnicodeString typed = UnicodeString(std::u16string(1, key));
+  if (char_case_ == TEditCharCase::ecUpperCase) typed = typed.UpperCase();
+  if (char_case_ == TEditCharCase::ecLowerCase) typed = typed.LowerCase();
+  if (max_length_ > 0 && text.Length() - sel_length_ + 1 > max_length_) return;
+  text.Delete(sel_start_ + 1, sel_length_);
+  text.Insert(typed, sel_start_ + 1);
+  type_text(text, sel_start_ + 1);
+}
+
+void TCustomEdit::typed_key(WORD key) {
+  switch (key) {
+    case VK_LEFT:
+      SetSelStart(sel_length_ > 0 ? sel_start_ : sel_start_ - 1);
+      break;
+    case VK_RIGHT:
+      SetSelStart(sel_length_ > 0 ? sel_start_ + sel_length_ : sel_start_ + 1);
+      break;
+    case VK_DELETE:
+      if (read_only_) break;
+      if (sel_length_ > 0 || sel_start_ < Text().Length()) {
+        UnicodeString text = Text();
+        text.Delete(sel_start_ + 1, sel_length_ > 0 ? sel_length_ : 1);
+        type_text(text, sel_start_);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT TCustomEdit::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case CM_TEXTCHANGED:
+      Change();
+      return 0;
+    case WM_CHAR: {
+      // The control's own handling (KeyPress) may drop the key or change it.
+      const auto key = static_cast<char16_t>(TWinControl::WndProc(message, wparam, lparam));
+      if (key != 0) typed_char(key);
+      return key;
+    }
+    case WM_KEYDOWN: {
+      const auto key = static_cast<WORD>(TWinControl::WndProc(message, wparam, lparam));
+      if (key != 0) typed_key(key);
+      return key;
+    }
+    default:
+      return TWinControl::WndProc(message, wparam, lparam);
+  }
+}
+
+void TCustomEdit::PaintMessage(HDC dc) {
+  if (dc == nullptr) return;
+  if (border_single_) {
+    RECT r{0, 0, Width(), Height()};
+    DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
+  }
+  const UnicodeString shown =
+      password_char_ != 0 ? UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), password_char_))
+                          : Text();
+  const int inset = border_single_ ? 3 : 1;
+  RECT text{inset, inset - 1, Width() - inset, Height() - inset + 1};
+  draw_caption(dc, Font(), shown, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
 }
 
 // ---- TComboBox ---------------------------------------------------------------------

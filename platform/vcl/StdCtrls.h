@@ -100,6 +100,81 @@ class TRadioButton : public TCheckBox {
   void PaintMark(HDC dc, int x, int y) override;
 };
 
+// The text-changed notice that a control sends itself after its text changed.
+constexpr UINT CM_TEXTCHANGED = 0xB012;
+
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// A single-line edit: the text with a caret and a selection (0-based positions), typing
+// and Backspace, Delete and the arrow keys, and a change event. Every change of the text,
+// typed or set, sends the text-changed notice, whose handling runs Change (OnChange).
+// A text set by the program clears Modified and puts the caret at the start; a typed
+// one sets Modified. MaxLength, ReadOnly and CharCase apply to typing only.
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+
+  int MaxLength() const { return max_length_; }
+  // The most characters that typing may give; 0 for no limit.
+  void SetMaxLength(int value) { max_length_ = value < 0 ? 0 : value; }
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool value) { read_only_ = value; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+  bool AutoSelect() const { return auto_select_; }
+  void SetAutoSelect(bool value) { auto_select_ = value; }
+  TEditCharCase CharCase() const { return char_case_; }
+  void SetCharCase(TEditCharCase value) { char_case_ = value; }
+  char16_t PasswordChar() const { return password_char_; }
+  void SetPasswordChar(char16_t value);
+  // A sunken single border, or none.
+  bool BorderSingle() const { return border_single_; }
+  void SetBorderSingle(bool value);
+
+  // The caret (the start of the selection) and the selection's length, clamped to the text.
+  int SelStart() const { return sel_start_; }
+  void SetSelStart(int start);
+  int SelLength() const { return sel_length_; }
+  void SetSelLength(int length);
+  UnicodeString SelText() const;
+  // Replaces the selection with the text (a change of the text) and puts the caret after it.
+  void SetSelText(const UnicodeString& text);
+  void SelectAll();
+  void ClearSelection() { SetSelText(UnicodeString()); }
+  void Clear() { SetText(UnicodeString()); }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  // The change handling: fires OnChange.
+  virtual void Change();
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void TextChanged() override;
+  void DoEnter() override;
+  void PaintMessage(HDC dc) override;
+
+ private:
+  // Sets the text as typing does (Modified set) and puts the caret at `caret`.
+  void type_text(const UnicodeString& text, int caret);
+  void typed_char(char16_t key);
+  void typed_key(WORD key);
+  int max_length_ = 0;
+  bool read_only_ = false;
+  bool modified_ = false;
+  bool auto_select_ = true;
+  bool border_single_ = true;
+  TEditCharCase char_case_ = TEditCharCase::ecNormal;
+  char16_t password_char_ = 0;
+  int sel_start_ = 0;
+  int sel_length_ = 0;
+  bool typing_ = false;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  using TCustomEdit::TCustomEdit;
+};
+
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);

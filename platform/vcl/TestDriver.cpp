@@ -1,6 +1,7 @@
 // The input driver delivers the messages a user's actions cause, in the system's order.
 #include "platform/vcl/TestDriver.h"
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -152,6 +153,7 @@ void reset() {
   win::reset_window_system();
   vcl_script::reset();
   vcl_script::reset_popups();
+  vcl_script::reset_file_dialogs();
 }
 
 }  // namespace vcl_test

@@ -9,6 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestDriver.h"
 #include "platform/win/message_box.h"
 #include "platform/win/winuser.h"
 #include "tests/framework/test_files.h"
@@ -124,6 +128,135 @@ TEST(system_utils, ProcessFacts) {
   }
   EXPECT_GE(get_total_memory_usage(), 0);
   EXPECT_EQ(is_admin(), ::geteuid() == 0);
+}
+
+// A control that answers the wheel with a reply of its own and counts what it got.
+class WheelControl : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  std::vector<MSG> received;
+  LRESULT reply = 0;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message != WM_MOUSEWHEEL) return TWinControl::WndProc(message, wparam, lparam);
+    MSG m;
+    m.message = message;
+    m.wParam = wparam;
+    m.lParam = lparam;
+    received.push_back(m);
+    return reply;
+  }
+};
+
+class MouseWheelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl_test::reset();
+    form.SetBounds(100, 50, 400, 300);
+    enabled->SetParent(&form);
+    enabled->SetBounds(10, 10, 100, 100);
+    enabled->reply = 11;
+    disabled->SetParent(&form);
+    disabled->SetBounds(150, 10, 100, 100);
+    disabled->SetEnabled(false);
+    disabled->reply = 22;
+    form.Show();
+  }
+  void TearDown() override { vcl_test::reset(); }
+
+  TForm form{nullptr};
+  WheelControl* enabled = new WheelControl(&form);
+  WheelControl* disabled = new WheelControl(&form);
+};
+
+TEST_F(MouseWheelTest, TheControlUnderTheCursorGetsTheMessage) {
+  MSG wheel;
+  wheel.hwnd = form.Handle();  // where the message was headed: not what decides
+  wheel.message = WM_MOUSEWHEEL;
+  wheel.wParam = static_cast<WPARAM>(-120) << 16;
+  wheel.lParam = MakeMouseParam(5, 5);
+  struct Case {
+    const char* name;
+    TPoint cursor;
+    WheelControl* target;
+    LRESULT reply;
+  };
+  const Case cases[] = {
+      {"enabled control", enabled->ClientToScreen(TPoint(50, 50)), enabled, 11},
+      {"disabled control", disabled->ClientToScreen(TPoint(1, 99)), disabled, 22},
+      {"no control there", TPoint(20, 20), nullptr, 0},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    enabled->received.clear();
+    disabled->received.clear();
+    SetCursorPos(row.cursor.x, row.cursor.y);
+    bool handled = false;
+    EXPECT_EQ(pass_mouse_wheel_message_to_control(wheel, handled), row.reply);
+    EXPECT_EQ(handled, row.target != nullptr);
+    for (WheelControl* c : {enabled, disabled}) {
+      if (c != row.target) {
+        EXPECT_TRUE(c->received.empty());
+        continue;
+      }
+      ASSERT_EQ(c->received.size(), 1u);
+      EXPECT_EQ(c->received[0].message, wheel.message);
+      EXPECT_EQ(c->received[0].wParam, wheel.wParam);
+      EXPECT_EQ(c->received[0].lParam, wheel.lParam);
+    }
+  }
+}
+
+TEST_F(MouseWheelTest, WithoutAControlHandledStaysAsItWas) {
+  SetCursorPos(5, 5);
+  MSG wheel;
+  wheel.message = WM_MOUSEWHEEL;
+  bool handled = true;
+  pass_mouse_wheel_message_to_control(wheel, handled);
+  EXPECT_TRUE(handled);
+}
+
+TEST(system_utils, ClearingAnEditFiresNoChangeAndKeepsTheEvent) {
+  TEdit edit(nullptr);
+  int changes = 0;
+  edit.OnChange = [&](TObject*) { ++changes; };
+  edit.SetText(u"to be cleared");
+  changes = 0;
+  clear_edit_without_on_change(&edit);
+  EXPECT_EQ(edit.Text().str(), u"");
+  EXPECT_EQ(changes, 0);
+  ASSERT_TRUE(static_cast<bool>(edit.OnChange));
+  edit.SetText(u"again");
+  EXPECT_EQ(changes, 1);
+  clear_edit_without_on_change(&edit);  // and once more, with no text left
+  clear_edit_without_on_change(&edit);
+  EXPECT_EQ(changes, 1);
+  edit.SetText(u"x");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(system_utils, ClearingAnEditWithoutAChangeEvent) {
+  TEdit edit(nullptr);
+  edit.SetText(u"x");
+  clear_edit_without_on_change(&edit);
+  EXPECT_EQ(edit.Text().str(), u"");
+  EXPECT_FALSE(static_cast<bool>(edit.OnChange));
+}
+
+TEST(system_utils, OpenFileNameFiltersByTheExtension) {
+  vcl_test::reset();
+  vcl_script::queue_file_choice(u"/home/user/walls.ifc");
+  EXPECT_EQ(get_open_file_name(u"ifc").str(), u"/home/user/walls.ifc");
+  vcl_script::queue_file_cancel();
+  EXPECT_EQ(get_open_file_name(u"xml").str(), u"");
+  EXPECT_EQ(get_open_file_name(u"xml").str(), u"");  // no script: cancelled
+  const auto& log = vcl_script::file_dialog_log();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].filter.str(), u"Plik IFC|*.ifc");
+  EXPECT_EQ(log[1].filter.str(), u"Plik XML|*.xml");
+  EXPECT_FALSE(log[1].chosen);
+  vcl_test::reset();
 }
 
 }  // namespace

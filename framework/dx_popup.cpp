@@ -1,0 +1,43 @@
+#include "framework/dx_popup.h"
+
+#include "platform/assertions.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+// The owner of the popup: the control's form. Checks the constructor's precondition
+// before anything else of the popup is made.
+TComponent* popup_owner(TControl* control) {
+  COLL_ASSERT(control != nullptr);
+  return TdxPopup::get_parent_form(control);
+}
+
+}  // namespace
+
+TdxPopup::TdxPopup(TControl* control, TdxBarCustomPopupMenu* menu, TdxRibbon* ribbon)
+    : TPopupMenu(popup_owner(control)), menu_(menu), control_(control) {
+  FreeNotification(menu_);
+  FreeNotification(control_);
+  if (auto* ribbon_menu = dynamic_cast<TdxRibbonPopupMenu*>(menu_)) ribbon_menu->SetRibbon(ribbon);
+  // A house standard grid takes the popup as its header popup menu as well (to come with the grid).
+  control_->SetPopupMenu(this);
+}
+
+void TdxPopup::Popup(int x, int y) {
+  if (menu_ == nullptr || control_ == nullptr) return;
+  const int owner_height = control_->Height();  // a string grid gives 0 (to come with the grid)
+  menu_->PopupEx(x, y, -control_->Width(), owner_height, false, nullptr, false, nullptr);
+}
+
+TControl* TdxPopup::get_parent_form(TControl* control) {
+  for (TControl* c = control; c != nullptr; c = c->Parent())
+    if (dynamic_cast<TCustomForm*>(c) != nullptr) return c;
+  return nullptr;
+}
+
+void TdxPopup::Notification(TComponent* component, TOperation operation) {
+  TPopupMenu::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (component == menu_) menu_ = nullptr;
+  if (component == control_) control_ = nullptr;
+}
