@@ -113,6 +113,8 @@ class QV_editors_grid : public QV_standard_grid {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void TopLeftChanged() override;
   void DblClick() override;
+  // The editor list itself, for reordering entries without detaching their editors.
+  std::vector<TWinControl*>& editorList() { return editors_; }
 
  private:
   friend class QV_grid_capability;
