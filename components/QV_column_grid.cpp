@@ -5,6 +5,7 @@
 #include "components/QV_column_grid.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "base/TextId.h"
@@ -23,6 +24,12 @@ namespace {
 
 // Extra room beside a measured caption when the record asks for it.
 constexpr int kCaptionMargin = 21;
+// A row drag starts once the pointer is more than this many pixels above or below the
+// press.
+constexpr int kRowDragDistance = 10;
+// The window timer that the row move's scrolling runs on, and its period.
+constexpr UINT_PTR kRowMoveTimer = 1;
+constexpr UINT kRowMovePeriodMs = 60;
 
 // Clears the standard grid's valid-data flag for the life of the guard (without the
 // editors grid's commit of an open editor), so that width changes are not recorded.
@@ -571,4 +578,51 @@ void QV_column_grid::MouseDown(TMouseButton button, TShiftState shift, int x, in
   MouseToCell(x, y, pressed_cell_.X, pressed_cell_.Y);
   pressed_y_ = y;
   QV_editors_grid::MouseDown(button, shift, x, y);
+}
+
+// ---- Row dragging -----------------------------------------------------------------------------------------------------------
+
+bool QV_column_grid::BeginRowDrag(int& origin, int& target, const TPoint& point) {
+  bool accept = true;
+  if (OnCanDragRow) OnCanDragRow(this, origin, target, point, accept);
+  if (!accept) return false;
+  if ((GetKeyState(VK_LBUTTON) & 0x8000) == 0) Perform(WM_LBUTTONUP, 0, MakeMouseParam(point.x, point.y));
+  return accept;
+}
+
+bool QV_column_grid::EndRowDrag(int& origin, int& target, const TPoint& point) {
+  bool accept = true;
+  if (OnCanDropRow) OnCanDropRow(this, origin, target, point, accept);
+  return accept;
+}
+
+void QV_column_grid::MouseMove(TShiftState shift, int x, int y) {
+  const bool button_held = (shift & ssLeft) != 0 || (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  if ((Options() & goRowMoving) && button_held && !row_moving_ && std::abs(y - pressed_y_) > kRowDragDistance &&
+      getActiveEditor() == nullptr && pressed_cell_.X >= FixedCols() && pressed_cell_.Y >= FixedRows()) {
+    int origin = pressed_cell_.Y, target = pressed_cell_.Y;
+    if (BeginRowDrag(origin, target, TPoint(x, y))) {
+      CancelMouseDown();
+      row_moving_ = true;
+      moving_row_ = origin;
+      SetTimer(Handle(), kRowMoveTimer, kRowMovePeriodMs, nullptr);
+      return;
+    }
+  }
+  QV_editors_grid::MouseMove(shift, x, y);
+}
+
+void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (row_moving_) {
+    row_moving_ = false;
+    KillTimer(Handle(), kRowMoveTimer);
+    int col, row;
+    MouseToCell(x, y, col, row);
+    int origin = moving_row_, target = row;
+    moving_row_ = -1;
+    // The grid platform has no row move of its own: the owner moves its data when the
+    // drop is accepted.
+    if (target >= FixedRows()) EndRowDrag(origin, target, TPoint(x, y));
+  }
+  QV_editors_grid::MouseUp(button, shift, x, y);
 }

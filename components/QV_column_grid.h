@@ -221,10 +221,19 @@ class QV_column_grid : public QV_editors_grid {
   // The platform moved a column from one position to another: the maps follow.
   virtual void ColumnMoved(int from, int to);
 
+  // Row dragging, only with goRowMoving (no grid of this plug-in enables it). The check
+  // before a drag starts: OnCanDragRow may refuse; a release that came first is
+  // delivered. The check at the drop: OnCanDropRow may refuse.
+  virtual bool BeginRowDrag(int& origin, int& target, const TPoint& point);
+  virtual bool EndRowDrag(int& origin, int& target, const TPoint& point);
+  bool IsRowMoving() const { return row_moving_; }
+  int MovingRow() const { return moving_row_; }
  protected:
   bool SelectCell(int col, int row) override;
   void ColWidthsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
   void setDefaultColumnSettings();
@@ -248,4 +257,6 @@ class QV_column_grid : public QV_editors_grid {
   UnicodeString id_;
   TGridCoord pressed_cell_{-1, -1};
   int pressed_y_ = 0;
+  bool row_moving_ = false;
+  int moving_row_ = -1;
 };

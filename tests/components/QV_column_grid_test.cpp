@@ -360,4 +360,50 @@ TEST_F(ColumnGridTest, ColumnsDisableAndEnable) {
   EXPECT_EQ(cg->Columns()->Items(1)->GetDisplayName(), UnicodeString(u"column.Name () = edName"));
 }
 
+TEST_F(ColumnGridTest, RowDragStartsOnlyBeyondTenPixelsAndAsksForTheDrop) {
+  init();
+  cg->SetOptions(cg->Options() | goRowMoving);
+  std::vector<std::string> calls;
+  bool refuse_drag = false;
+  cg->OnCanDragRow = [&](TObject*, int origin, int target, TPoint, bool& accept) {
+    calls.push_back("drag " + std::to_string(origin) + "," + std::to_string(target));
+    if (refuse_drag) accept = false;
+  };
+  cg->OnCanDropRow = [&](TObject*, int origin, int target, TPoint, bool&) {
+    calls.push_back("drop " + std::to_string(origin) + "," + std::to_string(target));
+  };
+  const TRect r2 = cg->CellRect(2, 2);
+  const int x = (r2.left + r2.right) / 2, y = r2.top + 2;
+  vcl_test::mouse_down(cg, x, y);
+  vcl_test::move(cg, x, y + 10);
+  EXPECT_FALSE(cg->IsRowMoving());
+  vcl_test::move(cg, x, y + 11);
+  EXPECT_TRUE(cg->IsRowMoving());
+  EXPECT_EQ(cg->MovingRow(), 2);
+  const TRect r4 = cg->CellRect(2, 4);
+  vcl_test::mouse_up(cg, x, r4.top + 2);
+  EXPECT_FALSE(cg->IsRowMoving());
+  EXPECT_EQ(calls, (std::vector<std::string>{"drag 2,2", "drop 2,4"}));
+
+  calls.clear();
+  refuse_drag = true;
+  vcl_test::mouse_down(cg, x, y);
+  vcl_test::move(cg, x, y + 20);
+  EXPECT_FALSE(cg->IsRowMoving());
+  vcl_test::mouse_up(cg, x, y + 20);
+  EXPECT_EQ(calls, (std::vector<std::string>{"drag 2,2"}));
+}
+
+TEST_F(ColumnGridTest, WithoutRowMovingNoDragStarts) {
+  init();
+  int asked = 0;
+  cg->OnCanDragRow = [&](TObject*, int, int, TPoint, bool&) { ++asked; };
+  const TRect r2 = cg->CellRect(2, 2);
+  vcl_test::mouse_down(cg, r2.left + 2, r2.top + 2);
+  vcl_test::move(cg, r2.left + 2, r2.top + 40);
+  vcl_test::mouse_up(cg, r2.left + 2, r2.top + 40);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(cg->IsRowMoving());
+}
+
 }  // namespace
