@@ -221,7 +221,8 @@ void QV_column_grid::setColCount(int count) {
   for (int i = 0; i < n; ++i) {
     pos_to_id_[static_cast<std::size_t>(i)] = i;
     id_to_pos_[static_cast<std::size_t>(i)] = i;
-    remembered_width_[static_cast<std::size_t>(i)] = ColWidths(i);
+    // A column hidden now shows again with the default width.
+    remembered_width_[static_cast<std::size_t>(i)] = ColWidths(i) != -1 ? ColWidths(i) : DefaultColWidth();
   }
 }
 
