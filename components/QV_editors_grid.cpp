@@ -269,8 +269,8 @@ void QV_editors_grid::ColWidthsChanged() {
 
 void QV_editors_grid::RowHeightsChanged() {
   QV_standard_grid::RowHeightsChanged();
-  // Measuring the rows also runs the cell pipeline; the editor moves afterwards.
-  if (!isMetering()) updateEditorRect();
+  // Also while rows are measured: the editor's own row grows with its text.
+  updateEditorRect();
 }
 
 void QV_editors_grid::TopLeftChanged() {

@@ -333,6 +333,19 @@ TEST_F(EditorsGridTest, TheEditorFollowsColumnWidthChanges) {
   EXPECT_EQ(edit1->Width(), cell.Width() + 2);
 }
 
+TEST_F(EditorsGridTest, TheEditorGrowsWithItsRow) {
+  eg->setAutoRowHeight(true);
+  go_to(1, 1);
+  type(u"\r");
+  // Three lines of live text make the row taller when it is measured while editing.
+  edit1->SetText(u"one\ntwo\nthree");
+  const int before = eg->RowHeights(1);
+  eg->UpdateRowHeight(1, true);
+  ASSERT_GT(eg->RowHeights(1), before);
+  const TRect cell = eg->CellRect(1, 1);
+  EXPECT_EQ(edit1->Height(), cell.Height() + 2);
+}
+
 TEST_F(EditorsGridTest, EditorRectangleIsLaidOutWithTheEditorBit) {
   std::vector<bool> editor_bit;
   eg->OnCellTextRect = [&](TObject*, TRect& r, GridCellData& d) {
