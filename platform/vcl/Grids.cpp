@@ -604,6 +604,34 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
   if (col >= fixed_cols_ && row >= fixed_rows_ && col < ColCount() && row < RowCount()) MoveCurrent(col, row, !extend, true);
 }
 
+void TCustomGrid::SetEditorMode(bool value) {
+  if (value) ShowEditor();
+  else HideEditor();
+}
+
+void TCustomGrid::ShowEditor() {
+  editor_mode_ = true;
+  // No in-place editor of its own: the answer only lets subclasses show theirs.
+  CanEditShow();
+}
+
+void TCustomGrid::HideEditor() { editor_mode_ = false; }
+
+bool TCustomGrid::CanEditShow() {
+  if ((options_ & (goRowSelect | goEditing)) != goEditing || !editor_mode_) return false;
+  if (ComponentState() & csDesigning) return false;
+  return HandleAllocated() && ((options_ & goAlwaysShowEditor) || Focused());
+}
+
+void TCustomGrid::KeyPress(char16_t& key) {
+  TCustomControl::KeyPress(key);
+  if (!(options_ & goAlwaysShowEditor) && key == u'\r') {
+    if (editor_mode_) HideEditor();
+    else ShowEditor();
+    key = 0;
+  }
+}
+
 // ---- TDrawGrid, TStringGrid ----------------------------------------------------------
 
 void TDrawGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {

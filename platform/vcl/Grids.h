@@ -170,6 +170,14 @@ class TCustomGrid : public TCustomControl {
   void CalcDrawInfo(TGridDrawInfo& info) const;
   TGridState GridState() const { return grid_state_; }
 
+  // Editor mode: on while the user edits the current cell. The grid has no in-place
+  // editor of its own; showing the editor switches the mode on and asks CanEditShow,
+  // which subclasses answer by showing their own editor controls.
+  bool EditorMode() const { return editor_mode_; }
+  void SetEditorMode(bool value);
+  void ShowEditor();
+  void HideEditor();
+
   void Invalidate() override;
   // The grid makes its window (CreateWnd) when it first gets a parent.
   void SetParent(TWinControl* parent) override;
@@ -191,6 +199,9 @@ class TCustomGrid : public TCustomControl {
   virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
   // Whether the current cell may move to (col, row); the base asks OnSelectCell.
   virtual bool SelectCell(int col, int row);
+  // Whether an editor may show over the current cell: editing on without row
+  // selection, editor mode on, a window, and the grid focused (or goAlwaysShowEditor).
+  virtual bool CanEditShow();
   virtual void SizeChanged(int old_col_count, int old_row_count);
   virtual void ColWidthsChanged();
   virtual void RowHeightsChanged();
@@ -212,6 +223,8 @@ class TCustomGrid : public TCustomControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(WORD& key, TShiftState shift) override;
+  // Enter switches editor mode (unless goAlwaysShowEditor) and is consumed.
+  void KeyPress(char16_t& key) override;
   void EraseBackground(HDC dc) override;
   // The non-client paint: a sunken edge with bsSingle.
   virtual void PaintNonClient(HDC dc);
@@ -242,6 +255,7 @@ class TCustomGrid : public TCustomControl {
   int sizing_pos_ = 0;
   int sizing_ofs_ = 0;
   bool window_created_ = false;
+  bool editor_mode_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {

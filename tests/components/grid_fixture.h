@@ -25,8 +25,9 @@ class GridFixture : public ComponentTest {
   }
 
   // A grid of 4 columns and 6 rows with a client area of 400 x 200.
-  QV_standard_grid* make_grid() {
-    auto* g = new QV_standard_grid(form);
+  template <typename Grid = QV_standard_grid>
+  Grid* make_grid() {
+    auto* g = new Grid(form);
     g->SetParent(form);
     g->setFontTable(fonts);
     g->setTextElemTable(elems);

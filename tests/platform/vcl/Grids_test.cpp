@@ -211,4 +211,42 @@ TEST_F(GridsTest, ClickMovesTheCurrentCellAndArrowsMoveIt) {
   EXPECT_EQ(grid->Col(), 1);
 }
 
+// A grid that records whether an editor could show whenever it is asked.
+class AskingGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  std::vector<bool> answers;
+
+ protected:
+  bool CanEditShow() override {
+    answers.push_back(TStringGrid::CanEditShow());
+    return answers.back();
+  }
+};
+
+TEST_F(GridsTest, EnterSwitchesEditorModeAndTheEditorMayShowOnlyWhenEditingAndFocused) {
+  auto* g = new AskingGrid(form);
+  g->SetParent(form);
+  form->Show();
+  vcl_test::focus(g);
+  g->Perform(WM_CHAR, u'\r', 0);
+  EXPECT_TRUE(g->EditorMode());
+  // Without goEditing the editor may not show.
+  EXPECT_EQ(g->answers, (std::vector<bool>{false}));
+  g->Perform(WM_CHAR, u'\r', 0);
+  EXPECT_FALSE(g->EditorMode());
+  g->SetOptions(g->Options() | goEditing);
+  g->Perform(WM_CHAR, u'\r', 0);
+  EXPECT_EQ(g->answers, (std::vector<bool>{false, true}));
+  g->SetEditorMode(false);
+  vcl_test::focus(grid);
+  g->ShowEditor();
+  // Not focused.
+  EXPECT_EQ(g->answers.back(), false);
+  g->SetOptions(g->Options() | goRowSelect);
+  vcl_test::focus(g);
+  g->ShowEditor();
+  EXPECT_EQ(g->answers.back(), false);
+}
+
 }  // namespace
