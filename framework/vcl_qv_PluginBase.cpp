@@ -1,6 +1,7 @@
 #include "framework/vcl_qv_PluginBase.h"
 
 #include "base/TextId.h"
+#include "components/QV_column_grid.h"
 #include "components/QV_standard_grid.h"
 #include "framework/Localizer.h"
 #include "framework/Screenshots.h"
@@ -32,6 +33,8 @@ const char16_t* localization_text_callback(const char* key) {
 void PluginBase::on_plugin_load(void* host, bool flag, HWND main_window) {
   _pid = host;
   vcl::PluginBase::on_plugin_load(host, flag, main_window);
+  // Grid column captions are text keys from here on.
+  QV_column_grid::EnableColumnLocalization = true;
   SetLocalizationEvent(localization_text_callback);
   dxInitialize();
   delete Window::updateDesign;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "base/TextId.h"
+#include "components/QV_column_grid.h"
 #include "components/QV_standard_grid.h"
 #include "framework/Window.h"
 #include "platform/devex/dxCore.h"
+#include "platform/vcl/Forms.h"
 #include "platform/host/Host.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
@@ -60,6 +62,26 @@ TEST_F(VclQvPluginBaseTest, TextsComeFromTheHostOnlyWhileLoaded) {
   // After the unload the lookup stays installed but answers the empty text.
   EXPECT_EQ(std::u16string(GetLocalizationText(TXT_COMMON_CLOSE)), u"");
   EXPECT_EQ(plugin.getText("common.close").str(), u"");
+}
+
+TEST_F(VclQvPluginBaseTest, GridColumnCaptionsAreTextKeysOnceLoaded) {
+  QV_column_grid::EnableColumnLocalization = false;
+  vcl_qv::PluginBase plugin(nullptr, u"collisions");
+  plugin.on_plugin_load(host_.handle(), true, nullptr);
+  EXPECT_TRUE(QV_column_grid::EnableColumnLocalization);
+
+  INIT_GRID init{};
+  init.ColCount = 2;
+  init.RowCount = 3;
+  init.AlignCol = -1;
+  init.FixedRows = 1;
+  GRID_COLUMN columns[2] = {{"close", u"common.close", nullptr, 60, 0}, {"other", u"no.such.key", nullptr, 60, 0}};
+  TForm form(nullptr);
+  QV_column_grid grid(&form);
+  grid.SetParent(&form);
+  grid.init_grid(&init, columns);
+  EXPECT_EQ(grid.Columns()->Items(0)->Caption.str(), u"Zamknij okno");
+  plugin.on_plugin_unload();
 }
 
 TEST_F(VclQvPluginBaseTest, DevExpressLivesFromLoadToUnload) {
