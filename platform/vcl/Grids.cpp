@@ -90,8 +90,8 @@ void TCustomGrid::SetRowCount(int count) {
 void TCustomGrid::SetFixedCols(int count) {
   if (count < 0 || count >= ColCount() || count == fixed_cols_) return;
   fixed_cols_ = count;
-  if (current_.X < count) current_.X = anchor_.X = count;
-  top_left_.X = std::max(top_left_.X, count);
+  // The view and the current cell start again at the first scrollable column.
+  current_.X = anchor_.X = top_left_.X = count;
   fix_counts();
   Invalidate();
 }
@@ -99,8 +99,7 @@ void TCustomGrid::SetFixedCols(int count) {
 void TCustomGrid::SetFixedRows(int count) {
   if (count < 0 || count >= RowCount() || count == fixed_rows_) return;
   fixed_rows_ = count;
-  if (current_.Y < count) current_.Y = anchor_.Y = count;
-  top_left_.Y = std::max(top_left_.Y, count);
+  current_.Y = anchor_.Y = top_left_.Y = count;
   fix_counts();
   Invalidate();
 }
@@ -592,9 +591,31 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   int col = current_.X, row = current_.Y;
+  const int page = std::max(VisibleRowCount(), 1);
+  if (shift & ssCtrl) {
+    // Ctrl+Up and Ctrl+Down scroll the view by a row and leave the current cell;
+    // Ctrl+PageUp and Ctrl+PageDown go to the top and the last fully visible row.
+    switch (key) {
+      case VK_UP: SetTopRow(top_left_.Y - 1); return;
+      case VK_DOWN: SetTopRow(top_left_.Y + 1); return;
+      case VK_PRIOR: row = top_left_.Y; break;
+      case VK_NEXT: row = top_left_.Y + page - 1; break;
+      default: break;
+    }
+  }
   switch (key) {
     case VK_UP: --row; break;
     case VK_DOWN: ++row; break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (!(shift & ssCtrl)) {
+        // A page: the view and the current cell move together.
+        const int step = key == VK_NEXT ? page : -page;
+        SetTopRow(top_left_.Y + step);
+        row += step;
+      }
+      row = std::clamp(row, fixed_rows_, std::max(RowCount() - 1, fixed_rows_));
+      break;
     case VK_LEFT: --col; break;
     case VK_RIGHT: ++col; break;
     default: return;

@@ -1,10 +1,11 @@
 // The VCL's grids as the plug-in's grids use them: TCustomGrid (column and row counts,
 // fixed rows and columns, widths and heights with -1 for a hidden column or row, the
 // current cell and the selection, the scrolled top row and left column, cell
-// rectangles, mouse-to-cell, column and row sizing with the mouse, the arrow keys, and
-// a painting pass that hands every cell to DrawCell), TDrawGrid (OnDrawCell) and
-// TStringGrid (a text and an object per cell). Scroll bars take no room here: the
-// client area is the window less its border.
+// rectangles, mouse-to-cell, column and row sizing with the mouse, the arrow and page
+// keys (with Ctrl: the view scrolls by a row, or the current row goes to the view's top
+// or bottom), and a painting pass that hands every cell to DrawCell), TDrawGrid
+// (OnDrawCell) and TStringGrid (a text and an object per cell). Scroll bars take no
+// room here: the client area is the window less its border.
 #pragma once
 
 #include <vector>
@@ -94,7 +95,8 @@ class TCustomGrid : public TCustomControl {
   int RowCount() const { return static_cast<int>(row_heights_.size()); }
   void SetRowCount(int count);
   int FixedCols() const { return fixed_cols_; }
-  // Ignored unless below the column count.
+  // Ignored unless below the column count. The left column (top row) and the current
+  // cell move to the first cell after the fixed ones.
   void SetFixedCols(int count);
   int FixedRows() const { return fixed_rows_; }
   void SetFixedRows(int count);

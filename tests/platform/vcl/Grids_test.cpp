@@ -249,4 +249,55 @@ TEST_F(GridsTest, EnterSwitchesEditorModeAndTheEditorMayShowOnlyWhenEditingAndFo
   EXPECT_EQ(g->answers.back(), false);
 }
 
+TEST_F(GridsTest, PageKeysMoveViewAndCurrentRowByAPage) {
+  grid->SetRowCount(40);
+  // 200 pixels: the fixed row and 7 full rows of 25.
+  const int page = grid->VisibleRowCount();
+  ASSERT_EQ(page, 7);
+  grid->Perform(WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(grid->TopRow(), 1 + page);
+  EXPECT_EQ(grid->Row(), 1 + page);
+  grid->Perform(WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(grid->TopRow(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  // Above the first row the current row stops at the first scrollable one.
+  grid->Perform(WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(GridsTest, CtrlKeysScrollTheViewOrJumpInsideIt) {
+  grid->SetRowCount(40);
+  win::set_key_down(VK_CONTROL, true);
+  // Ctrl+Down scrolls by a row and leaves the current cell where it was.
+  grid->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  grid->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(grid->TopRow(), 3);
+  EXPECT_EQ(grid->Row(), 1);
+  grid->Perform(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(grid->TopRow(), 2);
+  // Ctrl+PageDown: the last fully visible row; Ctrl+PageUp: the top row.
+  grid->Perform(WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(grid->Row(), 2 + grid->VisibleRowCount() - 1);
+  EXPECT_EQ(grid->TopRow(), 2);
+  grid->Perform(WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(grid->Row(), 2);
+  win::set_key_down(VK_CONTROL, false);
+}
+
+TEST_F(GridsTest, ChangingTheFixedCountsRestartsTheViewAfterThem) {
+  grid->SetColCount(10);
+  grid->SetRowCount(10);
+  grid->SetFixedCols(0);
+  grid->SetFixedRows(0);
+  EXPECT_EQ(grid->LeftCol(), 0);
+  EXPECT_EQ(grid->TopRow(), 0);
+  EXPECT_EQ(grid->Col(), 0);
+  EXPECT_EQ(grid->Row(), 0);
+  grid->SetLeftCol(4);
+  grid->SetCol(5);
+  grid->SetFixedCols(2);
+  EXPECT_EQ(grid->LeftCol(), 2);
+  EXPECT_EQ(grid->Col(), 2);
+}
+
 }  // namespace
