@@ -3,6 +3,8 @@
 #include "plan/TPlan.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace QV {
 
@@ -15,11 +17,18 @@ constexpr TColor kFromLabelColor = 0xEDDD59;
 constexpr TColor kToLabelColor = 0x3749D3;
 constexpr int kPopupCount = 5;
 constexpr int kImageIndexCount = 5;
+// The window system's scroll messages.
+constexpr UINT kHorzScrollMessage = 0x0114;
+constexpr UINT kVertScrollMessage = 0x0115;
+
+int clamp_to_int(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
 TPlan::TPlan(TComponent* owner)
-    : TCustomControl(owner), columns_(std::make_unique<TColumns>(this)), rows_(this), links_(this) {
+    : TCustomControl(owner), columns_(std::make_unique<TColumns>(this)), rows_(this), days_(this), links_(this) {
   SetColor(clWhite);
   SetParentColor(false);
   colors_.OnChange = [this](TObject*) { Invalidate(); };
@@ -221,6 +230,101 @@ bool TPlan::IsWorkingDay(int day) {
   return day % 7 < 5;
 }
 
+// ---- The time axis and geometry ----
+
+int TPlan::DayToPixel(int day, bool clamp) const {
+  const int grid = columns_->width();
+  // In 64 bits: days far outside the view give positions beyond 32 bits.
+  const std::int64_t x =
+      grid + days_.margin + (static_cast<std::int64_t>(day) - days_.first) * days_.width / days_.step;
+  if (!clamp) return clamp_to_int(x);
+  return clamp_to_int(std::clamp<std::int64_t>(x, grid - days_.margin, ClientWidth() + days_.margin));
+}
+
+int TPlan::PixelToDay(int px) const {
+  const double units = static_cast<double>(days_.step) * (px - columns_->width() - days_.margin) / days_.width;
+  return clamp_to_int(days_.first + static_cast<std::int64_t>(std::floor(units)));
+}
+
+int TPlan::RowToPixel(int row) const {
+  const int header = columns_->Height();
+  const std::int64_t top = (static_cast<std::int64_t>(row) - rows_.first) * rows_.height + header;
+  return clamp_to_int(std::clamp<std::int64_t>(top, header - 10, ClientHeight() + 10));
+}
+
+int TPlan::PixelToRow(int py) const {
+  return rows_.first + static_cast<int>(std::floor(static_cast<double>(py - columns_->Height()) / rows_.height));
+}
+
+TRow* TPlan::GetRow(int py) const {
+  const int index = PixelToRow(py);
+  return index >= rows_.first ? rows_[index] : nullptr;
+}
+
+TColumn* TPlan::GetCol(int px) const {
+  if (px > columns_->width()) return nullptr;
+  for (int i = 0; i < columns_->Count(); ++i) {
+    TColumn* column = columns_->getItem(i);
+    if (column->Visible() && column->left <= px && px <= column->left + column->Width()) return column;
+  }
+  return nullptr;
+}
+
+bool TPlan::CellRect(int column, int row, TRect& rect) const {
+  if (row < rows_.first || row > rows_.last) return false;
+  const TColumn* c = columns_->getItem(column);
+  if (c == nullptr) return false;
+  const int top = (row - rows_.first) * rows_.height + columns_->Height();
+  rect = TRect(c->left, top, c->left + c->Width(), top + rows_.height);
+  return true;
+}
+
+void TPlan::IterateVisibleRows(const std::function<void(TRow*)>& callback) {
+  for (int i = std::max(rows_.first, 0); i < rows_.Count(); ++i) {
+    TRow* row = rows_[i];
+    callback(row);
+    if (row->getTop() > ClientHeight()) break;
+  }
+}
+
+void TPlan::Zoom() {
+  const int range = days_.end - days_.begin;
+  if (range == 0) return;
+  const int avail = ClientWidth() - columns_->width();
+  TViewType type = vtDays;
+  int width = avail / range;
+  if (width > 4) {
+    width = std::min(width, 50);
+  } else if (width = avail * 7 / range; width > 4) {
+    type = vtWeeks;
+  } else {
+    type = vtMonths;
+    width = std::max(avail * 28 / range, 3);
+  }
+  // The margin follows the width without the limits that setWidth gives it.
+  days_.width = days_.margin = width;
+  days_.viewType = type;
+  days_.step = DaysPerUnit(type);
+  days_.Update();
+}
+
+void TPlan::Resize() {
+  buffer_.SetSize(std::max(buffer_.Width(), ClientWidth()), std::max(buffer_.Height(), ClientHeight()));
+  rows_.Update();
+  days_.Update();
+  TCustomControl::Resize();
+}
+
+LRESULT TPlan::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kHorzScrollMessage || message == kVertScrollMessage) {
+    TRange& range = message == kHorzScrollMessage ? static_cast<TRange&>(days_) : rows_;
+    // The code in the low word, the thumb's 16-bit position in the high word.
+    range.Scroll(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF), static_cast<int>(wparam & 0xFFFF));
+    return 0;
+  }
+  return TCustomControl::WndProc(message, wparam, lparam);
+}
+
 // ---- Measuring and repainting ----
 
 int TPlan::TextWidth(const UnicodeString& text) { return MeasureText(Font(), text); }
@@ -252,6 +356,14 @@ void TPlan::InvalidateRow(int index) {
     const int top = row->getTop();
     InvalidateRect(0, top, ClientWidth(), top + rows_.height);
   }
+}
+
+void TPlan::InvalidateRect(const TPoint& a, const TPoint& b) {
+  InvalidateRect(std::min(a.x, b.x) - 5, std::min(a.y, b.y) - 5, std::max(a.x, b.x) + 5, std::max(a.y, b.y) + 5);
+}
+
+void TPlan::InvalidateRect(const TPoint& point, int r) {
+  InvalidateRect(point.x - r, point.y - r, point.x + r, point.y + r);
 }
 
 void TPlan::InvalidateRect(int, int, int, int) {

@@ -143,6 +143,39 @@ class TPlan : public TCustomControl {
   // The mouse wheel scrolls the rows instead of moving the current row.
   static bool useWinScrolling;
 
+  // ---- The time axis and geometry ----
+  // The day range of the time part (its first and last visible day, unit width,
+  // margin and view type).
+  TDays& Days() { return days_; }
+  const TDays& Days() const { return days_; }
+  // The x of the day's left edge; clamped (by default) to the time part widened by
+  // the margin on both sides.
+  int DayToPixel(int day, bool clamp = true) const;
+  // The day under the x.
+  int PixelToDay(int px) const;
+  // The row's top pixel, clamped to 10 pixels beyond the rows' area.
+  int RowToPixel(int row) const;
+  // The row index under the y, also outside the rows.
+  int PixelToRow(int py) const;
+  // The row under the y; null above the first visible row or below the last row.
+  TRow* GetRow(int py) const;
+  // The first visible column whose left and right edges enclose the x; null right of
+  // the grid part.
+  TColumn* GetCol(int px) const;
+  // The cell of the column (by collection index) in a visible row; false when the row
+  // is out of view.
+  bool CellRect(int column, int row, TRect& rect) const;
+  // Calls back with the visible rows, from the first, until a row's top passes the
+  // client area.
+  void IterateVisibleRows(const std::function<void(TRow*)>& callback);
+  // Fits the whole day range into the time part: days as wide as fit (at most 50
+  // pixels), else weeks, else months.
+  void Zoom();
+  // The image buttons of the selected links, as painted last.
+  TLinkButtons& LinkButtons() { return link_buttons_; }
+  // The off-screen bitmap: at least the client size, never shrinking.
+  TBitmap* Buffer() { return &buffer_; }
+
   // ---- Measuring and repainting ----
   // The width of the text's widest line in the control's font.
   int TextWidth(const UnicodeString& text);
@@ -155,9 +188,17 @@ class TPlan : public TCustomControl {
   void InvalidateGantt();
   void InvalidateRow(int index);
   void InvalidateRect(int left, int top, int right, int bottom);
+  // The box around both points, grown by 5 pixels.
+  void InvalidateRect(const TPoint& a, const TPoint& b);
+  // The square of half-width r around the point.
+  void InvalidateRect(const TPoint& point, int r);
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // Grows the off-screen bitmap to the client size and updates both ranges.
+  void Resize() override;
+  // Scroll messages move the days (horizontal) or the rows (vertical).
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
   // Makes the row current and remembers its node and the node's payload.
@@ -168,7 +209,10 @@ class TPlan : public TCustomControl {
   QV_Colors colors_;
   std::unique_ptr<TColumns> columns_;
   TRows rows_;
+  TDays days_;
   TLinks links_;
+  TLinkButtons link_buttons_;
+  TBitmap buffer_;
   TOptions options_ = planOption(opDrawWorks) | planOption(opDrawLinks);
   TPopupMenu* popups_[5] = {};
   TCustomImageList* images_ = nullptr;
