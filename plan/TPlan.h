@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/QV_Colors.h"
+#include "plan/DateTexts.h"
 #include "plan/TCell.h"
 #include "plan/TColumns.h"
 #include "plan/TLinks.h"
@@ -176,6 +177,39 @@ class TPlan : public TCustomControl {
   // The off-screen bitmap: at least the client size, never shrinking.
   TBitmap* Buffer() { return &buffer_; }
 
+  // ---- The time header ----
+  // The texts of the header's scales for the unit width: a weekday, a week, a month, a
+  // quarter, and the number of a day.
+  UnicodeString DayName(int day) const;
+  UnicodeString WeekName(int day) const;
+  UnicodeString MonthName(int day) const;
+  UnicodeString QuarterName(int day) const;
+  UnicodeString DayNumber(int day) const;
+  // The billing period marked in the header while switched on: days 5 to 15 unless
+  // set otherwise.
+  bool BillingPeriod() const { return billing_on_; }
+  void setBillingPeriod(bool on);
+  void setBillingDays(int from, int to, TColor color);
+  // Colours of the time part, from Colors: the lines, the darker lines (week and
+  // month ends), non-working days and the lines of the current row.
+  TColor LineColor() const;
+  TColor DarkLineColor() const;
+  TColor NonWorkingColor() const;
+  TColor CurrentRowColor() const;
+  // Draws the time part's background on the off-screen bitmap: the margin strip, the
+  // scale of the view type with its header, the current row's lines, the date labels
+  // and the billing period.
+  void DrawGanttBackground();
+  // The scales: weeks over days (day view), months over weeks (week view), quarters
+  // over months (month view), into the time part's rectangle.
+  void DrawWeekHeader(const TRect& rect);
+  void DrawMonthHeader(const TRect& rect);
+  void DrawQuarterHeader(const TRect& rect);
+  // A marked day: a vertical line with a dot in the header; nothing out of view.
+  void DrawDateLine(int day, TColor color);
+  // A bar from one day to another in the header's middle, with a dot at each end.
+  void DrawBillingPeriod(int from, int to, TColor color);
+
   // ---- Measuring and repainting ----
   // The width of the text's widest line in the control's font.
   int TextWidth(const UnicodeString& text);
@@ -201,6 +235,10 @@ class TPlan : public TCustomControl {
   LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The bottom of the time part's background: the last row's bottom line when it is in
+  // view, else the client's bottom.
+  int gantt_bottom() const;
+  void draw_header_text(const TRect& rect, const UnicodeString& text);
   // Makes the row current and remembers its node and the node's payload.
   void set_current_row(TRow* row);
   void release(TComponent* component);
@@ -237,6 +275,10 @@ class TPlan : public TCustomControl {
   bool read_only_ = false;
   bool rebuilding_ = false;
   bool redraw_ = false;
+  bool billing_on_ = false;
+  int billing_from_ = 5;
+  int billing_to_ = 15;
+  TColor billing_color_ = 0x4FD091;
 };
 
 }  // namespace QV
