@@ -209,6 +209,12 @@ class TPlan : public TCustomControl {
   void DrawDateLine(int day, TColor color);
   // A bar from one day to another in the header's middle, with a dot at each end.
   void DrawBillingPeriod(int from, int to, TColor color);
+  // The day hint: a callout over the week of the hint day, pointing down at the day,
+  // with its text in bold. The mouse handling shows and hides it; the day view draws it.
+  void ShowDayHint(int day, const UnicodeString& text);
+  void HideDayHint();
+  bool DayHintActive() const { return day_hint_active_; }
+  void DrawHint();
 
   // ---- Measuring and repainting ----
   // The width of the text's widest line in the control's font.
@@ -279,6 +285,9 @@ class TPlan : public TCustomControl {
   int billing_from_ = 5;
   int billing_to_ = 15;
   TColor billing_color_ = 0x4FD091;
+  bool day_hint_active_ = false;
+  int hint_day_ = 0;
+  UnicodeString hint_text_;
 };
 
 }  // namespace QV

@@ -1,7 +1,9 @@
 // The plan chart's time header and the background of its time part: day columns with
 // weekend shading, the scales of the three view types, the current row's lines, marked
 // dates and the billing period.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/DrawHTML.h"
 #include "base/TextId.h"
@@ -67,7 +69,10 @@ int TPlan::gantt_bottom() const {
 
 void TPlan::draw_header_text(const TRect& rect, const UnicodeString& text) {
   if (text.IsEmpty()) return;
-  DrawTextDC(buffer_.Canvas()->Handle(), 0, clBlack, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  TCanvas* canvas = buffer_.Canvas();
+  // The canvas's font as it is now: a style change replaces the font object.
+  SelectObject(canvas->Handle(), canvas->Font()->Handle());
+  DrawTextDC(canvas->Handle(), 0, clBlack, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void TPlan::DrawGanttBackground() {
@@ -86,6 +91,7 @@ void TPlan::DrawGanttBackground() {
     default: DrawWeekHeader(scale); break;
   }
 
+  if (days_.viewType == vtDays && day_hint_active_) DrawHint();
   if (current_row_ != nullptr && current_row_->getVisible()) {
     const int top = current_row_->getTop();
     FastHorzLine(canvas, grid, top - 1, width, CurrentRowColor());
@@ -205,6 +211,48 @@ void TPlan::DrawBillingPeriod(int from, int to, TColor color) {
   FastFillRect(canvas, TRect(x1 - 1, middle - 1, x2 - 2, middle + 1), color);
   draw_dot(canvas, x1 - 5, middle - 5, x1 + 5, middle + 5, color);
   draw_dot(canvas, x2 - 6, middle - 5, x2 + 4, middle + 5, color);
+}
+
+void TPlan::ShowDayHint(int day, const UnicodeString& text) {
+  day_hint_active_ = true;
+  hint_day_ = day;
+  hint_text_ = text;
+  InvalidateGantt();
+}
+
+void TPlan::HideDayHint() {
+  if (!day_hint_active_) return;
+  day_hint_active_ = false;
+  InvalidateGantt();
+}
+
+void TPlan::DrawHint() {
+  TCanvas* canvas = buffer_.Canvas();
+  const int header = columns_->Height();
+  const int weekday = DayOfWeek(start_date_, hint_day_);
+  const TPoint tip(DayToPixel(hint_day_) + days_.width / 2, header / 2 + 7);
+  // The week of the hint day in the header's upper half.
+  const TRect box(DayToPixel(hint_day_ - weekday), 0, DayToPixel(hint_day_ - weekday + 7) - 1, header / 2 - 1);
+  const int d = tip.y - box.bottom;
+  const int right_foot = std::min(tip.x + d, box.right - 1);
+  const int left_foot = std::max(tip.x - d, box.left);
+  const TPoint outline[] = {
+      TPoint(box.left - 1, box.top - 1), TPoint(box.right, box.top - 1),
+      TPoint(box.right, box.bottom),     TPoint(right_foot, box.bottom),
+      TPoint((right_foot + left_foot) / 2, box.bottom + d), TPoint(left_foot, box.bottom),
+      TPoint(box.left - 1, box.bottom),
+  };
+  canvas->Pen()->SetStyle(TPenStyle::psSolid);
+  canvas->Pen()->SetColor(DarkLineColor());
+  canvas->Brush()->SetStyle(TBrushStyle::bsSolid);
+  canvas->Brush()->SetColor(clWhite);
+  const TFontStyles style = canvas->Font()->Style();
+  canvas->Font()->SetStyle(style | fsBold);
+  canvas->Polygon(outline, static_cast<int>(std::size(outline)));
+  draw_header_text(box, hint_text_);
+  canvas->Font()->SetStyle(style);
+  // Out of the bold font before it is freed with the style's change.
+  SelectObject(canvas->Handle(), canvas->Font()->Handle());
 }
 
 }  // namespace QV

@@ -128,6 +128,31 @@ TEST_F(PlanHeaderTest, DateLabelsAndTheBillingPeriod) {
   EXPECT_NE(pixel(300, 25), rgb(0x4FD091));
 }
 
+TEST_F(PlanHeaderTest, DayHintPointsAtItsDayFromTheWeekAbove) {
+  // Saturday 12: the callout spans its week, days 7 to 13 (x = 283 ... 415), and points
+  // down to y = 32 at the day's middle (x = 387), over the shaded weekend.
+  plan_->ShowDayHint(12, u"12");
+  EXPECT_TRUE(plan_->DayHintActive());
+  plan_->DrawGanttBackground();
+  const COLORREF shaded = rgb(plan_->NonWorkingColor());
+  EXPECT_EQ(pixel(282, 2), rgb(plan_->DarkLineColor()));
+  EXPECT_EQ(pixel(415, 2), rgb(plan_->DarkLineColor()));
+  EXPECT_EQ(pixel(387, 28), rgb(clWhite));
+  EXPECT_EQ(pixel(407, 28), shaded);
+  EXPECT_EQ(pixel(380, 28), shaded);  // beside the narrowing pointer
+  EXPECT_GT(ink(TRect(283, 0, 415, 24)), 0);
+  // Only the day view shows it.
+  plan_->Days().setViewType(vtWeeks);
+  plan_->DrawGanttBackground();
+  EXPECT_EQ(pixel(282, 2), rgb(clWhite));
+  plan_->Days().setViewType(vtDays);
+  plan_->HideDayHint();
+  plan_->DrawGanttBackground();
+  EXPECT_EQ(pixel(387, 28), shaded);
+  // The canvas's font is as it was.
+  EXPECT_EQ(plan_->Buffer()->Canvas()->Font()->Style(), 0u);
+}
+
 TEST_F(PlanHeaderTest, TheBackgroundEndsBelowTheLastRow) {
   make_rows(3);
   plan_->DrawGanttBackground();
