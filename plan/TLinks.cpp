@@ -19,7 +19,32 @@ void TLink::setSelected(bool value) {
 
 void TLink::Invalidate() {
   if (plan == nullptr || start.row < 0 || stop.row < 0) return;
-  plan->InvalidateGantt();
+  const TPoint a(plan->DayToPixel(start.day), plan->RowToPixel(start.row));
+  const TPoint b(plan->DayToPixel(stop.day), plan->RowToPixel(stop.row) + plan->Rows().height);
+  plan->InvalidateRect(a, b);
+}
+
+TRect TLink::GetButtonRect(bool atStart) const {
+  if (plan == nullptr) return TRect();
+  const TLinkPoint& point = atStart ? start : stop;
+  const TCustomImageList* images = plan->Images();
+  const int image_width = images != nullptr ? images->Width() : 0;
+  const int image_height = images != nullptr ? images->Height() : 0;
+  const int x = plan->DayToPixel(point.day);
+  const int y = plan->RowToPixel(point.row);
+  int dx = 0;
+  int dy = 0;
+  // The button stands beside its end, away from the arrow: lower when the arrow comes
+  // back from the right, or leaves straight to the right.
+  const int low = image_height / 2 + 8;
+  if (point.type == ltStop) {
+    dx = 4;
+    dy = stop.day < start.day ? low : 4;
+  } else {
+    dx = -(image_width + 6);
+    dy = start.day >= stop.day && lag == stop.day - start.day ? 4 : low;
+  }
+  return TRect(x + dx, y + dy, x + dx + image_width, y + dy + image_height);
 }
 
 TLink* TLinks::Add(TLink* link) {
@@ -47,6 +72,12 @@ void TLinks::SelectLinks(const TWork* work) {
   for (const auto& link : links_)
     link->setSelected(work != nullptr && (link->start.work == work || link->stop.work == work));
   plan_->forgetCurrentLink();
+}
+
+TLink* TLinkButtons::GetLinkFromCursor(int x, int y) const {
+  for (const Button& b : buttons_)
+    if (b.rect.left <= x && x < b.rect.right && b.rect.top <= y && y < b.rect.bottom) return b.link;
+  return nullptr;
 }
 
 }  // namespace QV

@@ -37,8 +37,11 @@ class TLink {
 
   // A change of the selection repaints the link.
   void setSelected(bool selected);
-  // Repaints the link's area.
+  // Repaints the box around the link's two points.
   void Invalidate();
+  // The rectangle of the selected link's image button at its start or its stop end,
+  // beside the end's point; the size is that of the plan's images.
+  TRect GetButtonRect(bool atStart) const;
 
   TLinkPoint start;
   TLinkPoint stop;
@@ -75,6 +78,24 @@ class TLinks {
  private:
   TPlan* plan_;
   std::vector<std::unique_ptr<TLink>> links_;
+};
+
+// The image buttons of the selected links as they were last drawn.
+class TLinkButtons {
+ public:
+  void Clear() { buttons_.clear(); }
+  void Add(const TRect& rect, TLink* link) { buttons_.push_back({rect, link}); }
+  int Count() const { return static_cast<int>(buttons_.size()); }
+  // The link of the first button that holds the point (left and top edges inside,
+  // right and bottom outside); null when none.
+  TLink* GetLinkFromCursor(int x, int y) const;
+
+ private:
+  struct Button {
+    TRect rect;
+    TLink* link;
+  };
+  std::vector<Button> buttons_;
 };
 
 }  // namespace QV

@@ -19,7 +19,7 @@ constexpr int kImageIndexCount = 5;
 }  // namespace
 
 TPlan::TPlan(TComponent* owner)
-    : TCustomControl(owner), columns_(std::make_unique<TColumns>(this)), rows_(this), links_(this) {
+    : TCustomControl(owner), columns_(std::make_unique<TColumns>(this)), rows_(this), days_(this), links_(this) {
   SetColor(clWhite);
   SetParentColor(false);
   colors_.OnChange = [this](TObject*) { Invalidate(); };
@@ -252,6 +252,14 @@ void TPlan::InvalidateRow(int index) {
     const int top = row->getTop();
     InvalidateRect(0, top, ClientWidth(), top + rows_.height);
   }
+}
+
+void TPlan::InvalidateRect(const TPoint& a, const TPoint& b) {
+  InvalidateRect(std::min(a.x, b.x) - 5, std::min(a.y, b.y) - 5, std::max(a.x, b.x) + 5, std::max(a.y, b.y) + 5);
+}
+
+void TPlan::InvalidateRect(const TPoint& point, int r) {
+  InvalidateRect(point.x - r, point.y - r, point.x + r, point.y + r);
 }
 
 void TPlan::InvalidateRect(int, int, int, int) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/QV_Colors.h"
+#include "plan/DateTexts.h"
 #include "plan/TCell.h"
 #include "plan/TColumns.h"
 #include "plan/TLinks.h"
@@ -143,6 +144,78 @@ class TPlan : public TCustomControl {
   // The mouse wheel scrolls the rows instead of moving the current row.
   static bool useWinScrolling;
 
+  // ---- The time axis and geometry ----
+  // The day range of the time part (its first and last visible day, unit width,
+  // margin and view type).
+  TDays& Days() { return days_; }
+  const TDays& Days() const { return days_; }
+  // The x of the day's left edge; clamped (by default) to the time part widened by
+  // the margin on both sides.
+  int DayToPixel(int day, bool clamp = true) const;
+  // The day under the x.
+  int PixelToDay(int px) const;
+  // The row's top pixel, clamped to 10 pixels beyond the rows' area.
+  int RowToPixel(int row) const;
+  // The row index under the y, also outside the rows.
+  int PixelToRow(int py) const;
+  // The row under the y; null above the first visible row or below the last row.
+  TRow* GetRow(int py) const;
+  // The first visible column whose left and right edges enclose the x; null right of
+  // the grid part.
+  TColumn* GetCol(int px) const;
+  // The cell of the column (by collection index) in a visible row; false when the row
+  // is out of view.
+  bool CellRect(int column, int row, TRect& rect) const;
+  // Calls back with the visible rows, from the first, until a row's top passes the
+  // client area.
+  void IterateVisibleRows(const std::function<void(TRow*)>& callback);
+  // Fits the whole day range into the time part: days as wide as fit (at most 50
+  // pixels), else weeks, else months.
+  void Zoom();
+  // The image buttons of the selected links, as painted last.
+  TLinkButtons& LinkButtons() { return link_buttons_; }
+  // The off-screen bitmap: at least the client size, never shrinking.
+  TBitmap* Buffer() { return &buffer_; }
+
+  // ---- The time header ----
+  // The texts of the header's scales for the unit width: a weekday, a week, a month, a
+  // quarter, and the number of a day.
+  UnicodeString DayName(int day) const;
+  UnicodeString WeekName(int day) const;
+  UnicodeString MonthName(int day) const;
+  UnicodeString QuarterName(int day) const;
+  UnicodeString DayNumber(int day) const;
+  // The billing period marked in the header while switched on: days 5 to 15 unless
+  // set otherwise.
+  bool BillingPeriod() const { return billing_on_; }
+  void setBillingPeriod(bool on);
+  void setBillingDays(int from, int to, TColor color);
+  // Colours of the time part, from Colors: the lines, the darker lines (week and
+  // month ends), non-working days and the lines of the current row.
+  TColor LineColor() const;
+  TColor DarkLineColor() const;
+  TColor NonWorkingColor() const;
+  TColor CurrentRowColor() const;
+  // Draws the time part's background on the off-screen bitmap: the margin strip, the
+  // scale of the view type with its header, the current row's lines, the date labels
+  // and the billing period.
+  void DrawGanttBackground();
+  // The scales: weeks over days (day view), months over weeks (week view), quarters
+  // over months (month view), into the time part's rectangle.
+  void DrawWeekHeader(const TRect& rect);
+  void DrawMonthHeader(const TRect& rect);
+  void DrawQuarterHeader(const TRect& rect);
+  // A marked day: a vertical line with a dot in the header; nothing out of view.
+  void DrawDateLine(int day, TColor color);
+  // A bar from one day to another in the header's middle, with a dot at each end.
+  void DrawBillingPeriod(int from, int to, TColor color);
+  // The day hint: a callout over the week of the hint day, pointing down at the day,
+  // with its text in bold. The mouse handling shows and hides it; the day view draws it.
+  void ShowDayHint(int day, const UnicodeString& text);
+  void HideDayHint();
+  bool DayHintActive() const { return day_hint_active_; }
+  void DrawHint();
+
   // ---- Measuring and repainting ----
   // The width of the text's widest line in the control's font.
   int TextWidth(const UnicodeString& text);
@@ -155,11 +228,23 @@ class TPlan : public TCustomControl {
   void InvalidateGantt();
   void InvalidateRow(int index);
   void InvalidateRect(int left, int top, int right, int bottom);
+  // The box around both points, grown by 5 pixels.
+  void InvalidateRect(const TPoint& a, const TPoint& b);
+  // The square of half-width r around the point.
+  void InvalidateRect(const TPoint& point, int r);
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // Grows the off-screen bitmap to the client size and updates both ranges.
+  void Resize() override;
+  // Scroll messages move the days (horizontal) or the rows (vertical).
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The bottom of the time part's background: the last row's bottom line when it is in
+  // view, else the client's bottom.
+  int gantt_bottom() const;
+  void draw_header_text(const TRect& rect, const UnicodeString& text);
   // Makes the row current and remembers its node and the node's payload.
   void set_current_row(TRow* row);
   void release(TComponent* component);
@@ -168,7 +253,10 @@ class TPlan : public TCustomControl {
   QV_Colors colors_;
   std::unique_ptr<TColumns> columns_;
   TRows rows_;
+  TDays days_;
   TLinks links_;
+  TLinkButtons link_buttons_;
+  TBitmap buffer_;
   TOptions options_ = planOption(opDrawWorks) | planOption(opDrawLinks);
   TPopupMenu* popups_[5] = {};
   TCustomImageList* images_ = nullptr;
@@ -193,6 +281,13 @@ class TPlan : public TCustomControl {
   bool read_only_ = false;
   bool rebuilding_ = false;
   bool redraw_ = false;
+  bool billing_on_ = false;
+  int billing_from_ = 5;
+  int billing_to_ = 15;
+  TColor billing_color_ = 0x4FD091;
+  bool day_hint_active_ = false;
+  int hint_day_ = 0;
+  UnicodeString hint_text_;
 };
 
 }  // namespace QV

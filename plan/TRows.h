@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Smp_Node.h"
+#include "plan/TRange.h"
 #include "platform/vcl/Graphics.h"
 
 namespace QV {
@@ -16,6 +17,16 @@ class TPlan;
 class TRow;
 class TRows;
 struct TLinkPoint;
+
+// The drag handles of a work: its beginning and its end.
+enum THandle { hBegin = 0, hEnd = 1 };
+
+// Which works a hit test of the mouse considers: every work (threshold by width), only
+// the plan's current work, or every work with the wide threshold of a link drag.
+enum TMouseAction { maAny = 0, maCurrent = 1, maLinkDrag = 2 };
+
+// What a handle hit test found.
+enum THitResult { hrBegin = 0, hrEnd = 1, hrBody = 2, hrNone = 3 };
 
 // The colour value by which a summary work has no colour of its own.
 constexpr TColor kNoWorkColor = 0x1FFFFFFF;
@@ -42,6 +53,15 @@ struct TWork {
   int deadline = 0;
   // Drawn in the warning colours.
   bool highlighted = false;
+
+  // The bar's rectangle when moved by `shift` days; a milestone is one day wide.
+  TRect Rect(int shift = 0) const;
+  // The point of a drag handle, at the bar's beginning or end, in the row's middle.
+  TPoint GetHandlePoint(THandle handle) const;
+  // The work reaches into the visible days.
+  bool getVisible() const;
+  // Repaints the time part when the work and its row are in view.
+  void Invalidate() const;
 };
 
 class TRow {
@@ -64,15 +84,26 @@ class TRow {
   void Invalidate();
   void InvalidateGantt();
 
+  // The first work, in order of adding, whose bar (with a tolerance) lies under the
+  // mouse's x; null when none.
+  TWork* GetWorkFromCursor(int px);
+  // The work end nearest to px (only the plan's current work when `currentOnly`):
+  // hrBegin or hrEnd with its distance and work, hrNone (with the largest distance and
+  // no work) when no work qualified.
+  int GetNearestWork(int px, int& dist, TWork*& work, bool currentOnly);
+  // The drag handle or the body of a work under px: hrBegin, hrEnd, hrBody, or hrNone
+  // with `work` null.
+  int GetHandlesFromCursor(int px, TWork*& work, TMouseAction action);
+
   Smp_Node_Ex* node;
   TRows* rows;
   std::vector<TWork> works;
   int index;
 };
 
-class TRows {
+class TRows : public TRange {
  public:
-  explicit TRows(TPlan* plan) : plan_(plan) {}
+  explicit TRows(TPlan* plan) : TRange(plan, 1) {}
 
   int Count() const { return static_cast<int>(rows_.size()); }
   // The row at that index; null outside the rows.
@@ -83,21 +114,25 @@ class TRows {
   int GetRow(const Smp_Node_Ex* node) const;
   // Deletes every row with its works.
   void Clear();
-  TPlan* getPlan() const { return plan_; }
 
   // Renews the last visible row from the first, the row height and the plan's client
   // height, scrolling back when the rows end above the last place; then repaints.
-  void Update();
+  void Update() override;
+  // The rows start at 0 and end at their count; neither can be set.
+  int getBegin() const override { return 0; }
+  int getEnd() const override { return Count(); }
+  void setBegin(int) override {}
+  void setEnd(int) override {}
+  void setFirst(int value) override;
+  void setHeight(int value);
+  void setMargin(int value);
 
-  // The row range: first and last visible row, row height, and the margin of which
-  // half is left above and below each bar.
-  int first = 0;
-  int last = 0;
+  // Row height in pixels, and the margin of which half is left above and below each
+  // bar.
   int height = 24;
   int margin = 4;
 
  private:
-  TPlan* plan_;
   std::vector<std::unique_ptr<TRow>> rows_;
   std::unordered_map<const Smp_Node_Ex*, int> index_;
 };

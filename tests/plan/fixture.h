@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "plan/TPlan.h"
 #include "platform/vcl/TestDriver.h"
 
 class RegistryFolder {
@@ -34,4 +39,48 @@ class PlanTest : public ::testing::Test {
   void SetUp() override { vcl_test::reset(); }
   void TearDown() override { vcl_test::reset(); }
   RegistryFolder registry_;
+};
+
+// A plan of 600 x 290 pixels with a grid part of two columns (30 and 100 pixels wide),
+// the default header of 50 pixels, rows of 24 and days of 19 pixels with a margin of 20:
+// day d starts at x = 150 + 19 d and row r at y = 50 + 24 r while nothing is scrolled.
+class PlanGeometryTest : public PlanTest {
+ protected:
+  static constexpr int kWidth = 600;
+  static constexpr int kHeight = 290;
+  static constexpr int kGrid = 130;
+
+  void SetUp() override {
+    PlanTest::SetUp();
+    plan_ = std::make_unique<QV::TPlan>(nullptr);
+    plan_->Columns()->Add(u"No.", 30, true);
+    plan_->Columns()->Add(u"Name", 100, true);
+    plan_->SetBounds(0, 0, kWidth, kHeight);
+  }
+  void TearDown() override {
+    plan_.reset();
+    nodes_.clear();
+    PlanTest::TearDown();
+  }
+  // Gives the plan `count` rows of sibling nodes, each with the works of `works`.
+  void make_rows(int count, std::function<void(QV::TRow*)> works = nullptr) {
+    plan_->setRoot(nullptr);
+    nodes_.clear();
+    nodes_.push_back(std::make_unique<Smp_Node_Ex>());
+    Smp_Node_Ex* root = nodes_.front().get();
+    root->set_expanded(true);
+    for (int i = 1; i < count; ++i) root->add_last_child(new Smp_Node_Ex());
+    plan_->OnGetWorks = [works](TObject*, QV::TRow* row) {
+      if (works) works(row);
+    };
+    plan_->setRoot(count > 0 ? root : nullptr);
+  }
+  // Sends a scroll message to the plan: horizontal for the days, vertical for the rows.
+  void scroll(bool horizontal, int code, int pos = 0) {
+    const WPARAM wparam = static_cast<WPARAM>(code) | (static_cast<WPARAM>(static_cast<std::uint16_t>(pos)) << 16);
+    plan_->Perform(horizontal ? 0x0114 : 0x0115, wparam, 0);
+  }
+
+  std::unique_ptr<QV::TPlan> plan_;
+  std::vector<std::unique_ptr<Smp_Node_Ex>> nodes_;
 };
