@@ -27,7 +27,7 @@ constexpr unsigned kDrawObjectId = 666;
 // writes the handle, once.
 class Solid {
  public:
-  // Precondition: the ids as the result set stores them (smaller first).
+  // The pair as the result set stores it (the smaller id first).
   Solid(std::uint64_t id1, std::uint64_t id2);
   Solid(const Solid&) = delete;
   Solid& operator=(const Solid&) = delete;
