@@ -65,6 +65,14 @@ extern "C" void WINAPI get_project_and_coordinate_center(void* host, viewer::Vec
   if (coordinate_center != nullptr) *coordinate_center = viewer::Vector3d{0, 0, 0};
 }
 
+// The plug-in reaches this function in its own namespace (it is bound apart from the
+// main table); a test executable, which is the host, answers that name too.
+namespace viewer {
+void get_project_and_coordinate_center(void* host, Vector3d* project_center, Vector3d* coordinate_center) {
+  ::get_project_and_coordinate_center(host, project_center, coordinate_center);
+}
+}  // namespace viewer
+
 extern "C" void WINAPI zoom_to_solids(void* host, const unsigned long long* solids, unsigned count) {
   Host* h = serve(host, "zoom_to_solids", std::to_string(count));
   if (h == nullptr || solids == nullptr) return;

@@ -1,0 +1,130 @@
+// The intersection worker. Its end is a hand-over: the worker's decision to end, the
+// clearing of `thread`, and a request's reading of `thread` with its push happen under
+// one lock that outlives every worker, so no request is left with a worker that ended.
+// An ended worker is joined and deleted by the user-interface thread, when it next needs
+// a worker or stops the calculations, so no thread is ever left detached.
+#include "app/IntersectionThread.h"
+
+#include <memory>
+
+#include "framework/vcl_qv_PluginBase.h"
+#include "framework/viewer_functions.h"
+#include "platform/assertions.h"
+
+namespace solid {
+
+std::atomic<IntersectionThread*> IntersectionThread::thread{nullptr};
+std::atomic<bool> IntersectionThread::abort{false};
+
+namespace {
+
+// The hand-over lock (see above).
+std::mutex handover;
+// The last worker made; it may have ended already. Touched on the user-interface thread
+// only; at the library's unload its destructor stops and joins a worker still running.
+std::unique_ptr<IntersectionThread> last;
+
+}  // namespace
+
+IntersectionThread* IntersectionThread::obtain() {
+  if (IntersectionThread* current = thread.load()) return current;
+  // The previous worker has cleared `thread`, so its body is past its last step.
+  last.reset();
+  last.reset(new IntersectionThread());
+  thread.store(last.get());
+  return last.get();
+}
+
+IntersectionThread::IntersectionThread() { abort.store(false); }
+
+IntersectionThread::~IntersectionThread() {
+  if (worker_.joinable()) {
+    abort.store(true);
+    worker_.join();
+  }
+}
+
+IntersectionThread* IntersectionThread::getThread() {
+  std::lock_guard<std::mutex> hold(handover);
+  return obtain();
+}
+
+void IntersectionThread::request(Solid* solid, Priority priority) {
+  COLL_ASSERT(solid != nullptr);
+  IntersectionThread* worker = nullptr;
+  bool startNow = false;
+  {
+    std::lock_guard<std::mutex> hold(handover);
+    const bool created = thread.load() == nullptr;
+    worker = obtain();
+    if (solid->getHandle() != nullptr) return;
+    worker->addSolid(solid, priority);
+    startNow = created && priority != Normal;
+  }
+  if (startNow) worker->start();
+}
+
+void IntersectionThread::abortCalculations() {
+  abort.store(true);
+  if (last == nullptr) return;
+  if (last->isStarted()) {
+    // The body clears `thread` as its last step.
+    last->worker_.join();
+  } else {
+    std::lock_guard<std::mutex> hold(handover);
+    if (thread.load() == last.get()) thread.store(nullptr);
+  }
+  COLL_ASSERT(thread.load() == nullptr);
+  last.reset();
+}
+
+void IntersectionThread::start() {
+  if (isStarted()) return;
+  worker_ = std::thread([this] { Execute(); });
+}
+
+unsigned IntersectionThread::getCount() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<unsigned>(queue.size());
+}
+
+void IntersectionThread::addSolid(Solid* solid, Priority priority) {
+  if (solid->getHandle() != nullptr) return;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (priority == Normal) {
+    queue.push_back(solid);
+  } else {
+    stack.push_back(solid);
+  }
+}
+
+Solid* IntersectionThread::take(bool& urgent) {
+  std::lock_guard<std::mutex> hold(handover);
+  std::lock_guard<std::mutex> guard(lock_);
+  Solid* next = nullptr;
+  if (!abort.load()) {
+    if (!stack.empty()) {
+      next = stack.back();
+      stack.pop_back();
+      urgent = true;
+    } else if (!queue.empty()) {
+      next = queue.front();
+      queue.pop_front();
+      urgent = false;
+    }
+  }
+  if (next == nullptr) thread.store(nullptr);
+  return next;
+}
+
+void IntersectionThread::Execute() {
+  bool urgent = false;
+  while (Solid* next = take(urgent)) {
+    if (next->getHandle() != nullptr) continue;
+    next->computeHandle();
+    // The selected result's solid is drawn at once.
+    if (urgent) invalidate(vcl_qv::_pid);
+  }
+}
+
+}  // namespace solid

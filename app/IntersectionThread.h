@@ -1,0 +1,68 @@
+// The one worker thread that asks the host for intersection solids while the results
+// window is already usable: normal requests in turn (a queue), urgent ones next and the
+// newest first (a stack), one host call at a time. The user-interface thread makes the
+// requests, starts the worker and stops it; only it creates and deletes worker objects.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "app/solid.h"
+
+namespace solid {
+
+class IntersectionThread {
+ public:
+  IntersectionThread(const IntersectionThread&) = delete;
+  IntersectionThread& operator=(const IntersectionThread&) = delete;
+  // Stops the body, if it runs, after its current host call and waits for it.
+  ~IntersectionThread();
+
+  // The current worker; when there is none, a new one, not yet running, that becomes the
+  // current one. User-interface thread only.
+  static IntersectionThread* getThread();
+  // Adds a request for the solid to the current worker (created when there is none):
+  // nothing when the solid has its host solid by now; an urgent request that had to
+  // create the worker starts it. A request never reaches a worker that has decided to
+  // end. User-interface thread only; Solid::generateAsync is the usual way in.
+  static void request(Solid* solid, Priority priority);
+  // Whether a worker exists (created or running); false once it has ended.
+  static bool isRunning() { return thread.load() != nullptr; }
+  // Stops the worker after its current host call and waits until it has ended; a worker
+  // that was never started is dropped with its requests. The abort flag stays set until
+  // the next worker is created. User-interface thread only.
+  static void abortCalculations();
+
+  // Runs the body on its own thread; nothing when it was started already.
+  void start();
+  bool isStarted() const { return worker_.joinable(); }
+  // The number of normal requests still waiting.
+  unsigned getCount() const;
+
+  // The current worker or null, and the request to stop.
+  static std::atomic<IntersectionThread*> thread;
+  static std::atomic<bool> abort;
+
+ private:
+  IntersectionThread();
+  // The current worker, or a new one (which clears the abort flag) when there is none;
+  // the caller holds the hand-over lock.
+  static IntersectionThread* obtain();
+  // Adds the request; the caller holds the hand-over lock.
+  void addSolid(Solid* solid, Priority priority);
+  // Takes the next request, urgent first; null when the worker ends (aborted, or no
+  // request left), in which case `thread` is cleared under the hand-over lock.
+  Solid* take(bool& urgent);
+  // The thread body.
+  void Execute();
+
+  // Guards both containers; taken after the hand-over lock when both are held.
+  mutable std::mutex lock_;
+  std::deque<Solid*> queue;
+  std::deque<Solid*> stack;
+  std::thread worker_;
+};
+
+}  // namespace solid

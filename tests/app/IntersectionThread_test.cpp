@@ -1,0 +1,194 @@
+// The intersection worker on the sample building: every colliding pair gets its solid,
+// urgent requests overtake the queue (newest first), a stop leaves no worker and no
+// stray host solid, and a request after the end starts a new worker.
+#include "app/IntersectionThread.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/sample_host.h"
+
+namespace {
+
+using solid::IntersectionThread;
+using solid::SolidMap;
+
+std::string pairText(const solid::Solid* s) { return std::to_string(s->id1) + " " + std::to_string(s->id2); }
+
+// The pairs the host was asked for, in order, as "id1 id2".
+std::vector<std::string> askedPairs(const ostrel::Host& host) {
+  std::vector<std::string> asked;
+  for (const std::string& detail : host.details_of("create_intersection_solid"))
+    asked.push_back(detail.substr(0, detail.find(" ->")));
+  return asked;
+}
+
+class IntersectionWorker : public ::testing::Test {
+ protected:
+  // Queues every pair of the list as the results window does at a rebuild.
+  void queueAll(const std::vector<std::pair<viewer::ObjectId, viewer::ObjectId>>& pairs) {
+    for (const auto& [a, b] : test::SampleHost::ordered(pairs)) map.add(a, b)->generateAsync(solid::Normal);
+  }
+  void TearDown() override {
+    IntersectionThread::abortCalculations();
+    map.clear();
+    EXPECT_EQ(host.host.solids().size(), 0u);
+    EXPECT_TRUE(host.badDeletes().empty());
+  }
+
+  test::SampleHost host;
+  SolidMap map;
+};
+
+TEST_F(IntersectionWorker, EveryCollidingPairGetsItsSolidInQueueOrder) {
+  ASSERT_FALSE(host.sample.collisions.empty());
+  queueAll(host.sample.collisions);
+  IntersectionThread* worker = IntersectionThread::getThread();
+  EXPECT_EQ(worker->getCount(), host.sample.collisions.size());
+  EXPECT_FALSE(worker->isStarted());  // normal requests never start the worker
+  worker->start();
+  test::waitForWorker();
+
+  std::vector<std::string> expected;
+  for (const solid::Solid* s : map.solids) {
+    SCOPED_TRACE(pairText(s));
+    expected.push_back(pairText(s));
+    ASSERT_NE(s->getHandle(), nullptr);
+  }
+  EXPECT_EQ(askedPairs(host.host), expected);
+  // Normal requests ask for no redraw.
+  EXPECT_EQ(host.host.redraw_requests(), 0);
+}
+
+TEST_F(IntersectionWorker, ContactsGetNoSolid) {
+  ASSERT_FALSE(host.sample.contacts.empty());
+  queueAll(host.sample.contacts);
+  IntersectionThread::getThread()->start();
+  test::waitForWorker();
+  for (solid::Solid* s : map.solids) {
+    SCOPED_TRACE(pairText(s));
+    EXPECT_EQ(s->getHandle(), nullptr);
+    EXPECT_EQ(s->getVolume(), 0.0);
+  }
+}
+
+TEST_F(IntersectionWorker, UrgentRequestsOvertakeTheQueueNewestFirst) {
+  ASSERT_GE(host.sample.collisions.size(), 4u);
+  const std::vector<std::pair<viewer::ObjectId, viewer::ObjectId>> four(host.sample.collisions.begin(),
+                                                                        host.sample.collisions.begin() + 4);
+  queueAll(four);
+  // The worker is not running yet, so the order it serves is fixed before it starts:
+  // the user selects the third result, then the fourth.
+  map.solids[2]->generateAsync(solid::Urgent);
+  map.solids[3]->generateAsync(solid::Urgent);
+  EXPECT_FALSE(IntersectionThread::getThread()->isStarted());  // the worker existed already
+  IntersectionThread::getThread()->start();
+  test::waitForWorker();
+
+  // Each pair is asked for once: the queued copies of the urgent ones are skipped.
+  EXPECT_EQ(askedPairs(host.host), (std::vector<std::string>{pairText(map.solids[3]), pairText(map.solids[2]),
+                                                             pairText(map.solids[0]), pairText(map.solids[1])}));
+  // Only urgent solids ask for a redraw.
+  EXPECT_EQ(host.host.redraw_requests(), 2);
+}
+
+TEST_F(IntersectionWorker, UrgentRequestWithoutAWorkerStartsOneThatEnds) {
+  solid::Solid* s = map.add(std::min(host.sample.collisions[0].first, host.sample.collisions[0].second),
+                            std::max(host.sample.collisions[0].first, host.sample.collisions[0].second));
+  ASSERT_FALSE(IntersectionThread::isRunning());
+  s->generateAsync(solid::Urgent);
+  EXPECT_TRUE(IntersectionThread::isRunning() || s->getHandle() != nullptr);
+  test::waitForWorker();
+  EXPECT_NE(s->getHandle(), nullptr);
+  EXPECT_EQ(host.host.redraw_requests(), 1);
+
+  // Once more after the end: a known solid adds no request and makes no worker.
+  s->generateAsync(solid::Urgent);
+  EXPECT_FALSE(IntersectionThread::isRunning());
+  EXPECT_EQ(askedPairs(host.host).size(), 1u);
+}
+
+TEST_F(IntersectionWorker, WorkerStartedWithNothingQueuedEndsAtOnce) {
+  IntersectionThread::getThread()->start();
+  test::waitForWorker();
+  EXPECT_EQ(IntersectionThread::thread.load(), nullptr);
+  EXPECT_TRUE(askedPairs(host.host).empty());
+}
+
+TEST_F(IntersectionWorker, StopWhileRequestsAreQueuedLeavesNoWorker) {
+  // A bigger building, so that the stop comes while most pairs still wait.
+  test::SampleHost big(ostrel::SampleOptions{200, 8});
+  SolidMap solids;
+  for (const auto& [a, b] : test::SampleHost::ordered(big.sample.collisions))
+    solids.add(a, b)->generateAsync(solid::Normal);
+  IntersectionThread::getThread()->start();
+  IntersectionThread::abortCalculations();
+  EXPECT_FALSE(IntersectionThread::isRunning());
+  EXPECT_TRUE(IntersectionThread::abort.load());  // until the next worker is made
+  std::size_t made = 0;
+  for (const solid::Solid* s : solids.solids) made += s->getHandle() != nullptr ? 1 : 0;
+  EXPECT_EQ(made, big.host.solids().size());
+
+  // A request after the stop makes a new worker, which serves it.
+  solid::Solid* waiting = nullptr;
+  for (solid::Solid* s : solids.solids)
+    if (s->getHandle() == nullptr) waiting = s;
+  if (waiting != nullptr) {
+    waiting->generateAsync(solid::Urgent);
+    EXPECT_FALSE(IntersectionThread::abort.load());
+    test::waitForWorker();
+    EXPECT_NE(waiting->getHandle(), nullptr);
+  }
+  IntersectionThread::abortCalculations();
+  solids.clear();
+  EXPECT_EQ(big.host.solids().size(), 0u);
+  EXPECT_TRUE(big.badDeletes().empty());
+}
+
+TEST_F(IntersectionWorker, StopBeforeTheStartDropsTheRequests) {
+  queueAll(host.sample.collisions);
+  ASSERT_TRUE(IntersectionThread::isRunning());
+  IntersectionThread::abortCalculations();
+  EXPECT_FALSE(IntersectionThread::isRunning());
+  EXPECT_TRUE(askedPairs(host.host).empty());
+  // The next rebuild queues again into a new worker.
+  for (solid::Solid* s : map.solids) s->generateAsync(solid::Normal);
+  EXPECT_EQ(IntersectionThread::getThread()->getCount(), map.solids.size());
+  IntersectionThread::getThread()->start();
+  test::waitForWorker();
+  for (const solid::Solid* s : map.solids) EXPECT_NE(s->getHandle(), nullptr) << pairText(s);
+}
+
+TEST_F(IntersectionWorker, UrgentRequestsWhileTheWorkerRunsAreAllServed) {
+  // Requests that race the worker's end: each is served, by the running worker or by a
+  // new one, and never lost.
+  queueAll(host.sample.collisions);
+  SolidMap urgent;
+  for (const auto& [a, b] : test::SampleHost::ordered(host.sample.collisions)) urgent.add(a, b);
+  IntersectionThread::getThread()->start();
+  for (solid::Solid* s : urgent.solids) s->generateAsync(solid::Urgent);
+  test::waitForWorker();
+  for (const solid::Solid* s : urgent.solids) EXPECT_NE(s->getHandle(), nullptr) << pairText(s);
+  IntersectionThread::abortCalculations();
+  urgent.clear();
+}
+
+TEST_F(IntersectionWorker, DeletingTheMapFreesEveryHostSolid) {
+  queueAll(host.sample.collisions);
+  IntersectionThread::getThread()->start();
+  test::waitForWorker();
+  IntersectionThread::abortCalculations();
+  ASSERT_EQ(host.host.solids().size(), map.solids.size());
+  auto owned = std::make_unique<SolidMap>();
+  for (const auto& [a, b] : test::SampleHost::ordered(host.sample.collisions)) owned->add(a, b)->generate();
+  ASSERT_EQ(host.host.solids().size(), 2 * map.solids.size());
+  owned.reset();
+  EXPECT_EQ(host.host.solids().size(), map.solids.size());
+  EXPECT_EQ(host.host.details_of("delete_solid").size(), map.solids.size());
+  EXPECT_TRUE(host.badDeletes().empty());
+}
+
+}  // namespace
