@@ -203,6 +203,8 @@ class TPlan : public TCustomControl {
   // The scales: weeks over days (day view), months over weeks (week view), quarters
   // over months (month view), into the time part's rectangle.
   void DrawWeekHeader(const TRect& rect);
+  // The white header of two lines (upper and lower scale) with their bottom lines.
+  void DrawTwoLineHeaderFrame(const TRect& rect);
   void DrawMonthHeader(const TRect& rect);
   void DrawQuarterHeader(const TRect& rect);
   // A marked day: a vertical line with a dot in the header; nothing out of view.

@@ -133,13 +133,19 @@ void TPlan::DrawWeekHeader(const TRect& rect) {
   }
 }
 
-void TPlan::DrawMonthHeader(const TRect& rect) {
+void TPlan::DrawTwoLineHeaderFrame(const TRect& rect) {
   TCanvas* canvas = buffer_.Canvas();
   const int header = columns_->Height();
   const int grid = columns_->width();
   FastFillRect(canvas, rect, clWhite);
   FastHorzLine(canvas, grid, header / 2 - 1, ClientWidth(), LineColor());
   FastHorzLine(canvas, grid, header - 1, ClientWidth(), LineColor());
+}
+
+void TPlan::DrawMonthHeader(const TRect& rect) {
+  TCanvas* canvas = buffer_.Canvas();
+  const int header = columns_->Height();
+  DrawTwoLineHeaderFrame(rect);
   int week_start = days_.first;
   int month_start = days_.first;
   for (int day = days_.first; day <= days_.last + 28; ++day) {
@@ -164,10 +170,7 @@ void TPlan::DrawMonthHeader(const TRect& rect) {
 void TPlan::DrawQuarterHeader(const TRect& rect) {
   TCanvas* canvas = buffer_.Canvas();
   const int header = columns_->Height();
-  const int grid = columns_->width();
-  FastFillRect(canvas, rect, clWhite);
-  FastHorzLine(canvas, grid, header / 2 - 1, ClientWidth(), LineColor());
-  FastHorzLine(canvas, grid, header - 1, ClientWidth(), LineColor());
+  DrawTwoLineHeaderFrame(rect);
   int quarter_start = days_.first;
   for (int day = days_.first + 1; day <= days_.last + 84; ++day) {
     if (IsFirstDayOfQuarter(start_date_, day)) {

@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/vcl_qv_PluginBase.h"
@@ -20,6 +15,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
 #include "platform/win/utf.h"
 #include "tests/framework/test_files.h"
 
@@ -240,63 +236,37 @@ TEST(FillTextPlaces, EdgesOfTheFormat) {
   }
 }
 
-// Puts a recording xdg-open first on PATH: it writes each argument it receives on a line
-// of the file that XDG_OPEN_RECORD names.
+// Records what the shell is asked to open instead of starting a program; starting the
+// opener itself is the window-system stand-in's (tested there and in the framework).
 class OpenFileInDefaultProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string script = folder_.file("xdg-open");
-    test::write_file(script,
-                     "#!/bin/sh\n"
-                     "for a in \"$@\"; do echo \"$a\"; done > \"$XDG_OPEN_RECORD.part\"\n"
-                     "mv \"$XDG_OPEN_RECORD.part\" \"$XDG_OPEN_RECORD\"\n");
-    ::chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    old_path_ = path != nullptr ? path : "";
-    setenv("PATH", (folder_.path().string() + ":" + old_path_).c_str(), 1);
-    setenv("XDG_OPEN_RECORD", record().c_str(), 1);
+    win::set_shell_open_handler([this](const std::u16string& target) {
+      opened.push_back(target);
+      return accept;
+    });
   }
-  void TearDown() override {
-    setenv("PATH", old_path_.c_str(), 1);
-    unsetenv("XDG_OPEN_RECORD");
-  }
+  void TearDown() override { win::set_shell_open_handler(nullptr); }
 
-  std::string record() const { return folder_.file("record"); }
-
-  // What the opener received; waits for it, since nothing waits for the opener.
-  std::string received() {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(record()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string text = test::read_file(record());
-    std::filesystem::remove(record());
-    return text;
-  }
-
-  TempFolder folder_;
-  std::string old_path_;
+  std::vector<std::u16string> opened;
+  bool accept = true;
 };
 
-TEST_F(OpenFileInDefaultProgram, ThePathReachesTheOpenerAsOneArgument) {
-  struct Case {
-    const char* name;
-    UnicodeString path;
-    std::string argument;
-  };
-  const Case cases[] = {
-      {"file with blanks", u"/tmp/collisions of walls.xlsx", "/tmp/collisions of walls.xlsx\n"},
-      {"shell syntax stays text", u"/tmp/a; rm -rf x $(id).xlsx", "/tmp/a; rm -rf x $(id).xlsx\n"},
-      {"Polish letters", u"/tmp/\u0141\u00f3d\u017a.pdf", "/tmp/\xc5\x81\xc3\xb3" "d\xc5\xba.pdf\n"},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.name);
-    EXPECT_TRUE(utils::openFileInDefaultProgram(nullptr, row.path));
-    EXPECT_EQ(received(), row.argument);
+TEST_F(OpenFileInDefaultProgram, ThePathReachesTheShellUnchanged) {
+  const std::u16string paths[] = {u"/tmp/collisions of walls.xlsx", u"/tmp/a; rm -rf x $(id).xlsx",
+                                  u"/tmp/\u0141\u00f3d\u017a.pdf"};
+  for (const std::u16string& path : paths) {
+    SCOPED_TRACE(win::to_utf8(path));
+    opened.clear();
+    EXPECT_TRUE(utils::openFileInDefaultProgram(nullptr, UnicodeString(path)));
+    EXPECT_EQ(opened, std::vector<std::u16string>{path});
   }
 }
 
 TEST_F(OpenFileInDefaultProgram, ARefusedRequestIsFalse) {
   EXPECT_FALSE(utils::openFileInDefaultProgram(nullptr, UnicodeString()));
-  setenv("PATH", folder_.file("empty").c_str(), 1);
+  EXPECT_TRUE(opened.empty());
+  accept = false;
   EXPECT_FALSE(utils::openFileInDefaultProgram(nullptr, u"/tmp/a.pdf"));
 }
 
