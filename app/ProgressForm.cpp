@@ -1,7 +1,9 @@
 // The progress dialog and the bar that opens it around one long operation.
 #include "app/ProgressForm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "components/QV_Panel.h"
