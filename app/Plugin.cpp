@@ -5,12 +5,14 @@
 #include <exception>
 #include <string>
 
+#include "app/ProgressForm.h"
 #include "base/path_parts.h"
 #include "framework/OQFStream.h"
 #include "framework/viewer_functions.h"
 #include "platform/assertions.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "selection/objects_info.h"
 #include "selection/utils.h"
 
 namespace {
@@ -25,6 +27,23 @@ const char16_t kStreamName[] = u"collision.xml";
 
 // The extension of the host's project files, in upper case.
 const char16_t kProjectExtension[] = u".OQF";
+
+// The host's object kinds of openings and spaces, which a calculation leaves out.
+constexpr std::int32_t kOpeningKind = 1;
+constexpr std::int32_t kSpaceKind = 12;
+
+// 300 ms: the found-pairs label changes at most this often (a tick difference of 301).
+constexpr DWORD kFoundLabelInterval = 300;
+
+const char16_t kFoundDefault[] = u"Collisions found: %llu";
+
+// Whether the calculation takes the object: openings and spaces are left out; an object
+// the store holds no record of is kept.
+bool takes_part(std::uint64_t id) {
+  const auto found = objectsInfo.infoById.find(id);
+  if (found == objectsInfo.infoById.end() || found->second == nullptr) return true;
+  return found->second->kind != kOpeningKind && found->second->kind != kSpaceKind;
+}
 
 // Whether the file that the host loaded last is a project file.
 bool loaded_a_project_file(void* host) {
@@ -143,8 +162,48 @@ void Plugin::reset() {
   collisionCalculator.reset(engine->CreateCollisions(collisionsCfg));
 }
 
+void Plugin::DoCalculations(int kind, const std::vector<std::uint64_t>& first,
+                            const std::vector<std::uint64_t>& second) {
+  collision.results.clear();
+  CommonBar bar(u"text.CalculationInProgress");
+  bar.form()->setCancelButtonText(u"text.Break");
+  if (kind == 1 && collisionCalculator != nullptr) {
+    collisions::CollisionsData data;
+    for (std::uint64_t id : first)
+      if (takes_part(id)) data.firstIds.insert(id);
+    for (std::uint64_t id : second)
+      if (takes_part(id)) data.secondIds.insert(id);
+    data.callback = CalculationProgress;
+    collisionCalculator->ChceckColisions(data, collision.results);
+  }
+  // The host's selection is asked for; its answer is not used.
+  get_selected(host(), nullptr, 0);
+}
+
 void Plugin::deleteEngine() {
   collisionCalculator.reset();
   distanceCalculator.reset();
   engine.reset();
+}
+
+bool CalculationProgress(unsigned percent, unsigned long long found) {
+  // Kept for the whole process: the label's text, the count it showed last and the tick
+  // of that update.
+  static const UnicodeString foundText = [] {
+    const char16_t* text = plugin != nullptr ? plugin->get_text("text.CalculationInProgressFound") : nullptr;
+    return UnicodeString(text != nullptr ? text : u"");
+  }();
+  static unsigned long long lastFound = 0;
+  static DWORD lastTick = 0;
+
+  TformProgress* form = CommonBar::currentBar != nullptr ? CommonBar::currentBar->form() : nullptr;
+  if (found != lastFound) {
+    const DWORD now = TformProgress::clock();
+    if (now - lastTick > kFoundLabelInterval && form != nullptr) {
+      form->label->SetCaption(detail::formatHostNumber(foundText.c_str(), kFoundDefault, found));
+      lastTick = now;
+      lastFound = found;
+    }
+  }
+  return form != nullptr ? form->setProgress(static_cast<int>(percent)) : true;
 }

@@ -4,7 +4,9 @@
 // its calculators, rebuilt for every model the host loads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "framework/vcl_qv_PluginBase.h"
@@ -40,6 +42,13 @@ class Plugin : public vcl_qv::PluginBase {
   // 2: plane, 1: line) with `defaultEpsilon`. Precondition: an engine exists. Throws
   // Exception "Incorrect number of dimensions" for any other number.
   void reset();
+  // Empties the test's results and, with kind 1, fills them with the colliding pairs of
+  // an object of `first` and one of `second`, openings and spaces left out, under a
+  // progress dialog whose cancel button stops the run and keeps the pairs found so far.
+  // Any other kind shows the dialog and calculates nothing; so does a plug-in without a
+  // collision calculator (no model loaded yet). The other windows are disabled while it
+  // runs and enabled again on every exit; exceptions of the run pass to the caller.
+  void DoCalculations(int kind, const std::vector<std::uint64_t>& first, const std::vector<std::uint64_t>& second);
 
   collisions::DistancesCfg distancesCfg;
   collisions::EngineConfig engineConfig;
@@ -58,3 +67,8 @@ class Plugin : public vcl_qv::PluginBase {
   // Deletes the calculators, then the engine.
   void deleteEngine();
 };
+
+// The engine's progress callback during DoCalculations: shows the number of pairs found
+// (at most every 300 ms, when it changed) and the percent on the open progress dialog.
+// Answers true to stop the run: when the user cancelled, or when no dialog is open.
+bool CalculationProgress(unsigned percent, unsigned long long found);

@@ -178,13 +178,7 @@ void TCustomForm::VisibleChanged() {
     apply_position();
     Screen->forms.insert(Screen->forms.begin(), this);
     DoShow();
-    active_form_ = true;
-    if (TCustomForm* previous = Screen->ActiveForm(); previous != nullptr && previous != this) {
-      previous->active_form_ = false;
-      if (previous->OnDeactivate) previous->OnDeactivate(previous);
-    }
-    Screen->set_active_form(this);
-    if (OnActivate) OnActivate(this);
+    Activate();
     TWinControl* wanted = active_;
     active_ = nullptr;
     if (wanted != nullptr && wanted->CanFocus()) SetFocusedControl(wanted);
@@ -196,6 +190,17 @@ void TCustomForm::VisibleChanged() {
     active_form_ = false;
     if (Screen->ActiveForm() == this) Screen->set_active_form(Screen->forms.empty() ? nullptr : Screen->forms.front());
   }
+}
+
+void TCustomForm::Activate() {
+  if (!Visible() || (active_form_ && Screen->ActiveForm() == this)) return;
+  active_form_ = true;
+  if (TCustomForm* previous = Screen->ActiveForm(); previous != nullptr && previous != this) {
+    previous->active_form_ = false;
+    if (previous->OnDeactivate) previous->OnDeactivate(previous);
+  }
+  Screen->set_active_form(this);
+  if (OnActivate) OnActivate(this);
 }
 
 void TCustomForm::DoShow() {
@@ -375,3 +380,17 @@ TScreen& screen_instance() { return never_destroyed<TScreen>(); }
 
 TApplication* Application = &application_instance();
 TScreen* Screen = &screen_instance();
+
+TTaskWindowList DisableTaskWindows(TCustomForm* except) {
+  TTaskWindowList disabled;
+  for (TCustomForm* form : Screen->forms) {
+    if (form == except || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
+  return disabled;
+}
+
+void EnableTaskWindows(const TTaskWindowList& list) {
+  for (TCustomForm* form : list) form->SetEnabled(true);
+}

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/WindowState.h"
@@ -84,6 +85,9 @@ class TCustomForm : public TCustomControl {
   void SelectNext(TWinControl* current, bool forward, bool check_tab_stop);
 
   bool Active() const { return active_form_; }
+  // Makes the shown form the active one (deactivating the previous one); a hidden form
+  // stays as it is.
+  void Activate();
   void Show();
   void Hide() { SetVisible(false); }
   // Shows the form modally: its script step runs (or the form answers Cancel), then
@@ -186,6 +190,13 @@ class TScreen : public TComponent {
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The forms that DisableTaskWindows disabled, for EnableTaskWindows to enable again.
+using TTaskWindowList = std::vector<TCustomForm*>;
+// Disables every shown and enabled form except `except` (may be null) and answers them.
+TTaskWindowList DisableTaskWindows(TCustomForm* except);
+// Enables the forms of the list again; forms freed meanwhile must not be in it.
+void EnableTaskWindows(const TTaskWindowList& list);
 
 namespace vcl_script {
 
