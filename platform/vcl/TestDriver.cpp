@@ -9,9 +9,30 @@ namespace vcl_test {
 
 namespace {
 
-TControl*& hot() {
-  static TControl* control = nullptr;
-  return control;
+// The control under the pointer; forgotten when it is freed.
+class HotControl : public TComponent {
+ public:
+  HotControl() : TComponent(nullptr) {}
+  TControl* get() const { return control_; }
+  void set(TControl* control) {
+    if (control_ != nullptr) control_->RemoveFreeNotification(this);
+    control_ = control;
+    if (control_ != nullptr) control_->FreeNotification(this);
+  }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == control_) control_ = nullptr;
+  }
+
+ private:
+  TControl* control_ = nullptr;
+};
+
+HotControl& hot() {
+  static HotControl* control = new HotControl;  // lives as long as the process
+  return *control;
 }
 
 void hold(TShiftState shift, bool down) {
@@ -65,17 +86,17 @@ COLORREF pixel(TControl* control, int x, int y) {
 void move(TControl* control, int x, int y) {
   const TPoint s = control->ClientToScreen(TPoint(x, y));
   SetCursorPos(s.x, s.y);
-  if (hot() != control) {
-    if (hot() != nullptr) hot()->Perform(CM_MOUSELEAVE, 0, 0);
-    hot() = control;
+  if (hot().get() != control) {
+    if (hot().get() != nullptr) hot().get()->Perform(CM_MOUSELEAVE, 0, 0);
+    hot().set(control);
     control->Perform(CM_MOUSEENTER, 0, 0);
   }
   control->Perform(WM_MOUSEMOVE, 0, MakeMouseParam(x, y));
 }
 
 void leave() {
-  if (hot() != nullptr) hot()->Perform(CM_MOUSELEAVE, 0, 0);
-  hot() = nullptr;
+  if (hot().get() != nullptr) hot().get()->Perform(CM_MOUSELEAVE, 0, 0);
+  hot().set(nullptr);
 }
 
 void mouse_down(TControl* control, int x, int y, TMouseButton button) {
@@ -149,7 +170,7 @@ void advance(DWORD milliseconds) {
 }
 
 void reset() {
-  hot() = nullptr;
+  hot().set(nullptr);
   win::reset_window_system();
   vcl_script::reset();
   vcl_script::reset_popups();
