@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=ON
 cmake --build build -j"$(nproc)"
 ./build/ostrel --plugin build/collisions.so --scene samples/sample-office.json \
   --screenshot build/sample-office.png "$@"

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are built and run by hand (see bench/), not by the tests.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=OFF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
