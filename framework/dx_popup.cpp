@@ -1,6 +1,6 @@
 #include "framework/dx_popup.h"
 
-#include "components/QV_standard_grid.h"
+#include "components/grids/QV_standard_grid.h"
 #include "platform/vcl/Grids.h"
 
 #include "platform/assertions.h"

@@ -1,8 +1,8 @@
 #include "framework/vcl_qv_PluginBase.h"
 
 #include "base/TextId.h"
-#include "components/QV_column_grid.h"
-#include "components/QV_standard_grid.h"
+#include "components/grids/QV_column_grid.h"
+#include "components/grids/QV_standard_grid.h"
 #include "framework/Localizer.h"
 #include "framework/Screenshots.h"
 #include "framework/UpdateDesign.h"

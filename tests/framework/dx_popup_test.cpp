@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/QV_standard_grid.h"
+#include "components/grids/QV_standard_grid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TestDriver.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/TextId.h"
-#include "components/QV_column_grid.h"
-#include "components/QV_standard_grid.h"
+#include "components/grids/QV_column_grid.h"
+#include "components/grids/QV_standard_grid.h"
 #include "framework/Window.h"
 #include "platform/devex/dxCore.h"
 #include "platform/vcl/Forms.h"
