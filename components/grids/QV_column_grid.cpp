@@ -10,11 +10,12 @@
 
 #include "base/TextId.h"
 #include "platform/vcl/AnsiString.h"
+#include "platform/vcl/Forms.h"
 
 bool QV_column_grid::EnableColumnLocalization = false;
 bool QV_column_grid::EnableExport = true;
 bool QV_column_grid::EnableAccessibility = true;
-TComponent* QV_column_grid::SaveDialog = nullptr;
+QV_save_dialog* QV_column_grid::SaveDialog = nullptr;
 TCustomImageList* QV_column_grid::Images = nullptr;
 void* QV_column_grid::GridsConfig = nullptr;
 UnicodeString QV_column_grid::IniFilename;
@@ -114,7 +115,10 @@ int QV_columns::IndexOf(const QV_column* column) const {
 
 // ---- Construction --------------------------------------------------------------------------
 
-QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) { setColCount(ColCount()); }
+QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) {
+  setColCount(ColCount());
+  createMenuItems();
+}
 
 QV_column_grid::~QV_column_grid() {
   WriteColumnsToConfig();
@@ -578,6 +582,11 @@ void QV_column_grid::handleArrowsChangeRow(WORD& key) {
 void QV_column_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   MouseToCell(x, y, pressed_cell_.X, pressed_cell_.Y);
   pressed_y_ = y;
+  if (FixedRows() > 0 && pointInMenuButtonRect(x, y)) {
+    menu_button_down_ = true;
+    InvalidateCell(0, 0);
+    return;
+  }
   QV_editors_grid::MouseDown(button, shift, x, y);
 }
 
@@ -614,6 +623,15 @@ void QV_column_grid::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (show_button_and_menu_ && menu_button_down_) {
+    menu_button_down_ = false;
+    InvalidateCell(0, 0);
+    if (pointInMenuButtonRect(x, y)) {
+      if (Enabled() && CanFocus())
+        if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(this);
+      popupGridMenu();
+    }
+  }
   if (row_moving_) {
     row_moving_ = false;
     KillTimer(Handle(), kRowMoveTimer);
