@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/TextId.h"
+#include "components/grids/QV_GridAccessible.h"
 #include "platform/vcl/AnsiString.h"
 #include "platform/vcl/Forms.h"
 
@@ -122,10 +123,30 @@ QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), colu
 
 QV_column_grid::~QV_column_grid() {
   WriteColumnsToConfig();
+  if (accessible_ != nullptr) {
+    // A client may hold the object longer: it answers that the grid is gone.
+    accessible_->disconnect();
+    accessible_->Release();
+    accessible_ = nullptr;
+  }
   if (m_pin_icon != nullptr) {
     DeleteObject(m_pin_icon);
     m_pin_icon = nullptr;
   }
+}
+
+LRESULT QV_column_grid::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_GETOBJECT && EnableAccessibility) {
+    if (static_cast<LONG>(lparam) != OBJID_CLIENT) return 0;
+    if (accessible_ == nullptr) accessible_ = new QV::GridAccessible(this);
+    return LresultFromObject(IID_IAccessible, wparam, static_cast<IAccessible*>(accessible_));
+  }
+  return QV_editors_grid::WndProc(message, wparam, lparam);
+}
+
+void QV_column_grid::CreateWnd() {
+  QV_editors_grid::CreateWnd();
+  if (accessible_ != nullptr) accessible_->set_handle(Handle());
 }
 
 // ---- init_grid ---------------------------------------------------------------------------------

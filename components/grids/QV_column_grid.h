@@ -40,6 +40,9 @@ struct GRID_COLUMN {
 
 class QV_column_grid;
 class QV_save_dialog;
+namespace QV {
+class GridAccessible;
+}
 class Tdlg_cols;
 class TXLSReadWriteII;
 
@@ -208,6 +211,9 @@ class QV_column_grid : public QV_editors_grid {
   void set_to_default();
   bool getRowHidden(int row) const { return RowHeights(row) == -1; }
   bool getIsMenuButtonDown() const { return menu_button_down_; }
+  // The accessibility object, made at the first request for it (while EnableAccessibility
+  // is set); null before.
+  QV::GridAccessible* AccessibleObject() const { return accessible_; }
   bool isColumnMechanism() const { return mechanism_; }
   const INIT_GRID& InitGrid() const { return init_; }
   // The text element a fixed cell, or an ordinary one, is drawn with.
@@ -274,6 +280,10 @@ class QV_column_grid : public QV_editors_grid {
   bool IsRowMoving() const { return row_moving_; }
   int MovingRow() const { return moving_row_; }
  protected:
+  // Answers the accessibility request for the client area with the grid's object.
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // A new window: the accessibility object follows it.
+  void CreateWnd() override;
   bool SelectCell(int col, int row) override;
   void ColWidthsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -305,6 +315,7 @@ class QV_column_grid : public QV_editors_grid {
   UnicodeString id_;
   UnicodeString document_folder_;
   TPopupMenu* menu_ = nullptr;
+  QV::GridAccessible* accessible_ = nullptr;
   TMenuItem* menu_items_[4] = {nullptr, nullptr, nullptr, nullptr};
   TGridCoord pressed_cell_{-1, -1};
   int pressed_y_ = 0;
