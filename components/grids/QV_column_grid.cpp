@@ -18,7 +18,7 @@ bool QV_column_grid::EnableExport = true;
 bool QV_column_grid::EnableAccessibility = true;
 QV_save_dialog* QV_column_grid::SaveDialog = nullptr;
 TCustomImageList* QV_column_grid::Images = nullptr;
-void* QV_column_grid::GridsConfig = nullptr;
+config::GridsConfig* QV_column_grid::GridsConfig = nullptr;
 UnicodeString QV_column_grid::IniFilename;
 HGDIOBJ QV_column_grid::m_pin_icon = nullptr;
 

@@ -40,6 +40,10 @@ struct GRID_COLUMN {
 
 class QV_column_grid;
 class QV_save_dialog;
+namespace config {
+class Grid;
+class GridsConfig;
+}
 namespace QV {
 class GridAccessible;
 }
@@ -124,7 +128,7 @@ class QV_column_grid : public QV_editors_grid {
   // destructor frees when set.
   static QV_save_dialog* SaveDialog;
   static TCustomImageList* Images;
-  static void* GridsConfig;
+  static config::GridsConfig* GridsConfig;
   static UnicodeString IniFilename;
   static HGDIOBJ m_pin_icon;
 
@@ -219,10 +223,26 @@ class QV_column_grid : public QV_editors_grid {
   // The text element a fixed cell, or an ordinary one, is drawn with.
   void get_default_colors(bool fixed, TEXT_ELEM& element) const;
 
+  // ---- Saved layouts ------------------------------------------------------------------------------------
+  // Load and store the grid's layout in GridsConfig; nothing without the column
+  // mechanism, without GridsConfig or for a grid without an Id.
+  void ReadColumnsFromConfig();
+  void WriteColumnsToConfig();
+  // The layout of the grid now: whether its align column is the table's, its one-row
+  // mode, and each display position's column Id, remembered width and hidden state.
+  void SetColumnsToGridData(config::Grid* layout);
+  // Applies a layout: the saved columns in their order with their widths and hidden
+  // states (the table's align column keeps its own width while the layout says it is in
+  // use), the align column and the one-row mode. A saved Id that the grid lacks, or that
+  // came before in the layout, is dropped from it; grid columns it lacks are added.
+  void SetColumnsFromGridData(config::Grid* layout);
+  // Adds to the layout, at their own index, the grid's columns whose Id it lacks.
+  void addMissingColumns(config::Grid* layout);
+  // The id of the first column whose Id is the text (compared as system code-page
+  // text); -1 for none.
+  int getColumnIdFromString(const UnicodeString& text) const;
+
   // ---- Hooks of the layers above ------------------------------------------------------------------------
-  // Saved layouts (the grid layouts configuration): nothing is stored yet.
-  void ReadColumnsFromConfig() {}
-  void WriteColumnsToConfig() {}
   // The column chooser's menu entry is shown (after init_grid).
   void setMenuColsVisible(bool visible) { menu_cols_visible_ = visible; }
   bool MenuColsVisible() const { return menu_cols_visible_; }
