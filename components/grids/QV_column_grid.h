@@ -262,6 +262,8 @@ class QV_column_grid : public QV_editors_grid {
   void executeColumnDialog();
   // Fills the chooser's list with the columns listed in it, in display order.
   void load_cols_to_list(Tdlg_cols* dialog);
+  // The list filled, the form in the grid's colours: the chooser as it opens.
+  void prepareColumnDialog(Tdlg_cols* dialog);
   void switchOneLineList();
   // Asks for a file in SaveDialog and writes it as CSV or XLSX; nothing without a save
   // dialog or when the user cancels. The written file is opened when the dialog says so.

@@ -136,9 +136,8 @@ void QV_column_grid::switchOneLineList() {
 
 // ---- The column chooser -------------------------------------------------------------------
 
-void QV_column_grid::executeColumnDialog() {
-  std::unique_ptr<Tdlg_cols> dialog(CreateForm<Tdlg_cols>(this));
-  load_cols_to_list(dialog.get());
+void QV_column_grid::prepareColumnDialog(Tdlg_cols* dialog) {
+  load_cols_to_list(dialog);
   dialog->SetColor(Colors()->GradientLo());
   for (int i = 0; i < dialog->ControlCount(); ++i) {
     TControl* child = dialog->Controls(i);
@@ -147,6 +146,11 @@ void QV_column_grid::executeColumnDialog() {
     panel->set_colors(1, Colors()->BorderHi());
     panel->set_colors(0, Colors()->BorderLo());
   }
+}
+
+void QV_column_grid::executeColumnDialog() {
+  std::unique_ptr<Tdlg_cols> dialog(CreateForm<Tdlg_cols>(this));
+  prepareColumnDialog(dialog.get());
   dialog->ShowModal();
   WriteColumnsToConfig();
   if (dialog->btn_dolicz->Enabled()) {
