@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "components/grids/QV_column_grid.h"
-#include "grid_fixture.h"
+#include "column_grid_fixture.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/xls/XLSReadWriteII.h"
 #include "tests/base/temp_dir.h"
@@ -81,33 +81,16 @@ TEST(GridToXlsExporterMerge, AreasJoinAsTheyAreAdded) {
   }
 }
 
-// Id 0: the selection column; 1: names; 2: sizes, right-aligned; 3: hidden by the table;
-// 4: notes.
-const GRID_COLUMN kColumns[] = {
-    {nullptr, nullptr, nullptr, 20, 0},
-    {nullptr, u"Name", nullptr, 90, 0},
-    {nullptr, u"Size", nullptr, 60, 0},
-    {nullptr, u"Hidden", nullptr, 50, 1},
-    {nullptr, u"Note", nullptr, 70, 0},
-};
-
-class ExporterTest : public GridFixture {
+// The five columns of the fixture (3 hidden by the table) over five rows; column 2
+// right-aligned.
+class ExporterTest : public ColumnGridFixture<> {
  protected:
   void SetUp() override {
-    GridFixture::SetUp();
-    delete grid;
-    cg = make_grid<QV_column_grid>();
-    grid = cg;
-    INIT_GRID g{};
-    g.ColCount = 5;
+    ColumnGridFixture::SetUp();
+    INIT_GRID g = five_columns_init(-1, "grid.export");
     g.RowCount = 5;
-    g.AlignCol = -1;
-    g.FixedCols = 1;
-    g.FixedRows = 1;
-    std::snprintf(g.Id, sizeof(g.Id), "%s", "grid.export");
-    cg->init_grid(&g, kColumns);
+    cg->init_grid(&g, kFiveColumns);
     cg->OnCellData = [this](TObject*, GridCellData& d) { cell_data(d); };
-    form->Show();
   }
 
   virtual void cell_data(GridCellData& d) {
@@ -134,7 +117,6 @@ class ExporterTest : public GridFixture {
     return xlsx_probe::Workbook(dir.file("grid.xlsx"));
   }
 
-  QV_column_grid* cg = nullptr;
   GridToXlsExporter exporter;
   TXLSReadWriteII book{nullptr};
   TempDir dir;
