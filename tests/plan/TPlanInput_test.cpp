@@ -390,7 +390,7 @@ TEST_F(PlanInputTest, ALinkButtonOpensTheLinkPopup) {
   make_works();
   press(day_x(5), row_y(2));
   release(day_x(5), row_y(2));
-  vcl_test::render(form_.get());  // paints the buttons
+  DeleteDC(vcl_test::render(form_.get()));  // paints the buttons
   ASSERT_EQ(plan_->LinkButtons().Count(), 1);
   TLink* link = plan_->Links()[0];
   const TRect button = link->GetButtonRect(true);

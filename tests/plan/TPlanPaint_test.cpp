@@ -395,8 +395,7 @@ TEST_F(PlanPaintTest, ADraggedWorkMovesOnlyItsOverlay) {
   const int y = row_y(1) + 10;
   vcl_test::mouse_down(plan_.get(), 260, y);
   ASSERT_EQ(plan_->DragState(), dsMoveWork);
-  HDC before = vcl_test::render(plan_.get());
-  DeleteDC(before);
+  DeleteDC(vcl_test::render(plan_.get()));
   // Two days on; the owner's cells change meanwhile, unknown to the plan.
   vcl_test::move(plan_.get(), 298, y);
   cell_colour = 0x00FFFF;
