@@ -226,6 +226,17 @@ TEST_F(PlanPaintTest, ColumnsFillingTheClientLeaveNoTimePart) {
   EXPECT_EQ(pixel(590, row_y(3) + 8), rgb(clWhite));
 }
 
+TEST_F(PlanPaintTest, APlanNeverSizedPaintsWithoutHarm) {
+  TPlan plan(nullptr);
+  plan.Columns()->Add(u"Name", 100, true);
+  Smp_Node_Ex root;
+  plan.setRoot(&root);
+  HDC picture = vcl_test::render(&plan);
+  EXPECT_NE(picture, nullptr);
+  DeleteDC(picture);
+  plan.setRoot(nullptr);
+}
+
 TEST_F(PlanPaintTest, SixtyFourBitDayPositions) {
   make_rows(3, [](TRow* row) {
     if (row->index == 1) row->AddWork(INT_MAX, INT_MAX, 0x00C000);
