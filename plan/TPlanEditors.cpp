@@ -38,6 +38,8 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, wchar_t key) {
 }
 
 void TPlan::HideEditor(bool) {
+  // Only an editor control closes, and the editors that are controls (text, number and
+  // date) come with the house edits; a check box opens none.
   if (editor_ == nullptr || !editor_->Visible()) return;
 }
 

@@ -259,8 +259,7 @@ void TPlan::DrawHint() {
   canvas->Polygon(outline, static_cast<int>(std::size(outline)));
   DrawHeaderText(hint_text_, box);
   canvas->Font()->SetStyle(style);
-  // Out of the bold font before it is freed with the style's change.
-  SelectObject(canvas->Handle(), canvas->Font()->Handle());
+  select_font();
 }
 
 }  // namespace QV
