@@ -1,11 +1,9 @@
-// The hint window: placement on the screen, its border by its styles, its text.
+// The hint window.
 #include "platform/vcl/HintWindow.h"
-
-#include "platform/vcl/ExtCtrls.h"
 
 THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
   SetVisible(false);
-  SetColor(clSystemColor | COLOR_INFOBK);
+  SetColor(clInfoBk);
 }
 
 void THintWindow::CreateParams(TCreateParams& params) { params.Style = WS_POPUP | WS_BORDER; }
@@ -16,27 +14,18 @@ DWORD THintWindow::Style() {
   return params.Style;
 }
 
-void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& text) {
-  SetCaption(text);
+void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& hint) {
+  SetCaption(hint);
   SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
-  SetVisible(true);
+  Show();
   Invalidate();
 }
 
-void THintWindow::ReleaseHandle() { SetVisible(false); }
-
-void THintWindow::PaintMessage(HDC dc) {
-  TCustomControl::PaintMessage(dc);
-  if (dc == nullptr || (Style() & WS_BORDER) == 0) return;
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  TRect frame = ClientRect();
-  Frame3D(&canvas, frame, clBlack, clBlack, 1);
-}
-
 void THintWindow::Paint() {
-  Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(ClientRect());
-  TRect r = ClientRect();
-  Canvas()->TextRect(r, Caption(), tfSingleLine | tfVerticalCenter | tfCenter);
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(ClientRect());
+  TRect text(2, 2, ClientWidth(), ClientHeight());
+  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+  canvas->TextRect(text, Caption(), DT_LEFT | DT_NOPREFIX);
 }

@@ -1,6 +1,7 @@
-// The VCL's hint window: a small top-level window without a parent that shows a text
-// over the screen, placed by screen coordinates. Its window styles come from
-// CreateParams (the platform's give it a border); it draws its border and its text.
+// The hint window: a small top-level window without a parent that shows a text over
+// another control, placed in screen coordinates. It stays hidden until activated. Its
+// window styles come from CreateParams (the platform's give it a thin border, which the
+// stand-in records but does not draw).
 #pragma once
 
 #include "platform/vcl/Forms.h"
@@ -12,18 +13,16 @@ class THintWindow : public TCustomControl {
  public:
   explicit THintWindow(TComponent* owner);
 
-  // Shows the window over the screen rectangle with the text as its caption.
-  virtual void ActivateHint(const TRect& rect, const UnicodeString& text);
+  // Places the window on the screen rectangle with the text as its caption and shows it.
+  virtual void ActivateHint(const TRect& rect, const UnicodeString& hint);
   // Hides the window.
-  void ReleaseHandle();
-  bool Active() const { return Visible(); }
+  void ReleaseHandle() { Hide(); }
   // The window's styles, from CreateParams.
   DWORD Style();
 
  protected:
   // The platform's hint window: a popup window with a thin border.
   virtual void CreateParams(TCreateParams& params);
-  void PaintMessage(HDC dc) override;
-  // The text, centred, on the window's colour.
+  // The caption on the window's colour, two pixels in from the top-left corner.
   void Paint() override;
 };
