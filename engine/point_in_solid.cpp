@@ -12,6 +12,7 @@
 namespace collisions {
 namespace {
 
+// The ray test's tolerance, shared with the prepared faces.
 constexpr double kRayEpsilon = RayFace::kRayEpsilon;
 
 void seedWithTime() { std::srand(static_cast<unsigned>(std::time(nullptr))); }

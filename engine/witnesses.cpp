@@ -75,8 +75,8 @@ bool nearSurface(const Mesh& mesh, const V3& p, double depth, std::vector<std::i
   return anyFace(
       mesh, stack,
       [&](const viewer::Bounds& b) {
-        return p.x >= b.min_x - reach && p.x <= b.max_x + reach && p.y >= b.min_y - reach &&
-               p.y <= b.max_y + reach && p.z >= b.min_z - reach && p.z <= b.max_z + reach;
+        return p.x >= b.min_x - reach && p.x <= b.max_x + reach && p.y >= b.min_y - reach && p.y <= b.max_y + reach &&
+               p.z >= b.min_z - reach && p.z <= b.max_z + reach;
       },
       [&](std::int32_t i) { return squaredDistanceToTriangle(p, mesh.faces()[i]) <= depth2; });
 }
@@ -150,9 +150,9 @@ class RayParity {
 
   const Mesh& mesh_;
   V3 direction_;
-  std::vector<RayFace> faces_;           // by face index
-  std::vector<std::uint8_t> parallel_;   // 1: the ray never hits that face
-  double inverse_[3];                    // 1 / direction per axis, 0 where it is 0
+  std::vector<RayFace> faces_;          // by face index
+  std::vector<std::uint8_t> parallel_;  // 1: the ray never hits that face
+  double inverse_[3];                   // 1 / direction per axis, 0 where it is 0
 };
 
 // Whether points lie inside a mesh: the ray parity of its well-formed faces along a drawn

@@ -21,9 +21,10 @@ double witnessDepth(double eps);
 double squaredDistanceToTriangle(const viewer::Vector3d& p, const viewer::Face& f);
 
 // The generalized winding number of the faces around p: the sum of the signed solid
-// angles under which p sees those that have an area (wellFormed), over 4π. About 1 inside a closed mesh whose faces turn
-// counter-clockwise seen from outside, -1 inside one turned inside out, 0 outside; holes
-// and stray faces move it only by the angles they cover, where a ray count flips.
+// angles under which p sees those that have an area (wellFormed), over 4π. About 1 inside
+// a closed mesh whose faces turn counter-clockwise seen from outside, -1 inside one turned
+// inside out, 0 outside; holes and stray faces move it only by the angles they cover,
+// where they flip a ray's count.
 double windingNumber(const viewer::Vector3d& p, const viewer::Face* faces, int count);
 
 // The points of a face that serve as witnesses, in this order: its three vertices, the

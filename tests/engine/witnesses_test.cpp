@@ -116,23 +116,18 @@ TEST_F(FixedRays, BarsOfOneSectionAlongTheirAxis) {
       {"butting, at the smallest depth", 1, collisions::witnessDepth(0), false, false},
       {"apart", 1.05, 0.01, false, false},
   };
-  struct Placement {
-    const char* name;
-    double yaw, pitch, roll;
-    Vector3d offset;
-  } placements[] = {
+  const engine_test::Placement placements[] = {
       {"on the axes at the origin", 0, 0, 0, {0, 0, 0}},
       {"turned off the axes", 25, 35, 10, {0, 0, 0}},
       {"turned, far from the origin", 25, 35, 10, {7e5, 2e5, 40}},
   };
-  for (const Placement& at : placements) {
+  for (const engine_test::Placement& at : placements) {
     SCOPED_TRACE(at.name);
     for (const Row& row : rows) {
       if (row.exactOnly && at.yaw != 0) continue;
       SCOPED_TRACE(row.name);
-      const auto first = engine_test::placed(engine_test::prism(section, 0, 1), at.yaw, at.pitch, at.roll, at.offset);
-      const auto second = engine_test::placed(engine_test::prism(section, row.start, row.start + 1), at.yaw, at.pitch,
-                                              at.roll, at.offset);
+      const auto first = engine_test::placed(engine_test::prism(section, 0, 1), at);
+      const auto second = engine_test::placed(engine_test::prism(section, row.start, row.start + 1), at);
       EXPECT_EQ(witnessInside(first, second, row.depth), row.expected);
       EXPECT_EQ(witnessInside(second, first, row.depth), row.expected);
     }
@@ -140,10 +135,13 @@ TEST_F(FixedRays, BarsOfOneSectionAlongTheirAxis) {
 }
 
 TEST_F(FixedRays, FacesLyingOnTheOtherSurfaceAreNoWitnesses) {
-  const auto first = engine_test::placed(engine_test::prism(engine_test::rectangle(0, 0, 1, 1), 0, 2), 30, 20, 0, {});
+  const auto bar = [](double y0, double z0, double y1, double z1, double x0, double x1) {
+    return engine_test::placed(engine_test::prism(engine_test::rectangle(y0, z0, y1, z1), x0, x1), 30, 20, 0, {});
+  };
+  const auto first = bar(0, 0, 1, 1, 0, 2);
   // Side by side along the whole length, and standing on top shifted along the axis.
-  const auto beside = engine_test::placed(engine_test::prism(engine_test::rectangle(1, 0, 2, 1), 0.5, 2.5), 30, 20, 0, {});
-  const auto onTop = engine_test::placed(engine_test::prism(engine_test::rectangle(0.2, 1, 0.8, 1.5), 0.5, 1.5), 30, 20, 0, {});
+  const auto beside = bar(1, 0, 2, 1, 0.5, 2.5);
+  const auto onTop = bar(0.2, 1, 0.8, 1.5, 0.5, 1.5);
   for (const auto* other : {&beside, &onTop}) {
     EXPECT_FALSE(witnessInside(first, *other, 0.01));
     EXPECT_FALSE(witnessInside(*other, first, 0.01));
@@ -151,8 +149,8 @@ TEST_F(FixedRays, FacesLyingOnTheOtherSurfaceAreNoWitnesses) {
 }
 
 // A box touched by a small box beside it, and two stray triangles of the first object
-// that each ray from the small box's top centre crosses once: the rays take the point for
-// inside, the winding number (about 0) does not.
+// that each ray from the centroid of a top triangle of the small box crosses once: the
+// rays take the point for inside, the winding number (about 0) does not.
 TEST_F(FixedRays, StrayFacesThatFoolTheRaysDoNotMakeAWitness) {
   const auto big = engine_test::box({0, 0, 0}, {1, 1, 1});
   const auto small = engine_test::box({1, 0.25, 0.25}, {1.5, 0.75, 0.75});
@@ -182,15 +180,16 @@ TEST_F(FixedRays, StrayFacesThatFoolTheRaysDoNotMakeAWitness) {
   EXPECT_FALSE(witnessInside(outer, small, 0.01));
 }
 
-// A part of an object inside the other that does not come near its surface: a second
-// shell wholly inside (the containment test's case) offers no witness.
+// Pins an intended limit: only faces that come near the other's surface are asked, so a
+// second shell lying wholly inside the other without nearing its surface offers no
+// witness (a whole object inside is the containment test's case). Touching the surface
+// from inside, the same shell is found.
 TEST_F(FixedRays, OnlyFacesThatComeNearTheOtherSurfaceAreAsked) {
   const auto big = engine_test::box({0, 0, 0}, {4, 4, 4});
   auto twoShells = engine_test::box({1, 1, 1}, {2, 2, 2});
   const auto outside = engine_test::box({6, 0, 0}, {7, 1, 1});
   twoShells.insert(twoShells.end(), outside.begin(), outside.end());
   EXPECT_FALSE(witnessInside(big, twoShells, 0.01));
-  // The same shell touching the big box's side from inside is asked, and found.
   auto touching = engine_test::box({0, 1, 1}, {1, 2, 2});
   touching.insert(touching.end(), outside.begin(), outside.end());
   EXPECT_TRUE(witnessInside(big, touching, 0.01));

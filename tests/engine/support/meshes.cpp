@@ -97,7 +97,10 @@ std::vector<Corner> rectangle(double y0, double z0, double y1, double z1) {
 
 std::vector<Corner> regularPolygon(int n, double radius) {
   std::vector<Corner> corners;
-  for (int k = 0; k < n; ++k) corners.push_back({radius * std::cos(2 * M_PI * k / n), radius * std::sin(2 * M_PI * k / n)});
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * M_PI * k / n;
+    corners.push_back({radius * std::cos(t), radius * std::sin(t)});
+  }
   return corners;
 }
 
@@ -113,6 +116,10 @@ std::vector<Face> placed(const std::vector<Face>& faces, double yaw, double pitc
   std::vector<Face> out;
   for (const Face& f : faces) out.push_back(face(move(f.p1), move(f.p2), move(f.p3)));
   return out;
+}
+
+std::vector<Face> placed(const std::vector<Face>& faces, const Placement& at) {
+  return placed(faces, at.yaw, at.pitch, at.roll, at.offset);
 }
 
 ostrel::ModelObject object(viewer::ObjectId id, const std::vector<Face>& faces) {

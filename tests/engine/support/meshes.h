@@ -39,6 +39,13 @@ std::vector<Corner> regularPolygon(int n, double radius);
 // moved by offset; normals from the new vertices.
 std::vector<Face> placed(const std::vector<Face>& faces, double yaw, double pitch, double roll,
                          const Vector3d& offset);
+// A named placement for tables of cases, and the faces put there.
+struct Placement {
+  const char* name;
+  double yaw, pitch, roll;
+  Vector3d offset;
+};
+std::vector<Face> placed(const std::vector<Face>& faces, const Placement& at);
 
 // A model object with one geometry piece (none when faces is empty).
 ostrel::ModelObject object(viewer::ObjectId id, const std::vector<Face>& faces);
