@@ -88,6 +88,57 @@ TEST(CsvFile, OpenQuoteAtTheEndDropsTheRecord) {
   ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
   EXPECT_TRUE(csv->get_line());
   EXPECT_FALSE(csv->get_line());
+  // Dropped, but not in silence: the record left open is refused, naming its first line.
+  EXPECT_EQ(csv->error(), Csv_File::Error::open_quote);
+  EXPECT_EQ(csv->error_line(), 2);
+}
+
+TEST(CsvFile, ALineLongerThanTheBufferIsRefusedNotCutInTwo) {
+  TempDir dir;
+  // A physical line holds at most kBufferSize - 1 bytes, its line feed included.
+  const std::string longest(Csv_Buffer::kBufferSize - 2, 'a');
+  dir.write("f.csv", "x\n" + longest + "\n" + longest + "b\nafter\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  ASSERT_TRUE(csv->get_line());
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{longest}));
+  EXPECT_EQ(csv->error(), Csv_File::Error::none);
+  EXPECT_FALSE(csv->get_line());
+  EXPECT_EQ(csv->error(), Csv_File::Error::record_too_long);
+  EXPECT_EQ(csv->error_line(), 3);
+  EXPECT_FALSE(csv->get_line());  // nothing after a refused record is read
+}
+
+TEST(CsvFile, ErrorsOfARecordAndTheCleanEnd) {
+  struct Row {
+    const char* name;
+    std::string content;
+    int records;  // read before get_line answers false
+    Csv_File::Error error;
+    long long line;
+  };
+  const Row rows[] = {
+      {"clean end", "a,b\nc\n", 2, Csv_File::Error::none, 0},
+      {"clean end without a line feed", "a,b\nc", 2, Csv_File::Error::none, 0},
+      {"zero byte", std::string("a,b\nc\0d\n", 8), 1, Csv_File::Error::zero_byte, 2},
+      {"UTF-16", std::string("a\0,\0b\0\n\0", 8), 0, Csv_File::Error::zero_byte, 1},
+      {"quote open over lines", "a\n\"b\nc\nd\n", 1, Csv_File::Error::open_quote, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.write("f.csv", row.content);
+    auto csv = std::make_unique<Csv_File>(',', false);
+    ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+    int records = 0;
+    while (csv->get_line()) ++records;
+    EXPECT_EQ(records, row.records);
+    EXPECT_EQ(csv->error(), row.error);
+    if (row.error != Csv_File::Error::none) {
+      EXPECT_EQ(csv->error_line(), row.line);
+    }
+  }
 }
 
 TEST(CsvFile, ContinuationLines) {
@@ -110,6 +161,8 @@ TEST(CsvFile, ARecordLongerThanTheBufferStops) {
   auto csv = std::make_unique<Csv_File>(',', false);
   ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
   EXPECT_FALSE(csv->get_line());
+  EXPECT_EQ(csv->error(), Csv_File::Error::record_too_long);
+  EXPECT_EQ(csv->error_line(), 1);
 }
 
 TEST(CsvFile, BackslashQuoteReadsAsDoubledQuote) {
