@@ -36,7 +36,6 @@ using rtti::Published;
 
 // Ids of xml_conf_name.
 constexpr int kName = 2;
-constexpr int kProperty = 6;
 constexpr int kType = 7;
 
 // Write, create, truncate: the temporary file of a save.

@@ -21,6 +21,8 @@ namespace {
 constexpr unsigned long long kPiece = 0x1000000ULL;
 // unzip_current_file copies through a buffer of 16 KiB.
 constexpr unsigned kFilePiece = 0x4000;
+// read_text_file reads in pieces of 1 MiB.
+constexpr unsigned long long kTextPiece = 0x100000;
 // What the written entries declare: host system 10 (Windows NTFS) and version 4.5
 // (zip64), the version the archives of the Windows build carry.
 constexpr uLong kVersionMadeBy = 0x0A2D;
@@ -209,11 +211,17 @@ bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
 bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
   if (!goto_file(name)) return false;
   if (uncompressed_size_ > kMaxTextFileSize) return false;
-  // The whole entry is read, an odd last byte too, so that its checksum is checked.
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(uncompressed_size_));
-  if (!bytes.empty() && read_current_file(bytes.data(), bytes.size()) != bytes.size()) {
-    end_read_current_file();
-    return false;
+  // The whole entry is read, an odd last byte too, so that its checksum is checked; the
+  // buffer grows with the data that arrives, not with what the entry declares.
+  std::vector<unsigned char> bytes;
+  while (bytes.size() < uncompressed_size_) {
+    const std::size_t done = bytes.size();
+    bytes.resize(done + static_cast<std::size_t>(std::min<unsigned long long>(uncompressed_size_ - done, kTextPiece)));
+    const unsigned long long n = read_current_file(bytes.data() + done, bytes.size() - done);
+    if (n != bytes.size() - done) {
+      end_read_current_file();
+      return false;
+    }
   }
   if (!end_read_current_file()) return false;
   // Two bytes per character; an odd last byte is no character.

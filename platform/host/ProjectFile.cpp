@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/host/Scene.h"
 #include "platform/host/input_files.h"
+#include "platform/win/utf.h"
 
 namespace ostrel {
 
@@ -94,6 +96,22 @@ Archive read_archive(const std::string& path, const ArchiveLimits& limits) {
       result.left_out.push_back({name, why});
   }
   return result;
+}
+
+Project read_project(const std::string& path, const ArchiveLimits& limits) {
+  Archive archive = read_archive(path, limits);
+  Project project;
+  for (const Archive::LeftOut& entry : archive.left_out) {
+    if (entry.name == kModelEntry)
+      throw ProjectError(path + ": the model (" + kModelEntry + ") cannot be read: " + entry.reason);
+    project.left_out.push_back(path + ": the stream " + entry.name + " was left out: " + entry.reason);
+  }
+  const auto model_entry = archive.entries.find(kModelEntry);
+  if (model_entry == archive.entries.end()) throw ProjectError(path + ": the project file holds no model");
+  project.model = read_scene_text(model_entry->second, path + ": " + kModelEntry);
+  archive.entries.erase(model_entry);
+  for (auto& [name, bytes] : archive.entries) project.streams[win::from_utf8(name)] = std::move(bytes);
+  return project;
 }
 
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries) {

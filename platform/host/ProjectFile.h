@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/Host.h"
+
 namespace ostrel {
 
 inline constexpr const char* kModelEntry = "ostrel/model.json";
@@ -46,6 +48,18 @@ struct Archive {
 // the failing step when the archive as a whole cannot be read: no such file, a folder,
 // not a zip archive, a damaged list of entries, or more than limits.total in all.
 Archive read_archive(const std::string& path, const ArchiveLimits& limits = {});
+
+// The model and the streams of a project file.
+struct Project {
+  Model model;
+  std::map<std::u16string, std::string> streams;
+  std::vector<std::string> left_out;  // a message for each stream that could not be read
+};
+
+// Reads a project file. A stream that cannot be read costs only that stream, and is
+// named in left_out; throws ProjectError (or SceneError for the model's place) when the
+// file cannot be read or its model cannot: missing, damaged or there twice.
+Project read_project(const std::string& path, const ArchiveLimits& limits = {});
 
 // Writes the entries as a new archive: first to a temporary file beside it, which is
 // then renamed into place, so that a failed write leaves the old file untouched.

@@ -33,34 +33,6 @@ void Host::add_scene(const std::string& path) {
   loaded_path_ = win::from_utf8(path);
 }
 
-namespace {
-
-struct Project {
-  Model model;
-  std::map<std::u16string, std::string> streams;
-  std::vector<std::string> left_out;  // a message per stream that could not be read
-};
-
-// The model and the streams of a project file. A stream that cannot be read costs
-// only that stream; a model that cannot be read costs the file.
-Project read_project(const std::string& path) {
-  Archive archive = read_archive(path);
-  Project project;
-  for (const Archive::LeftOut& entry : archive.left_out) {
-    if (entry.name == kModelEntry)
-      throw ProjectError(path + ": the model (" + kModelEntry + ") cannot be read: " + entry.reason);
-    project.left_out.push_back(path + ": the stream " + entry.name + " was left out: " + entry.reason);
-  }
-  const auto model_entry = archive.entries.find(kModelEntry);
-  if (model_entry == archive.entries.end()) throw ProjectError(path + ": the project file holds no model");
-  project.model = read_scene_text(model_entry->second, path + ": " + kModelEntry);
-  archive.entries.erase(model_entry);
-  for (auto& [name, bytes] : archive.entries) project.streams[win::from_utf8(name)] = std::move(bytes);
-  return project;
-}
-
-}  // namespace
-
 std::vector<std::string> Host::load_project(const std::string& path) {
   Project project = read_project(path);
   load_model(std::move(project.model));

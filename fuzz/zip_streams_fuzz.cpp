@@ -1,0 +1,37 @@
+// The plug-in's streams in a zip archive on disk: every entry is listed and read as a
+// stream and as a text; nothing raises, and no read answers more than was asked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/OQFStream.h"
+#include "framework/Zip_File.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::InputFile file(data, size);
+  const UnicodeString path(file.wide_path());
+  FileOQFReader reader(path, u"");
+  std::vector<UnicodeString> names;
+  reader.get_file_list(names);
+  for (const UnicodeString& name : names) {
+    std::string bytes;
+    read_oqf_stream(reader, name.c_str(), bytes);
+  }
+  Zip_File zip(path, nullptr);
+  for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) {
+    const std::string name = zip.current_file_name();
+    char piece[4096];
+    while (true) {
+      const unsigned long long n = zip.read_current_file(piece, sizeof piece);
+      if (n > sizeof piece) std::abort();
+      if (n < sizeof piece) break;
+    }
+    zip.end_read_current_file();
+    UnicodeString text;
+    zip.read_text_file(name.c_str(), text);
+  }
+  return 0;
+}
