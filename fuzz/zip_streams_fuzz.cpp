@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<UnicodeString> names;
   reader.get_file_list(names);
   for (const UnicodeString& name : names) {
+    // A stream is read whole into what its size declares; sizes beyond a megabyte, up to
+    // the cap, only cost the fuzzer time without reaching other code.
     std::string bytes;
-    read_oqf_stream(reader, name.c_str(), bytes);
+    if (reader.begin_read_oqf(name.c_str()) && reader.get_oqf_size() <= (1u << 20))
+      read_oqf_stream(reader, name.c_str(), bytes);
   }
   Zip_File zip(path, nullptr);
   for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) {
