@@ -1,8 +1,6 @@
 #include "base/Csv_Buffer.h"
 
 #include <cctype>
-#include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,21 +98,16 @@ const char* Csv_Buffer::Col(int index) const {
 
 int Csv_Buffer::get_int(int index, int dflt) const {
   const char* field = Col(index);
-  if (field == nullptr) return dflt;
-  char* end = nullptr;
-  const long value = std::strtol(field, &end, 10);
-  if (end == field) return dflt;
-  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+  int value = 0;
+  // A number beyond an int is not read, rather than cut to one.
+  return field != nullptr && scan_number(field, value) == std::errc() ? value : dflt;
 }
 
 double Csv_Buffer::get_double(int index, double dflt) {
   if (index < 0 || index >= static_cast<int>(fields_.size())) return dflt;
-  char* field = change_comma_into_period(fields_[static_cast<std::size_t>(index)]);
-  while (*field == ' ' || *field == '\t') ++field;
-  if (*field == '+') ++field;
+  const char* field = change_comma_into_period(fields_[static_cast<std::size_t>(index)]);
   double value = 0;
-  const auto result = std::from_chars(field, field + std::strlen(field), value);
-  return result.ec == std::errc() ? value : dflt;
+  return scan_number(field, value) == std::errc() ? value : dflt;
 }
 
 bool Csv_File::open_file(const char16_t* name) {

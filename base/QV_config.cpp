@@ -4,7 +4,6 @@
 // place only when every byte reached the disk.
 #include "base/QV_config.h"
 
-#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "base/QvBuff.h"
 #include "base/folders.h"
 #include "base/qvfl.h"
+#include "base/str_func.h"
 #include "base/xml_reader.h"
 #include "base/xml_writer.h"
 #include "platform/assertions.h"
@@ -233,30 +233,22 @@ bool is_tag(const Xml_Tree_Node* node, const char* tag) {
   return own != nullptr && compare_i(own, tag) == 0;
 }
 
-// The whole number at the start of the text, as "%lld" reads it (blanks, a sign,
-// digits); 0 when the text starts with none. Nothing when it lies outside lowest to
-// highest: such a value is refused, never narrowed.
+// The whole number at the start of the text, as "%lld" reads it; 0 when the text starts
+// with none. Nothing when it lies outside lowest to highest: such a value is refused,
+// never narrowed.
 std::optional<std::int64_t> whole_value(const char* text, std::int64_t lowest, std::int64_t highest) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
-  if (*text == '+') ++text;
   std::int64_t value = 0;
-  const auto result = std::from_chars(text, text + std::strlen(text), value);
-  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
-  if (result.ec != std::errc()) value = 0;
-  if (value < lowest || value > highest) return std::nullopt;
+  if (scan_number(text, value) == std::errc::result_out_of_range || value < lowest || value > highest)
+    return std::nullopt;
   return value;
 }
 
 // The number at the start of the text, as "%lf" reads it; 0 when the text starts with
 // none. Nothing when it is not finite or larger in magnitude than largest.
 std::optional<double> float_value(const char* text, double largest) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
-  if (*text == '+') ++text;
   double value = 0.0;
-  const auto result = std::from_chars(text, text + std::strlen(text), value);
-  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
-  if (result.ec != std::errc()) value = 0.0;
-  if (!(std::fabs(value) <= largest)) return std::nullopt;
+  if (scan_number(text, value) == std::errc::result_out_of_range || !(std::fabs(value) <= largest))
+    return std::nullopt;
   return value;
 }
 

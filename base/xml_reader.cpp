@@ -4,7 +4,6 @@
 #include "base/xml_reader.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -551,13 +550,7 @@ namespace {
 
 // "%d": blanks, a sign and decimal digits at the start of the text. A number beyond the
 // range of an int is no int: it is not read, rather than narrowed.
-bool scan_int(const char* text, int& value) {
-  if (text == nullptr) return false;
-  while (std::isspace(static_cast<unsigned char>(*text)) != 0) ++text;
-  if (*text == '+' && text[1] != '-') ++text;
-  const auto result = std::from_chars(text, text + std::strlen(text), value);
-  return result.ec == std::errc();
-}
+bool scan_int(const char* text, int& value) { return text != nullptr && scan_number(text, value) == std::errc(); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/str_func.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace collision {
@@ -25,14 +26,10 @@ UnicodeString six_decimals(double value) {
 // element and the attribute, rather than becoming a test that finds nothing or all.
 double measure(const _di_IXMLNode& node, const char16_t* attribute) {
   const UnicodeString text = node->GetAttribute(attribute);
-  const std::string narrow = to_utf8(text);
-  std::size_t start = narrow.find_first_not_of(" \t\n\r\f\v");
-  if (start == std::string::npos) return 0.0;
-  if (narrow[start] == '+') ++start;
   double value = 0.0;
-  const auto result = std::from_chars(narrow.data() + start, narrow.data() + narrow.size(), value);
-  if (result.ec == std::errc::invalid_argument) return 0.0;
-  if (result.ec != std::errc() || !std::isfinite(value) || value < 0)
+  const std::errc read = scan_number(to_utf8(text), value);
+  if (read == std::errc::invalid_argument) return 0.0;
+  if (read != std::errc() || !std::isfinite(value) || value < 0)
     throw EConvertError(u"<" + node->NodeName() + u"> " + UnicodeString(attribute) + u"=\"" + text +
                         u"\": expected a finite number from 0 up");
   return value;

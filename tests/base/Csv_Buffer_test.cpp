@@ -63,6 +63,13 @@ TEST(CsvBuffer, NumbersAndBounds) {
   EXPECT_EQ(csv->Col(4), nullptr);
   EXPECT_EQ(csv->get_int(4, 99), 99);
   EXPECT_DOUBLE_EQ(csv->get_double(4, 2.5), 2.5);
+  // Numbers beyond their type are not read: the default, never a clamped or cut value.
+  char big[] = "2147483648;-2147483649;1e999; +7";
+  csv->set_buffer(big);
+  EXPECT_EQ(csv->get_int(0, 5), 5);
+  EXPECT_EQ(csv->get_int(1, 5), 5);
+  EXPECT_DOUBLE_EQ(csv->get_double(2, 2.5), 2.5);
+  EXPECT_EQ(csv->get_int(3, 0), 7);
   const std::string huge(70000, 'a');
   csv->copy_into_buffer(huge.c_str());
   EXPECT_EQ(std::string(csv->Col(0)).size(), static_cast<std::size_t>(Csv_Buffer::kBufferSize));
