@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       read_oqf_stream(reader, name.c_str(), bytes);
   }
   Zip_File zip(path, nullptr);
+  std::vector<std::string> entry_names;
   for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) {
-    const std::string name = zip.current_file_name();
+    entry_names.emplace_back(zip.current_file_name());
     char piece[4096];
     while (true) {
       const unsigned long long n = zip.read_current_file(piece, sizeof piece);
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (n < sizeof piece) break;
     }
     zip.end_read_current_file();
+  }
+  // By name, after the walk: a look-up moves the current entry to the first of its name.
+  for (const std::string& name : entry_names) {
     UnicodeString text;
     zip.read_text_file(name.c_str(), text);
   }
