@@ -11,6 +11,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/Renderer.h"
+#include "platform/host/Session.h"
 #include "platform/host/SolidStore.h"
 #include "platform/win/module.h"
 #include "platform/win/utf.h"
@@ -29,7 +30,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: ostrel [--plugin PATH] [--scene FILE.json | --project FILE.oqf] [--add FILE.json|FILE.oqf]...\n"
                "              [--save-project FILE.oqf] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
-               "              [--language CODE] [--sibling LIBRARY]...\n");
+               "              [--language CODE] [--sibling LIBRARY]... [--session FILE]\n"
+               "A session file holds one step a line, run after the model is opened:\n%s",
+               ostrel::session_help().c_str());
   return 2;
 }
 
@@ -44,6 +47,7 @@ struct Options {
   unsigned height = 750;
   std::string language;
   std::vector<std::string> siblings;
+  std::string session;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -59,6 +63,7 @@ bool parse(int argc, char** argv, Options& options) {
     else if (option == "--screenshot") options.screenshot = value;
     else if (option == "--language") options.language = value;
     else if (option == "--sibling") options.siblings.push_back(value);
+    else if (option == "--session") options.session = value;
     else if (option == "--size") {
       if (std::sscanf(value.c_str(), "%ux%u", &options.width, &options.height) != 2 || options.width == 0 ||
           options.height == 0 || options.width > 10000 || options.height > 10000)
@@ -126,6 +131,16 @@ int main(int argc, char** argv) {
              project ? host.add_project(path) : host.add_scene(path);
            },
            true);
+
+    if (!options.session.empty()) {
+      ostrel::SessionContext context{host, library, options.width, options.height, stdout};
+      try {
+        ostrel::run_session_file(options.session, context);
+      } catch (const ostrel::SessionError& error) {
+        std::fprintf(stderr, "ostrel: %s\n", error.what());
+        status = 1;
+      }
+    }
 
     std::printf("draw pass: %s, %zu triangles drawn\n", host.draw_pass() ? "reported" : "no callback",
                 host.drawn().size());
