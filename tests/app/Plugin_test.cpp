@@ -13,6 +13,7 @@
 #include "framework/OQFStream.h"
 #include "framework/Window.h"
 #include "platform/devex/dxColorDialog.h"
+#include "platform/devex/dxCore.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/host/Host.h"
 #include "platform/host/ProjectFile.h"
@@ -414,6 +415,23 @@ TEST(PluginSettings, SurviveARestartInANewFolder) {
   EXPECT_TRUE(second.settings->showCollidingObjects);
   second.on_plugin_unload();
   plugin = nullptr;
+}
+
+TEST(PluginSkin, TheOwnSkinIsFreedWhileDevExpressStillRuns) {
+  test::AppData appData;
+  ostrel::Host host;
+  const int before = devex::objects_freed_outside_library();
+  {
+    Plugin own(nullptr);
+    plugin = &own;
+    own.on_plugin_load(host.handle(), true, nullptr);
+    ASSERT_NE(own.updateDesign, nullptr);
+    own.on_plugin_unload();
+    EXPECT_EQ(own.updateDesign, nullptr);
+    EXPECT_EQ(devex::initialize_depth(), 0);
+  }
+  plugin = nullptr;
+  EXPECT_EQ(devex::objects_freed_outside_library(), before);
 }
 
 // ---- Host events ------------------------------------------------------------------------------------
