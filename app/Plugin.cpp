@@ -1,3 +1,5 @@
+// The plug-in object: start-up and shut-down, the host's events, model loads and project
+// saves, the calculation run and the services that the plug-in's windows call.
 #include "app/Plugin.h"
 
 #include <cstdlib>
@@ -116,13 +118,6 @@ void append_property_names(const std::set<Plugin::PropertyName>& properties, TSt
   for (const UnicodeString& name : names) list->AddObject(name, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(tag)));
 }
 
-// The user folder of a library, created with its parents.
-UnicodeString user_library_folder(const char16_t* folder) {
-  const UnicodeString path = library::userLibraryFolder(folder);
-  library::createFolder(path);
-  return path;
-}
-
 }  // namespace
 
 Plugin::Plugin(HINSTANCE module) : vcl_qv::PluginBase(module, u"collisions") {}
@@ -136,9 +131,7 @@ Plugin::~Plugin() {
   selectorLibrary.reset();
   delete mainWindow;
   mainWindow = nullptr;
-  if (settings != nullptr && vcl_qv::Dialog::windowsConfig == &settings->windowsGeometry())
-    vcl_qv::Dialog::windowsConfig = nullptr;
-  settings.reset();
+  freeSettings();
   properties.clear();
   styleProperties.clear();
   deleteEngine();
@@ -251,31 +244,37 @@ void Plugin::localize() {
 }
 
 void Plugin::loadSettings() {
-  if (settings != nullptr && vcl_qv::Dialog::windowsConfig == &settings->windowsGeometry())
-    vcl_qv::Dialog::windowsConfig = nullptr;
-  settings.reset();
+  freeSettings();
   settings = make_config<Settings>(Settings::defaultFileName());
   vcl_qv::Dialog::windowsConfig = &settings->windowsGeometry();
 }
 
+void Plugin::freeSettings() {
+  // The dialogs stop keeping their places in settings that go.
+  if (settings != nullptr && vcl_qv::Dialog::windowsConfig == &settings->windowsGeometry())
+    vcl_qv::Dialog::windowsConfig = nullptr;
+  settings.reset();
+}
+
 void Plugin::loadCollisionLibraries() {
-  collisionLibrary = std::make_unique<library::CollisionLibrary>(objectsInfo);
-  try {
-    collisionLibrary->load(UnicodeString(get_file(kCollisionLibraryFolder)), user_library_folder(kCollisionLibraryFolder),
-                           getText("extension.Collision"));
-  } catch (const library::CantLoadFromPathException& error) {
-    utils::showError(host_main_window(), "message.CantLoadLibrary", error.path);
-  }
+  collisionLibrary = loadedLibrary<collision::Config>(kCollisionLibraryFolder, "extension.Collision");
 }
 
 void Plugin::loadSelectorLibraries() {
-  selectorLibrary = std::make_unique<library::SelectorLibrary>(objectsInfo);
+  selectorLibrary = loadedLibrary<predicate::Selector>(kSelectorLibraryFolder, "extension.Selector");
+}
+
+template <class T>
+std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folder, const char* extensionKey) {
+  auto made = std::make_unique<library::Library<T>>(objectsInfo);
+  const UnicodeString userFolder = library::userLibraryFolder(folder);
+  library::createFolder(userFolder);
   try {
-    selectorLibrary->load(UnicodeString(get_file(kSelectorLibraryFolder)), user_library_folder(kSelectorLibraryFolder),
-                          getText("extension.Selector"));
+    made->load(UnicodeString(get_file(folder)), userFolder, getText(extensionKey));
   } catch (const library::CantLoadFromPathException& error) {
     utils::showError(host_main_window(), "message.CantLoadLibrary", error.path);
   }
+  return made;
 }
 
 void Plugin::initializeButtons() {

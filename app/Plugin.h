@@ -220,6 +220,13 @@ class Plugin : public vcl_qv::PluginBase {
  private:
   // Deletes the calculators, then the engine.
   void deleteEngine();
+  // Writes the settings to their file and frees them.
+  void freeSettings();
+  // A new library of items of T over the built-in folder of the name in the data folder
+  // and the user folder of the name, which is created; a folder that cannot be entered is
+  // reported and what was loaded stays.
+  template <class T>
+  std::unique_ptr<library::Library<T>> loadedLibrary(const char16_t* folder, const char* extensionKey);
 };
 
 // Set by the storey check of DoCheckStorey.
