@@ -1,6 +1,7 @@
 // Session scripts of the stand-in host, run against the real plug-in library: each
 // command's effect on the host and the plug-in, the help, and the message of a step
-// that cannot be taken.
+// that cannot be taken. (Here beside the plug-in's tests, which build the library, and
+// not with the host's, whose thread-sanitizer build must stay without it.)
 #include "platform/host/Session.h"
 
 #include <gtest/gtest.h>
