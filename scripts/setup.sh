@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
+  libcups2-dev
   libfcl-dev
   zip unzip
   clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
