@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Zip_File.h"
 #include "platform/host/Host.h"
 #include "tests/framework/test_files.h"
+#if COLLISIONS_FILE_CONTAINERS
+#include "framework/Zip_File.h"
+#endif
 
 namespace {
 
@@ -87,6 +89,7 @@ TEST(PluginOQFStreams, TheTestSurvivesASavedAndReloadedProject) {
     host.register_callback("on_save_oqf", save_test_stream);
     ASSERT_TRUE(host.save_project(project));
   }
+#if COLLISIONS_FILE_CONTAINERS
   // The project file is a zip archive: the file-based reader finds the same stream.
   {
     FileOQFReader file(UnicodeString(folder.wfile("walls.oqf")), u"collision/");
@@ -94,6 +97,7 @@ TEST(PluginOQFStreams, TheTestSurvivesASavedAndReloadedProject) {
     ASSERT_EQ(read_oqf_stream(file, u"collision.xml", bytes), OQFReadResult::Read);
     EXPECT_EQ(bytes, g_saved_xml);
   }
+#endif
   ostrel::Host host;
   host.register_callback("on_model_load", load_test_stream);
   host.load_project(project);
@@ -189,6 +193,8 @@ TEST(write_oqf_stream, WritesNothingWhenTheStreamIsRefused) {
   EXPECT_EQ(accepted.writes, 1);
 }
 
+#if COLLISIONS_FILE_CONTAINERS
+// The file-based streams, which only the 64-bit library carries.
 TEST(FileOQFStreams, RoundTripUnderThePrefix) {
   TempFolder folder;
   const UnicodeString archive(folder.wfile("project.oqf"));
@@ -273,5 +279,6 @@ TEST(FileOQFStreams, NullNamesAndEmptyBuffersAnswerFalseOrZero) {
   EXPECT_FALSE(writer.write_oqf(&byte, 0));
   EXPECT_TRUE(writer.write_oqf(&byte, 1));
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 }  // namespace
