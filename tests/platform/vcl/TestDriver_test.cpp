@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -37,6 +39,50 @@ TEST(TestDriver, ThePointerForgetsAControlThatIsFreed) {
   EXPECT_EQ(second->entered, 1);
   vcl_test::leave();
   EXPECT_EQ(second->left, 1);
+  vcl_test::reset();
+}
+
+// Records the wheel messages that reach it.
+class WheelWatched : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int delta = 0;
+  WPARAM keys = 0;
+  POINT at{0, 0};
+  bool ctrl_down = false;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_MOUSEWHEEL) {
+      delta = static_cast<std::int16_t>((w >> 16) & 0xFFFF);
+      keys = w & 0xFFFF;
+      at = MouseParamPoint(l);
+      ctrl_down = GetKeyState(VK_CONTROL) < 0;
+    }
+    return TWinControl::WndProc(message, w, l);
+  }
+};
+
+TEST(TestDriver, TheWheelTurnsOverAPointWithTheKeysHeld) {
+  vcl_test::reset();
+  TForm form(nullptr);
+  form.SetBounds(100, 50, 300, 200);
+  auto* control = new WheelWatched(&form);
+  control->SetParent(&form);
+  control->SetBounds(10, 20, 100, 100);
+  form.Show();
+  vcl_test::wheel(control, 5, 6, -240, ssCtrl);
+  EXPECT_EQ(control->delta, -240);
+  EXPECT_EQ(control->keys, 0x0008u);
+  EXPECT_TRUE(control->ctrl_down);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, false);  // let go afterwards
+  // The point in screen coordinates, as the system gives it.
+  const TPoint screen = control->ClientToScreen(TPoint(5, 6));
+  EXPECT_EQ(control->at.x, screen.x);
+  EXPECT_EQ(control->at.y, screen.y);
+  vcl_test::wheel(control, 5, 6, 120);
+  EXPECT_EQ(control->delta, 120);
+  EXPECT_EQ(control->keys, 0u);
   vcl_test::reset();
 }
 
