@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and tests both deliverables in four stages:
+# Sets up the machine, then builds and tests both deliverables in five stages:
 #   1. normal: the optimised 64-bit build, everything in it built, every test run;
 #   2. sanitizers: a debug build of every test executable under the address and
 #      undefined-behaviour sanitizers, every test run;
 #   3. threads: the tests that start a thread (as the normal run counted them, see
 #      tests/thread_census.cpp) built and run under the thread sanitizer;
-#   4. 32-bit: the i386 build (cmake/i386.cmake) of the plug-in, the stand-in host and the
+#   4. fuzz: the fuzz targets of the readers of outside input, built with clang, run once
+#      over their seed corpora;
+#   5. 32-bit: the i386 build (cmake/i386.cmake) of the plug-in, the stand-in host and the
 #      tests of the engine, the host seam and the 32-bit library's extra controls; the
 #      engine's colliding pairs compared with the 64-bit build's on the sample building
 #      and a generated one.
-# Build folders: build, build-sanitize, build-tsan, build-i386.
+# Build folders: build, build-sanitize, build-tsan, build-fuzz, build-i386.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -30,21 +32,21 @@ test_executable() {
   awk -v name="$2" '$1 == name { print $2 }' "$1/test_executables.txt"
 }
 
-stage "1/4 normal build"
+stage "1/5 normal build"
 census="$PWD/build/thread-census.txt"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build -j"$jobs"
 rm -f "$census"
 COLLISIONS_THREAD_CENSUS="$census" ctest --test-dir build --output-on-failure -j"$jobs" --no-tests=error
 
-stage "2/4 address and undefined-behaviour sanitizers"
+stage "2/5 address and undefined-behaviour sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_SANITIZE=ON -DCOLLISIONS_BENCHMARKS=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-sanitize -j"$jobs" --target collisions_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --no-tests=error
 
-stage "3/4 thread sanitizer on the tests that start a thread"
+stage "3/5 thread sanitizer on the tests that start a thread"
 # A check that finds nothing to check fails: the census must name tests.
 [ -s "$census" ] || fail "the thread census of the normal run is empty: no test started a thread, so the thread sanitizer would check nothing"
 mapfile -t threaded < <(cut -d' ' -f1 "$census" | sort -u)
@@ -67,7 +69,15 @@ done
 [ "$ran" -ge "$expected" ] || fail "the thread sanitizer ran $ran of the $expected tests that start a thread"
 echo "Thread sanitizer: $ran tests passed."
 
-stage "4/4 32-bit build"
+stage "4/5 fuzz targets over their seed corpora"
+# The fuzz targets of the readers of outside input, built with clang (only the readers
+# and what they stand on) and run once over their committed seed corpora, as a
+# regression; longer runs by hand: the README's development notes.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCOLLISIONS_FUZZ=ON -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF
+cmake --build build-fuzz -j"$jobs" --target fuzzers
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=error
+
+stage "5/5 32-bit build"
 cmake -S . -B build-i386 --toolchain cmake/i386.cmake -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=ON \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-i386 -j"$jobs" --target collisions_tests

@@ -4,7 +4,7 @@
 #   bash scripts/setup.sh [main] [tests] [bench] [i386]   (no argument: all four)
 #
 #   main   the plug-in, its data and the stand-in host (what scripts/run-main.sh builds)
-#   tests  GoogleTest and the tools that the tests call
+#   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets
 #   bench  Google Benchmark and FCL, for the benchmarks in bench/
 #   i386   the 32-bit deliverable: the compiler's 32-bit support and Debian's i386
 #          packages of every library (the architecture i386 is added to dpkg), and
@@ -26,7 +26,9 @@ main_packages=(
   libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
 )
-tests_packages=(libgtest-dev libgmock-dev zip unzip)
+# GoogleTest, the tools the tests call, and clang with libFuzzer and its sanitizers for the
+# fuzz targets.
+tests_packages=(libgtest-dev libgmock-dev zip unzip clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev libfcl-dev)
 # The libraries of the 64-bit build for i386 (nlohmann-json serves both as it is; FCL,
 # for the benchmarks' comparison only, is left out).

@@ -6,6 +6,14 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
   SetColor(clInfoBk);
 }
 
+void THintWindow::CreateParams(TCreateParams& params) { params.Style = WS_POPUP | WS_BORDER; }
+
+DWORD THintWindow::Style() {
+  TCreateParams params;
+  CreateParams(params);
+  return params.Style;
+}
+
 void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& hint) {
   SetCaption(hint);
   SetBounds(rect.left, rect.top, rect.Width(), rect.Height());

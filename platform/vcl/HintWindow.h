@@ -1,8 +1,13 @@
 // The hint window: a small top-level window without a parent that shows a text over
-// another control, placed in screen coordinates. It stays hidden until activated.
+// another control, placed in screen coordinates. It stays hidden until activated. Its
+// window styles come from CreateParams (the platform's give it a thin border, which the
+// stand-in records but does not draw).
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+// The thin-border window style.
+constexpr DWORD WS_BORDER = 0x00800000;
 
 class THintWindow : public TCustomControl {
  public:
@@ -12,8 +17,12 @@ class THintWindow : public TCustomControl {
   virtual void ActivateHint(const TRect& rect, const UnicodeString& hint);
   // Hides the window.
   void ReleaseHandle() { Hide(); }
+  // The window's styles, from CreateParams.
+  DWORD Style();
 
  protected:
+  // The platform's hint window: a popup window with a thin border.
+  virtual void CreateParams(TCreateParams& params);
   // The caption on the window's colour, two pixels in from the top-left corner.
   void Paint() override;
 };

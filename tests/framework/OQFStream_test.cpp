@@ -10,7 +10,7 @@
 #include "platform/host/Host.h"
 #include "tests/framework/test_files.h"
 #if COLLISIONS_FILE_CONTAINERS
-#include "framework/Zip_File.h"
+#include "tests/framework/zip_fixture.h"
 #endif
 
 namespace {
@@ -179,6 +179,33 @@ TEST(read_oqf_stream, TellsAMissingStreamFromAShortOne) {
     EXPECT_EQ(streams.opened, u"collision.xml");
   }
 }
+
+#if COLLISIONS_FILE_CONTAINERS
+TEST(FileOQFStreams, AStreamThatFailsItsChecksumOrDeclaresGigabytesIsUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.file("hostile.oqf");
+  // A few hundred bytes on disk; one stream declares 4 GiB, which is never reserved.
+  test::write_zip(path, {{"collision/bad-checksum.xml", "<Collision/>", std::nullopt, 0xDEADBEEFu},
+                         {"collision/huge.xml", "<Collision/>", 0xFFFFFFF0u},
+                         {"collision/short.xml", "<Collision/>", 100},
+                         {"collision/good.xml", "<Collision/>"}});
+  FileOQFReader reader(UnicodeString(folder.wfile("hostile.oqf")), u"collision/");
+  struct Row {
+    const char16_t* name;
+    OQFReadResult expected;
+  };
+  const Row rows[] = {{u"bad-checksum.xml", OQFReadResult::Unreadable},
+                      {u"huge.xml", OQFReadResult::Unreadable},
+                      {u"short.xml", OQFReadResult::Unreadable},
+                      {u"good.xml", OQFReadResult::Read}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(to_utf8(UnicodeString(row.name)));
+    std::string bytes = "old";
+    EXPECT_EQ(read_oqf_stream(reader, row.name, bytes), row.expected);
+    EXPECT_EQ(bytes, row.expected == OQFReadResult::Read ? "<Collision/>" : "old");
+  }
+}
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 TEST(write_oqf_stream, WritesNothingWhenTheStreamIsRefused) {
   ScriptedStreams refused;
