@@ -200,6 +200,22 @@ TEST_F(ResultsWindow, ThePluginNeverKeepsANodeThatThePruningFreed) {
   drawnSolidTriangles();  // draws the current row's solids, never a freed node's
 }
 
+TEST_F(ResultsWindow, APrunedNodeIsForgottenTheMomentItGoes) {
+  const std::set<Pair> contacts = addContacts();
+  window().updateResults();
+  node::Collision* doomed = nullptr;
+  for (node::Collision* c : collisions())
+    if (contacts.count({c->solid->id1, c->solid->id2}) != 0) doomed = c;
+  ASSERT_NE(doomed, nullptr);
+  selectRow(doomed->objectA);
+  test::waitForWorker();
+  window().removeCollisionsWithoutSolids();
+  // Before anything shows another row, neither the plug-in nor the grid holds it.
+  EXPECT_EQ(plugin_.currentNode, nullptr);
+  EXPECT_NE(grid().get_current_node(), doomed->objectA);
+  EXPECT_EQ(drawnSolidTriangles(), 0u);
+}
+
 TEST_F(ResultsWindow, ARebuildToNothingForgetsTheShownResultAndRestoresTheView) {
   rebuildAndFinish();
   selectRow(collisions().front());
