@@ -135,6 +135,8 @@ class TformResults : public vcl_qv::Window {
   // The workbook export (without or with a picture per collision) and the exports to
   // the sibling plug-ins, built with the exports.
   void exportToFile(const UnicodeString& proposedName, bool withImages);
+  // Fills the workbook's column order from the grid's shown columns in their order.
+  void prepareExportedColumnsOrder(bool withImages);
   void itemExportBcfOnClick(TObject* sender);
   void itemExportVitrailOnClick(TObject* sender);
   void itemExportToExcelWithoutImagesOnClick(TObject* sender);

@@ -99,6 +99,39 @@ TEST_F(ResultsWindow, ARebuildMakesBothTreesAndRunsTheWorker) {
   EXPECT_GT(drawnSolidTriangles(), 0u);
 }
 
+TEST_F(ResultsWindow, TheTimerFollowsTheRunningWorker) {
+  // A bigger building, so that the timer ticks while the worker still computes: the bar
+  // and the grid read the worker and the solids that it writes.
+  const ostrel::SampleBuilding big = ostrel::sample_building(ostrel::SampleOptions{200, 8});
+  host().load_model(big.model);
+  plugin_.on_model_load();
+  for (const auto& [a, b] : big.collisions) plugin_.collision.results.insert({a, b});
+  window().updateResults();
+  const int max = window().progressBar->Max();
+  ASSERT_EQ(max, static_cast<int>(plugin_.collision.results.size()));
+  int position = 0;
+  int ticksWhileRunning = 0;
+  while (solid::IntersectionThread::isRunning()) {
+    vcl_test::advance(500);
+    if (!window().Timer1->Enabled()) break;  // the worker ended between the test and the tick
+    ++ticksWhileRunning;
+    EXPECT_GE(window().progressBar->Position(), position);
+    EXPECT_LE(window().progressBar->Position(), max);
+    position = window().progressBar->Position();
+    EXPECT_TRUE(window().progressBar->Visible());
+    // A user looks at the volumes as they arrive.
+    for (node::Collision* c : collisions()) c->getVolume();
+    grid().Repaint();
+  }
+  EXPECT_GT(ticksWhileRunning, 0);
+  EXPECT_EQ(window().collisionsRoot.childCount, plugin_.collision.results.size());
+  finishWorker();
+  EXPECT_FALSE(window().Timer1->Enabled());
+  EXPECT_FALSE(window().progressBar->Visible());
+  EXPECT_EQ(window().progressBar->Position(), max);
+  for (node::Collision* c : collisions()) EXPECT_NE(c->solid->getHandle(), nullptr) << c->number;
+}
+
 TEST_F(ResultsWindow, PairsWithoutASolidLeaveTheTreeByCollisionOnly) {
   const std::set<Pair> contacts = addContacts();
   ASSERT_FALSE(contacts.empty());
