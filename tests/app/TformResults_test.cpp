@@ -240,12 +240,13 @@ TEST_F(ResultsWindow, APrunedNodeIsForgottenTheMomentItGoes) {
   for (node::Collision* c : collisions())
     if (contacts.count({c->solid->id1, c->solid->id2}) != 0) doomed = c;
   ASSERT_NE(doomed, nullptr);
+  const node::Object* shown = doomed->objectA;
   selectRow(doomed->objectA);
   test::waitForWorker();
   window().removeCollisionsWithoutSolids();
   // Before anything shows another row, neither the plug-in nor the grid holds it.
   EXPECT_EQ(plugin_.currentNode, nullptr);
-  EXPECT_NE(grid().get_current_node(), doomed->objectA);
+  EXPECT_NE(grid().get_current_node(), shown);
   EXPECT_EQ(drawnSolidTriangles(), 0u);
 }
 
