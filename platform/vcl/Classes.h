@@ -78,13 +78,22 @@ class TStrings : public TPersistent {
   const UnicodeString& Strings(int index) const { return (*this)[index]; }
   void SetStrings(int index, const UnicodeString& text) { (*this)[index] = text; }
   int Add(const UnicodeString& text);
-  void Clear() { items_.clear(); }
+  // Adds the text with an object stored beside it (not owned).
+  int AddObject(const UnicodeString& text, TObject* object);
+  // The object stored with the item at the index; null for none or outside the list.
+  TObject* Objects(int index) const;
+  void SetObjects(int index, TObject* object);
+  void Clear() {
+    items_.clear();
+    objects_.clear();
+  }
   void Delete(int index);
   int IndexOf(const UnicodeString& text) const;
   void Assign(TPersistent* source) override;
 
  private:
   std::vector<UnicodeString> items_;
+  std::vector<TObject*> objects_;
 };
 
 class TStringList : public TStrings {};
