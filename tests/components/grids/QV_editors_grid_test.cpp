@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "components/edits/QV_line_edit.h"
 #include "grid_fixture.h"
 #include "grid_test_editor.h"
 #include "platform/vcl/DateTime.h"
@@ -27,8 +28,8 @@ class EditorsGridTest : public GridFixture {
       if (d.Col == refused.first && d.Row == refused.second) d.AddStateFlag(GSF_NO_EDITOR);
     };
     eg->OnKeyPress = [this](TObject*, char16_t& key) { grid_keys.push_back(key); };
-    edit1 = new TestGridEdit(form);
-    edit2 = new TestGridEdit(form);
+    edit1 = new QV_line_edit(form);
+    edit2 = new QV_line_edit(form);
     eg->setColEditors(1, edit1);
     eg->setColEditors(2, edit2);
     menu = new TPopupMenu(form);
@@ -62,8 +63,8 @@ class EditorsGridTest : public GridFixture {
   }
 
   QV_editors_grid* eg = nullptr;
-  TestGridEdit* edit1 = nullptr;
-  TestGridEdit* edit2 = nullptr;
+  QV_line_edit* edit1 = nullptr;
+  QV_line_edit* edit2 = nullptr;
   TEdit* other = nullptr;
   TPopupMenu* menu = nullptr;
   std::pair<int, int> refused{-1, -1};
@@ -77,7 +78,8 @@ TEST_F(EditorsGridTest, EditorsAreAttachedHiddenInsideTheGridAndOutOfTheTabOrder
   EXPECT_FALSE(edit1->Visible());
   EXPECT_EQ(edit1->Parent(), eg);
   EXPECT_FALSE(edit1->TabStop());
-  EXPECT_FALSE(edit1->BorderSingle());
+  EXPECT_FALSE(edit1->Ctl3D());
+  EXPECT_TRUE(edit1->BorderSingle());
   EXPECT_EQ(edit1->gridCapability().grid, eg);
   EXPECT_EQ(eg->getActiveEditor(), nullptr);
   EXPECT_TRUE(eg->GetCellState(1, 1) & GSF_EDITOR);
@@ -162,6 +164,50 @@ TEST_F(EditorsGridTest, LiveTextIsShownWhileEditingAndDroppedAfterwards) {
   EXPECT_EQ(eg->GetCellText(1, 1), UnicodeString(u"b1"));
 }
 
+TEST_F(EditorsGridTest, EnterKeyOpensTheEditorAndAPolishLetterIsTypedIntoIt) {
+  go_to(1, 2);
+  key(VK_RETURN);
+  ASSERT_EQ(eg->getActiveEditor(), edit1);
+  EXPECT_EQ(edit1->Text(), UnicodeString(u"b2"));
+  key(VK_ESCAPE);
+  go_to(2, 2);
+  type(u"\u017c");
+  ASSERT_EQ(eg->getActiveEditor(), edit2);
+  EXPECT_EQ(edit2->Text(), UnicodeString(u"\u017c"));
+  type(u"\u00f3\u0142w");
+  EXPECT_EQ(eg->GetCellText(2, 2), UnicodeString(u"\u017c\u00f3\u0142w"));
+}
+
+TEST_F(EditorsGridTest, EscapeBringsBackTheCellTextAndMovesOn) {
+  std::vector<UnicodeString> left;
+  edit1->OnExit = [&](TObject*, bool&) { left.push_back(edit1->Text()); };
+  go_to(1, 2);
+  type(u"x");
+  EXPECT_EQ(edit1->Text(), UnicodeString(u"x"));
+  key(VK_ESCAPE);
+  EXPECT_EQ(left, (std::vector<UnicodeString>{u"b2"}));
+  EXPECT_TRUE(edit1->Aborted());
+  EXPECT_EQ(eg->Col(), 2);
+  // Enter commits what was typed; the line edit tells that the visit changed it.
+  go_to(1, 3);
+  type(u"y");
+  key(VK_RETURN);
+  EXPECT_EQ(left.back(), UnicodeString(u"y"));
+  EXPECT_TRUE(edit1->Modified());
+  EXPECT_FALSE(edit1->Aborted());
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_NE(form->ActiveControl(), other);
+}
+
+TEST_F(EditorsGridTest, TheEditorHasTheFlatLookOverTheCell) {
+  edit1->set_color(QV_COLOR_ACTV_BORDER, clRed);
+  go_to(1, 1);
+  type(u"\r");
+  const TRect cell = eg->CellRect(1, 1);
+  // The editor's frame lies on the cell's edge, one pixel outside the cell.
+  EXPECT_EQ(client_pixel(cell.left - 1, (cell.top + cell.bottom) / 2), ColorToRGB(clRed));
+}
+
 TEST_F(EditorsGridTest, LeavingKeysMoveOnToTheNextEditableCell) {
   struct Case {
     const char* name;
@@ -237,12 +283,14 @@ TEST_F(EditorsGridTest, SelectCellIsDisconnectedDuringTheWalkAndCalledOnceAfterw
 }
 
 TEST_F(EditorsGridTest, FocusLossRunsTheExitWithoutMoving) {
+  int exits = 0;
+  edit1->OnExit = [&](TObject*, bool&) { ++exits; };
   go_to(1, 2);
   type(u"\r");
   type(u"new");
   vcl_test::focus(other);
   vcl_test::pump();
-  EXPECT_EQ(edit1->exits, 1);
+  EXPECT_EQ(exits, 1);
   EXPECT_FALSE(edit1->Visible());
   EXPECT_FALSE(eg->EditorMode());
   EXPECT_EQ(control_menu(), menu);
@@ -264,9 +312,10 @@ TEST_F(EditorsGridTest, AClickOnTheGridFinishesTheEditAndSelectsTheCell) {
 }
 
 TEST_F(EditorsGridTest, AnEditorThatRefusesToLeaveBlocksPressesAndMoves) {
+  bool refuse_exit = true;
+  edit1->OnExit = [&](TObject*, bool& allow) { allow = !refuse_exit; };
   go_to(1, 1);
   type(u"\r");
-  edit1->refuse_exit = true;
   const TPoint p = centre(2, 3);
   vcl_test::click(eg, p.x, p.y);
   EXPECT_TRUE(edit1->Visible());
@@ -275,7 +324,7 @@ TEST_F(EditorsGridTest, AnEditorThatRefusesToLeaveBlocksPressesAndMoves) {
   eg->SetRow(4);
   EXPECT_EQ(eg->Row(), 1);
   EXPECT_FALSE(eg->CheckFinishEditing(edit1));
-  edit1->refuse_exit = false;
+  refuse_exit = false;
   EXPECT_TRUE(eg->CheckFinishEditing(edit1));
   EXPECT_FALSE(edit1->Visible());
   EXPECT_TRUE(eg->Focused());
@@ -375,7 +424,7 @@ TEST_F(EditorsGridTest, UnsupportedControlsAreRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(EditorsGridTest, AttachingOutsideTheColumnsDoesNothingAndReplacingDetaches) {
-  auto* third = new TestGridEdit(form);
+  auto* third = new QV_line_edit(form);
   eg->setColEditors(4, third);
   EXPECT_EQ(third->gridCapability().grid, nullptr);
   eg->setColEditors(1, third);
@@ -484,7 +533,7 @@ class RefusingGrid : public QV_editors_grid {
 
 TEST_F(EditorsGridTest, ACellRefusedByTheCellPipelineAnswersTrueWithoutShowing) {
   auto* g = make_grid<RefusingGrid>();
-  auto* e = new TestGridEdit(form);
+  auto* e = new QV_line_edit(form);
   g->setColEditors(2, e);
   EXPECT_TRUE(g->showEditor(2, 1));
   EXPECT_FALSE(e->Visible());

@@ -1,0 +1,31 @@
+// The rules that every house edit, combo box, date picker and list box repeats: the
+// walk to the next control of the form, focusing without complaint, the overwrite
+// mode's replacement of the character at the caret, and the one-pixel frame of the
+// flat look.
+#pragma once
+
+#include "platform/vcl/Controls.h"
+
+// The event by which an owner may refuse to let the focus leave a control.
+using TExpandEvent = std::function<void(TObject* sender, bool& allow)>;
+
+namespace edits_detail {
+
+// Gives the focus to the next control after `control` in its form's tab order, wrapping
+// from the last to the first: the first that is a tab stop and can take the focus
+// (visible and enabled up to the form). Nothing without a form or when no other
+// control qualifies.
+void select_next(TWinControl* control);
+// Asks the control's form to focus it when it can take the focus; otherwise nothing.
+void focus(TWinControl* control);
+// Overwrite mode: the key takes the place of the character at the caret `start`, and
+// of the whole selection of `length` characters from it. False, nothing changed, for
+// a control character, a caret at the end of the text, or a control character at the
+// caret; otherwise `text` is the new text and `caret` the place after the key.
+bool overwrite(UnicodeString& text, int start, int length, char16_t key, int& caret);
+// A one-pixel frame just inside `rect` as four solid strips; `rect` then shrinks by 1.
+void draw_frame(HDC dc, TRect& rect, TColor colour);
+// Fills the parts of `outer` that lie outside `inner` with the colour.
+void fill_outside(HDC dc, const TRect& outer, const TRect& inner, TColor colour);
+
+}  // namespace edits_detail
