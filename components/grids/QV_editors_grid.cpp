@@ -177,6 +177,8 @@ void QV_editors_grid::setEditorValues() {
       // Without AutoSelect the caret goes to the end of the text.
       if (auto* edit = dynamic_cast<TCustomEdit*>(control); edit != nullptr && !edit->AutoSelect())
         edit->SetSelStart(text.Length());
+      if (auto* combo = dynamic_cast<TComboBox*>(control); combo != nullptr && !combo->AutoSelect())
+        combo->SetSelStart(text.Length());
       break;
     }
     case GridEditorKind::DatePicker: {

@@ -3,9 +3,20 @@
 // with its in-cell editors.
 #include "tests/gallery/gallery.h"
 
+#include <cstdio>
+
+#include "components/edits/QV_combo.h"
+#include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "platform/vcl/PopupWindow.h"
 
 namespace {
+
+// Saves the form's window with the pop-up windows that drop out of it.
+void save_with_popups(TForm& form, const std::string& name) {
+  const std::string path = gallery::output_path(name);
+  if (!vcl_test::save_png_with_popups(&form, path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
 
 // A label and a control in one row of a gallery form.
 template <typename Control>
@@ -54,5 +65,74 @@ void line_edits() {
 }
 
 GALLERY_PAGE(line_edits)
+
+void fill_entities(QV_combo* combo) {
+  for (const char16_t* item : {u"IfcBeam", u"IfcColumn", u"IfcDoor", u"IfcSlab", u"IfcWall", u"IfcWallStandardCase",
+                               u"IfcWindow", u"Ściana działowa z płyt gipsowo-kartonowych na ruszcie stalowym"})
+    combo->Items()->Add(item);
+}
+
+void combo_boxes() {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 360, 300);
+  form.SetClientSize(350, 160);
+  form.SetCaption(u"Combo boxes");
+  auto* normal = row<QV_combo>(form, 10, u"editable");
+  fill_entities(normal);
+  normal->SetText(u"IfcWall");
+  auto* list = row<QV_combo>(form, 40, u"drop-down list");
+  list->SetStyle(TComboBoxStyle::csDropDownList);
+  fill_entities(list);
+  list->SetItemIndex(7);
+  auto* disabled = row<QV_combo>(form, 70, u"disabled");
+  fill_entities(disabled);
+  disabled->SetText(u"IfcSlab");
+  disabled->SetEnabled(false);
+  auto* dropped = row<QV_combo>(form, 100, u"dropped down");
+  fill_entities(dropped);
+  dropped->SetDropDownCount(6);
+  dropped->SetItemIndex(3);
+  auto* focused = row<QV_combo>(form, 130, u"focused");
+  focused->SetStyle(TComboBoxStyle::csDropDownList);
+  fill_entities(focused);
+  focused->SetItemIndex(1);
+  focused->set_color(QV_COLOR_ACTV_BKGR, 0xE0FFFF);
+  form.Show();
+  vcl_test::focus(focused);
+  gallery::save(&form, "combo_boxes", true);
+  vcl_test::focus(dropped);
+  dropped->SetDroppedDown(true);
+  const TRect item = dropped->ListRect();
+  // The pointer over the fifth item shows its highlight.
+  vcl_test::move(TPopupWindow::Shown()[0], 10, 4 * dropped->ItemHeight() + 3);
+  static_cast<void>(item);
+  save_with_popups(form, "combo_box_dropped");
+  dropped->SetDroppedDown(false);
+}
+
+GALLERY_PAGE(combo_boxes)
+
+void date_pickers() {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.SetClientSize(340, 100);
+  form.SetCaption(u"Date pickers");
+  auto* normal = row<QV_date_picker>(form, 10, u"normal", 120);
+  normal->SetDate(EncodeDate(2024, 3, 15));
+  auto* disabled = row<QV_date_picker>(form, 40, u"disabled", 120);
+  disabled->SetDate(EncodeDate(2024, 3, 15));
+  disabled->SetEnabled(false);
+  auto* dropped = row<QV_date_picker>(form, 70, u"dropped down", 120);
+  dropped->SetDate(EncodeDate(2024, 2, 29));
+  form.Show();
+  vcl_test::focus(normal);
+  gallery::save(&form, "date_pickers", true);
+  vcl_test::focus(dropped);
+  dropped->SetDroppedDown(true);
+  save_with_popups(form, "date_picker_dropped");
+  dropped->SetDroppedDown(false);
+}
+
+GALLERY_PAGE(date_pickers)
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "components/edits/edit_behaviour.h"
 
 #include "base/window_utils.h"
+#include "components/edits/QV_combo.h"
 #include "components/edits/QV_line_edit.h"
 #include "edit_fixture.h"
 
@@ -72,11 +73,15 @@ TEST_F(FormWideTest, TheInsertModeSwitchReachesEveryHouseEdit) {
   auto* panel = add<TCustomControl>(0, 30, 200, 60);
   auto* deep = new QV_line_edit(form);
   deep->SetParent(panel);
+  auto* combo = new QV_combo(form);
+  combo->SetParent(panel);
   set_insert_mode(form, false);
   EXPECT_FALSE(top->InsertMode());
   EXPECT_FALSE(deep->InsertMode());
+  EXPECT_FALSE(combo->InsertMode());
   set_insert_mode(form, true);
   EXPECT_TRUE(deep->InsertMode());
+  EXPECT_TRUE(combo->InsertMode());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "components/edits/QV_combo.h"
+#include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
 #include "grid_fixture.h"
 #include "grid_test_editor.h"
@@ -503,13 +505,65 @@ TEST_F(EditorsGridTest, TheWheelIsIgnoredWhileEditing) {
 }
 
 TEST_F(EditorsGridTest, DatePickerTakesTheTextAsADateOrToday) {
-  auto* picker = new TestGridEdit(form, GridEditorKind::DatePicker);
+  auto* picker = new QV_date_picker(form);
   eg->setColEditors(3, picker);
   go_to(3, 1);
   type(u"\r");
   ASSERT_EQ(eg->getActiveEditor(), picker);
   // "d1" is no date.
-  EXPECT_EQ(picker->editor_date, static_cast<double>(Date()));
+  EXPECT_EQ(picker->Date().Val, Date().Val);
+  key(VK_ESCAPE);
+  auto data = eg->OnCellData;
+  eg->OnCellData = [&, data](TObject* s, GridCellData& d) {
+    data(s, d);
+    if (d.Col == 3) d.Text = u"2024-02-29";
+  };
+  go_to(3, 2);
+  type(u"\r");
+  EXPECT_EQ(picker->Date().Val, EncodeDate(2024, 2, 29).Val);
+  // Up and Down change the date; they do not leave the picker.
+  key(VK_UP);
+  EXPECT_EQ(picker->Text(), UnicodeString(u"2025-02-28"));
+  EXPECT_EQ(eg->getActiveEditor(), picker);
+  EXPECT_EQ(eg->GetCellText(3, 2), UnicodeString(u"2025-02-28"));
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_TRUE(eg->Focused());
+}
+
+TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
+  auto* combo = new QV_combo(form);
+  for (const char16_t* item : {u"Any", u"Equal", u"NotEqual"}) combo->Items()->Add(item);
+  eg->SetLeft(20);
+  eg->setColEditors(3, combo);
+  EXPECT_EQ(combo->Parent(), form);
+  EXPECT_FALSE(combo->TabStop());
+  auto data = eg->OnCellData;
+  eg->OnCellData = [&, data](TObject* s, GridCellData& d) {
+    data(s, d);
+    if (d.Col == 3) d.Text = u"Equal";
+  };
+  go_to(3, 2);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  // The cell's rectangle grown by a pixel, moved from the grid's client area onto its
+  // parent; the field as high as that less the frame.
+  const TRect cell = eg->CellRect(3, 2);
+  EXPECT_EQ(combo->Left(), eg->Left() + cell.left);
+  EXPECT_EQ(combo->Top(), eg->Top() + cell.top);
+  EXPECT_EQ(combo->ComboHeight(), cell.Height() + 2 - 6);
+  EXPECT_EQ(combo->Height(), cell.Height() + 2);
+  key(VK_DOWN);
+  EXPECT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"NotEqual"));
+  // Enter leaves the editor for the grid, never for the form's next control.
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 3);
 }
 
 TEST_F(EditorsGridTest, MultiLineEditorsLoseTheirScrollBarsAndRecomputeTheirEditRectangle) {
