@@ -8,6 +8,8 @@
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_number_edit.h"
+#include "components/Tdlg_message.h"
 #include "platform/vcl/PopupWindow.h"
 
 namespace {
@@ -134,5 +136,42 @@ void date_pickers() {
 }
 
 GALLERY_PAGE(date_pickers)
+
+void number_edits() {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.SetClientSize(350, 130);
+  form.SetCaption(u"Number edits");
+  auto* normal = row<QV_number_edit>(form, 10, u"value", 120);
+  normal->set_char_range(u"0123456789-.");
+  normal->set_format(u"#,##0.00");
+  normal->set_value(1234567.891);
+  auto* focused = row<QV_number_edit>(form, 40, u"focused (raw)", 120);
+  focused->set_char_range(u"0123456789-.");
+  focused->set_format(u"#,##0.00");
+  focused->set_value(9876.5);
+  auto* disabled = row<QV_number_edit>(form, 70, u"disabled", 120);
+  disabled->set_value(42);
+  disabled->SetEnabled(false);
+  auto* refusing = row<QV_number_edit>(form, 100, u"max 100", 120);
+  refusing->setMax(100);
+  refusing->set_value(40);
+  form.Show();
+  vcl_test::focus(focused);
+  gallery::save(&form, "number_edits", true);
+  // A value over the maximum: the message, then the field back at the entry's value.
+  vcl_test::focus(refusing);
+  vcl_test::key(&form, 'A', ssCtrl);
+  vcl_test::type(&form, u"250");
+  vcl_script::queue_modal([](TCustomForm& dialog) {
+    gallery::save(&dialog, "number_edit_refusing_message", true);
+    vcl_test::click(dynamic_cast<Tdlg_message&>(dialog).buttons()[0]);
+  });
+  gallery::save(&form, "number_edit_refusing_typed", true);
+  vcl_test::key(&form, VK_TAB);
+  gallery::save(&form, "number_edit_refusing_after", true);
+}
+
+GALLERY_PAGE(number_edits)
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_number_edit.h"
 #include "grid_fixture.h"
 #include "grid_test_editor.h"
 #include "platform/vcl/DateTime.h"
@@ -529,6 +530,34 @@ TEST_F(EditorsGridTest, DatePickerTakesTheTextAsADateOrToday) {
   key(VK_RETURN);
   EXPECT_EQ(eg->getActiveEditor(), nullptr);
   EXPECT_TRUE(eg->Focused());
+}
+
+TEST_F(EditorsGridTest, ANumberEditRefusingItsValueKeepsTheGridInTheCell) {
+  auto* number = new QV_number_edit(form);
+  number->setMax(10);
+  eg->setColEditors(3, number);
+  go_to(3, 1);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), number);
+  // The cell's text is no number: the edit shows what its range holds of it.
+  EXPECT_EQ(number->Text(), UnicodeString(u"1"));
+  key('A', ssCtrl);
+  type(u"99");
+  key(VK_RETURN);
+  // The message box answered; the editor stays over its cell with the entry's value.
+  EXPECT_EQ(vcl_script::modal_log().size(), 1u);
+  EXPECT_EQ(eg->getActiveEditor(), number);
+  EXPECT_TRUE(number->Focused());
+  EXPECT_EQ(number->Text(), UnicodeString(u"1"));
+  EXPECT_TRUE(eg->EditorMode());
+  EXPECT_EQ(eg->Col(), 3);
+  key('A', ssCtrl);
+  type(u"7");
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(number->Value(), 7);
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 2);
 }
 
 TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
