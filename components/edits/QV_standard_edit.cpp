@@ -41,17 +41,7 @@ void QV_standard_edit::set_show_button(bool show) {
 
 bool QV_standard_edit::get_show_button() const { return button_->Visible(); }
 
-void QV_standard_edit::Update() {
-  if (ParentColor()) {
-    if (Font()->Color() != ColorNormFrgr()) Font()->SetColor(ColorNormFrgr());
-  } else {
-    const TColor text = has_focus_ ? ColorActvFrgr() : ColorNormFrgr();
-    const TColor face = has_focus_ ? ColorActvBkgr() : ColorNormBkgr();
-    if (Font()->Color() != text) Font()->SetColor(text);
-    if (Color() != face) SetColor(face);
-  }
-  Invalidate();
-}
+void QV_standard_edit::Update() { edits_detail::apply_colours(this, colors_, has_focus_, ParentColor()); }
 
 void QV_standard_edit::draw_border(HDC dc, TRect& rect) {
   if (Ctl3D() || !BorderSingle()) return;

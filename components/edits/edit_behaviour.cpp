@@ -25,6 +25,18 @@ bool overwrite(UnicodeString& text, int start, int length, char16_t key, int& ca
   return true;
 }
 
+void apply_colours(TControl* control, const TColor* colours, bool focused, bool parent_colour) {
+  if (parent_colour) {
+    if (control->Font()->Color() != colours[0]) control->Font()->SetColor(colours[0]);
+  } else {
+    const TColor text = colours[focused ? 2 : 0];
+    const TColor face = colours[focused ? 3 : 1];
+    if (control->Font()->Color() != text) control->Font()->SetColor(text);
+    if (control->Color() != face) control->SetColor(face);
+  }
+  control->Invalidate();
+}
+
 void draw_frame(HDC dc, TRect& rect, TColor colour) {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
   const RECT strips[] = {{rect.left, rect.top, rect.right, rect.top + 1},

@@ -23,6 +23,10 @@ void focus(TWinControl* control);
 // a control character, a caret at the end of the text, or a control character at the
 // caret; otherwise `text` is the new text and `caret` the place after the key.
 bool overwrite(UnicodeString& text, int start, int length, char16_t key, int& caret);
+// The colour rule of the house edits: the text and face colours of the active pair
+// (indexes 2 and 3) while focused, else of the normal pair (0 and 1), each set only
+// when it differs; with `parent_colour` only the text colour changes, to the normal one.
+void apply_colours(TControl* control, const TColor* colours, bool focused, bool parent_colour);
 // A one-pixel frame just inside `rect` as four solid strips; `rect` then shrinks by 1.
 void draw_frame(HDC dc, TRect& rect, TColor colour);
 // Fills the parts of `outer` that lie outside `inner` with the colour.

@@ -3,11 +3,14 @@
 // with its in-cell editors.
 #include "tests/gallery/gallery.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_multi_edit.h"
+#include "components/grids/QV_editors_grid.h"
 #include "components/edits/QV_number_edit.h"
 #include "components/Tdlg_message.h"
 #include "platform/vcl/PopupWindow.h"
@@ -173,5 +176,112 @@ void number_edits() {
 }
 
 GALLERY_PAGE(number_edits)
+
+void multi_edits() {
+  TForm form(nullptr);
+  form.SetClientSize(520, 230);
+  form.SetCaption(u"Multi-line edits");
+  const UnicodeString text = u"Ściana działowa\r\nz płyt gipsowo-kartonowych na ruszcie stalowym, dwustronnie opłytowana";
+  auto add = [&](int x, int y, const char16_t* label) {
+    auto* caption = new TLabel(&form);
+    caption->SetParent(&form);
+    caption->SetBounds(x, y, 160, 13);
+    caption->SetCaption(label);
+    auto* memo = new QV_multi_edit(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(x, y + 16, 160, 80);
+    memo->SetText(text);
+    return memo;
+  };
+  add(10, 10, u"normal");
+  auto* focused = add(180, 10, u"focused");
+  focused->set_color(QV_COLOR_ACTV_BKGR, 0xE0FFFF);
+  auto* disabled = add(350, 10, u"disabled");
+  disabled->SetEnabled(false);
+  auto* button = add(10, 120, u"flat with its button");
+  button->SetCtl3D(false);
+  button->set_show_button(true);
+  auto* scroll = add(180, 120, u"scroll bar");
+  scroll->SetScrollBars(TScrollStyle::ssVertical);
+  scroll->SetText(text + u"\r\n" + text + u"\r\n" + text);
+  auto* folded = add(350, 120, u"line breaks folded");
+  folded->set_flush_ret(true);
+  form.Show();
+  vcl_test::focus(focused);
+  focused->SetSelStart(7);
+  focused->SetSelLength(20);
+  gallery::save(&form, "multi_edits", true);
+}
+
+GALLERY_PAGE(multi_edits)
+
+// The editors grid with a house editor open in each of its kinds of columns.
+void editors_grid() {
+  QV_FONT fonts[kDefaultFontCount];
+  TEXT_ELEM elems[kDefaultTextElemCount];
+  for (int i = 0; i < kDefaultFontCount; ++i) init_qv_font(fonts[i], DefaultFontsElems[i]);
+  std::copy(DefaultTextElems, DefaultTextElems + kDefaultTextElemCount, elems);
+  {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 560, 300);
+    form.SetClientSize(540, 190);
+    form.SetCaption(u"Editors grid");
+    auto* grid = new QV_editors_grid(&form);
+    grid->SetParent(&form);
+    grid->setFontTable(fonts);
+    grid->setTextElemTable(elems);
+    grid->SetColCount(5);
+    grid->SetRowCount(6);
+    grid->SetBounds(10, 10, 522, 170);
+    for (int c = 1; c < 5; ++c) grid->SetColWidths(c, 120);
+    grid->SetOptions(grid->Options() | goEditing);
+    const char16_t* names[] = {u"", u"Name", u"Entity", u"Date", u"Description"};
+    grid->OnCellData = [&](TObject*, GridCellData& d) {
+      if (d.Row == 0) d.Text = names[d.Col];
+      else if (d.Col == 0) d.Text = UnicodeString(d.Row);
+      else if (d.Col == 1) d.Text = UnicodeString(u"Ściana ") + UnicodeString(d.Row);
+      else if (d.Col == 2) d.Text = d.Row % 2 ? u"IfcWall" : u"IfcSlab";
+      else if (d.Col == 3) d.Text = u"2024-03-1" + UnicodeString(d.Row);
+      else d.Text = u"Zażółć gęślą jaźń";
+    };
+    auto* name = new QV_line_edit(&form);
+    auto* entity = new QV_combo(&form);
+    fill_entities(entity);
+    auto* date = new QV_date_picker(&form);
+    auto* description = new QV_multi_edit(&form);
+    grid->setColEditors(1, name);
+    grid->setColEditors(2, entity);
+    grid->setColEditors(3, date);
+    grid->setColEditors(4, description);
+    grid->UpdateView();
+    form.Show();
+    vcl_test::focus(grid);
+    grid->SetCol(1);
+    grid->SetRow(2);
+    auto key = [&](WORD vk) {
+      vcl_test::key(&form, vk);
+      vcl_test::pump();
+    };
+    vcl_test::type(&form, u"Strop");
+    gallery::save(&form, "editors_grid_line_edit", true);
+    key(VK_TAB);
+    key(VK_RETURN);
+    key(VK_F4);
+    save_with_popups(form, "editors_grid_combo");
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    grid->SetCol(4);
+    grid->SetRow(3);
+    key(VK_RETURN);
+    key(VK_END);
+    vcl_test::key(&form, VK_RETURN, ssCtrl);
+    vcl_test::type(&form, u"druga linia opisu");
+    gallery::save(&form, "editors_grid_multi_edit", true);
+    key(VK_ESCAPE);
+  }
+  for (QV_FONT& f : fonts) free_qv_font(f);
+}
+
+GALLERY_PAGE(editors_grid)
 
 }  // namespace

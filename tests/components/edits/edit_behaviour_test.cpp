@@ -3,6 +3,7 @@
 #include "base/window_utils.h"
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_multi_edit.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -75,10 +76,12 @@ TEST_F(FormWideTest, TheInsertModeSwitchReachesEveryHouseEdit) {
   deep->SetParent(panel);
   auto* combo = new QV_combo(form);
   combo->SetParent(panel);
+  auto* memo = add<QV_multi_edit>(0, 100);
   set_insert_mode(form, false);
   EXPECT_FALSE(top->InsertMode());
   EXPECT_FALSE(deep->InsertMode());
   EXPECT_FALSE(combo->InsertMode());
+  EXPECT_FALSE(memo->InsertMode());
   set_insert_mode(form, true);
   EXPECT_TRUE(deep->InsertMode());
   EXPECT_TRUE(combo->InsertMode());

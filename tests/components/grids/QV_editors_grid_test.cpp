@@ -7,12 +7,14 @@
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_multi_edit.h"
 #include "components/edits/QV_number_edit.h"
 #include "grid_fixture.h"
 #include "grid_test_editor.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/control_messages.h"
 
 namespace {
 
@@ -595,13 +597,35 @@ TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
   EXPECT_EQ(eg->Row(), 3);
 }
 
-TEST_F(EditorsGridTest, MultiLineEditorsLoseTheirScrollBarsAndRecomputeTheirEditRectangle) {
-  auto* memo = new TestGridEdit(form, GridEditorKind::MultiEdit);
+TEST_F(EditorsGridTest, AMultiLineEditorGrowsItsRowAndHandsOnlyCtrlArrowsToTheGrid) {
+  auto* memo = new QV_multi_edit(form);
+  memo->SetScrollBars(TScrollStyle::ssVertical);
   eg->setColEditors(3, memo);
-  EXPECT_TRUE(memo->scroll_bars_removed);
-  go_to(3, 1);
+  EXPECT_EQ(memo->ScrollBars(), TScrollStyle::ssNone);
+  EXPECT_FALSE(memo->Ctl3D());
+  eg->setAutoRowHeight(true);
+  go_to(3, 2);
   type(u"\r");
-  EXPECT_GE(memo->edit_rect_updates, 1);
+  ASSERT_EQ(eg->getActiveEditor(), memo);
+  // The editor asks for every key, so that Tab and Enter reach it.
+  EXPECT_TRUE(memo->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  // The formatting rectangle lies inside the editor.
+  EXPECT_LE(memo->FormatRect().right, memo->Width());
+  const int before = eg->RowHeights(2);
+  key(VK_END);
+  key(VK_RETURN, ssCtrl);
+  type(u"second line");
+  key(VK_RETURN, ssCtrl);
+  type(u"third line");
+  EXPECT_GT(eg->RowHeights(2), before);
+  EXPECT_EQ(memo->Height(), eg->CellRect(3, 2).Height() + 2);
+  // A plain Up moves the caret within the text; Ctrl+Up leaves for the row above.
+  key(VK_UP);
+  EXPECT_EQ(eg->getActiveEditor(), memo);
+  key(VK_UP, ssCtrl);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Row(), 1);
+  EXPECT_EQ(eg->Col(), 3);
 }
 
 // A grid that refuses one column's cells, as the column grid does for hidden columns.
