@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_list_box.h"
 #include "components/edits/QV_multi_edit.h"
 #include "components/grids/QV_editors_grid.h"
 #include "components/edits/QV_number_edit.h"
@@ -283,5 +285,42 @@ void editors_grid() {
 }
 
 GALLERY_PAGE(editors_grid)
+
+void list_boxes() {
+  TForm form(nullptr);
+  form.SetClientSize(500, 140);
+  form.SetCaption(u"List boxes");
+  auto add = [&](int x, const char16_t* label) {
+    auto* caption = new TLabel(&form);
+    caption->SetParent(&form);
+    caption->SetBounds(x, 10, 110, 13);
+    caption->SetCaption(label);
+    auto* list = new QV_list_box(&form);
+    list->SetParent(&form);
+    list->SetBounds(x, 26, 110, 100);
+    for (const char16_t* item : {u"Ściana", u"Strop", u"Słup", u"Belka", u"Drzwi", u"Okno", u"Schody", u"Dach"})
+      list->Items()->Add(item);
+    return list;
+  };
+  auto* normal = add(10, u"normal");
+  normal->SetItemIndex(1);
+  auto* focused = add(130, u"focused");
+  focused->set_color(QV_COLOR_ACTV_BKGR, 0xE0FFFF);
+  focused->SetItemIndex(2);
+  auto* disabled = add(250, u"disabled");
+  disabled->SetEnabled(false);
+  auto* virtual_list = add(370, u"virtual, 10000");
+  virtual_list->set_virtual(true);
+  virtual_list->set_count(10000);
+  virtual_list->OnGetData = [](QV_list_box*, int index, int, AnsiString& text, TColor*) {
+    text = AnsiString(("pozycja " + std::to_string(index + 1)).c_str());
+  };
+  virtual_list->SetTopIndex(9995);
+  form.Show();
+  vcl_test::focus(focused);
+  gallery::save(&form, "list_boxes", true);
+}
+
+GALLERY_PAGE(list_boxes)
 
 }  // namespace
