@@ -78,6 +78,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  if (dynamic_cast<TWinControl*>(this) != nullptr) Perform(WM_WINDOWPOSCHANGED, 0, 0);
   if (resized) {
     if (auto* self = dynamic_cast<TWinControl*>(this)) {
       self->AnchorChildren(ClientWidth() - old_client_w, ClientHeight() - old_client_h);

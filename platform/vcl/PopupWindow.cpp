@@ -23,6 +23,14 @@ TPopupWindow::~TPopupWindow() { std::erase(shown_popups(), this); }
 
 const std::vector<TPopupWindow*>& TPopupWindow::Shown() { return shown_popups(); }
 
+void TPopupWindow::CreateParams(TCreateParams& params) { params.Style = DWORD{WS_POPUP} | DWORD{WS_BORDER}; }
+
+TCreateParams TPopupWindow::WindowParams() {
+  TCreateParams params;
+  CreateParams(params);
+  return params;
+}
+
 void TPopupWindow::SetParent(TWinControl* parent) {
   if (popup_parent_ == parent) return;
   if (popup_parent_ != nullptr) popup_parent_->RemoveFreeNotification(this);

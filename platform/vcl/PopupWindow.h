@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 
 class TPopupWindow : public TCustomControl {
  public:
@@ -28,8 +28,12 @@ class TPopupWindow : public TCustomControl {
 
   // The shown pop-up windows, topmost first.
   static const std::vector<TPopupWindow*>& Shown();
+  // The window's styles and extended styles as CreateParams gives them.
+  TCreateParams WindowParams();
 
  protected:
+  // A pop-up window with a border.
+  virtual void CreateParams(TCreateParams& params);
   void VisibleChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
   // The frame outside the client area, then Paint in client coordinates.

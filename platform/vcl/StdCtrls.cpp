@@ -389,7 +389,7 @@ void TCustomEdit::SetTypedText(const UnicodeString& text, const TEditSelection& 
     throw;
   }
   typing_ = false;
-  selection_ = selection;
+  // A change handler may have placed the selection itself (a completion, say).
   selection_.Clamp(Text().Length());
   Invalidate();
 }

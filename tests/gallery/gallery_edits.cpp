@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "components/edits/QV_combo.h"
+#include "components/edits/QV_combo_edit.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
 #include "components/edits/QV_list_box.h"
@@ -15,6 +17,7 @@
 #include "components/grids/QV_editors_grid.h"
 #include "components/edits/QV_number_edit.h"
 #include "components/Tdlg_message.h"
+#include "platform/win/codepage.h"
 #include "platform/vcl/PopupWindow.h"
 
 namespace {
@@ -322,5 +325,52 @@ void list_boxes() {
 }
 
 GALLERY_PAGE(list_boxes)
+
+void combo_edits() {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 420, 300);
+  form.SetClientSize(400, 110);
+  form.SetCaption(u"Combo edits");
+  auto* normal = row<QV_combo_edit>(form, 10, u"with its button", 220);
+  normal->SetWantReturns(false);
+  normal->set_show_button(true);
+  normal->SetText(u"IfcWall");
+  auto* disabled = row<QV_combo_edit>(form, 40, u"disabled", 220);
+  disabled->set_show_button(true);
+  disabled->SetText(u"IfcSlab");
+  disabled->SetEnabled(false);
+  auto* dropped = row<QV_combo_edit>(form, 70, u"dropped down", 220);
+  dropped->SetWantReturns(false);
+  dropped->set_show_button(true);
+  QV_list_box* list = dropped->ListBox();
+  list->set_col_widths({50, 70});
+  const char16_t* rows[][2] = {{u"IfcWall", u"ściana"},
+                               {u"IfcWallStandardCase", u"ściana"},
+                               {u"IfcSlab", u"strop"},
+                               {u"IfcCovering", u"okładzina ścienna lub sufitowa, wykończenie"},
+                               {u"IfcDoor", u"drzwi"}};
+  // A virtual list: both columns come from the owner.
+  std::vector<std::string> texts[2];
+  for (const auto& r : rows)
+    for (int c = 0; c < 2; ++c) texts[c].push_back(win::wide_to_ansi(r[c]));
+  list->set_virtual(true);
+  list->set_count(5);
+  list->OnGetData = [texts](QV_list_box*, int index, int column, AnsiString& text, TColor* colour) {
+    text = AnsiString(texts[column > 0 ? 1 : 0][static_cast<std::size_t>(index)]);
+    if (colour != nullptr && index == 3) *colour = 0xD0F0FF;  // a row of its own colour
+  };
+  form.Show();
+  vcl_test::focus(normal);
+  gallery::save(&form, "combo_edits", true);
+  vcl_test::focus(dropped);
+  vcl_test::key(&form, 'I', ssShift);
+  vcl_test::key(&form, VK_F4);
+  vcl_test::key(&form, VK_DOWN);
+  vcl_test::key(&form, VK_DOWN);
+  save_with_popups(form, "combo_edit_dropped");
+  dropped->setDroppedDown(false);
+}
+
+GALLERY_PAGE(combo_edits)
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/edits/QV_combo.h"
+#include "components/edits/QV_combo_edit.h"
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
 #include "components/edits/QV_multi_edit.h"
@@ -560,6 +561,41 @@ TEST_F(EditorsGridTest, ANumberEditRefusingItsValueKeepsTheGridInTheCell) {
   EXPECT_EQ(number->Value(), 7);
   EXPECT_EQ(eg->Col(), 1);
   EXPECT_EQ(eg->Row(), 2);
+}
+
+TEST_F(EditorsGridTest, AComboEditPickHandsTheFocusBackToTheGrid) {
+  auto* combo = new QV_combo_edit(form);
+  combo->set_show_button(true);
+  combo->setExitAfterCloseUp(true);
+  for (const char16_t* item : {u"IfcWall", u"IfcSlab", u"IfcDoor"}) combo->ListBox()->Items()->Add(item);
+  std::vector<UnicodeString> left;
+  combo->OnExit = [&](TObject*, bool&) { left.push_back(combo->Text()); };
+  eg->setColEditors(3, combo);
+  go_to(3, 1);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  key(VK_DOWN);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  // The grid has the focus, the edit's exit ran, and the grid moved on as after Enter.
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(left, (std::vector<UnicodeString>{u"IfcSlab"}));
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 2);
+  // A click on an item does the same, and stays on the cell.
+  go_to(3, 2);
+  type(u"\r");
+  key(VK_F4);
+  const TRect row = combo->ListBox()->ItemRect(2);
+  vcl_test::click(combo->ListBox(), row.left + 5, row.top + 3);
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(left.back(), UnicodeString(u"IfcDoor"));
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Col(), 3);
 }
 
 TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
