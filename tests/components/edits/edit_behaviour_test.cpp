@@ -1,6 +1,7 @@
 #include "components/edits/edit_behaviour.h"
 
 #include "base/window_utils.h"
+#include "components/TSizeForm.h"
 #include "components/edits/QV_combo.h"
 #include "components/edits/QV_line_edit.h"
 #include "components/edits/QV_multi_edit.h"
@@ -85,6 +86,39 @@ TEST_F(FormWideTest, TheInsertModeSwitchReachesEveryHouseEdit) {
   set_insert_mode(form, true);
   EXPECT_TRUE(deep->InsertMode());
   EXPECT_TRUE(combo->InsertMode());
+}
+
+// A dialog of the library with its edits, built in its constructor.
+class EditsDialog : public TSizeForm {
+ public:
+  EditsDialog() : TSizeForm(true) {
+    line = new QV_line_edit(this);
+    line->SetParent(this);
+    memo = new QV_multi_edit(this);
+    memo->SetParent(this);
+    combo = new QV_combo(this);
+    combo->SetParent(this);
+  }
+  QV_line_edit* line;
+  QV_multi_edit* memo;
+  QV_combo* combo;
+};
+
+TEST_F(FormWideTest, ANewSizeableFormGivesItsEditsTheApplicationsMode) {
+  Application->OnMessage = [](MSG& message, bool& handled) {
+    if (message.message != WM_QV_INSERT_MODE_QUERY) return;
+    message.lParam = 0;  // overwrite
+    handled = true;
+  };
+  EditsDialog* dialog = CreateForm<EditsDialog>();
+  EXPECT_FALSE(dialog->line->InsertMode());
+  EXPECT_FALSE(dialog->memo->InsertMode());
+  EXPECT_FALSE(dialog->combo->InsertMode());
+  delete dialog;
+  Application->OnMessage = nullptr;
+  dialog = CreateForm<EditsDialog>();
+  EXPECT_TRUE(dialog->line->InsertMode());
+  delete dialog;
 }
 
 }  // namespace
