@@ -11,9 +11,7 @@ QV_combo::~QV_combo() {
 }
 
 void QV_combo::set_color(int index, TColor colour) {
-  if (index < 0 || index >= 4) return;
-  colors_[index] = colour;
-  Invalidate();
+  if (store_color(index, colour, 4)) Invalidate();
 }
 
 void QV_combo::set_combo_height(int height) {

@@ -9,16 +9,12 @@
 #include "components/edits/QV_standard_edit.h"
 #include "platform/vcl/StdCtrls.h"
 
-class QV_combo : public TComboBox, public QV_grid_editor, public QV_insert_mode_target {
+class QV_combo : public TComboBox, public QV_edit_colors, public QV_grid_editor, public QV_insert_mode_target {
  public:
   explicit QV_combo(TComponent* owner);
   // Leaves the grid it edits for.
   ~QV_combo() override;
 
-  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
-  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
-  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
-  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
   // Stores the colour of that index (0 to 3); it shows at the next entry or exit.
   void set_color(int index, TColor colour);
   bool InsertMode() const { return insert_mode_; }
@@ -48,7 +44,6 @@ class QV_combo : public TComboBox, public QV_grid_editor, public QV_insert_mode_
   void KeyPress(char16_t& key) override;
 
  private:
-  TColor colors_[4] = {clWindowText, clWindow, clWindowText, clWindow};
   bool insert_mode_ = true;
   int combo_height_ = 15;
   UnicodeString saved_text_;

@@ -13,9 +13,7 @@ QV_date_picker::~QV_date_picker() {
 }
 
 void QV_date_picker::set_color(int index, TColor colour) {
-  if (index < 0 || index >= 4) return;
-  colors_[index] = colour;
-  Invalidate();
+  if (store_color(index, colour, 4)) Invalidate();
 }
 
 void QV_date_picker::set_combo_height(int height) {

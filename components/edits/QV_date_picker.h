@@ -6,16 +6,12 @@
 #include "components/edits/QV_standard_edit.h"
 #include "platform/vcl/DateTimePicker.h"
 
-class QV_date_picker : public TDateTimePicker, public QV_grid_editor {
+class QV_date_picker : public TDateTimePicker, public QV_edit_colors, public QV_grid_editor {
  public:
   explicit QV_date_picker(TComponent* owner);
   // Leaves the grid it edits for.
   ~QV_date_picker() override;
 
-  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
-  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
-  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
-  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
   // Stores the colour of that index (0 to 3); it shows at the next entry or exit.
   void set_color(int index, TColor colour);
   // Stored only: typing into a date picker knows no overwrite mode, and the form-wide
@@ -44,7 +40,6 @@ class QV_date_picker : public TDateTimePicker, public QV_grid_editor {
   void KeyPress(char16_t& key) override;
 
  private:
-  TColor colors_[4] = {clWindowText, clWindow, clWindowText, clWindow};
   bool insert_mode_ = true;
   int combo_height_ = 15;
   bool aborted_ = false;

@@ -18,9 +18,7 @@ bool g_top_index_busy = false;
 QV_list_box::QV_list_box(TComponent* owner) : TCustomListBox(owner) { RecreateWnd(); }
 
 void QV_list_box::set_color(int index, TColor colour) {
-  if (index < 0 || index >= 4) return;
-  colors_[index] = colour;
-  Update();
+  if (store_color(index, colour, 4)) Update();
 }
 
 void QV_list_box::Update() { edits_detail::apply_colours(this, colors_, has_focus_, false); }

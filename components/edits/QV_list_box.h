@@ -18,14 +18,11 @@ using TGetDataEvent = std::function<void(QV_list_box* list, int index, int colum
 // The first visible item changed from `old_index` to `new_index`.
 using TTopIndexChanged = std::function<void(TObject* sender, int old_index, int new_index)>;
 
-class QV_list_box : public TCustomListBox {
+class QV_list_box : public TCustomListBox, public QV_edit_colors {
  public:
   explicit QV_list_box(TComponent* owner);
 
-  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
-  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
-  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
-  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
+  // Stores the colour of that index (0 to 3) and shows the colours again.
   void set_color(int index, TColor colour);
   // In virtual mode the stored count, otherwise the number of strings.
   int get_count();
@@ -63,7 +60,6 @@ class QV_list_box : public TCustomListBox {
   void top_index_step();
   LRESULT text_request(UINT message, int index, LPARAM buffer);
 
-  TColor colors_[4] = {clWindowText, clWindow, clWindowText, clWindow};
   int count_ = 0;
   bool virtual_ = false;
   bool has_focus_ = false;

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Width of the edit's button in pixels.
-constexpr int kButtonWidth = 18;
-
 // Runs `step` with the edit's exit event switched off.
 template <typename Step>
 void without_exit_event(TExpandEvent& event, Step step) {
@@ -24,14 +21,7 @@ void without_exit_event(TExpandEvent& event, Step step) {
 }  // namespace
 
 QV_multi_edit::QV_multi_edit(TComponent* owner)
-    : TCustomMemo(owner),
-      colors_{clWindowText, clWindow, clWindowText, clWindow, clSystemColor | COLOR_3DDKSHADOW,
-              clSystemColor | COLOR_3DDKSHADOW},
-      capability_(this) {
-  button_ = new QV_edit_button(this);
-  button_->SetWidth(kButtonWidth);
-  button_->Hide();
-}
+    : TCustomMemo(owner), button_(edits_detail::make_edit_button(this)), capability_(this) {}
 
 QV_multi_edit::~QV_multi_edit() {
   if (capability_.grid != nullptr) capability_.grid->RemoveEditor(this);
@@ -39,9 +29,7 @@ QV_multi_edit::~QV_multi_edit() {
 }
 
 void QV_multi_edit::set_color(int index, TColor colour) {
-  if (index < 0 || index >= 6) return;
-  colors_[index] = colour;
-  Update();
+  if (store_color(index, colour, 6)) Update();
 }
 
 void QV_multi_edit::set_show_button(bool show) {

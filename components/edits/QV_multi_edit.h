@@ -10,16 +10,12 @@
 #include "components/edits/QV_standard_edit.h"
 #include "platform/vcl/Memo.h"
 
-class QV_multi_edit : public TCustomMemo, public QV_grid_editor, public QV_insert_mode_target {
+class QV_multi_edit : public TCustomMemo, public QV_edit_colors, public QV_grid_editor, public QV_insert_mode_target {
  public:
   explicit QV_multi_edit(TComponent* owner);
   // Leaves the grid it edits for, then frees the button.
   ~QV_multi_edit() override;
 
-  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
-  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
-  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
-  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
   TColor ColorNormBorder() const { return colors_[QV_COLOR_NORM_BORDER]; }
   TColor ColorActvBorder() const { return colors_[QV_COLOR_ACTV_BORDER]; }
   void set_color(int index, TColor colour);
@@ -73,7 +69,6 @@ class QV_multi_edit : public TCustomMemo, public QV_grid_editor, public QV_inser
   void Change() override;
 
  private:
-  TColor colors_[6];
   bool insert_mode_ = true;
   bool aborted_ = false;
   bool default_popup_ = false;

@@ -5,22 +5,8 @@
 #include "components/grids/QV_editors_grid.h"
 #include "platform/win/control_messages.h"
 
-namespace {
-
-// Width of the edit's button in pixels.
-constexpr int kButtonWidth = 18;
-
-}  // namespace
-
 QV_standard_edit::QV_standard_edit(TComponent* owner)
-    : TCustomEdit(owner),
-      colors_{clWindowText, clWindow, clWindowText, clWindow, clSystemColor | COLOR_3DDKSHADOW,
-              clSystemColor | COLOR_3DDKSHADOW},
-      capability_(this) {
-  button_ = new QV_edit_button(this);
-  button_->SetWidth(kButtonWidth);
-  button_->Hide();
-}
+    : TCustomEdit(owner), button_(edits_detail::make_edit_button(this)), capability_(this) {}
 
 QV_standard_edit::~QV_standard_edit() {
   if (capability_.grid != nullptr) capability_.grid->RemoveEditor(this);
@@ -28,9 +14,7 @@ QV_standard_edit::~QV_standard_edit() {
 }
 
 void QV_standard_edit::set_color(int index, TColor colour) {
-  if (index < 0 || index >= 6) return;
-  colors_[index] = colour;
-  Update();
+  if (store_color(index, colour, 6)) Update();
 }
 
 void QV_standard_edit::set_show_button(bool show) {

@@ -12,27 +12,16 @@
 #include "components/grids/QV_grid_capability.h"
 #include "platform/vcl/StdCtrls.h"
 
-// Indexes of the colours of the house edits, combo boxes, date pickers and list boxes.
-enum QV_EDIT_COLOR : int {
-  QV_COLOR_NORM_FRGR = 0,
-  QV_COLOR_NORM_BKGR = 1,
-  QV_COLOR_ACTV_FRGR = 2,
-  QV_COLOR_ACTV_BKGR = 3,
-  QV_COLOR_NORM_BORDER = 4,
-  QV_COLOR_ACTV_BORDER = 5,
-};
-
-class QV_standard_edit : public TCustomEdit, public QV_grid_editor, public QV_insert_mode_target {
+class QV_standard_edit : public TCustomEdit,
+                         public QV_edit_colors,
+                         public QV_grid_editor,
+                         public QV_insert_mode_target {
  public:
   explicit QV_standard_edit(TComponent* owner);
   // Leaves the grid it edits for, then frees the button.
   ~QV_standard_edit() override;
 
   // ---- Published properties ----------------------------------------------------------------
-  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
-  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
-  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
-  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
   TColor ColorNormBorder() const { return colors_[QV_COLOR_NORM_BORDER]; }
   TColor ColorActvBorder() const { return colors_[QV_COLOR_ACTV_BORDER]; }
   // Stores the colour of that index (0 to 5) and shows the colours again.
@@ -89,7 +78,6 @@ class QV_standard_edit : public TCustomEdit, public QV_grid_editor, public QV_in
   bool save_pending() const { return save_pending_; }
 
  private:
-  TColor colors_[6];
   bool insert_mode_ = true;
   bool save_pending_ = true;
   bool aborted_ = false;

@@ -3,7 +3,20 @@
 
 #include "platform/vcl/Forms.h"
 
+bool QV_edit_colors::store_color(int index, TColor colour, int count) {
+  if (index < 0 || index >= count) return false;
+  colors_[index] = colour;
+  return true;
+}
+
 namespace edits_detail {
+
+QV_edit_button* make_edit_button(TWinControl* edit) {
+  auto* button = new QV_edit_button(edit);
+  button->SetWidth(18);  // the house edits' button width
+  button->Hide();
+  return button;
+}
 
 void select_next(TWinControl* control) {
   TCustomForm* form = GetParentForm(control);

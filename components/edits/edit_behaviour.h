@@ -4,10 +4,38 @@
 // flat look.
 #pragma once
 
+#include "components/QV_edit_button.h"
 #include "platform/vcl/Controls.h"
 
 // The event by which an owner may refuse to let the focus leave a control.
 using TExpandEvent = std::function<void(TObject* sender, bool& allow)>;
+
+// Indexes of the colours of the house edits, combo boxes, date pickers and list boxes.
+enum QV_EDIT_COLOR : int {
+  QV_COLOR_NORM_FRGR = 0,
+  QV_COLOR_NORM_BKGR = 1,
+  QV_COLOR_ACTV_FRGR = 2,
+  QV_COLOR_ACTV_BKGR = 3,
+  QV_COLOR_NORM_BORDER = 4,
+  QV_COLOR_ACTV_BORDER = 5,
+};
+
+// The colour pairs that every house edit, combo box, date picker and list box keeps:
+// text and face without the focus and with it (the edits add two border colours).
+class QV_edit_colors {
+ public:
+  TColor ColorNormFrgr() const { return colors_[QV_COLOR_NORM_FRGR]; }
+  TColor ColorNormBkgr() const { return colors_[QV_COLOR_NORM_BKGR]; }
+  TColor ColorActvFrgr() const { return colors_[QV_COLOR_ACTV_FRGR]; }
+  TColor ColorActvBkgr() const { return colors_[QV_COLOR_ACTV_BKGR]; }
+
+ protected:
+  // Stores the colour when the index is one of the first `count`; false otherwise.
+  bool store_color(int index, TColor colour, int count);
+
+  TColor colors_[6] = {clWindowText, clWindow, clWindowText, clWindow, clSystemColor | COLOR_3DDKSHADOW,
+                       clSystemColor | COLOR_3DDKSHADOW};
+};
 
 namespace edits_detail {
 
@@ -16,6 +44,8 @@ namespace edits_detail {
 // (visible and enabled up to the form). Nothing without a form or when no other
 // control qualifies.
 void select_next(TWinControl* control);
+// The edit's button: owned by the edit and inside it, 18 pixels wide, hidden.
+QV_edit_button* make_edit_button(TWinControl* edit);
 // Asks the control's form to focus it when it can take the focus; otherwise nothing.
 void focus(TWinControl* control);
 // Overwrite mode: the key takes the place of the character at the caret `start`, and

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/PopupWindow.h"
 #include "platform/win/control_messages.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 // The combo box's frame around the field: the 3-D border and a pixel of space.
 constexpr int kFrame = 3;
-
-int font_height(TFont* font) {
-  TCanvas measure;
-  measure.Font()->Assign(font);
-  return measure.TextHeight(u"Wy");
-}
 
 }  // namespace
 
@@ -94,7 +89,7 @@ class TComboBox::ListWindow : public TPopupWindow {
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
-  item_height_ = font_height(Font());
+  item_height_ = control_paint::line_height(Font());
   field_height_ = item_height_ + 2;
   SetBounds(0, 0, 145, 21);
 }
@@ -147,7 +142,7 @@ void TComboBox::FontChanged() {
   TWinControl::FontChanged();
   // The plain styles measure their items by the font; owner-drawn ones are told.
   if (owner_drawn()) return;
-  item_height_ = font_height(Font());
+  item_height_ = control_paint::line_height(Font());
   field_height_ = item_height_ + 2;
   SetBounds(Left(), Top(), Width(), Height());
 }
@@ -484,26 +479,14 @@ LRESULT TComboBox::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-TRect TComboBox::ButtonRect() const {
-  const int w = GetSystemMetrics(SM_CXVSCROLL);
-  return TRect(Width() - 2 - w, 2, Width() - 2, Height() - 2);
-}
+TRect TComboBox::ButtonRect() const { return TRect(control_paint::drop_button_rect(Width(), Height())); }
 
 TRect TComboBox::FieldRect() const { return TRect(kFrame, kFrame, ButtonRect().left - 1, Height() - kFrame); }
 
 void TComboBox::PaintMessage(HDC dc) {
   if (dc == nullptr) return;
-  RECT r{0, 0, Width(), Height()};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-  RECT button = ButtonRect();
-  DrawEdge(dc, &button, DroppedDown() ? BDR_SUNKENOUTER : (BDR_RAISEDOUTER | BDR_RAISEDINNER), BF_RECT | BF_MIDDLE);
-  const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-  HBRUSH arrow = CreateSolidBrush(Enabled() ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-  for (int i = 0; i < 4; ++i) {
-    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
-    FillRect(dc, &line, arrow);
-  }
-  DeleteObject(arrow);
+  control_paint::border(dc, Width(), Height(), true, true);
+  control_paint::drop_button(dc, ButtonRect(), DroppedDown(), Enabled());
   const TRect field = FieldRect();
   if (HasEditField()) {
     edit_field::LineLook look;

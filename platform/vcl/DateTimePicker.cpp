@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/DateUtils.h"
 #include "platform/vcl/PopupWindow.h"
 #include "platform/win/control_messages.h"
@@ -403,24 +404,12 @@ LRESULT TDateTimePicker::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-TRect TDateTimePicker::button_rect() const {
-  const int w = GetSystemMetrics(SM_CXVSCROLL);
-  return TRect(Width() - 2 - w, 2, Width() - 2, Height() - 2);
-}
+TRect TDateTimePicker::button_rect() const { return TRect(control_paint::drop_button_rect(Width(), Height())); }
 
 void TDateTimePicker::PaintMessage(HDC dc) {
   if (dc == nullptr) return;
-  RECT r{0, 0, Width(), Height()};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-  RECT button = button_rect();
-  DrawEdge(dc, &button, DroppedDown() ? BDR_SUNKENOUTER : (BDR_RAISEDOUTER | BDR_RAISEDINNER), BF_RECT | BF_MIDDLE);
-  const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-  HBRUSH arrow = CreateSolidBrush(Enabled() ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-  for (int i = 0; i < 4; ++i) {
-    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
-    FillRect(dc, &line, arrow);
-  }
-  DeleteObject(arrow);
+  control_paint::border(dc, Width(), Height(), true, true);
+  control_paint::drop_button(dc, button_rect(), DroppedDown(), Enabled());
   // The written date, its chosen part highlighted while the picker has the focus.
   SelectObject(dc, Font()->Handle());
   SetBkMode(dc, TRANSPARENT);

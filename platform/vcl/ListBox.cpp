@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/vcl/ControlPaint.h"
+
 namespace {
 
 // Items the wheel scrolls by.
 constexpr int kWheelLines = 3;
-
-int font_height(TFont* font) {
-  TCanvas measure;
-  measure.Font()->Assign(font);
-  return measure.TextHeight(u"Wy");
-}
 
 }  // namespace
 
@@ -22,7 +18,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 121, 97);
-  item_height_ = font_height(Font());
+  item_height_ = control_paint::line_height(Font());
   RecreateWnd();
 }
 
@@ -66,7 +62,7 @@ void TCustomListBox::SetBorderSingle(bool value) {
 
 void TCustomListBox::FontChanged() {
   TWinControl::FontChanged();
-  if (!owner_drawn()) item_height_ = font_height(Font());
+  if (!owner_drawn()) item_height_ = control_paint::line_height(Font());
 }
 
 int TCustomListBox::ItemCount() { return no_data() ? count_ : items_.Count(); }
@@ -263,16 +259,7 @@ void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, in
 
 void TCustomListBox::PaintMessage(HDC dc) {
   if (dc == nullptr) return;
-  if (border_single_) {
-    RECT r{0, 0, Width(), Height()};
-    if (ctl3d_) {
-      DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-    } else {
-      HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
-      FrameRect(dc, &r, frame);
-      DeleteObject(frame);
-    }
-  }
+  control_paint::border(dc, Width(), Height(), border_single_, ctl3d_);
   const TRect area = list_rect();
   SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/vcl/ControlPaint.h"
 #include "platform/win/control_messages.h"
 
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
@@ -39,11 +40,7 @@ void TCustomMemo::TextChanged() {
   TCustomEdit::TextChanged();
 }
 
-int TCustomMemo::line_height() const {
-  TCanvas measure;
-  measure.Font()->Assign(const_cast<TCustomMemo*>(this)->Font());
-  return std::max(measure.TextHeight(u"Wy"), 1);
-}
+int TCustomMemo::line_height() const { return control_paint::line_height(const_cast<TCustomMemo*>(this)->Font()); }
 
 const std::vector<TCustomMemo::Line>& TCustomMemo::lines() {
   const int width = FormatRect().Width();

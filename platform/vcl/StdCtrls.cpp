@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/control_messages.h"
@@ -559,16 +560,7 @@ void TCustomEdit::PaintText(HDC dc, const TRect& rect) {
 
 void TCustomEdit::PaintMessage(HDC dc) {
   if (dc == nullptr) return;
-  if (border_single_) {
-    RECT r{0, 0, Width(), Height()};
-    if (ctl3d_) {
-      DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-    } else {
-      HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
-      FrameRect(dc, &r, frame);
-      DeleteObject(frame);
-    }
-  }
+  control_paint::border(dc, Width(), Height(), border_single_, ctl3d_);
   PaintText(dc, FormatRect());
 }
 
