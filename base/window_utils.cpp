@@ -299,8 +299,8 @@ void PostKeyEx(TWinControl* control, WORD key, TShiftState shift) {
   if (shift & ssMiddle) state[VK_MBUTTON] = 0x80;
   SetKeyboardState(state);
   const bool alt = (shift & ssAlt) != 0;
-  // The key code as a signed 8-bit value, as the original packing keeps it.
-  const auto code = static_cast<WPARAM>(static_cast<std::int8_t>(key) & 0x7F);
+  // The whole key code 0 ... 255: the punctuation keys of many layouts lie above 127.
+  const auto code = static_cast<WPARAM>(key & 0xFF);
   const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, 0)) << 16;
   HWND window = control->Handle();
   PostMessageW(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, code, scan | (alt ? 0x20000000 : 0));

@@ -64,8 +64,9 @@ TLink* TLinks::operator[](int index) const {
 }
 
 void TLinks::Clear() {
+  // The plan forgets the links first: a press before the next paint finds no button.
+  plan_->linksCleared();
   links_.clear();
-  plan_->forgetCurrentLink();
 }
 
 void TLinks::SelectLinks(const TWork* work) {

@@ -37,6 +37,9 @@ class TLink {
 
   // A change of the selection repaints the link.
   void setSelected(bool selected);
+  // The drawing colour: red in error, the plan's focus colour darkened while selected,
+  // the warning colour when highlighted, else its own.
+  TColor getColor() const;
   // Repaints the box around the link's two points.
   void Invalidate();
   // The rectangle of the selected link's image button at its start or its stop end,
@@ -69,7 +72,7 @@ class TLinks {
   int Count() const { return static_cast<int>(links_.size()); }
   // The link at that index, in order of adding; null outside.
   TLink* operator[](int index) const;
-  // Deletes every link and forgets the plan's current link.
+  // Deletes every link; the plan forgets its current link and the painted link buttons.
   void Clear();
   // Selects exactly the links whose start or stop work is `work` (none for null),
   // repainting the ones that change; forgets the plan's current link.

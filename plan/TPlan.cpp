@@ -22,10 +22,16 @@ TPlan::TPlan(TComponent* owner)
     : TCustomControl(owner), columns_(std::make_unique<TColumns>(this)), rows_(this), days_(this), links_(this) {
   SetColor(clWhite);
   SetParentColor(false);
-  colors_.OnChange = [this](TObject*) { Invalidate(); };
+  colors_.OnChange = [this](TObject*) {
+    colors_changed();
+    Invalidate();
+  };
+  colors_changed();
+  hint_ = std::make_unique<THint>(nullptr);
 }
 
 TPlan::~TPlan() {
+  deleteTimer();
   colors_.OnChange = nullptr;
   if (!layout_name_.IsEmpty()) columns_->Save(layout_name_);
   links_.Clear();
@@ -122,6 +128,11 @@ void TPlan::set_current_row(TRow* row) {
   current_payload_ = row != nullptr && row->node != nullptr ? row->node->data : nullptr;
 }
 
+void TPlan::linksCleared() {
+  current_link_ = nullptr;
+  link_buttons_.Clear();
+}
+
 void TPlan::setCurrent(TRow* row, TWork* work) {
   set_current_row(row);
   current_work_ = work;
@@ -130,6 +141,8 @@ void TPlan::setCurrent(TRow* row, TWork* work) {
 void TPlan::setRoot(Smp_Node_Ex* root) {
   root_ = root;
   rebuilding_ = true;
+  ++rebuilds_;
+  ReleaseHint();
   // The current row is found again by its node, else by the node's payload; the
   // payload was read when the row became current, as the node may be gone by now.
   const Smp_Node_Ex* node_before = current_node_;

@@ -4,6 +4,7 @@
 // the rows' works and for the links, and cell contents are asked whenever needed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "base/QV_Colors.h"
 #include "plan/DateTexts.h"
 #include "plan/TCell.h"
+#include "plan/THint.h"
 #include "plan/TColumns.h"
 #include "plan/TLinks.h"
 #include "plan/TRows.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/DateTime.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 
@@ -33,6 +36,20 @@ constexpr TOptions planOption(TOption option) { return 1u << option; }
 struct TDateLabel {
   TColor color;
   TDateTime date;
+};
+
+// What a drag of the mouse is doing; one at a time.
+enum TDragState {
+  dsIdle = 0,
+  // From a handle of the current work towards a handle of another work.
+  dsLink = 1,
+  dsMoveWork = 2,
+  dsResizeColumn = 3,
+  dsMoveColumn = 4,
+  // The mouse hovers the lower half of the time header.
+  dsDayHint = 5,
+  // The days follow the mouse.
+  dsPan = 6,
 };
 
 class TPlan;
@@ -53,6 +70,11 @@ using TWorkingDayEvent = std::function<bool(TObject* sender, int day)>;
 
 class TPlan : public TCustomControl {
  public:
+  // The popup menus by the place they open at.
+  enum TPopupEnum { pkWork = 0, pkLink = 1, pkPlan = 2, pkDays = 3, pkGrid = 4 };
+  // The range that the auto-scroll timer moves.
+  enum class TScrollAxis { days, rows };
+
   explicit TPlan(TComponent* owner);
   // Stores the column layout under the layout name when there is one.
   ~TPlan() override;
@@ -69,12 +91,16 @@ class TPlan : public TCustomControl {
   // The popup menus by kind: 0 work, 1 link, 2 plan, 3 days, 4 grid; null outside.
   TPopupMenu* Popup(int index) const;
   void setPopup(int index, TPopupMenu* menu);
+  // Opens the popup of that kind at the client point (nothing while read-only), after
+  // repainting the square of half-width two units around it when invalidateAround.
+  void Popup(TPopupEnum kind, int x, int y, bool invalidateAround);
   TCustomImageList* Images() const { return images_; }
   void setImages(TCustomImageList* list);
   // The column dialog's check images: hidden, visible, hidden and fixed, visible and fixed.
   TCustomImageList* CheckImages() const { return check_images_; }
   void setCheckImages(TCustomImageList* list);
   // Indexes into Images: 0 link, 1 pin, 2 checked, 3 unchecked, 4 deadline; -1 none.
+  enum TImageKind { ikLink = 0, ikPin = 1, ikChecked = 2, ikUnChecked = 3, ikDeadline = 4 };
   int ImageIndex(int index) const;
   void setImageIndex(int index, int value);
 
@@ -133,9 +159,29 @@ class TPlan : public TCustomControl {
   // selection commands go through it.
   void setCurrent(TRow* row, TWork* work);
   void forgetCurrentLink() { current_link_ = nullptr; }
+  // The links are about to be deleted: the current link and the painted link buttons go.
+  void linksCleared();
+
+  // Makes the cell current after OnSelectCell agreed (false when it did not), and
+  // scrolls its row into view. Either may be null.
+  bool SelectCell(TRow* row, TColumn* column);
+  // Makes the work current (null: none) after OnSelectWork agreed (false when it did
+  // not), scrolls its days into view and selects its links.
+  bool SelectWork(TWork* work);
+  // The row at that index becomes current, in the current column; an index outside the
+  // rows is ignored.
+  void SelectRow(int index);
+  // Moves the current row up or down by n rows (kept within the rows), deselecting the
+  // current work; nothing without a current row or at the first (last) row.
+  // SelectPrevRow answers whether it acted.
+  bool SelectPrevRow(int n);
+  void SelectNextRow(int n);
   // The collection tells of a column it removes (null: all of them).
   void columnRemoved(const TColumn* column);
   int SelectedDay() const { return selected_day_; }
+  // The selected day is pinned (drawn with the pin image) while the plan popup is open.
+  bool DayPinned() const { return day_pinned_; }
+  TDragState DragState() const { return drag_state_; }
   bool ReadOnly() const { return read_only_; }
   void setReadOnly(bool value) { read_only_ = value; }
   bool Rebuilding() const { return rebuilding_; }
@@ -150,8 +196,9 @@ class TPlan : public TCustomControl {
   TDays& Days() { return days_; }
   const TDays& Days() const { return days_; }
   // The x of the day's left edge; clamped (by default) to the time part widened by
-  // the margin on both sides.
-  int DayToPixel(int day, bool clamp = true) const;
+  // the margin on both sides. The day is taken in 64 bits, so that a day next to one at
+  // either end of the 32-bit range still has its place.
+  int DayToPixel(std::int64_t day, bool clamp = true) const;
   // The day under the x.
   int PixelToDay(int px) const;
   // The row's top pixel, clamped to 10 pixels beyond the rows' area.
@@ -215,7 +262,7 @@ class TPlan : public TCustomControl {
   // with its text in bold. The mouse handling shows and hides it; the day view draws it.
   void ShowDayHint(int day, const UnicodeString& text);
   void HideDayHint();
-  bool DayHintActive() const { return day_hint_active_; }
+  bool DayHintActive() const { return drag_state_ == dsDayHint; }
   void DrawHint();
 
   // ---- Measuring and repainting ----
@@ -224,6 +271,72 @@ class TPlan : public TCustomControl {
   // The width of the text's widest line in the font (the default font when null):
   // text measured with word breaks in a rectangle wide enough never to break a line.
   static int MeasureText(TFont* font, const UnicodeString& text);
+  // ---- Painting ----
+  // Builds the whole picture in the off-screen bitmap (the rectangle is not used):
+  // the column headers, the rows' cells, the time part's background, works, selected
+  // day, links and the current work's handles. Nothing while rebuilding.
+  void Draw(const TRect& rect = TRect());
+  void DrawHeader();
+  // The column's header: the column button in the first one, raised borders, the header
+  // gradient and the caption wrapped at word breaks.
+  void DrawColumn(TColumn* column, bool first);
+  // A text of the headers, centred on one line in the canvas's current font.
+  void DrawHeaderText(const UnicodeString& text, const TRect& rect);
+  // The cells of the row, the current row selected and the current cell focused.
+  void DrawRow(TRow* row);
+  // One cell as the owner describes it in OnCellSetData.
+  void DrawCell(TCell& cell);
+  void DrawWorks(TRow* row);
+  // A bar (day by day in the day view), a milestone's diamond or a summary work's
+  // bracket, with the deadline marks.
+  void DrawWork(TWork* work);
+  // The bar's colour on that day: the current work's, a highlighted work's or its own,
+  // lightened on days off.
+  TColor getProperWorkColor(const TWork* work, int day);
+  // The black drag handles of a work: at both ends, or one at a milestone.
+  void DrawHandles(TWork* work);
+  // The pin image over the selected day in the current row while the day is pinned.
+  void DrawSelectedDay();
+  // Every link, the selected ones last, remembering the buttons of the selected ones.
+  void DrawLinks();
+  void DrawLink(TLink* link);
+  // The arrow of a link along one of three routes (type 0, 1 or 2) from P to Q; stopX is
+  // where the stop point's day lies.
+  void DrawArrow(int type, TLink* link, TPoint P, TPoint Q, int stopX, int offset);
+  // Marks the days off along a link's horizontal stretch ending at (x, y).
+  void DrawWorkingDaysLine(int x, int y, TLink* link);
+  // The overlay of the drag under way, drawn over the copied bitmap.
+  void DrawDynamicState(HDC dc);
+  // The column button in the first header: it opens the column dialog.
+  TRect ColumnButtonRect() const;
+  bool ColumnButtonPressed() const { return column_button_pressed_; }
+  // The two colours of the header gradient, renewed when the colours change.
+  TColor HeaderGradientHi() const { return header_hi_; }
+  TColor HeaderGradientLo() const { return header_lo_; }
+
+  // ---- Editors and the cell hint ----
+  // Edits the cell in place by the column's editor type: a check-box cell is toggled at
+  // once through OnEditorExit (for a press, Enter or Space: key 0, VK_RETURN or
+  // VK_SPACE). Nothing for a read-only plan or column, or a disabled cell.
+  void ShowEditor(TRow* row, TColumn* column, wchar_t key);
+  // The editor control that is open, or null.
+  TWinControl* CurrentEditor() const { return editor_; }
+  // Closes the open editor, accepting its value (reported through OnEditorExit when it
+  // changed) or dropping it. An OnEditorExit that answers false keeps it open.
+  void HideEditor(bool accept);
+  // Shows the cell's full text in the hint window over the cell when it does not fit.
+  void ActivateHint(TColumn* column, TRow* row);
+  // Hides the hint window and forgets its cell.
+  void ReleaseHint();
+  THint* HintWindow() const { return hint_.get(); }
+
+  // ---- The auto-scroll timer of drags ----
+  // Scrolls the axis by a line in the direction on every tick; a running timer only
+  // takes the interval (at least 10 ms), a new one starts at 100 ms.
+  void createTimer(int interval, bool forward, TScrollAxis axis);
+  void deleteTimer();
+  TTimer* AutoScrollTimer() const { return timer_.get(); }
+
   // Repaints the grid part, the time part, a row, or a rectangle; the first two mark
   // the redraw flag.
   void InvalidateGrid();
@@ -235,22 +348,69 @@ class TPlan : public TCustomControl {
   // The square of half-width r around the point.
   void InvalidateRect(const TPoint& point, int r);
 
+  // ---- The window ----
+  // The client area lies inside a one-pixel frame that the plan paints itself.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  TPoint ClientOrigin() const override;
+  // Sizes the window so that the client area gets the size.
+  void SetClientSize(int width, int height) override;
+  // The keys move the current row and column and open the editor of the current cell.
+  void KeyDown(WORD& key, TShiftState shift) override;
+  // Escape ends a drag.
+  void KeyPress(char16_t& key) override;
+
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   // Grows the off-screen bitmap to the client size and updates both ranges.
   void Resize() override;
-  // Scroll messages move the days (horizontal) or the rows (vertical).
+  // Scroll messages move the days (horizontal) or the rows (vertical); the wheel, the
+  // loss of the focus and the mouse leaving, and the dialog manager's question for the
+  // keys the plan wants.
   LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Paints the frame, then the client area: the bitmap, rebuilt unless a drag reuses
+  // it, and over it the drag's overlay.
+  void PaintMessage(HDC dc) override;
+  void Paint() override;
+  // The plan paints every pixel itself.
+  void EraseBackground(HDC) override {}
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
+  // The frame at the window's outer edges: top and left in BorderLo, bottom and right in
+  // BorderHi.
+  void paint_frame(HDC dc);
+  // The colours that follow Colors: the header gradient pair.
+  void colors_changed();
   // The bottom of the time part's background: the last row's bottom line when it is in
   // view, else the client's bottom.
   int gantt_bottom() const;
-  void draw_header_text(const TRect& rect, const UnicodeString& text);
+  // The top of the row at that index, also of the place after the last row.
+  int row_top(int index) const;
+  // Selects the canvas's current font into its context for the text drawer.
+  void select_font();
+  // The link arrow's start and end, as painted.
+  void draw_link_route(TLink* link);
+
+  // The mouse wheel: the days with Ctrl, else the rows or the current row.
+  void mouse_wheel(int delta);
+  // The link drag's target from a mouse point.
+  void update_link_target(int x, int y);
+  void on_timer();
+  // Deselects the current work and moves the current row.
+  void move_current_row(int index);
+  // The column under the press point in the header: its left or right border.
+  bool start_column_resize(TColumn* column, int x);
+  void end_drag(TMouseButton button, int x, int y);
   // Makes the row current and remembers its node and the node's payload.
   void set_current_row(TRow* row);
   void release(TComponent* component);
   void hold(TComponent* component);
+
+  // The frame around the client area.
+  static constexpr int kFrameWidth = 1;
 
   QV_Colors colors_;
   std::unique_ptr<TColumns> columns_;
@@ -287,9 +447,59 @@ class TPlan : public TCustomControl {
   int billing_from_ = 5;
   int billing_to_ = 15;
   TColor billing_color_ = 0x4FD091;
-  bool day_hint_active_ = false;
   int hint_day_ = 0;
   UnicodeString hint_text_;
+  TColor hint_color_ = clWhite;
+
+  TColor header_hi_ = clWhite;
+  TColor header_lo_ = clWhite;
+  bool column_button_pressed_ = false;
+  std::unique_ptr<THint> hint_;
+  // The cell whose hint shows.
+  TRow* hint_row_ = nullptr;
+  TColumn* hint_column_ = nullptr;
+  bool hint_shown_ = false;
+  // The open editor, and the type and value of its cell when it opened.
+  TWinControl* editor_ = nullptr;
+  TEditorValue editor_value_;
+  // Counts the rebuilds: an event of the owner that rebuilt ends the handling that
+  // fired it, as the rows it held are gone.
+  unsigned rebuilds_ = 0;
+
+  // The drag under way and what it needs.
+  TDragState drag_state_ = dsIdle;
+  struct Drag {
+    TPoint press;
+    TPoint last_mouse;
+    bool header_pressed = false;
+    // Link: from a handle of the source work to the target day and row.
+    TLinkType source_handle = ltStart;
+    int source_row = 0;
+    int source_day = 0;
+    int target_row = 0;
+    int target_day = 0;
+    bool snapped = false;
+    // Moving a work: the press x from the work's unclamped and clamped beginning, and
+    // the shift in days.
+    int grab_offset = 0;
+    int label_offset = 0;
+    int shift = 0;
+    // Resizing a column: the column, its right border's x and the border's distance
+    // from the mouse.
+    TColumn* column = nullptr;
+    int border_x = 0;
+    int border_offset = 0;
+    // Moving a column: the column, the column it goes to and the line's x.
+    TColumn* moved = nullptr;
+    TColumn* target = nullptr;
+    int insert_x = 0;
+    // Panning: the first visible day and the x at the press.
+    int pan_first = 0;
+    int pan_x = 0;
+  } drag_;
+  std::unique_ptr<TTimer> timer_;
+  bool timer_forward_ = true;
+  TScrollAxis timer_axis_ = TScrollAxis::days;
 };
 
 }  // namespace QV

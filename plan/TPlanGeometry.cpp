@@ -10,21 +10,29 @@ namespace QV {
 
 namespace {
 
-// The window system's scroll messages.
-constexpr UINT kHorzScrollMessage = 0x0114;
-constexpr UINT kVertScrollMessage = 0x0115;
-
 int clamp_to_int(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
 
-int TPlan::DayToPixel(int day, bool clamp) const {
+int TPlan::ClientWidth() const { return std::max(Width() - 2 * kFrameWidth, 0); }
+
+int TPlan::ClientHeight() const { return std::max(Height() - 2 * kFrameWidth, 0); }
+
+TPoint TPlan::ClientOrigin() const {
+  const TPoint p = TCustomControl::ClientOrigin();
+  return TPoint(p.x + kFrameWidth, p.y + kFrameWidth);
+}
+
+void TPlan::SetClientSize(int width, int height) {
+  SetBounds(Left(), Top(), width + 2 * kFrameWidth, height + 2 * kFrameWidth);
+}
+
+int TPlan::DayToPixel(std::int64_t day, bool clamp) const {
   const int grid = columns_->width();
   // In 64 bits: days far outside the view give positions beyond 32 bits.
-  const std::int64_t x =
-      grid + days_.margin + (static_cast<std::int64_t>(day) - days_.first) * days_.width / days_.step;
+  const std::int64_t x = grid + days_.margin + (day - days_.first) * days_.width / days_.step;
   if (!clamp) return clamp_to_int(x);
   return clamp_to_int(std::clamp<std::int64_t>(x, grid - days_.margin, ClientWidth() + days_.margin));
 }
@@ -101,16 +109,6 @@ void TPlan::Resize() {
   rows_.Update();
   days_.Update();
   TCustomControl::Resize();
-}
-
-LRESULT TPlan::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == kHorzScrollMessage || message == kVertScrollMessage) {
-    TRange& range = message == kHorzScrollMessage ? static_cast<TRange&>(days_) : rows_;
-    // The code in the low word, the thumb's 16-bit position in the high word.
-    range.Scroll(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF), static_cast<int>(wparam & 0xFFFF));
-    return 0;
-  }
-  return TCustomControl::WndProc(message, wparam, lparam);
 }
 
 }  // namespace QV

@@ -64,15 +64,19 @@ TColor TPlan::CurrentRowColor() const { return OffsetColor(DarkLineColor(), -30)
 
 int TPlan::gantt_bottom() const {
   if (rows_.last != rows_.Count()) return ClientHeight();
-  return columns_->Height() + (rows_.last - rows_.first) * rows_.height - 1;
+  return row_top(rows_.last) - 1;
 }
 
-void TPlan::draw_header_text(const TRect& rect, const UnicodeString& text) {
-  if (text.IsEmpty()) return;
+void TPlan::select_font() {
   TCanvas* canvas = buffer_.Canvas();
   // The canvas's font as it is now: a style change replaces the font object.
   SelectObject(canvas->Handle(), canvas->Font()->Handle());
-  DrawTextDC(canvas->Handle(), 0, clBlack, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TPlan::DrawHeaderText(const UnicodeString& text, const TRect& rect) {
+  if (text.IsEmpty()) return;
+  select_font();
+  DrawTextDC(buffer_.Canvas()->Handle(), 0, clBlack, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void TPlan::DrawGanttBackground() {
@@ -91,7 +95,7 @@ void TPlan::DrawGanttBackground() {
     default: DrawWeekHeader(scale); break;
   }
 
-  if (days_.viewType == vtDays && day_hint_active_) DrawHint();
+  if (days_.viewType == vtDays && DayHintActive()) DrawHint();
   if (current_row_ != nullptr && current_row_->getVisible()) {
     const int top = current_row_->getTop();
     FastHorzLine(canvas, grid, top - 1, width, CurrentRowColor());
@@ -120,7 +124,7 @@ void TPlan::DrawWeekHeader(const TRect& rect) {
   if (width > 9) {
     left = rect.left;
     for (int day = days_.first; day <= days_.last; ++day, left += width)
-      draw_header_text(TRect(left, header / 2, left + width, header), DayName(day));
+      DrawHeaderText(DayName(day), TRect(left, header / 2, left + width, header));
   }
   // The weeks over the days, from the week of the first visible day.
   const int weekday = DayOfWeek(start_date_, days_.first);
@@ -129,7 +133,7 @@ void TPlan::DrawWeekHeader(const TRect& rect) {
     const TRect box(left, 0, left + 7 * width, header / 2 - 1);
     FastFillRect(canvas, box, clWhite);
     FastVertLine(canvas, box.right - 1, box.top, box.bottom, DarkLineColor());
-    draw_header_text(box, WeekName(day));
+    DrawHeaderText(WeekName(day), box);
   }
 }
 
@@ -154,14 +158,14 @@ void TPlan::DrawMonthHeader(const TRect& rect) {
       const int x1 = DayToPixel(week_start);
       const int x2 = DayToPixel(next);
       FastVertLine(canvas, x2, header / 2, rect.bottom, LineColor());
-      draw_header_text(TRect(x1, header / 2, x2, header), WeekName(day));
+      DrawHeaderText(WeekName(day), TRect(x1, header / 2, x2, header));
       week_start = next;
     }
     if (IsFirstDayOfMonth(start_date_, next)) {
       const int x1 = DayToPixel(month_start);
       const int x2 = DayToPixel(next);
       FastVertLine(canvas, x2, 0, rect.bottom, DarkLineColor());
-      draw_header_text(TRect(x1, 0, x2, header / 2 - 1), MonthName(day));
+      DrawHeaderText(MonthName(day), TRect(x1, 0, x2, header / 2 - 1));
       month_start = next;
     }
   }
@@ -177,7 +181,7 @@ void TPlan::DrawQuarterHeader(const TRect& rect) {
       const int x1 = DayToPixel(quarter_start);
       const int x2 = DayToPixel(day);
       FastVertLine(canvas, x2, 0, rect.bottom, DarkLineColor());
-      draw_header_text(TRect(x1, 0, x2, header / 2 - 1), QuarterName(day - 1));
+      DrawHeaderText(QuarterName(day - 1), TRect(x1, 0, x2, header / 2 - 1));
       quarter_start = day;
     } else if (IsFirstDayOfMonth(start_date_, day)) {
       FastVertLine(canvas, DayToPixel(day), header / 2, rect.bottom, LineColor());
@@ -217,15 +221,16 @@ void TPlan::DrawBillingPeriod(int from, int to, TColor color) {
 }
 
 void TPlan::ShowDayHint(int day, const UnicodeString& text) {
-  day_hint_active_ = true;
+  drag_state_ = dsDayHint;
   hint_day_ = day;
   hint_text_ = text;
+  hint_color_ = clWhite;
   InvalidateGantt();
 }
 
 void TPlan::HideDayHint() {
-  if (!day_hint_active_) return;
-  day_hint_active_ = false;
+  if (drag_state_ != dsDayHint) return;
+  drag_state_ = dsIdle;
   InvalidateGantt();
 }
 
@@ -248,14 +253,13 @@ void TPlan::DrawHint() {
   canvas->Pen()->SetStyle(TPenStyle::psSolid);
   canvas->Pen()->SetColor(DarkLineColor());
   canvas->Brush()->SetStyle(TBrushStyle::bsSolid);
-  canvas->Brush()->SetColor(clWhite);
+  canvas->Brush()->SetColor(hint_color_);
   const TFontStyles style = canvas->Font()->Style();
   canvas->Font()->SetStyle(style | fsBold);
   canvas->Polygon(outline, static_cast<int>(std::size(outline)));
-  draw_header_text(box, hint_text_);
+  DrawHeaderText(hint_text_, box);
   canvas->Font()->SetStyle(style);
-  // Out of the bold font before it is freed with the style's change.
-  SelectObject(canvas->Handle(), canvas->Font()->Handle());
+  select_font();
 }
 
 }  // namespace QV

@@ -21,8 +21,13 @@ void TRange::Scroll(int pos, int code) {
     case scBottom: value = getEnd(); break;
     default: break;
   }
+  ScrollTo(value);
+}
+
+void TRange::ScrollTo(int value) {
   // A range shorter than the view has no room: the beginning wins.
   setFirst(std::max(getBegin(), std::min(value, getEnd() - (last - first))));
+  if (plan_ != nullptr) plan_->ReleaseHint();
 }
 
 void TDays::Update() {

@@ -49,6 +49,9 @@ class TRange {
   // (the visible count), the thumb's `pos`, the top or the bottom; then scrolls there,
   // kept within the range. Other codes leave the position.
   void Scroll(int pos, int code);
+  // Scrolls so that `value` is the first visible index, kept within the range; the plan's
+  // cell hint is hidden.
+  void ScrollTo(int value);
 
   const TScrollBarState& ScrollBar() const { return bar_; }
   TPlan* getPlan() const { return plan_; }

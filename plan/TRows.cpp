@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "plan/TLinks.h"
@@ -23,9 +24,10 @@ TRect TWork::Rect(int shift) const {
   if (plan == nullptr) return TRect();
   const TRows& rows = plan->Rows();
   const int top = plan->RowToPixel(row->index);
-  // A milestone covers its one day.
-  const int stop = end + shift + (begin == end ? 1 : 0);
-  return TRect(plan->DayToPixel(begin + shift) - 1, top + rows.margin / 2 + 3, plan->DayToPixel(stop),
+  // A milestone covers its one day. In 64 bits: a shifted day may pass the 32-bit range.
+  const std::int64_t start = static_cast<std::int64_t>(begin) + shift;
+  const std::int64_t stop = static_cast<std::int64_t>(end) + shift + (begin == end ? 1 : 0);
+  return TRect(plan->DayToPixel(start) - 1, top + rows.margin / 2 + 3, plan->DayToPixel(stop),
                top + rows.height - rows.margin / 2 - 3);
 }
 

@@ -28,11 +28,13 @@ LRESULT QV_drop_down_window::WndProc(UINT message, WPARAM wparam, LPARAM lparam)
       if (PopupParent() != nullptr) PostMessageW(PopupParent()->Handle(), WM_DROP_DOWN_ACTIVATED, 0, 0);
       return 0;
     case WM_NCCALCSIZE:
-      // No border: the client area is the proposed one widened back by a pixel.
+      // No border: whatever frame the hint window takes, the client area is the whole
+      // proposed window.
       if (wparam == 0 && lparam != 0) {
         auto* rect = reinterpret_cast<RECT*>(lparam);
+        const RECT proposed = *rect;
         THintWindow::WndProc(message, wparam, lparam);
-        *rect = RECT{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
+        *rect = proposed;
       }
       return 0;
     default: break;

@@ -3,7 +3,7 @@
 // activation asks the edit to take the focus back).
 #pragma once
 
-#include "platform/vcl/PopupWindow.h"
+#include "platform/vcl/HintWindow.h"
 
 class QV_drop_down_window : public THintWindow {
  public:

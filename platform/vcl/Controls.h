@@ -23,7 +23,7 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum class TCursor { crDefault, crArrow, crHandPoint, crHSplit, crVSplit };
+enum class TCursor { crDefault, crArrow, crHandPoint, crHSplit, crVSplit, crSizeWE };
 
 using TMouseEvent = std::function<void(TObject*, TMouseButton, TShiftState, int, int)>;
 using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int, int)>;

@@ -169,6 +169,8 @@ HBRUSH TBrush::Handle() {
   if (handle_ == nullptr) {
     if (bitmap_ != nullptr) handle_ = CreatePatternBrush(bitmap_->Handle());
     else if (style_ == TBrushStyle::bsClear) handle_ = CreatePatternBrush(nullptr);
+    else if (style_ == TBrushStyle::bsFDiagonal) handle_ = CreateHatchBrush(HS_FDIAGONAL, ColorToRGB(color_));
+    else if (style_ == TBrushStyle::bsBDiagonal) handle_ = CreateHatchBrush(HS_BDIAGONAL, ColorToRGB(color_));
     else handle_ = CreateSolidBrush(ColorToRGB(color_));
   }
   return handle_;
@@ -186,7 +188,7 @@ void TCanvas::select() {
   SelectObject(handle_, brush_.Handle());
   SetTextColor(handle_, ColorToRGB(font_.Color()));
   SetROP2(handle_, pen_.Mode() == TPenMode::pmXor ? R2_XORPEN : pen_.Mode() == TPenMode::pmNot ? R2_NOT : R2_COPYPEN);
-  if (brush_.Style() == TBrushStyle::bsClear) {
+  if (brush_.Style() != TBrushStyle::bsSolid) {
     SetBkMode(handle_, TRANSPARENT);
   } else {
     SetBkMode(handle_, OPAQUE);

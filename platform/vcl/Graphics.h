@@ -38,6 +38,7 @@ constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
 constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
 constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
 constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 
 // The RGB value of a colour: a system colour through the system's table.
 COLORREF ColorToRGB(TColor colour);
@@ -108,7 +109,8 @@ class TPen : public TPersistent {
 
 class TBitmap;
 
-enum class TBrushStyle { bsSolid, bsClear };
+// The hatched styles draw diagonal lines in the brush's colour over what lies beneath.
+enum class TBrushStyle { bsSolid, bsClear, bsFDiagonal, bsBDiagonal };
 
 class TBrush : public TPersistent {
  public:

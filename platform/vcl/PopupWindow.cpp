@@ -77,43 +77,6 @@ void TPopupWindow::PaintMessage(HDC dc) {
   SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
-// ---- THintWindow ------------------------------------------------------------------------------
-
-THintWindow::THintWindow(TComponent* owner) : TPopupWindow(owner) {
-  SetColor(clSystemColor | COLOR_INFOBK);
-  Font()->SetColor(clSystemColor | COLOR_INFOTEXT);
-}
-
-void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& text) {
-  SetCaption(text);
-  SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
-  Show();
-  Invalidate();
-}
-
-LRESULT THintWindow::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCALCSIZE) {
-    if (wparam == 0 && lparam != 0) {
-      auto* rect = reinterpret_cast<RECT*>(lparam);
-      *rect = RECT{rect->left + 1, rect->top + 1, rect->right - 1, rect->bottom - 1};
-    }
-    return 0;
-  }
-  return TPopupWindow::WndProc(message, wparam, lparam);
-}
-
-void THintWindow::Paint() {
-  TCanvas* canvas = Canvas();
-  canvas->Brush()->SetColor(Color());
-  canvas->FillRect(ClientRect());
-  RECT text{2, 2, ClientWidth() - 2, ClientHeight() - 2};
-  HDC dc = canvas->Handle();
-  SelectObject(dc, Font()->Handle());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Font()->Color()));
-  DrawTextW(dc, Caption().c_str(), Caption().Length(), &text, DT_NOPREFIX | DT_WORDBREAK);
-}
-
 // ---- Pictures with pop-ups --------------------------------------------------------------------------
 
 namespace vcl_test {

@@ -1,9 +1,9 @@
 // Pop-up windows: top-level windows that drop out of a control (a combo box's list, a
 // date picker's calendar, a hint). Their bounds are screen coordinates; the control set
 // as their parent only owns them (they are not painted inside it); they never take the
-// keyboard focus from the form, and the shown ones are listed topmost first. The hint
-// window is the runtime's: a frame of one pixel (its client area is what WM_NCCALCSIZE
-// leaves) on the info colour.
+// keyboard focus from the form, and the shown ones are listed topmost first. The client
+// area is what WM_NCCALCSIZE leaves of the window (all of it unless a subclass takes a
+// frame), and a frame is drawn in black.
 #pragma once
 
 #include <vector>
@@ -43,19 +43,6 @@ class TPopupWindow : public TCustomControl {
  private:
   TWinControl* popup_parent_ = nullptr;
   TRect client_;
-};
-
-class THintWindow : public TPopupWindow {
- public:
-  explicit THintWindow(TComponent* owner);
-  // Shows the text in the rectangle (screen coordinates).
-  virtual void ActivateHint(const TRect& rect, const UnicodeString& text);
-  void ReleaseHandle() { Hide(); }
-
- protected:
-  // The one-pixel frame: the client area is the window less a pixel on every side.
-  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void Paint() override;
 };
 
 namespace vcl_test {

@@ -207,3 +207,19 @@ void close_box(TCustomForm* form) {
 }
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+void wheel(TControl* control, int x, int y, int delta, TShiftState shift) {
+  move(control, x, y);
+  hold(shift, true);
+  // The key flags in the low word (Ctrl 0x0008, Shift 0x0004), the signed delta in the high
+  // word; the point in screen coordinates.
+  const WPARAM keys = ((shift & ssCtrl) ? 0x0008u : 0u) | ((shift & ssShift) ? 0x0004u : 0u);
+  const TPoint s = control->ClientToScreen(TPoint(x, y));
+  control->Perform(WM_MOUSEWHEEL, keys | (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16),
+                   MakeMouseParam(s.x, s.y));
+  hold(shift, false);
+}
+
+}  // namespace vcl_test

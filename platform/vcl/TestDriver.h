@@ -62,3 +62,11 @@ namespace vcl_test {
 void close_box(TCustomForm* form);
 
 }  // namespace vcl_test
+
+namespace vcl_test {
+
+// Turns the mouse wheel by `delta` (120 a notch, negative towards the user) over a client
+// point of the control, with the modifier keys of `shift` held.
+void wheel(TControl* control, int x, int y, int delta, TShiftState shift = 0);
+
+}  // namespace vcl_test

@@ -31,6 +31,7 @@ struct GdiObject {
   int style = 0;
   int width = 1;
   COLORREF colour = 0;
+  int hatch = 0;  // a hatched brush's style
   HBITMAP pattern = nullptr;
   LOGFONTW font;
   cairo_surface_t* surface = nullptr;  // a bitmap's pixels
@@ -158,10 +159,30 @@ void fill_device(HDC dc, int left, int top, int right, int bottom, COLORREF colo
   cairo_surface_mark_dirty(dc->surface);
 }
 
+// One device pixel of a hatched brush: on a hatch line the brush's colour, between the
+// lines the background colour when the background is opaque.
+void put_brush_pixel(HDC dc, int x, int y, HBRUSH brush) {
+  const int period = 8;
+  const int along = brush->hatch == HS_BDIAGONAL ? x + y : x - y;
+  if (((along % period) + period) % period == 0) {
+    put_device_pixel(dc, x, y, brush->colour, R2_COPYPEN);
+  } else if (dc->state.bk_mode == OPAQUE) {
+    put_device_pixel(dc, x, y, dc->state.bk_colour, R2_COPYPEN);
+  }
+}
+
 void fill_logical(HDC dc, const RECT& r, HBRUSH brush) {
   if (brush == nullptr || brush->style == BS_NULL) return;
   const int left = to_device_x(dc, r.left), top = to_device_y(dc, r.top);
   const int right = to_device_x(dc, r.right), bottom = to_device_y(dc, r.bottom);
+  if (brush->style == BS_HATCHED) {
+    const RECT& c = dc->state.clip;
+    cairo_surface_flush(dc->surface);
+    for (int y = std::max<int>(top, c.top); y < std::min<int>(bottom, c.bottom); ++y)
+      for (int x = std::max<int>(left, c.left); x < std::min<int>(right, c.right); ++x) put_brush_pixel(dc, x, y, brush);
+    cairo_surface_mark_dirty(dc->surface);
+    return;
+  }
   if (brush->style == BS_PATTERN && brush->pattern != nullptr) {
     cairo_surface_t* pattern = brush->pattern->surface;
     cairo_surface_flush(pattern);
@@ -572,6 +593,14 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   return brush;
 }
 
+HBRUSH CreateHatchBrush(int hatch, COLORREF colour) {
+  auto* brush = new GdiObject(GdiObject::Kind::Brush);
+  brush->style = BS_HATCHED;
+  brush->hatch = hatch;
+  brush->colour = colour;
+  return brush;
+}
+
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
   auto* f = new GdiObject(GdiObject::Kind::Font);
   if (font != nullptr) f->font = *font;
@@ -732,11 +761,44 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
+namespace {
+
+// Fills the polygon's inside with a hatched brush: Cairo rasterises the shape into a
+// mask over the clip rectangle, and each covered pixel takes the brush's pixel.
+void fill_polygon_hatched(HDC dc, const POINT* points, int count, HBRUSH brush) {
+  const RECT& c = dc->state.clip;
+  const int width = c.right - c.left, height = c.bottom - c.top;
+  if (width <= 0 || height <= 0) return;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, dc->state.viewport.x - dc->state.window_org.x - c.left,
+                  dc->state.viewport.y - dc->state.window_org.y - c.top);
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  cairo_surface_flush(dc->surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (data[static_cast<std::ptrdiff_t>(y) * stride + x] != 0) put_brush_pixel(dc, c.left + x, c.top + y, brush);
+  cairo_surface_mark_dirty(dc->surface);
+  cairo_surface_destroy(mask);
+}
+
+}  // namespace
+
 BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (dc == nullptr || points == nullptr || count < 2) return FALSE;
   auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
   auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
-  if (brush->style != BS_NULL) {
+  if (brush->style == BS_HATCHED) {
+    fill_polygon_hatched(dc, points, count, brush);
+  } else if (brush->style != BS_NULL) {
     cairo_surface_flush(dc->surface);
     cairo_t* cr = cairo_for(dc);
     cairo_move_to(cr, points[0].x, points[0].y);

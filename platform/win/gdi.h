@@ -33,7 +33,9 @@ constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF);
 
 // Pen styles, brush styles, background modes and raster operations.
 enum : int { PS_SOLID = 0, PS_DOT = 2, PS_NULL = 5, PS_INSIDEFRAME = 6 };
-enum : int { BS_SOLID = 0, BS_NULL = 1, BS_PATTERN = 3 };
+enum : int { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3 };
+// Hatch styles: lines falling from left to right (forward diagonals), rising ones.
+enum : int { HS_FDIAGONAL = 2, HS_BDIAGONAL = 3 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { R2_COPYPEN = 13, R2_XORPEN = 7, R2_NOT = 6 };
 enum : DWORD { SRCCOPY = 0x00CC0020, CAPTUREBLT = 0x40000000 };
@@ -149,6 +151,10 @@ BOOL DeleteObject(HGDIOBJ object);
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// Diagonal lines 8 pixels apart in the colour (anchored at the device's origin); the
+// pixels between them take the background colour in opaque mode and are left alone in
+// transparent mode.
+HBRUSH CreateHatchBrush(int hatch, COLORREF colour);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 // Stock objects: the white brush, the null brush, the black pen.
 enum : int { WHITE_BRUSH = 0, NULL_BRUSH = 5, BLACK_PEN = 7, DEFAULT_GUI_FONT = 17 };

@@ -224,6 +224,13 @@ TEST_F(WindowUtilsTest, PostKeyExUsesTemporaryShiftState) {
   PostKeyEx(nullptr, 'A', 0);
 }
 
+TEST_F(WindowUtilsTest, PostKeyExPassesKeyCodesAbove127) {
+  KeyProbe probe(nullptr);
+  // The comma, full stop and minus keys of many layouts.
+  for (const WORD key : {WORD{0xBC}, WORD{0xBE}, WORD{0xBD}, WORD{0xFF}}) PostKeyEx(&probe, key, 0);
+  EXPECT_EQ(probe.keys, (std::vector<WORD>{0xBC, 0xBE, 0xBD, 0xFF}));
+}
+
 TEST_F(WindowUtilsTest, GetCharFromVirtualKey) {
   EXPECT_EQ(GetCharFromVirtualKey('A'), 'a');
   win::set_key_down(VK_SHIFT, true);

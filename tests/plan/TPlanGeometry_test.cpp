@@ -152,7 +152,7 @@ TEST_F(PlanPositionTest, CellRectangles) {
 
 TEST_F(PlanPositionTest, VisibleRowsAreVisitedUntilOnePassesTheBottom) {
   make_rows(20);
-  plan_->SetBounds(0, 0, kWidth, 200);
+  plan_->SetClientSize(kWidth, 200);
   std::vector<int> seen;
   const auto visit = [&](TRow* row) { seen.push_back(row->index); };
   // Row 6 starts at 194, row 7 at 218: the first below the client area ends the walk.
@@ -173,7 +173,7 @@ TEST_F(PlanPositionTest, VisibleRowsAreVisitedUntilOnePassesTheBottom) {
 TEST_F(PlanPositionTest, TheBufferGrowsWithTheClientAndNeverShrinks) {
   EXPECT_EQ(plan_->Buffer()->Width(), kWidth);
   EXPECT_EQ(plan_->Buffer()->Height(), kHeight);
-  plan_->SetBounds(0, 0, 400, 500);
+  plan_->SetClientSize(400, 500);
   EXPECT_EQ(plan_->Buffer()->Width(), kWidth);
   EXPECT_EQ(plan_->Buffer()->Height(), 500);
   // A resize renews both ranges.

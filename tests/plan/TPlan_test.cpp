@@ -30,7 +30,7 @@ class PlanModelTest : public PlanTest {
   void SetUp() override {
     PlanTest::SetUp();
     plan_ = std::make_unique<TPlan>(nullptr);
-    plan_->SetBounds(0, 0, 600, 50 + 10 * 24);
+    plan_->SetClientSize(600, 50 + 10 * 24);
     plan_->Columns()->Add(u"No.", 30, true);
     plan_->Columns()->Add(u"Name", 100, true);
   }

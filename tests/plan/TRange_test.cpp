@@ -223,7 +223,7 @@ using RowRangeTest = PlanGeometryTest;
 
 TEST_F(RowRangeTest, UpdateScrollsBackWhenTheRowsEndAboveTheLastPlace) {
   make_rows(10);
-  plan_->SetBounds(0, 0, kWidth, 200);
+  plan_->SetClientSize(kWidth, 200);
   TRows& rows = plan_->Rows();
   EXPECT_EQ(rows.getBegin(), 0);
   EXPECT_EQ(rows.getEnd(), 10);

@@ -68,7 +68,7 @@ TEST(Rows, IndexAndNodeMap) {
 TEST(Rows, RangeFollowsTheClientHeight) {
   vcl_test::reset();
   TPlan plan(nullptr);
-  plan.SetBounds(0, 0, 400, 200);
+  plan.SetClientSize(400, 200);
   std::vector<Smp_Node_Ex> nodes(10);
   for (Smp_Node_Ex& n : nodes) plan.Rows().Add(&n);
   // (200 - 50) / 24 = 6 rows fit below the header.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ class RegistryFolder {
   std::string folder_;
 };
 
+// Adds one image of a single colour per colour to the list, `size` pixels square.
+inline void add_solid_images(TCustomImageList& list, int size, std::initializer_list<TColor> colours) {
+  list.SetSize(size, size);
+  for (const TColor colour : colours) {
+    TBitmap image;
+    image.SetSize(size, size);
+    FastFillRect(image.Canvas(), TRect(0, 0, size, size), colour);
+    list.Add(&image, nullptr);
+  }
+}
+
 class PlanTest : public ::testing::Test {
  protected:
   void SetUp() override { vcl_test::reset(); }
@@ -41,7 +53,7 @@ class PlanTest : public ::testing::Test {
   RegistryFolder registry_;
 };
 
-// A plan of 600 x 290 pixels with a grid part of two columns (30 and 100 pixels wide),
+// A plan with a client area of 600 x 290 pixels, a grid part of two columns (30 and 100 pixels wide),
 // the default header of 50 pixels, rows of 24 and days of 19 pixels with a margin of 20:
 // day d starts at x = 150 + 19 d and row r at y = 50 + 24 r while nothing is scrolled.
 class PlanGeometryTest : public PlanTest {
@@ -55,7 +67,7 @@ class PlanGeometryTest : public PlanTest {
     plan_ = std::make_unique<QV::TPlan>(nullptr);
     plan_->Columns()->Add(u"No.", 30, true);
     plan_->Columns()->Add(u"Name", 100, true);
-    plan_->SetBounds(0, 0, kWidth, kHeight);
+    plan_->SetClientSize(kWidth, kHeight);
   }
   void TearDown() override {
     plan_.reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/vcl/Forms.h"
@@ -58,6 +59,27 @@ class KeyLog : public TWinControl {
     if (message == WM_KEYDOWN || message == WM_CHAR) {
       messages.push_back(message);
       values.push_back(w);
+    }
+    return TWinControl::WndProc(message, w, l);
+  }
+};
+
+// Records the wheel messages that reach it.
+class WheelWatched : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int delta = 0;
+  WPARAM keys = 0;
+  POINT at{0, 0};
+  bool ctrl_down = false;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_MOUSEWHEEL) {
+      delta = static_cast<std::int16_t>((w >> 16) & 0xFFFF);
+      keys = w & 0xFFFF;
+      at = MouseParamPoint(l);
+      ctrl_down = GetKeyState(VK_CONTROL) < 0;
     }
     return TWinControl::WndProc(message, w, l);
   }
@@ -121,6 +143,29 @@ TEST(TestDriver, TheCharacterGoesToTheControlThatHadTheKey) {
   vcl_test::key(&form, 'A');
   EXPECT_EQ(first->messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
   EXPECT_TRUE(second->messages.empty());
+  vcl_test::reset();
+}
+
+TEST(TestDriver, TheWheelTurnsOverAPointWithTheKeysHeld) {
+  vcl_test::reset();
+  TForm form(nullptr);
+  form.SetBounds(100, 50, 300, 200);
+  auto* control = new WheelWatched(&form);
+  control->SetParent(&form);
+  control->SetBounds(10, 20, 100, 100);
+  form.Show();
+  vcl_test::wheel(control, 5, 6, -240, ssCtrl);
+  EXPECT_EQ(control->delta, -240);
+  EXPECT_EQ(control->keys, 0x0008u);
+  EXPECT_TRUE(control->ctrl_down);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, false);  // let go afterwards
+  // The point in screen coordinates, as the system gives it.
+  const TPoint screen = control->ClientToScreen(TPoint(5, 6));
+  EXPECT_EQ(control->at.x, screen.x);
+  EXPECT_EQ(control->at.y, screen.y);
+  vcl_test::wheel(control, 5, 6, 120);
+  EXPECT_EQ(control->delta, 120);
+  EXPECT_EQ(control->keys, 0u);
   vcl_test::reset();
 }
 

@@ -70,6 +70,35 @@ TEST(Gdi, RectangleOutlineAndFill) {
   DeleteObject(red);
 }
 
+TEST(Gdi, HatchedBrushesDrawDiagonalsOverTheBackgroundMode) {
+  Dc d(16, 16);
+  HBRUSH forward = CreateHatchBrush(HS_FDIAGONAL, 0x0000FF);
+  HBRUSH backward = CreateHatchBrush(HS_BDIAGONAL, 0x00FF00);
+  // Opaque: between the falling lines (0, 0), (1, 1) ... the background colour.
+  SetBkColor(d.dc, 0x123456);
+  const RECT left{0, 0, 8, 8};
+  FillRect(d.dc, &left, forward);
+  EXPECT_EQ(GetPixel(d.dc, 3, 3), 0x0000FFu);
+  EXPECT_EQ(GetPixel(d.dc, 4, 3), 0x123456u);
+  // Transparent: the white stays between the rising lines.
+  SetBkMode(d.dc, TRANSPARENT);
+  const RECT right{8, 0, 16, 8};
+  FillRect(d.dc, &right, backward);
+  EXPECT_EQ(GetPixel(d.dc, 15, 1), 0x00FF00u);
+  EXPECT_EQ(GetPixel(d.dc, 14, 2), 0x00FF00u);
+  EXPECT_EQ(GetPixel(d.dc, 14, 1), 0xFFFFFFu);
+  // A polygon takes the hatch inside and leaves the outside alone.
+  SelectObject(d.dc, forward);
+  const POINT triangle[] = {{0, 8}, {16, 8}, {0, 16}};
+  Polygon(d.dc, triangle, 3);
+  EXPECT_EQ(GetPixel(d.dc, 2, 10), 0x0000FFu);
+  EXPECT_EQ(GetPixel(d.dc, 3, 10), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(d.dc, 14, 14), 0xFFFFFFu);
+  SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(forward);
+  DeleteObject(backward);
+}
+
 TEST(Gdi, FontMetricsAreStable) {
   Dc d(10, 10);
   LOGFONTW f;

@@ -1,0 +1,20 @@
+// The hint window.
+#include "platform/vcl/HintWindow.h"
+
+THintWindow::THintWindow(TComponent* owner) : TPopupWindow(owner) { SetColor(clInfoBk); }
+
+void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& hint) {
+  SetCaption(hint);
+  SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
+  Show();
+  Invalidate();
+}
+
+void THintWindow::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(ClientRect());
+  TRect text(2, 2, ClientWidth(), ClientHeight());
+  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+  canvas->TextRect(text, Caption(), DT_LEFT | DT_NOPREFIX);
+}
