@@ -204,7 +204,8 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      // A windowed control told the focused one before it took the focus.
+      // A windowed control sends the notice in its own window procedure, before it takes
+      // the focus.
       if (dynamic_cast<TWinControl*>(this) == nullptr) SendCancelMode(this);
       if (message == WM_LBUTTONDBLCLK && (ControlStyle & csDoubleClicks)) {
         DblClick();

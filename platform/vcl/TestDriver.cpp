@@ -172,6 +172,7 @@ void advance(DWORD milliseconds) {
 
 void reset() {
   hot().set(nullptr);
+  Screen->SetCursor(TCursor::crDefault);
   win::reset_window_system();
   vcl_script::reset();
   vcl_script::reset_popups();

@@ -40,7 +40,7 @@ void focus(TWinControl* control);
 // Processes the posted messages and paints what asked for it.
 void pump();
 void advance(DWORD milliseconds);
-// A fresh window system and empty scripts.
+// A fresh window system (the screen cursor back to the default) and empty scripts.
 void reset();
 
 }  // namespace vcl_test

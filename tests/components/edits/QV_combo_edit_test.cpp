@@ -26,10 +26,6 @@ class ComboEditTest : public EditFixture {
     next = add<QV_line_edit>(10, 200);
     show();
   }
-  void TearDown() override {
-    Screen->SetCursor(TCursor::crDefault);
-    EditFixture::TearDown();
-  }
   // A point in the middle of a list row, in the list's client coordinates.
   TPoint row_point(int index) {
     const TRect r = combo->ListBox()->ItemRect(index);
