@@ -41,7 +41,7 @@ TEST_F(ListBoxTest, AVirtualListHasACountAndNoStrings) {
   EXPECT_EQ(list->Items()->Count(), 0);
   EXPECT_TRUE(list->WindowStyle() & LBS_NODATA);
   EXPECT_FALSE(list->WindowStyle() & LBS_HASSTRINGS);
-  vcl_test::render(list);
+  DeleteDC(vcl_test::render(list));
   // The shown rows, and only they, asked for their texts.
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.front(), 0);
@@ -90,7 +90,7 @@ TEST_F(ListBoxTest, ScrollingTellsTheNewTopItemBeforeItsRowsAreDrawn) {
   list->OnTopIndexChanged = [&](TObject*, int old_index, int new_index) {
     log.push_back("top " + std::to_string(old_index) + "->" + std::to_string(new_index));
   };
-  vcl_test::render(list);
+  DeleteDC(vcl_test::render(list));
   log.clear();
   asked.clear();
   list->OnGetData = [&](QV_list_box*, int index, int, AnsiString& text, TColor*) {
@@ -98,7 +98,7 @@ TEST_F(ListBoxTest, ScrollingTellsTheNewTopItemBeforeItsRowsAreDrawn) {
     text = AnsiString("x");
   };
   list->SetTopIndex(1);
-  vcl_test::render(list);
+  DeleteDC(vcl_test::render(list));
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "top 0->1");
   EXPECT_EQ(log[1], "text 1");

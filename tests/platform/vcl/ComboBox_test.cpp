@@ -157,7 +157,7 @@ TEST_F(ComboBoxTest, OwnerDrawnItemsGetThePreparedCanvasAndTheirHeight) {
   combo->SetItemIndex(1);
   combo->Perform(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 20);
   EXPECT_EQ(combo->Height(), 26);
-  vcl_test::render(&form);
+  DeleteDC(vcl_test::render(&form));
   // The field shows the chosen item, highlighted while focused.
   EXPECT_EQ(drawn, (std::vector<std::string>{"1:20se"}));
   drawn.clear();

@@ -59,7 +59,7 @@ TEST_F(ListBoxTest, EveryShownItemComesThroughTheDrawNoticeAndOwnerDrawing) {
     drawn.push_back(std::to_string(index) + ":" + std::to_string(rect.Height()) + ((state & odSelected) ? "s" : ""));
   };
   list->SetItemIndex(1);
-  vcl_test::render(list);
+  DeleteDC(vcl_test::render(list));
   // Room for 10 + 20 + 10 of the items' heights before the list's bottom cuts the fourth.
   EXPECT_EQ(drawn, (std::vector<std::string>{"0:10", "1:20s", "2:10", "3:20"}));
 }
