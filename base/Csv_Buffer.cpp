@@ -1,13 +1,12 @@
 #include "base/Csv_Buffer.h"
 
 #include <cctype>
-#include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/path_parts.h"
 #include "base/str_func.h"
+#include "platform/assertions.h"
 
 Csv_Buffer::Csv_Buffer(char separator_char, bool strict_rule) : strict(strict_rule), separator(separator_char) {}
 
@@ -99,21 +98,16 @@ const char* Csv_Buffer::Col(int index) const {
 
 int Csv_Buffer::get_int(int index, int dflt) const {
   const char* field = Col(index);
-  if (field == nullptr) return dflt;
-  char* end = nullptr;
-  const long value = std::strtol(field, &end, 10);
-  if (end == field) return dflt;
-  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+  int value = 0;
+  // A number beyond an int is not read, rather than cut to one.
+  return field != nullptr && scan_number(field, value) == std::errc() ? value : dflt;
 }
 
 double Csv_Buffer::get_double(int index, double dflt) {
   if (index < 0 || index >= static_cast<int>(fields_.size())) return dflt;
-  char* field = change_comma_into_period(fields_[static_cast<std::size_t>(index)]);
-  while (*field == ' ' || *field == '\t') ++field;
-  if (*field == '+') ++field;
+  const char* field = change_comma_into_period(fields_[static_cast<std::size_t>(index)]);
   double value = 0;
-  const auto result = std::from_chars(field, field + std::strlen(field), value);
-  return result.ec == std::errc() ? value : dflt;
+  return scan_number(field, value) == std::errc() ? value : dflt;
 }
 
 bool Csv_File::open_file(const char16_t* name) {
@@ -124,6 +118,9 @@ bool Csv_File::open_file(const char16_t* name) {
   length_ = std::ftell(file_);
   std::rewind(file_);
   position_ = 0;
+  error_ = Error::none;
+  lines_read_ = 0;
+  record_line_ = 0;
   return true;
 }
 
@@ -142,7 +139,11 @@ bool Csv_File::get_line() {
 }
 
 bool Csv_File::try_get_line(char* text) {
-  if (file_ == nullptr || std::fgets(text, kBufferSize, file_) == nullptr) return false;
+  COLL_ASSERT(text == buffer());
+  if (file_ == nullptr || error_ != Error::none) return false;
+  record_line_ = lines_read_ + 1;
+  text[0] = 0;
+  if (!read_another_line(0)) return false;
   int length = static_cast<int>(std::strlen(text));
   if (continuation) {
     while (!is_separator_at_end(text, length)) {
@@ -154,7 +155,10 @@ bool Csv_File::try_get_line(char* text) {
   }
   if (quotes) {
     while (check_change_open_quotes(text)) {
-      if (!read_another_line(length)) return false;
+      if (!read_another_line(length)) {
+        if (error_ == Error::none) error_ = Error::open_quote;
+        return false;
+      }
       length = static_cast<int>(std::strlen(text));
     }
   }
@@ -172,11 +176,33 @@ bool Csv_File::is_separator_at_end(const char* text, int length) const {
 }
 
 bool Csv_File::read_another_line(int length) {
+  if (file_ == nullptr || error_ != Error::none) return false;
   const int room = kBufferSize - length;
-  if (file_ == nullptr || room <= 1) return false;  // the buffer is full
+  if (room <= 1) {
+    error_ = Error::record_too_long;
+    return false;
+  }
   char* at = buffer() + length;
+  const long before = std::ftell(file_);
   if (std::fgets(at, room, file_) == nullptr) return false;
-  return *at != 0;
+  ++lines_read_;
+  // The bytes read, zero bytes included (a stream without positions: up to the first).
+  const long after = std::ftell(file_);
+  const std::size_t read = before >= 0 && after > before ? static_cast<std::size_t>(after - before) : std::strlen(at);
+  if (std::memchr(at, 0, read) != nullptr) {
+    error_ = Error::zero_byte;
+    return false;
+  }
+  // A full buffer without the line's end: the line goes on, and would be cut in two.
+  if (read == static_cast<std::size_t>(room - 1) && at[read - 1] != '\n') {
+    const int next = std::getc(file_);
+    if (next != EOF) {
+      std::ungetc(next, file_);
+      error_ = Error::record_too_long;
+      return false;
+    }
+  }
+  return read > 0;
 }
 
 void Csv_File::cut_cr_nl(int length) {

@@ -53,18 +53,33 @@ class Csv_Buffer {
 
 class Csv_File : public Csv_Buffer {
  public:
+  // Why get_line gave no record although the file goes on. Once set, the file is read
+  // no further.
+  enum class Error {
+    none,
+    record_too_long,  // a record of more than kBufferSize - 1 bytes: never cut into two
+    open_quote,       // a quoted field still open at the end of the file
+    zero_byte,        // a zero byte, which no text holds (a binary or UTF-16 file)
+  };
+
   Csv_File(char separator, bool strict) : Csv_Buffer(separator, strict) {}
   ~Csv_File() override { close_file(); }
 
   bool open_file(const char16_t* name);
   void close_file();
-  // Reads the next record into the buffer and cuts it; false at the end of the file.
+  // Reads the next record into the buffer and cuts it; false at the end of the file, or
+  // when the record is refused (error() says why).
   bool get_line();
+  Error error() const { return error_; }
+  // The physical line, counted from 1, on which the refused record starts.
+  long long error_line() const { return record_line_; }
 
+  // Reads the next record into text, which is the own buffer; false at the end of the
+  // file or when the record is refused.
   bool try_get_line(char* text);
   bool is_separator_at_end(const char* text, int length) const;
-  // Appends the next physical line at length; false at the end of the file, when nothing
-  // was added or when the buffer is full.
+  // Appends the next physical line at length; false at the end of the file, and when
+  // the line is refused (it does not fit the buffer, or holds a zero byte).
   bool read_another_line(int length);
   void cut_cr_nl(int length);
   // Whether the text so far ends inside quotes; a backslash before a quote becomes a quote.
@@ -77,4 +92,7 @@ class Csv_File : public Csv_Buffer {
   std::FILE* file_ = nullptr;
   long long length_ = 0;
   long long position_ = 0;
+  Error error_ = Error::none;
+  long long lines_read_ = 0;
+  long long record_line_ = 0;
 };

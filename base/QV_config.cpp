@@ -5,15 +5,19 @@
 #include "base/QV_config.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "base/Find_File.h"
 #include "base/QvBuff.h"
 #include "base/folders.h"
 #include "base/qvfl.h"
+#include "base/str_func.h"
 #include "base/xml_reader.h"
 #include "base/xml_writer.h"
 #include "platform/assertions.h"
@@ -32,7 +36,6 @@ using rtti::Published;
 
 // Ids of xml_conf_name.
 constexpr int kName = 2;
-constexpr int kProperty = 6;
 constexpr int kType = 7;
 
 // Write, create, truncate: the temporary file of a save.
@@ -230,6 +233,25 @@ bool is_tag(const Xml_Tree_Node* node, const char* tag) {
   return own != nullptr && compare_i(own, tag) == 0;
 }
 
+// The whole number at the start of the text, as "%lld" reads it; 0 when the text starts
+// with none. Nothing when it lies outside lowest to highest: such a value is refused,
+// never narrowed.
+std::optional<std::int64_t> whole_value(const char* text, std::int64_t lowest, std::int64_t highest) {
+  std::int64_t value = 0;
+  if (scan_number(text, value) == std::errc::result_out_of_range || value < lowest || value > highest)
+    return std::nullopt;
+  return value;
+}
+
+// The number at the start of the text, as "%lf" reads it; 0 when the text starts with
+// none. Nothing when it is not finite or larger in magnitude than largest.
+std::optional<double> float_value(const char* text, double largest) {
+  double value = 0.0;
+  if (scan_number(text, value) == std::errc::result_out_of_range || !(std::fabs(value) <= largest))
+    return std::nullopt;
+  return value;
+}
+
 UnicodeString text_of(int code, const char* value) {
   if (code == vaWString) return UnicodeString(win::from_utf8(value));
   return UnicodeString(value);
@@ -238,7 +260,8 @@ UnicodeString text_of(int code, const char* value) {
 void read_properties(Published& object, Xml_Tree_Node* parent);
 
 // Assigns one Property element to the named property; a value that does not suit the
-// property is skipped, as the platform's reader skips it.
+// property is skipped, as the platform's reader skips it. A number outside the range of
+// its property does not suit it.
 void assign(Published& object, const Property& p, int code, Xml_Tree_Node* node) {
   const char* value = node->get_value() != nullptr ? node->get_value() : "";
   const bool integer = code == vaInt8 || code == vaInt16 || code == vaInt32 || code == vaInt64;
@@ -246,9 +269,9 @@ void assign(Published& object, const Property& p, int code, Xml_Tree_Node* node)
     case Kind::Integer:
     case Kind::Int64:
       if (integer) {
-        long long v = 0;
-        std::sscanf(value, "%lld", &v);
-        p.set_ordinal(object, code == vaInt64 || p.kind == Kind::Int64 ? v : static_cast<std::int32_t>(v));
+        const bool wide = p.kind == Kind::Int64;
+        if (const auto v = whole_value(value, wide ? INT64_MIN : INT32_MIN, wide ? INT64_MAX : INT32_MAX))
+          p.set_ordinal(object, *v);
       }
       return;
     case Kind::Boolean:
@@ -288,18 +311,17 @@ void assign(Published& object, const Property& p, int code, Xml_Tree_Node* node)
     }
     case Kind::Currency:
       if (code == vaCurrency) {
-        long long v = 0;
-        std::sscanf(value, "%lld", &v);
-        p.set_ordinal(object, v);
+        if (const auto v = whole_value(value, INT64_MIN, INT64_MAX)) p.set_ordinal(object, *v);
       }
       return;
     case Kind::Float:
     case Kind::Single:
     case Kind::Date:
       if (code == vaExtended || code == vaSingle || code == vaDate || code == vaDouble || integer) {
-        double v = 0.0;
-        std::sscanf(value, "%lf", &v);
-        p.set_float(object, p.kind == Kind::Single ? static_cast<float>(v) : v);
+        const double largest = p.kind == Kind::Single ? std::numeric_limits<float>::max()
+                                                      : std::numeric_limits<double>::max();
+        if (const auto v = float_value(value, largest))
+          p.set_float(object, p.kind == Kind::Single ? static_cast<float>(*v) : *v);
       }
       return;
     case Kind::String:

@@ -85,7 +85,10 @@ bool load_whole(int h, QV_FH_str* record) {
   return true;
 }
 
-// Unpacks the packed container of the slot into the record's image.
+std::uint64_t g_unpacked_limit = MMSM_MAX_UNPACKED_SIZE;
+
+// Unpacks the packed container of the slot into the record's image; false when the
+// stream is damaged, cut off, or unpacks to more than the limit.
 bool mmsm_unzip(int h, QV_FH_str* record) {
   QV_HEADER header;
   if (qvfl_lread(h, 0, &header, QV_HEADER_SIZE) != QV_HEADER_SIZE) return false;
@@ -118,7 +121,8 @@ bool mmsm_unzip(int h, QV_FH_str* record) {
       stream.next_out = out.data();
       stream.avail_out = kInflateBlock;
       status = inflate(&stream, Z_NO_FLUSH);
-      if (status < 0 && status != Z_BUF_ERROR) {
+      const std::uint64_t produced = kInflateBlock - stream.avail_out;
+      if ((status < 0 && status != Z_BUF_ERROR) || record->size + produced > g_unpacked_limit) {
         inflateEnd(&stream);
         return false;
       }
@@ -184,6 +188,14 @@ bool write_value(int h, T value) {
 }
 
 }  // namespace
+
+std::uint64_t mmsm_unpacked_limit() { return g_unpacked_limit; }
+
+std::uint64_t mmsm_set_unpacked_limit(std::uint64_t limit) {
+  const std::uint64_t previous = g_unpacked_limit;
+  g_unpacked_limit = limit;
+  return previous;
+}
 
 QV_FH_str* mmsm_record(int h) { return h >= 0 && h < records().count ? &records().items[h] : nullptr; }
 

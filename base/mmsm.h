@@ -32,6 +32,16 @@ constexpr std::uint64_t MMSM_IMAGE_UNIT = 8192;
 constexpr std::uint64_t MMSM_MIN_GROWTH = 1024 * 1024;
 // The fixed mask of the first 32-bit word of a packed stream.
 constexpr std::uint32_t MMSM_STREAM_MASK = 0x6A1C3E95u;
+// The largest image that a packed container unpacks to: 1 GiB, beyond any document the
+// library packs (settings and XML of a few megabytes at most). A container that would
+// unpack to more (a damaged or hostile file of a few kilobytes can claim gigabytes) is
+// refused as it unpacks, before its image passes the limit.
+constexpr std::uint64_t MMSM_MAX_UNPACKED_SIZE = std::uint64_t{1} << 30;
+
+// The limit that unpacking applies now (MMSM_MAX_UNPACKED_SIZE unless changed), and a
+// lower one for a caller that knows its files are small; answers the one it replaces.
+std::uint64_t mmsm_unpacked_limit();
+std::uint64_t mmsm_set_unpacked_limit(std::uint64_t limit);
 
 // The record of a slot; null beyond the records.
 QV_FH_str* mmsm_record(int h);

@@ -1,6 +1,7 @@
 #include "base/str_func.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstdlib>
@@ -682,13 +683,29 @@ double double_from_str(const UnicodeString& s) {
     if (c == FormatSettings.DecimalSeparator) c = u'.';
     ascii += c < 0x80 ? static_cast<char>(c) : '?';
   }
-  std::size_t start = 0;
-  while (start < ascii.size() && (ascii[start] == ' ' || ascii[start] == '\t')) ++start;
-  if (start < ascii.size() && ascii[start] == '+') ++start;
   double value = 0.0;
-  const auto result = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
-  return result.ec == std::errc() ? value : 0.0;
+  return scan_number(ascii, value) == std::errc() ? value : 0.0;
 }
+
+namespace {
+
+template <class Number>
+std::errc scan_leading(std::string_view text, Number& value) {
+  std::size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) ++start;
+  // std::from_chars takes a '-' but no '+'; "+-1" is no number.
+  if (start + 1 < text.size() && text[start] == '+' && text[start + 1] != '-') ++start;
+  Number read{};
+  const auto result = std::from_chars(text.data() + start, text.data() + text.size(), read);
+  if (result.ec == std::errc()) value = read;
+  return result.ec;
+}
+
+}  // namespace
+
+std::errc scan_number(std::string_view text, int& value) { return scan_leading(text, value); }
+std::errc scan_number(std::string_view text, std::int64_t& value) { return scan_leading(text, value); }
+std::errc scan_number(std::string_view text, double& value) { return scan_leading(text, value); }
 
 int roman2arabic(const char* s) {
   auto value_of = [](char c) {

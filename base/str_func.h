@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 class UnicodeString;
@@ -95,6 +98,15 @@ int edit_commas(char* s, int* cursor);
 char* clear_all_commas(char* dst, const char* src);
 char* change_comma_into_period(char* s);
 double double_from_str(const UnicodeString& s);
+
+// The number at the start of the text as the C library's "%d", "%lld" and "%lf" read it,
+// in no locale: blanks, a sign, then the number. std::errc() when one was read,
+// std::errc::invalid_argument when the text starts with none (value untouched),
+// std::errc::result_out_of_range when it does not fit the type (value untouched): a
+// reader refuses such a number rather than narrowing it.
+std::errc scan_number(std::string_view text, int& value);
+std::errc scan_number(std::string_view text, std::int64_t& value);
+std::errc scan_number(std::string_view text, double& value);
 int roman2arabic(const char* s);
 char* str_to_hex(char* dst, const char* src, int n);
 // Pairs of hexadecimal digits into bytes, stopping at the terminator (an odd last digit

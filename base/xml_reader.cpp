@@ -546,24 +546,29 @@ bool xml_read_tree_from_qvzip(Xml_Tree* tree, const char16_t* path, const int* s
 // ---------------------------------------------------------------------------------------
 // Typed accessors
 
+namespace {
+
+// "%d": blanks, a sign and decimal digits at the start of the text. A number beyond the
+// range of an int is no int: it is not read, rather than narrowed.
+bool scan_int(const char* text, int& value) { return text != nullptr && scan_number(text, value) == std::errc(); }
+
+}  // namespace
+
 int get_int(const char* text) {
   int value = 0;
-  if (text == nullptr || std::sscanf(text, "%d", &value) != 1) return 0;
-  return value;
+  return scan_int(text, value) ? value : 0;
 }
 
 int get_int(const Xml_Tree_Node* node) { return get_int(node->get_value()); }
 
 int get_int(const Xml_Tree_Node* node, const char* name, int dflt) {
-  const char* text = node->get_attrib_value(name);
   int value = 0;
-  return text != nullptr && std::sscanf(text, "%d", &value) == 1 ? value : dflt;
+  return scan_int(node->get_attrib_value(name), value) ? value : dflt;
 }
 
 int get_int(const Xml_Tree_Node* node, int id, int dflt) {
-  const char* text = node->get_attrib_value(id);
   int value = 0;
-  return text != nullptr && std::sscanf(text, "%d", &value) == 1 ? value : dflt;
+  return scan_int(node->get_attrib_value(id), value) ? value : dflt;
 }
 
 std::int64_t get_int64_from_hex(const Xml_Tree_Node* node, const char* name) {

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "base/TextId.h"
+#include "components/MessageBoxAccessible.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -296,9 +297,25 @@ void Tdlg_message::FormShow(TObject*) {
   if (default_ != nullptr) set_active_control(default_);
 }
 
+Tdlg_message::~Tdlg_message() {
+  if (accessible_ != nullptr) {
+    accessible_->disconnect();
+    accessible_->Release();
+  }
+}
+
+LRESULT Tdlg_message::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_GETOBJECT) {
+    if (static_cast<LONG>(lparam) != OBJID_CLIENT) return 0;
+    if (accessible_ == nullptr) accessible_ = new MessageBoxAccessible(this);
+    return LresultFromObject(IID_IAccessible, wparam, static_cast<IAccessible*>(accessible_));
+  }
+  return TSizeForm::WndProc(message, wparam, lparam);
+}
+
 void Tdlg_message::FormActivate(TObject*) {
   // Accessibility clients hear of the dialog.
-  NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, Handle(), 0, 0);
+  MessageBoxAccessible::announce(this);
 }
 
 void Tdlg_message::ButtonClick(TObject* sender) {

@@ -9,9 +9,13 @@
 #include "components/QV_Panel.h"
 #include "components/TSizeForm.h"
 
+class MessageBoxAccessible;
+
 class Tdlg_message : public TSizeForm {
  public:
   Tdlg_message();
+  // Releases the accessibility object, which answers no more once the dialog is gone.
+  ~Tdlg_message() override;
 
   // Shows the dialog modally and answers the clicked button's result; the close box,
   // Alt+F4 and Escape give the cancel button's result.
@@ -42,6 +46,8 @@ class Tdlg_message : public TSizeForm {
   const UnicodeString& message_text() const { return message_; }
   int buttons_width() const { return buttons_width_; }
   int message_width() const { return message_width_; }
+  // The accessibility object, made at the first request for it; null before.
+  MessageBoxAccessible* accessible() const { return accessible_; }
 
   QV_Panel* pnl_btns;
   QV_check_box* check_dont_show;
@@ -63,6 +69,11 @@ class Tdlg_message : public TSizeForm {
   int buttons_width_ = 0;
   int message_width_ = 0;
   UnicodeString message_;
+  MessageBoxAccessible* accessible_ = nullptr;
+
+ protected:
+  // Answers the accessibility request for the client area with the dialog's object.
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 };
 
 // Shows the library's message box. `extra_buttons` and `button_captions` are entries

@@ -16,6 +16,7 @@
 #include "engine/mesh.h"
 #include "engine/point_in_solid.h"
 #include "engine/tri_tri.h"
+#include "engine/witnesses.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace collisions {
@@ -44,7 +45,7 @@ bool overlapBeyond(const viewer::Bounds& A, const viewer::Bounds& B, double eps)
 }
 
 // The exact part of the pair test, after the box checks: crossing triangles, then
-// containment one way, then the other.
+// containment one way, then the other, then faces of one object deep inside the other.
 bool crossOrInside(const Mesh& a, const viewer::Bounds& boxA, const Mesh& b, const viewer::Bounds& boxB,
                    bool firstHit, ProximityType kind, double& value, double eps) {
   const viewer::Face* fa = a.faces();
@@ -78,7 +79,11 @@ bool crossOrInside(const Mesh& a, const viewer::Bounds& boxA, const Mesh& b, con
     value = kFirstInsideSecond;
     return true;
   }
-  return false;
+  // Faces that pass through the other object without crossing its triangles (objects of
+  // one cross-section overlapping along a common axis) count where a crossing counts.
+  if (!firstHit && kind != Distance && kind != Collision3D) return false;
+  const double depth = witnessDepth(eps);
+  return anyWitnessInside(a, boxA, b, depth) || anyWitnessInside(b, boxB, a, depth);
 }
 
 // The pair test on a pair the broad phase marked: boxes apart by the contact rule or not

@@ -67,8 +67,11 @@ void CalculateProximities(const CalculateCfg& cfg, bbcache* cache, calcache* cc,
 // kind Distance) the first crossing triangle pair answers true with value -1; otherwise,
 // for kind Collision3D, a crossing that is no contact in a plane answers true with value
 // 10000. Without a crossing: every vertex of b inside a gives value -2222, every vertex of
-// a inside b -1111. Throws the box utilities' texts, and "o1 nie ma geometrii" /
-// "o2 nie ma geometrii" when a box is missing.
+// a inside b -1111; failing both, where a crossing would count, a point of one object's
+// faces inside the other deeper than the tolerance (at least 0.001) answers true with
+// value -1, so that objects of one cross-section overlapping along a common axis count
+// while faces lying on the other's surface do not. Throws the box utilities' texts, and
+// "o1 nie ma geometrii" / "o2 nie ma geometrii" when a box is missing.
 bool findCollisions(bbcache* cache, const u64& a, const u64& b, bool firstHit, ProximityType kind, double& value,
                     double eps);
 

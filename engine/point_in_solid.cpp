@@ -3,19 +3,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <unordered_set>
 
 #include "engine/bbcache.h"
+#include "engine/vec3.h"
 
 namespace collisions {
 namespace {
 
-// 1e-7: the ray test's tolerance (EPSILON of the published routine).
-constexpr double kRayEpsilon = 1e-7;
-// 0.001: how far the first vertex of a grown or shrunk mesh moves.
-constexpr double kSurfaceMargin = 0.001;
+// The ray test's tolerance, shared with the prepared faces.
+constexpr double kRayEpsilon = RayFace::kRayEpsilon;
 
 void seedWithTime() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
 // The C library's rand may answer more than 15 bits; the test wants 0..32767.
@@ -57,21 +55,6 @@ std::vector<viewer::Face> scaledMesh(const viewer::Face* faces, int count, int m
   return out;
 }
 
-// Points are the same vertex when their coordinates are bitwise equal (so -0 and 0, and
-// NaNs, are told apart and each tested on its own).
-struct PointHash {
-  std::size_t operator()(const viewer::Vector3d& p) const {
-    std::uint64_t w[3];
-    std::memcpy(w, &p, sizeof w);
-    return std::hash<std::uint64_t>()(w[0] * 0x9E3779B97F4A7C15ULL ^ w[1] * 0xC2B2AE3D27D4EB4FULL ^ w[2]);
-  }
-};
-struct PointEqual {
-  bool operator()(const viewer::Vector3d& a, const viewer::Vector3d& b) const {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-  }
-};
-
 }  // namespace
 
 RandomSource setRandomSource(RandomSource replacement) {
@@ -112,32 +95,30 @@ bool RayIntersectsTriangleA(const viewer::Vector3d& origin, const viewer::Vector
   return t > kRayEpsilon;
 }
 
+bool RayFace::prepare(const viewer::Face& face, const viewer::Vector3d& direction, RayFace& out) {
+  // The same arithmetic as RayIntersectsTriangleA, done once per face.
+  const viewer::Vector3d e1 = sub(face.p2, face.p1);
+  const viewer::Vector3d e2 = sub(face.p3, face.p1);
+  const viewer::Vector3d h = cross(direction, e2);
+  const double a = dot(e1, h);
+  if (a > -kRayEpsilon && a < kRayEpsilon) return false;
+  out = {face.p1, e1, e2, h, 1.0 / a};
+  return true;
+}
+
 InsideTester::InsideTester(const viewer::Face* faces, int count, int mode, const viewer::Vector3d& direction)
     : direction_(direction) {
   const std::vector<viewer::Face> mesh = scaledMesh(faces, count, mode);
   faces_.reserve(mesh.size());
-  for (const viewer::Face& f : mesh) {
-    // The same arithmetic as RayIntersectsTriangleA, done once per face.
-    const viewer::Vector3d e1 = sub(f.p2, f.p1);
-    const viewer::Vector3d e2 = sub(f.p3, f.p1);
-    const viewer::Vector3d h = cross(direction, e2);
-    const double a = dot(e1, h);
-    if (a > -kRayEpsilon && a < kRayEpsilon) continue;
-    faces_.push_back({f.p1, e1, e2, h, 1.0 / a});
-  }
+  RayFace prepared;
+  for (const viewer::Face& f : mesh)
+    if (RayFace::prepare(f, direction, prepared)) faces_.push_back(prepared);
 }
 
 bool InsideTester::inside(const viewer::Vector3d& origin) const {
   unsigned hits = 0;
-  for (const Prepared& f : faces_) {
-    const viewer::Vector3d s = sub(origin, f.p1);
-    const double u = f.f * dot(s, f.h);
-    if (u < 0.0 || u > 1.0) continue;
-    const viewer::Vector3d q = cross(s, f.e1);
-    const double v = f.f * dot(direction_, q);
-    if (v < 0.0 || u + v > 1.0) continue;
-    if (f.f * dot(f.e2, q) > kRayEpsilon) ++hits;
-  }
+  for (const RayFace& f : faces_)
+    if (f.hit(origin, direction_)) ++hits;
   return hits % 2 == 1;
 }
 
@@ -153,7 +134,7 @@ bool isInside(geocache* /*cache*/, const viewer::Face* outer, int outerCount, co
   // One direction and one scaled copy for all the vertices of one call; a vertex shared
   // by several faces gets the same answer each time, so it is tested once.
   const InsideTester tester(outer, outerCount, mode, drawRayDirection());
-  std::unordered_set<viewer::Vector3d, PointHash, PointEqual> inside;
+  std::unordered_set<viewer::Vector3d, detail::PointHash, detail::PointEqual> inside;
   for (int i = 0; i < innerCount; ++i) {
     for (const viewer::Vector3d* v : {&inner[i].p1, &inner[i].p2, &inner[i].p3}) {
       if (inside.count(*v) != 0) continue;

@@ -11,6 +11,10 @@ namespace collisions {
 
 class geocache;
 
+// 0.001: how far the first vertex of a grown or shrunk mesh moves; points that near the
+// surface count as on it.
+inline constexpr double kSurfaceMargin = 0.001;
+
 // Where the ray directions come from: seed is called before each direction is drawn,
 // next answers a number in 0..32767. The default seeds the C library's generator with the
 // current second, so all directions drawn within one second are equal.
@@ -46,6 +50,31 @@ bool isInside(geocache* cache, u64 outer, u64 inner, int mode);
 bool isInside(geocache* cache, const viewer::Face* outer, int outerCount, const viewer::Face* inner, int innerCount,
               int mode);
 
+// A face prepared for rays of one direction: the parts of the ray test that depend only on
+// the face and the direction, so that a ray from any origin costs what is left.
+struct RayFace {
+  viewer::Vector3d p1, e1, e2, h;
+  double f;
+
+  // Prepares face for rays along direction; false when they run parallel to its plane and
+  // never hit it.
+  static bool prepare(const viewer::Face& face, const viewer::Vector3d& direction, RayFace& out);
+  // Whether the ray from origin along the prepared direction hits the face: the answer of
+  // RayIntersectsTriangleA, computed the same way.
+  bool hit(const viewer::Vector3d& origin, const viewer::Vector3d& direction) const {
+    const viewer::Vector3d s{origin.x - p1.x, origin.y - p1.y, origin.z - p1.z};
+    const double u = f * (s.x * h.x + s.y * h.y + s.z * h.z);
+    if (u < 0.0 || u > 1.0) return false;
+    const viewer::Vector3d q{s.y * e1.z - s.z * e1.y, s.z * e1.x - s.x * e1.z, s.x * e1.y - s.y * e1.x};
+    const double v = f * (direction.x * q.x + direction.y * q.y + direction.z * q.z);
+    if (v < 0.0 || u + v > 1.0) return false;
+    return f * (e2.x * q.x + e2.y * q.y + e2.z * q.z) > kRayEpsilon;
+  }
+
+  // 1e-7: the ray test's tolerance (EPSILON of the published routine).
+  static constexpr double kRayEpsilon = 1e-7;
+};
+
 // The outer mesh of the test, prepared for one ray direction: the (scaled) faces with the
 // parts of the ray test that depend only on the face and the direction.
 class InsideTester {
@@ -55,12 +84,8 @@ class InsideTester {
   bool inside(const viewer::Vector3d& p) const;
 
  private:
-  struct Prepared {
-    viewer::Vector3d p1, e1, e2, h;
-    double f;
-  };
   viewer::Vector3d direction_;
-  std::vector<Prepared> faces_;  // only the faces the ray is not parallel to
+  std::vector<RayFace> faces_;  // only the faces the ray is not parallel to
 };
 
 }  // namespace collisions

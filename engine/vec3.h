@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include "framework/viewer_records.h"
 
@@ -28,5 +31,18 @@ inline V3 faceNormal(const viewer::Face& f) { return cross(f.p1 - f.p2, f.p1 - f
 inline bool allBelow(const V3& c, double tol) {
   return std::fabs(c.x) < tol && std::fabs(c.y) < tol && std::fabs(c.z) < tol;
 }
+
+// Points are the same when their coordinates are bitwise equal (so -0 and 0, and NaNs,
+// are told apart), for sets of points that each need one test.
+struct PointHash {
+  std::size_t operator()(const V3& p) const {
+    std::uint64_t w[3];
+    std::memcpy(w, &p, sizeof w);
+    return std::hash<std::uint64_t>()(w[0] * 0x9E3779B97F4A7C15ULL ^ w[1] * 0xC2B2AE3D27D4EB4FULL ^ w[2]);
+  }
+};
+struct PointEqual {
+  bool operator()(const V3& a, const V3& b) const { return std::memcmp(&a, &b, sizeof a) == 0; }
+};
 
 }  // namespace collisions::detail

@@ -105,6 +105,7 @@ bool FileOQFWriter::write_oqf(void* buffer, unsigned size) {
 OQFReadResult read_oqf_stream(OQFReader& reader, const char16_t* name, std::string& bytes) {
   if (!reader.begin_read_oqf(name)) return OQFReadResult::Missing;
   const unsigned size = reader.get_oqf_size();
+  if (size > kMaxOQFStreamSize) return OQFReadResult::Unreadable;
   std::string read(size, '\0');
   if (size > 0 && reader.read_oqf(read.data(), size) != size) return OQFReadResult::Unreadable;
   bytes = std::move(read);

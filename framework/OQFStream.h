@@ -112,8 +112,14 @@ enum class OQFReadResult {
   Unreadable,  // the stream exists but could not be read whole
 };
 
+// The largest stream that read_oqf_stream reads: 64 MiB, far beyond any stream the
+// plug-in writes (a test of a few kilobytes; a list of a million ids is 25 MB), and
+// small enough that a damaged size cannot exhaust memory.
+inline constexpr unsigned kMaxOQFStreamSize = 0x4000000u;
+
 // Reads the whole stream of that name into bytes. The bytes are replaced only when the
-// answer is Read; a short read is Unreadable.
+// answer is Read; a short read, and a stream larger than kMaxOQFStreamSize (refused
+// before anything is reserved for it), are Unreadable.
 OQFReadResult read_oqf_stream(OQFReader& reader, const char16_t* name, std::string& bytes);
 // Writes bytes as the stream of that name; when the stream cannot be started nothing is
 // written. False when the stream was not started or not written.

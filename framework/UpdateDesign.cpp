@@ -8,6 +8,7 @@
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
 #include "components/QV_splitter.h"
+#include "components/grids/QV_tree_grid.h"
 #include "framework/Window.h"
 #include "framework/viewer_functions.h"
 #include "platform/assertions.h"
@@ -78,6 +79,7 @@ const std::vector<ExactClassRule>& exact_class_rules() {
   static const std::vector<ExactClassRule> rules{
       rule<QV_Panel, &UpdateDesign::updatePanel>(),
       rule<QV_splitter, &UpdateDesign::updateSplitter>(),
+      rule<QV_tree_grid, &UpdateDesign::updateGrid>(),
       rule<TcxPageControl, &UpdateDesign::updatePageControl>(),
       rule<TcxTabControl, &UpdateDesign::updateTabControl>(),
       rule<TdxRibbon, &UpdateDesign::updateRibbon>(),
@@ -189,6 +191,29 @@ void UpdateDesign::updateSplitter(QV_splitter* splitter) {
   splitter->SetColor(gui_colour(1));
   splitter->setColorBorderHi(gui_colour(0));
   splitter->setColorBorderLo(gui_colour(5));
+}
+
+void UpdateDesign::updateGrid(QV_tree_grid* grid) {
+  COLL_ASSERT(grid != nullptr);
+  // The grid's colours (QV_Colors indexes) from the interface colours; the error colour
+  // and the focused border stay.
+  static const struct {
+    int index;
+    int gui;
+  } kGridColours[] = {
+      {QV_Colors::iBorderHi, 4},          {QV_Colors::iBorderLo, 5},          {QV_Colors::iHeaderBorderHi, 8},
+      {QV_Colors::iHeaderBorderLo, 9},    {QV_Colors::iGradientHi, 11},       {QV_Colors::iGradientLo, 12},
+      {QV_Colors::iSelGradientHi, 16},    {QV_Colors::iSelGradientLo, 18},    {QV_Colors::iSelGradientMid, 17},
+      {QV_Colors::iFocusGradientHi, 13},  {QV_Colors::iFocusGradientLo, 15},  {QV_Colors::iFocusGradientMid, 14},
+      {QV_Colors::iLineColor, 7},         {QV_Colors::iBackground, 6},
+  };
+  for (const auto& c : kGridColours) grid->Colors()->set_colors(c.index, gui_colour(c.gui));
+  if (TEXT_ELEM* elements = grid->TextElemTable()) {
+    elements[8].BackColor = gui_colour(1);  // unavailable field
+    elements[9].BackColor = clWhite;        // basic field
+    elements[1].TextColor = gui_colour(10);  // table header
+  }
+  grid->UpdateFrame();
 }
 
 void UpdateDesign::updateLookAndFeel(TcxLookAndFeel* look_and_feel) {

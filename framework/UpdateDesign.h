@@ -10,6 +10,7 @@
 class QV_Panel;
 class QV_custom_button;
 class QV_splitter;
+class QV_tree_grid;
 class TCanvas;
 class TcxLookAndFeel;
 class TcxPageControl;
@@ -49,10 +50,15 @@ class UpdateDesign {
   // The panel's colour by its Tag, its border colours, then its child controls.
   void updatePanel(QV_Panel* panel);
   void updateSplitter(QV_splitter* splitter);
+  // The tree grid's colours from the interface colours, the backgrounds of its
+  // unavailable and basic fields and its header's text colour in the text-element table
+  // it uses (which other grids may share), then its frame.
+  void updateGrid(QV_tree_grid* grid);
   // Native style off, the theme's skin name on.
   void updateLookAndFeel(TcxLookAndFeel* look_and_feel);
   void updateManager(TdxBarManager* manager);
-  // Every child control by its exact class (a form derived from vcl_qv::Window, or any
+  // Every child control by its exact class (panels, splitters, tree grids, page and tab
+  // controls, ribbons and custom buttons; a form derived from vcl_qv::Window, or any
   // other windowed control, is walked into), then the bar managers the parent owns.
   void updateChildControls(TWinControl* parent);
   void updatePageControl(TcxPageControl* control);

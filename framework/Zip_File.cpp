@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/assertions.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr unsigned long long kPiece = 0x1000000ULL;
 // unzip_current_file copies through a buffer of 16 KiB.
 constexpr unsigned kFilePiece = 0x4000;
+// read_text_file reads in pieces of 1 MiB.
+constexpr unsigned long long kTextPiece = 0x100000;
 // What the written entries declare: host system 10 (Windows NTFS) and version 4.5
 // (zip64), the version the archives of the Windows build carry.
 constexpr uLong kVersionMadeBy = 0x0A2D;
@@ -38,6 +42,11 @@ struct FileCloser {
 
 // ---------------------------------------------------------------------------------------
 // Zip_File
+
+// Where each entry starts, by its full name.
+struct Zip_File::Index {
+  std::map<std::string, unz64_file_pos, std::less<>> entries;
+};
 
 Zip_File::Zip_File(const UnicodeString& path, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr), path_(path) {
@@ -72,8 +81,31 @@ bool Zip_File::goto_next_file() {
 bool Zip_File::goto_file(const char* name) {
   end_read_current_file();
   if (handle_ == nullptr || entry_count_ == 0 || name == nullptr) return false;
-  if (unzLocateFile(unz(handle_), name, 0) != UNZ_OK) return false;
+  if (!locate(name)) return false;
   return get_current_file_info();
+}
+
+bool Zip_File::locate(const char* name) {
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    // The walk moves the current entry; a name that is not found leaves it where it was.
+    unz64_file_pos current{};
+    const bool has_current = unzGetFilePos64(unz(handle_), &current) == UNZ_OK;
+    for (int status = unzGoToFirstFile(unz(handle_)); status == UNZ_OK; status = unzGoToNextFile(unz(handle_))) {
+      unz_file_info64 file{};
+      if (unzGetCurrentFileInfo64(unz(handle_), &file, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+      std::vector<char> full(static_cast<std::size_t>(file.size_filename) + 1, '\0');
+      unz64_file_pos position{};
+      if (unzGetCurrentFileInfo64(unz(handle_), nullptr, full.data(), static_cast<uLong>(full.size()), nullptr, 0,
+                                  nullptr, 0) != UNZ_OK ||
+          unzGetFilePos64(unz(handle_), &position) != UNZ_OK)
+        break;
+      index_->entries.emplace(std::string(full.data(), static_cast<std::size_t>(file.size_filename)), position);
+    }
+    if (has_current) unzGoToFilePos64(unz(handle_), &current);
+  }
+  const auto found = index_->entries.find(std::string_view(name));
+  return found != index_->entries.end() && unzGoToFilePos64(unz(handle_), &found->second) == UNZ_OK;
 }
 
 bool Zip_File::get_current_file_info() {
@@ -101,6 +133,7 @@ bool Zip_File::open_current_file(const char* password) {
   const int result = has_password_ ? unzOpenCurrentFilePassword(unz(handle_), password)
                                    : unzOpenCurrentFile(unz(handle_));
   reading_ = result == UNZ_OK;
+  left_ = uncompressed_size_;
   return reading_;
 }
 
@@ -108,32 +141,51 @@ bool Zip_File::begin_read_current_file() { return open_current_file(password_.c_
 
 bool Zip_File::begin_read_current_file(const char* password) { return open_current_file(password); }
 
+bool Zip_File::close_current_file() {
+  reading_ = false;
+  // The library checks the checksum only when the whole declared size was read.
+  const bool closed = unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
+  return closed && left_ == 0;
+}
+
 unsigned long long Zip_File::read_current_file(void* buffer, unsigned long long size) {
   read_failed_ = false;
-  if (buffer == nullptr || size == 0) return 0;
+  if (buffer == nullptr || size == 0 || read_through_) return 0;
   if (!reading_ && !begin_read_current_file()) {
     read_failed_ = true;
     return 0;
   }
   auto* bytes = static_cast<unsigned char*>(buffer);
   unsigned long long done = 0;
-  while (done < size) {
+  int n = 0;
+  while (done < size && left_ > 0) {
     const unsigned piece = static_cast<unsigned>(std::min(size - done, kPiece));
-    const int n = unzReadCurrentFile(unz(handle_), bytes + done, piece);
-    if (n < 0) {
+    n = unzReadCurrentFile(unz(handle_), bytes + done, piece);
+    if (n <= 0) break;
+    done += static_cast<unsigned>(n);
+    left_ -= std::min<unsigned long long>(left_, static_cast<unsigned>(n));
+  }
+  // The end of the entry: all its bytes read, its data ended early, or a read error.
+  if (left_ == 0 || n <= 0) {
+    sound_ = close_current_file() && n >= 0;
+    read_through_ = true;
+    if (!sound_) {
       read_failed_ = true;
       return 0;
     }
-    if (n == 0) break;
-    done += static_cast<unsigned>(n);
   }
   return done;
 }
 
 bool Zip_File::end_read_current_file() {
+  if (read_through_) {
+    read_through_ = false;
+    const bool sound = sound_;
+    sound_ = true;
+    return sound;
+  }
   if (!reading_) return true;
-  reading_ = false;
-  return unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
+  return close_current_file();
 }
 
 bool Zip_File::unzip_current_file(const char16_t* path) { return unzip_current_file(path, password_.c_str()); }
@@ -144,18 +196,14 @@ bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
   if (!file) return false;
   std::vector<unsigned char> buffer(kFilePiece);
   for (;;) {
-    const int n = unzReadCurrentFile(unz(handle_), buffer.data(), kFilePiece);
-    if (n < 0) {
+    const unsigned long long n = read_current_file(buffer.data(), kFilePiece);
+    if (read_failed_ || std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), file.get()) != n) {
       end_read_current_file();
       return false;
     }
-    if (n == 0) break;
-    if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), file.get()) != static_cast<std::size_t>(n)) {
-      end_read_current_file();
-      return false;
-    }
+    if (n < kFilePiece) break;
   }
-  // Closing the entry checks its checksum; closing the file flushes it.
+  // The last read checked the entry's checksum; closing the file flushes it.
   const bool entry_sound = end_read_current_file();
   return std::fclose(file.release()) == 0 && entry_sound;
 }
@@ -163,15 +211,21 @@ bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
 bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
   if (!goto_file(name)) return false;
   if (uncompressed_size_ > kMaxTextFileSize) return false;
-  // Two bytes per character; an odd last byte is no character.
-  const std::size_t characters = static_cast<std::size_t>(uncompressed_size_ / 2);
-  std::vector<unsigned char> bytes(characters * 2);
-  if (characters > 0 && read_current_file(bytes.data(), bytes.size()) != bytes.size()) {
-    end_read_current_file();
-    return false;
+  // The whole entry is read, an odd last byte too, so that its checksum is checked; the
+  // buffer grows with the data that arrives, not with what the entry declares.
+  std::vector<unsigned char> bytes;
+  while (bytes.size() < uncompressed_size_) {
+    const std::size_t done = bytes.size();
+    bytes.resize(done + static_cast<std::size_t>(std::min<unsigned long long>(uncompressed_size_ - done, kTextPiece)));
+    const unsigned long long n = read_current_file(bytes.data() + done, bytes.size() - done);
+    if (n != bytes.size() - done) {
+      end_read_current_file();
+      return false;
+    }
   }
-  // Closing the entry after its last byte checks its checksum.
   if (!end_read_current_file()) return false;
+  // Two bytes per character; an odd last byte is no character.
+  const std::size_t characters = bytes.size() / 2;
   std::u16string wide(characters, u'\0');
   for (std::size_t i = 0; i < characters; ++i)
     wide[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));

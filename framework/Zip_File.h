@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/vcl/UnicodeString.h"
@@ -49,11 +50,13 @@ class Zip_File {
   bool begin_read_current_file();
   bool begin_read_current_file(const char* password);
   // Reads up to size bytes of the current entry (opening it first when it is not open)
-  // and answers the bytes read: less than size only at the entry's end; 0 for a null
-  // buffer, size 0, an entry that cannot be opened or a read error.
+  // and answers the bytes read: less than size only at the entry's end, and 0 once the
+  // end was reached; 0 for a null buffer, size 0, an entry that cannot be opened or a
+  // read error. The read that reaches the entry's end checks the entry's checksum: data
+  // that fails it, or ends before the entry's size, is a read error.
   unsigned long long read_current_file(void* buffer, unsigned long long size);
-  // Closes an open entry; false when the entry's data failed its checksum or could not
-  // be closed (nothing when no entry is open).
+  // Closes an open entry; false when the entry's data failed its checksum or ended early
+  // or could not be closed (true when no entry is open).
   bool end_read_current_file();
   // Whether the last read_current_file met a read error.
   bool read_failed() const { return read_failed_; }
@@ -64,8 +67,9 @@ class Zip_File {
   bool unzip_current_file(const char16_t* path);
   bool unzip_current_file(const char16_t* path, const char* password);
   // Reads the named entry as UTF-16 little-endian text (a byte-order mark stays as the
-  // first character); false when there is no such entry, when it is larger than
-  // kMaxTextFileSize or when it cannot be read whole.
+  // first character, an odd last byte is no character); false when there is no such
+  // entry, when it is larger than kMaxTextFileSize or when it cannot be read whole and
+  // sound.
   bool read_text_file(const char* name, UnicodeString& text);
   // read_text_file refuses entries larger than this: 256 MiB, far beyond any text the
   // plug-in keeps in an archive, and small enough that a damaged size cannot exhaust memory.
@@ -80,13 +84,25 @@ class Zip_File {
 
  private:
   bool open_current_file(const char* password);
+  // Closes the open entry; false when its data failed its checksum or ended early.
+  bool close_current_file();
+  // Finds the named entry through the index of names, made on the first look-up: the
+  // archive is walked once, not once per name. The first of equal names is found.
+  bool locate(const char* name);
 
   void* handle_ = nullptr;
   unsigned entry_count_ = 0;
   char name_[kNameSize] = {};
   unsigned long long uncompressed_size_ = 0;
+  // The state of the current entry: open for reading, with the bytes not read yet; or
+  // read to its end and closed, sound or not.
   bool reading_ = false;
+  unsigned long long left_ = 0;
+  bool read_through_ = false;
+  bool sound_ = true;
   bool read_failed_ = false;
+  struct Index;
+  std::unique_ptr<Index> index_;
   std::string password_;
   bool has_password_ = false;
   UnicodeString path_;

@@ -12,6 +12,7 @@ packages=(
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
   libfcl-dev
   zip unzip
+  clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
 )
 
 missing=()

@@ -3,7 +3,11 @@
 #include "platform/assertions.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
+
+#include "base/str_func.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace collision {
 
@@ -16,23 +20,27 @@ UnicodeString six_decimals(double value) {
   return UnicodeString(std::string(buffer, result.ptr).c_str());
 }
 
-// "%lf": the number at the start of the text (after blanks); 0 when there is none.
-double leading_number(const UnicodeString& text) {
-  std::string narrow = to_utf8(text);
-  std::size_t start = narrow.find_first_not_of(" \t\n\r\f\v");
-  if (start == std::string::npos) return 0.0;
-  if (narrow[start] == '+') ++start;
+// The attribute read as "%lf" reads it: the number at the start of the text (after
+// blanks), 0 when there is none. A tolerance or a volume is a finite number from 0 up:
+// anything else ("nan", "-inf", "1e999", "-0.5") raises the conversion error, naming the
+// element and the attribute, rather than becoming a test that finds nothing or all.
+double measure(const _di_IXMLNode& node, const char16_t* attribute) {
+  const UnicodeString text = node->GetAttribute(attribute);
   double value = 0.0;
-  const auto result = std::from_chars(narrow.data() + start, narrow.data() + narrow.size(), value);
-  return result.ec == std::errc() ? value : 0.0;
+  const std::errc read = scan_number(to_utf8(text), value);
+  if (read == std::errc::invalid_argument) return 0.0;
+  if (read != std::errc() || !std::isfinite(value) || value < 0)
+    throw EConvertError(u"<" + node->NodeName() + u"> " + UnicodeString(attribute) + u"=\"" + text +
+                        u"\": expected a finite number from 0 up");
+  return value;
 }
 
 }  // namespace
 
 void Config::read(const _di_IXMLNode& node) {
   if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
-  if (node->HasAttribute(u"Epsilon")) Epsilon = leading_number(node->GetAttribute(u"Epsilon"));
-  if (node->HasAttribute(u"MinVolume")) MinVolume = leading_number(node->GetAttribute(u"MinVolume"));
+  if (node->HasAttribute(u"Epsilon")) Epsilon = measure(node, u"Epsilon");
+  if (node->HasAttribute(u"MinVolume")) MinVolume = measure(node, u"MinVolume");
   const IXMLNodeList children = node->ChildNodes();
   if (_di_IXMLNode child = children.FindNode(u"Name")) name = child->Text();
   if (_di_IXMLNode child = children.FindNode(u"FirstGroup")) FirstGroup.read(child);

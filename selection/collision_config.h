@@ -20,7 +20,8 @@ class Config : public library::Object {
   std::unique_ptr<library::Object> create() const override { return std::make_unique<Config>(); }
   UnicodeString getClassName() const override { return u"Collision"; }
   // Reads "Guid", "Epsilon", "MinVolume" and the children "Name", "FirstGroup" and
-  // "SecondGroup", each when present; the results stay as they were.
+  // "SecondGroup", each when present; the results stay as they were. An Epsilon or
+  // MinVolume that is not a finite number from 0 up raises EConvertError naming it.
   void read(const _di_IXMLNode& node) override;
   void write(const _di_IXMLNode& node) const override;
 

@@ -16,10 +16,14 @@
 // or touch. Built without FCL (libfcl-dev), that line says the comparison is missing.
 // Generated scenes: --generate writes this program's building (20,000 objects give
 // about 2 million triangles); the host's generate_sample writes its own.
+// Arguments that cannot be read are refused before anything runs: a tolerance must be a
+// number from 0 to 1000 m, a count of objects a whole number from 1 to 10 million.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,6 +51,27 @@ int usage() {
   return 2;
 }
 
+// A refused argument: the argument, why, and the usage.
+int refuse(const std::string& argument, const std::string& why) {
+  std::fprintf(stderr, "collisions-bench: %s: %s\n", argument.c_str(), why.c_str());
+  return usage();
+}
+
+// The largest tolerance: 1 km, far beyond any collision test of a building; a larger
+// one only makes every box overlap every other.
+constexpr double kMaxEpsilon = 1000.0;
+// The largest generated building: 10 million objects, about a billion triangles.
+constexpr long kMaxObjects = 10000000;
+
+// The whole text as a number, or nothing when any of it is not one.
+template <class Number>
+std::optional<Number> number(const std::string& text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,18 +81,40 @@ int main(int argc, char** argv) {
   bool listPairs = false, useReference = false, compare = bench::fclAvailable;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
-    auto value = [&]() -> std::string { return k + 1 < argc ? argv[++k] : ""; };
-    if (arg == "--first") firstPattern = value();
-    else if (arg == "--second") secondPattern = value();
-    else if (arg == "--epsilon") eps = std::strtod(value().c_str(), nullptr);
-    else if (arg == "--pairs") listPairs = true;
-    else if (arg == "--reference") useReference = true;
-    else if (arg == "--no-fcl") compare = false;
-    else if (arg == "--generate") generate = value();
-    else if (arg == "--objects") objects = std::atoi(value().c_str());
-    else if (!arg.empty() && arg[0] != '-' && scene.empty()) scene = arg;
-    else return usage();
+    const bool takesValue = arg == "--first" || arg == "--second" || arg == "--epsilon" || arg == "--generate" ||
+                            arg == "--objects";
+    if (takesValue && k + 1 >= argc) return refuse(arg, "needs a value");
+    const std::string value = takesValue ? argv[++k] : "";
+    if (arg == "--first") {
+      firstPattern = value;
+    } else if (arg == "--second") {
+      secondPattern = value;
+    } else if (arg == "--epsilon") {
+      const auto read = number<double>(value);
+      if (!read || !(*read >= 0 && *read <= kMaxEpsilon))
+        return refuse(arg + " " + value, "expected a tolerance in metres from 0 to 1000");
+      eps = *read;
+    } else if (arg == "--pairs") {
+      listPairs = true;
+    } else if (arg == "--reference") {
+      useReference = true;
+    } else if (arg == "--no-fcl") {
+      compare = false;
+    } else if (arg == "--generate") {
+      if (value.empty()) return refuse(arg, "needs a file name");
+      generate = value;
+    } else if (arg == "--objects") {
+      const auto read = number<long>(value);
+      if (!read || *read < 1 || *read > kMaxObjects)
+        return refuse(arg + " " + value, "expected a whole number of objects from 1 to 10000000");
+      objects = static_cast<int>(*read);
+    } else if (!arg.empty() && arg[0] != '-' && scene.empty()) {
+      scene = arg;
+    } else {
+      return refuse(arg, arg.rfind("-", 0) == 0 ? "unknown option" : "a second scene");
+    }
   }
+  if (!generate.empty() && !scene.empty()) return refuse(scene, "a scene is not read while --generate writes one");
   if (!generate.empty()) {
     const auto model = bench::generateBuilding({objects, {1e5, 2e5, 0}});
     if (!bench::writeScene(model, generate)) {
@@ -79,6 +126,8 @@ int main(int argc, char** argv) {
   }
   if (scene.empty()) return usage();
 
+  // The scene reader refuses non-finite coordinates and any beyond 1e9 m, farther than a
+  // building model reaches (docs/scene-format.md), before the engine or FCL sees them.
   ostrel::Host host;
   const auto loadStart = std::chrono::steady_clock::now();
   try {

@@ -47,6 +47,8 @@ void init_qv_font(QV_FONT& font, const FONTS_ELEM& description) {
   font.Font = new TFont();
   font.Font->SetName(UnicodeString(description.Name));
   font.Font->SetSize(description.Size);
+  font.Font->SetCharset(description.Charset);
+  font.Font->SetPitch(description.Pitch);
   // The style bits are the VCL's font styles.
   font.Font->SetStyle(description.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
   HDC dc = CreateImageDC(1, 1);

@@ -9,14 +9,16 @@
 #include <utility>
 
 #include "base/TextId.h"
+#include "components/grids/QV_GridAccessible.h"
 #include "platform/vcl/AnsiString.h"
+#include "platform/vcl/Forms.h"
 
 bool QV_column_grid::EnableColumnLocalization = false;
 bool QV_column_grid::EnableExport = true;
 bool QV_column_grid::EnableAccessibility = true;
-TComponent* QV_column_grid::SaveDialog = nullptr;
+QV_save_dialog* QV_column_grid::SaveDialog = nullptr;
 TCustomImageList* QV_column_grid::Images = nullptr;
-void* QV_column_grid::GridsConfig = nullptr;
+config::GridsConfig* QV_column_grid::GridsConfig = nullptr;
 UnicodeString QV_column_grid::IniFilename;
 HGDIOBJ QV_column_grid::m_pin_icon = nullptr;
 
@@ -114,14 +116,37 @@ int QV_columns::IndexOf(const QV_column* column) const {
 
 // ---- Construction --------------------------------------------------------------------------
 
-QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) { setColCount(ColCount()); }
+QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) {
+  setColCount(ColCount());
+  createMenuItems();
+}
 
 QV_column_grid::~QV_column_grid() {
   WriteColumnsToConfig();
+  if (accessible_ != nullptr) {
+    // A client may hold the object longer: it answers that the grid is gone.
+    accessible_->disconnect();
+    accessible_->Release();
+    accessible_ = nullptr;
+  }
   if (m_pin_icon != nullptr) {
     DeleteObject(m_pin_icon);
     m_pin_icon = nullptr;
   }
+}
+
+LRESULT QV_column_grid::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_GETOBJECT && EnableAccessibility) {
+    if (static_cast<LONG>(lparam) != OBJID_CLIENT) return 0;
+    if (accessible_ == nullptr) accessible_ = new QV::GridAccessible(this);
+    return LresultFromObject(IID_IAccessible, wparam, static_cast<IAccessible*>(accessible_));
+  }
+  return QV_editors_grid::WndProc(message, wparam, lparam);
+}
+
+void QV_column_grid::CreateWnd() {
+  QV_editors_grid::CreateWnd();
+  if (accessible_ != nullptr) accessible_->set_handle(Handle());
 }
 
 // ---- init_grid ---------------------------------------------------------------------------------
@@ -578,6 +603,11 @@ void QV_column_grid::handleArrowsChangeRow(WORD& key) {
 void QV_column_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   MouseToCell(x, y, pressed_cell_.X, pressed_cell_.Y);
   pressed_y_ = y;
+  if (FixedRows() > 0 && pointInMenuButtonRect(x, y)) {
+    menu_button_down_ = true;
+    InvalidateCell(0, 0);
+    return;
+  }
   QV_editors_grid::MouseDown(button, shift, x, y);
 }
 
@@ -614,6 +644,15 @@ void QV_column_grid::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (show_button_and_menu_ && menu_button_down_) {
+    menu_button_down_ = false;
+    InvalidateCell(0, 0);
+    if (pointInMenuButtonRect(x, y)) {
+      if (Enabled() && CanFocus())
+        if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(this);
+      popupGridMenu();
+    }
+  }
   if (row_moving_) {
     row_moving_ = false;
     KillTimer(Handle(), kRowMoveTimer);

@@ -39,6 +39,16 @@ struct GRID_COLUMN {
 };
 
 class QV_column_grid;
+class QV_save_dialog;
+namespace config {
+class Grid;
+class GridsConfig;
+}
+namespace QV {
+class GridAccessible;
+}
+class Tdlg_cols;
+class TXLSReadWriteII;
 
 class QV_column {
  public:
@@ -96,6 +106,12 @@ class QV_columns {
 
 using TGetEditorEvent = std::function<void(TObject* sender, int col_id, int row, TWinControl*& editor)>;
 using TRowDragEvent = std::function<void(TObject* sender, int origin, int target, TPoint point, bool& accept)>;
+// Fill the lines of a CSV export, or the workbook of an XLSX export, instead of the grid.
+using TExportCsvEvent = std::function<void(TObject* sender, TStrings* lines)>;
+using TExportXlsEvent = std::function<void(TObject* sender, TXLSReadWriteII* workbook)>;
+
+// The entries of the grid menu, by index.
+enum GRID_MENU_ENTRY { GME_CHOOSE_COLUMNS = 0, GME_EXPORT = 1, GME_ONE_ROW_LIST = 2, GME_ADJUST_COL_SIZE = 3 };
 
 class QV_column_grid : public QV_editors_grid {
  public:
@@ -107,11 +123,12 @@ class QV_column_grid : public QV_editors_grid {
   static bool EnableColumnLocalization;
   static bool EnableExport;
   static bool EnableAccessibility;
-  // Set by nothing in this system: the export's save dialog, the menu's images, the
-  // saved layouts, and a pin icon that the destructor frees when set.
-  static TComponent* SaveDialog;
+  // Set by nothing in this system: the export's save dialog (without one the export
+  // entry never shows), the menu's images, the saved layouts, and a pin icon that the
+  // destructor frees when set.
+  static QV_save_dialog* SaveDialog;
   static TCustomImageList* Images;
-  static void* GridsConfig;
+  static config::GridsConfig* GridsConfig;
   static UnicodeString IniFilename;
   static HGDIOBJ m_pin_icon;
 
@@ -150,8 +167,8 @@ class QV_column_grid : public QV_editors_grid {
   void setFixedCols(int count);
   int LogicalFixedCols() const { return logical_fixed_cols_; }
 
-  TNotifyEvent OnExportXls;
-  TNotifyEvent OnExportCsv;
+  TExportXlsEvent OnExportXls;
+  TExportCsvEvent OnExportCsv;
   TRowDragEvent OnCanDragRow;
   TRowDragEvent OnCanDropRow;
   // Declared for owners; never invoked by this class.
@@ -198,21 +215,77 @@ class QV_column_grid : public QV_editors_grid {
   void set_to_default();
   bool getRowHidden(int row) const { return RowHeights(row) == -1; }
   bool getIsMenuButtonDown() const { return menu_button_down_; }
+  // The accessibility object, made at the first request for it (while EnableAccessibility
+  // is set); null before.
+  QV::GridAccessible* AccessibleObject() const { return accessible_; }
   bool isColumnMechanism() const { return mechanism_; }
   const INIT_GRID& InitGrid() const { return init_; }
   // The text element a fixed cell, or an ordinary one, is drawn with.
   void get_default_colors(bool fixed, TEXT_ELEM& element) const;
 
+  // ---- Saved layouts ------------------------------------------------------------------------------------
+  // Load and store the grid's layout in GridsConfig; nothing without the column
+  // mechanism, without GridsConfig or for a grid without an Id.
+  void ReadColumnsFromConfig();
+  void WriteColumnsToConfig();
+  // The layout of the grid now: whether its align column is the table's, its one-row
+  // mode, and each display position's column Id, remembered width and hidden state.
+  void SetColumnsToGridData(config::Grid* layout);
+  // Applies a layout: the saved columns in their order with their widths and hidden
+  // states (the table's align column keeps its own width while the layout says it is in
+  // use), the align column and the one-row mode. A saved Id that the grid lacks, or that
+  // came before in the layout, is dropped from it; grid columns it lacks are added.
+  void SetColumnsFromGridData(config::Grid* layout);
+  // Adds to the layout, at their own index, the grid's columns whose Id it lacks.
+  void addMissingColumns(config::Grid* layout);
+  // The id of the first column whose Id is the text (compared as system code-page
+  // text); -1 for none.
+  int getColumnIdFromString(const UnicodeString& text) const;
+
   // ---- Hooks of the layers above ------------------------------------------------------------------------
-  // Saved layouts (the grid layouts configuration): nothing is stored yet.
-  void ReadColumnsFromConfig() {}
-  void WriteColumnsToConfig() {}
-  // The column chooser's menu entry (the grid menu).
+  // The column chooser's menu entry is shown (after init_grid).
   void setMenuColsVisible(bool visible) { menu_cols_visible_ = visible; }
   bool MenuColsVisible() const { return menu_cols_visible_; }
 
+  // ---- The grid menu, the column chooser and the export ------------------------------------------------------
+  // The corner button's menu, owned by the grid; its four entries (GRID_MENU_ENTRY),
+  // after which subclasses append their own.
+  TPopupMenu* GridMenu() const { return menu_; }
+  TMenuItem* GridMenuItem(int index) const;
+  // Whether the client point lies on the corner menu button (edges included).
+  bool pointInMenuButtonRect(int x, int y);
+  // Opens the grid menu under the corner cell.
+  void popupGridMenu();
+  // Runs the entry (by its index among the four).
+  void menuItemClick(TMenuItem* entry);
+  // The column chooser, modal; the align column follows its check box afterwards.
+  void executeColumnDialog();
+  // Fills the chooser's list with the columns listed in it, in display order.
+  void load_cols_to_list(Tdlg_cols* dialog);
+  // The list filled, the form in the grid's colours: the chooser as it opens.
+  void prepareColumnDialog(Tdlg_cols* dialog);
+  void switchOneLineList();
+  // Asks for a file in SaveDialog and writes it as CSV or XLSX; nothing without a save
+  // dialog or when the user cancels. The written file is opened when the dialog says so.
+  void ExportGridToFile();
+  // Each writes the file whole or not at all; a failure shows the error box and answers
+  // false.
+  bool ExportToCsv(const UnicodeString& file_name);
+  bool ExportToXls(const UnicodeString& file_name);
+  bool trySaveXls(TXLSReadWriteII* workbook, const UnicodeString& file_name);
+  // One line per row: the accepted cells from position 1 on, each quoted (quotes
+  // doubled) and followed by ";"; merged cells empty.
+  void exportCsvContent(TStrings* lines);
+  // DocumentName and Id joined by " - ", or whichever is set.
+  UnicodeString getGridTitle() const;
+  void SetDocumentNameFromFileName(const UnicodeString& file_name);
+  const UnicodeString& DocumentFolder() const { return document_folder_; }
+  void setDocumentFolder(const UnicodeString& folder) { document_folder_ = folder; }
+
   // ---- Standard and editors grid hooks ---------------------------------------------------------------------
   bool initCellDrawing(int col, int row, const TRect& rect, TGridDrawState state) override;
+  // The corner menu button over cell (0, 0).
+  void finishCellDrawing() override;
   bool initCellSelecting(int col, int row) override;
   void handleArrowsChangeRow(WORD& key) override;
   void recalcAlignColSize(int width) override;
@@ -229,6 +302,10 @@ class QV_column_grid : public QV_editors_grid {
   bool IsRowMoving() const { return row_moving_; }
   int MovingRow() const { return moving_row_; }
  protected:
+  // Answers the accessibility request for the client area with the grid's object.
+  LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // A new window: the accessibility object follows it.
+  void CreateWnd() override;
   bool SelectCell(int col, int row) override;
   void ColWidthsChanged() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -238,6 +315,9 @@ class QV_column_grid : public QV_editors_grid {
  private:
   void setDefaultColumnSettings();
   void assignEditorsFromColumns();
+  void createMenuItems();
+  // Shows the error box of a file that cannot be written.
+  static void showCantWriteFile();
   // The width of a text in the font of a cell type; 0 for an empty text.
   int measure(const UnicodeString& text, GRID_CELL_TYPE type);
   bool shown(int position) const { return ColWidths(position) != -1; }
@@ -255,6 +335,10 @@ class QV_column_grid : public QV_editors_grid {
   int button_width_ = 15;
   bool show_button_and_menu_ = true;
   UnicodeString id_;
+  UnicodeString document_folder_;
+  TPopupMenu* menu_ = nullptr;
+  QV::GridAccessible* accessible_ = nullptr;
+  TMenuItem* menu_items_[4] = {nullptr, nullptr, nullptr, nullptr};
   TGridCoord pressed_cell_{-1, -1};
   int pressed_y_ = 0;
   bool row_moving_ = false;

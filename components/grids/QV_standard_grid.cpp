@@ -135,7 +135,7 @@ bool PointInGridRect(int x, int y, const TGridRect& rect) {
   return x >= rect.Left && x <= rect.Right && y >= rect.Top && y <= rect.Bottom;
 }
 
-int set_visible_3_image_index(VISIBLE_3_type type) { return type > 3 ? 3 : type; }
+int set_visible_3_image_index(int type) { return type > 3 ? 3 : type; }
 
 // ---- Construction ---------------------------------------------------------------------
 

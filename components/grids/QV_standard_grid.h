@@ -117,9 +117,9 @@ int calcCellWidth(HDC dc, const QV_FONT* font, const UnicodeString& text, bool a
 // Inclusive containment of a cell in a block.
 bool PointInGridRect(int x, int y, const TGridRect& rect);
 
-// The image of the visibility state: 0..3 as they are, above 3 as 3.
-using VISIBLE_3_type = int;
-int set_visible_3_image_index(VISIBLE_3_type type);
+// The image of a visibility state (VISIBLE_3_type of the nodes): 0..3 as they are,
+// above 3 as 3.
+int set_visible_3_image_index(int type);
 
 class QV_standard_grid : public TStringGrid {
  public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "platform/host/LanguageFile.h"
 #include "platform/host/SolidStore.h"
 #include "platform/win/utf.h"
 
@@ -14,31 +14,6 @@ namespace ostrel {
 namespace {
 
 std::atomic<Host*> g_current{nullptr};
-
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-// The escapes of language files: \n, \t and \\; any other backslash stays as it is.
-std::string unescape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char next = text[i + 1];
-      if (next == 'n' || next == 't' || next == '\\') {
-        out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::u16string file_stem(const std::u16string& path) {
   const auto slash = path.find_last_of(u"/\\");
@@ -141,20 +116,7 @@ std::vector<std::string> Host::registered() const {
 
 // --- Texts ------------------------------------------------------------------------
 
-bool Host::load_texts(const std::u16string& path) {
-  std::ifstream file(win::to_utf8(path), std::ios::binary);
-  if (!file) return false;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    const std::string trimmed = trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    const auto equals = trimmed.find('=');
-    if (equals == std::string::npos) continue;
-    texts_[trim(trimmed.substr(0, equals))] = win::from_utf8(unescape(trim(trimmed.substr(equals + 1))));
-  }
-  return true;
-}
+bool Host::load_texts(const std::u16string& path) { return read_language_file(win::to_utf8(path), texts_); }
 
 const char16_t* Host::text(const char* key) {
   if (key == nullptr) return nullptr;

@@ -140,8 +140,8 @@ class Host {
   // Texts: the host's interface language and the plug-in texts it loaded.
   void set_language(std::u16string language) { language_ = std::move(language); }
   const char16_t* language() const { return language_.c_str(); }
-  // Reads a text file of key=value lines (UTF-8, '#' comments, \n \t \\ escapes);
-  // false when it cannot be read.
+  // Reads a language file (platform/host/LanguageFile.h); false, with the texts as they
+  // were, when it cannot be read or is no language file.
   bool load_texts(const std::u16string& path);
   // What get_text answers for a key that no text file gave.
   enum class UnknownText { key, empty, null };
@@ -158,13 +158,15 @@ class Host {
   void add_model(Model model);
   const Model& model() const { return model_; }
   // Scene and project files; each throws (SceneError, ProjectError) with a message
-  // that names the file and the place, and then leaves the open model as it was.
+  // that names the file and the place, and then leaves the open model as it was. A
+  // project's stream that cannot be read is left out and the rest is opened: the
+  // answer holds a message for each stream left out.
   void load_scene(const std::string& path);
   void add_scene(const std::string& path);
-  void load_project(const std::string& path);
+  std::vector<std::string> load_project(const std::string& path);
   // Adds the model of a project file to the open model; its streams are the ones that
   // the report of the load can read.
-  void add_project(const std::string& path);
+  std::vector<std::string> add_project(const std::string& path);
   // Reports the save through on_save_oqf, with writing of streams open, then writes the
   // model and the streams; false when no callback is registered.
   bool save_project(const std::string& path);

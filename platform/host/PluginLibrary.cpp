@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/host/input_files.h"
+
 namespace ostrel {
 
 namespace {
@@ -15,6 +17,11 @@ void find(void* handle, const std::string& path, const char* name, Function& fun
 }  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
+  // A path with a folder names a file, which the loader's message would not name clearly
+  // when it is missing or a folder; a bare name is looked for on the loader's path.
+  if (path.find('/') != std::string::npos)
+    if (const std::string why = why_unreadable(path); !why.empty())
+      throw std::runtime_error("cannot load the plug-in " + path + ": " + why);
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* error = dlerror();

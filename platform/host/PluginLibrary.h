@@ -9,17 +9,8 @@
 
 namespace ostrel {
 
-class PluginLibrary {
- public:
-  // Opens the library; throws std::runtime_error naming the path and the loader's
-  // message when it cannot be opened or lacks an entry point.
-  explicit PluginLibrary(const std::string& path);
-  ~PluginLibrary();
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
-
-  const std::string& path() const { return path_; }
-
+// The ten entry points of a plug-in, as the host calls them.
+struct PluginEntries {
   void(WINAPI* get_api_verion)(const viewer::ApiVersion*, viewer::ApiVersion*) = nullptr;
   void(WINAPI* get_plugin_info)(viewer::PluginInfo*) = nullptr;
   void(WINAPI* on_plugin_load)(void*, bool, HWND) = nullptr;
@@ -30,6 +21,18 @@ class PluginLibrary {
   int(WINAPI* on_drop)(const char*, int, int, int) = nullptr;
   bool(WINAPI* on_model_load_v2)(bool) = nullptr;
   void(WINAPI* on_model_save_v2)() = nullptr;
+};
+
+class PluginLibrary : public PluginEntries {
+ public:
+  // Opens the library; throws std::runtime_error naming the path and the loader's
+  // message when it cannot be opened or lacks an entry point.
+  explicit PluginLibrary(const std::string& path);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  const std::string& path() const { return path_; }
 
  private:
   std::string path_;

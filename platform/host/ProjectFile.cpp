@@ -4,17 +4,57 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <set>
 #include <vector>
+
+#include "platform/host/Scene.h"
+#include "platform/host/input_files.h"
+#include "platform/win/utf.h"
 
 namespace ostrel {
 
 namespace {
 
 constexpr unsigned long kUtf8NamesFlag = 1u << 11;
+// Entries are inflated through a buffer of this size.
+constexpr unsigned kChunk = 1u << 16;
+
+std::string size_text(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+// The name of the current entry, whatever its length.
+bool current_name(unzFile archive, const unz_file_info64& info, std::string& name) {
+  std::vector<char> buffer(static_cast<std::size_t>(info.size_filename) + 1, '\0');
+  if (unzGetCurrentFileInfo64(archive, nullptr, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0, nullptr,
+                              0) != UNZ_OK)
+    return false;
+  name.assign(buffer.data(), static_cast<std::size_t>(info.size_filename));
+  return true;
+}
+
+// Inflates the current entry, which declares info.uncompressed_size bytes; empty when
+// it was read whole and sound, else why not.
+std::string read_entry(unzFile archive, const unz_file_info64& info, std::string& bytes) {
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return "it cannot be opened (an unknown method or encrypted)";
+  std::vector<char> chunk(kChunk);
+  int read = 0;
+  // The library never hands out more than the declared size: the cap checked on that
+  // size holds for the data too.
+  while ((read = unzReadCurrentFile(archive, chunk.data(), kChunk)) > 0)
+    bytes.append(chunk.data(), static_cast<std::size_t>(read));
+  // Closing checks the checksum once the declared size was read.
+  const int closed = unzCloseCurrentFile(archive);
+  if (read < 0) return "its data is damaged";
+  if (bytes.size() != info.uncompressed_size)
+    return "its data ends after " + size_text(bytes.size()) + " of " + size_text(info.uncompressed_size);
+  if (closed == UNZ_CRCERROR) return "its data fails its checksum";
+  if (closed != UNZ_OK) return "it cannot be closed";
+  return {};
+}
 
 }  // namespace
 
-std::map<std::string, std::string> read_archive(const std::string& path) {
+Archive read_archive(const std::string& path, const ArchiveLimits& limits) {
+  if (const std::string why = why_unreadable(path); !why.empty()) throw ProjectError(path + ": " + why);
   unzFile archive = unzOpen64(path.c_str());
   if (archive == nullptr) throw ProjectError(path + ": not a readable project file (zip archive)");
   struct Close {
@@ -22,26 +62,56 @@ std::map<std::string, std::string> read_archive(const std::string& path) {
     ~Close() { unzClose(archive); }
   } close{archive};
 
-  std::map<std::string, std::string> entries;
+  Archive result;
+  std::set<std::string> seen;
+  std::uint64_t total = 0;
   for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(archive)) {
-    if (status != UNZ_OK) throw ProjectError(path + ": damaged entry list");
+    if (status != UNZ_OK) throw ProjectError(path + ": damaged list of entries");
     unz_file_info64 info{};
-    char name[1024];
-    if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    std::string name;
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        !current_name(archive, info, name))
       throw ProjectError(path + ": damaged entry header");
-    if (unzOpenCurrentFile(archive) != UNZ_OK) throw ProjectError(path + ": entry " + name + " cannot be opened");
+    total += info.uncompressed_size;
+    if (total > limits.total || total < info.uncompressed_size)
+      throw ProjectError(path + ": its entries declare more than " + size_text(limits.total) +
+                         ", more than a project holds");
+
+    std::string why;
     std::string bytes;
-    std::vector<char> chunk(1 << 16);
-    int read = 0;
-    while ((read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
-      bytes.append(chunk.data(), static_cast<std::size_t>(read));
-    // Closing checks the entry's checksum.
-    const int closed = unzCloseCurrentFile(archive);
-    if (read < 0 || closed != UNZ_OK || bytes.size() != info.uncompressed_size)
-      throw ProjectError(path + ": entry " + name + " is damaged");
-    entries[name] = std::move(bytes);
+    if (!is_utf8(name))
+      why = "its name is not UTF-8 text";
+    else if (name.find('\0') != std::string::npos)
+      why = "its name holds a zero byte";
+    else if (!seen.insert(name).second)
+      why = "the name is used by an earlier entry, which is kept";
+    else if (info.uncompressed_size > limits.entry)
+      why = "it declares " + size_text(info.uncompressed_size) + ", more than the " + size_text(limits.entry) +
+            " an entry may hold";
+    else
+      why = read_entry(archive, info, bytes);
+    if (why.empty())
+      result.entries.emplace(name, std::move(bytes));
+    else
+      result.left_out.push_back({name, why});
   }
-  return entries;
+  return result;
+}
+
+Project read_project(const std::string& path, const ArchiveLimits& limits) {
+  Archive archive = read_archive(path, limits);
+  Project project;
+  for (const Archive::LeftOut& entry : archive.left_out) {
+    if (entry.name == kModelEntry)
+      throw ProjectError(path + ": the model (" + kModelEntry + ") cannot be read: " + entry.reason);
+    project.left_out.push_back(path + ": the stream " + entry.name + " was left out: " + entry.reason);
+  }
+  const auto model_entry = archive.entries.find(kModelEntry);
+  if (model_entry == archive.entries.end()) throw ProjectError(path + ": the project file holds no model");
+  project.model = read_scene_text(model_entry->second, path + ": " + kModelEntry);
+  archive.entries.erase(model_entry);
+  for (auto& [name, bytes] : archive.entries) project.streams[win::from_utf8(name)] = std::move(bytes);
+  return project;
 }
 
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries) {

@@ -3,9 +3,13 @@
 // a plug-in under its own name.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/host/Host.h"
 
 namespace ostrel {
 
@@ -16,9 +20,46 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every entry of the archive, by its UTF-8 name. Throws ProjectError naming the file
-// and the failing step when the archive cannot be read.
-std::map<std::string, std::string> read_archive(const std::string& path);
+// How much an archive may hold once inflated. The host holds every entry in memory and
+// parses its model as one JSON document, which takes about ten times its text: a model
+// of 1 GiB of text (some 15 million triangles) is beyond what the host can show, and a
+// plug-in stream is a few kilobytes. An archive that declares more is refused before
+// anything is inflated, so a small file can never make the host allocate gigabytes.
+struct ArchiveLimits {
+  std::uint64_t entry = std::uint64_t{1} << 30;  // 1 GiB: one entry, inflated
+  std::uint64_t total = std::uint64_t{2} << 30;  // 2 GiB: all entries together
+};
+
+// What an archive held: every entry that was read whole and sound, by its UTF-8 name,
+// and the entries that were left out, each with the reason.
+struct Archive {
+  struct LeftOut {
+    std::string name;    // as the archive stores it
+    std::string reason;  // "its data fails its checksum", ...
+  };
+  std::map<std::string, std::string> entries;
+  std::vector<LeftOut> left_out;
+};
+
+// Reads every entry of the archive. An entry that cannot be read (damaged data, a
+// checksum that fails, more than limits.entry, a name that is not UTF-8, a name used
+// before) is left out with its reason and the others are read; the entry's data never
+// reaches memory before its size was checked. Throws ProjectError naming the file and
+// the failing step when the archive as a whole cannot be read: no such file, a folder,
+// not a zip archive, a damaged list of entries, or more than limits.total in all.
+Archive read_archive(const std::string& path, const ArchiveLimits& limits = {});
+
+// The model and the streams of a project file.
+struct Project {
+  Model model;
+  std::map<std::u16string, std::string> streams;
+  std::vector<std::string> left_out;  // a message for each stream that could not be read
+};
+
+// Reads a project file. A stream that cannot be read costs only that stream, and is
+// named in left_out; throws ProjectError (or SceneError for the model's place) when the
+// file cannot be read or its model cannot: missing, damaged or there twice.
+Project read_project(const std::string& path, const ArchiveLimits& limits = {});
 
 // Writes the entries as a new archive: first to a temporary file beside it, which is
 // then renamed into place, so that a failed write leaves the old file untouched.

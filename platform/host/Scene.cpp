@@ -1,13 +1,16 @@
 #include "platform/host/Scene.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
-#include <tuple>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 #include <unordered_set>
 
+#include "platform/host/input_files.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -31,6 +34,62 @@ class Place {
   std::string path_;
 };
 
+// The document parser of the library, which also keeps where the parse failed: the
+// library's own message for a number beyond the range of a double names no place.
+class DocumentParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit DocumentParser(Json& document) : json_sax_dom_parser(document, true) {}
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    failed_at = position;
+    failed_token = token;
+    return json_sax_dom_parser::parse_error(position, token, error);
+  }
+  std::size_t failed_at = 0;
+  std::string failed_token;
+};
+
+// "line 3, column 14": the place of a byte of the text, both counted from 1.
+std::string line_and_column(const std::string& text, std::size_t byte) {
+  byte = std::min(byte, text.size());
+  std::size_t line = 1, line_start = 0;
+  for (std::size_t i = 0; i < byte; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(byte - line_start + 1);
+}
+
+Json parse_document(const std::string& text, const std::string& name) {
+  Json document;
+  DocumentParser parser(document);
+  try {
+    Json::sax_parse(text, &parser);
+  } catch (const Json::parse_error& error) {
+    // The library counts the byte it stopped at from 1.
+    const std::size_t byte = error.byte > 0 ? error.byte - 1 : 0;
+    throw SceneError(name + ": " + line_and_column(text, byte) + ": not valid JSON at byte " +
+                     std::to_string(error.byte) + ": " + error.what());
+  } catch (const Json::out_of_range&) {
+    const std::size_t end = parser.failed_at;
+    const std::size_t start = end >= parser.failed_token.size() ? end - parser.failed_token.size() : 0;
+    throw SceneError(name + ": " + line_and_column(text, start) + ": the number " + parser.failed_token +
+                     " is beyond the range of a double");
+  } catch (const Json::exception& error) {
+    throw SceneError(name + ": not valid JSON: " + error.what());
+  }
+  return document;
+}
+
+// No building model has a coordinate farther than this from its origin: map grids reach
+// 10^7 m (a northing in metres), the Earth's circumference is 4 * 10^7 m. Farther
+// values are damage, and are refused before any geometry code sees them.
+constexpr double kMaxCoordinate = 1e9;
+// Whole numbers of "int" properties: the host keeps every number as a double, which holds
+// whole numbers exactly up to 2^53.
+constexpr double kMaxWholeNumber = 9007199254740992.0;
+
 const Json* member(const Json& object, const char* key) {
   const auto found = object.find(key);
   return found == object.end() || found->is_null() ? nullptr : &*found;
@@ -48,6 +107,22 @@ std::string narrow(const Json& object, const char* key, const Place& place) {
   if (value == nullptr) return {};
   if (!value->is_string()) place[key].fail("expected a text");
   return value->get<std::string>();
+}
+
+// A whole number from lowest to highest; anything else fails at the place, saying what
+// was expected (by default the range).
+std::int64_t whole_number(const Json& value, std::int64_t lowest, std::int64_t highest, const Place& place,
+                          const std::string& expected = {}) {
+  const bool in_range =
+      value.is_number_unsigned()  ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::max<std::int64_t>(highest, 0)) &&
+                                       static_cast<std::int64_t>(value.get<std::uint64_t>()) >= lowest
+      : value.is_number_integer() ? value.get<std::int64_t>() >= lowest && value.get<std::int64_t>() <= highest
+                                  : false;
+  if (!in_range)
+    place.fail("expected " + (expected.empty() ? "a whole number from " + std::to_string(lowest) + " to " +
+                                                     std::to_string(highest)
+                                               : expected));
+  return value.get<std::int64_t>();
 }
 
 viewer::ObjectId id_of(const Json& value, const Place& place) {
@@ -84,10 +159,18 @@ std::vector<ModelProperty> properties_of(const Json& object, const Place& place)
       property.type = viewer::PropertyText;
       if (value != nullptr && !value->is_string()) at["value"].fail("expected a text");
       if (value != nullptr) property.text = win::from_utf8(value->get_ref<const std::string&>());
-    } else if (type == "real" || type == "int") {
-      property.type = type == "real" ? viewer::PropertyReal : viewer::PropertyInteger;
+    } else if (type == "real") {
+      property.type = viewer::PropertyReal;
       if (value != nullptr && !value->is_number()) at["value"].fail("expected a number");
       if (value != nullptr) property.number = value->get<double>();
+    } else if (type == "int") {
+      property.type = viewer::PropertyInteger;
+      if (value != nullptr) {
+        const double number = value->is_number() ? value->get<double>() : 0.5;
+        if (number != std::trunc(number) || std::fabs(number) > kMaxWholeNumber)
+          at["value"].fail("expected a whole number from -2^53 to 2^53");
+        property.number = number;
+      }
     } else if (type == "bool") {
       property.type = viewer::PropertyBool;
       if (value != nullptr && !value->is_boolean()) at["value"].fail("expected true or false");
@@ -113,7 +196,8 @@ std::vector<viewer::Face> piece_of(const Json& piece, const Place& place) {
     const Json& value = (*positions)[i];
     if (!value.is_number()) place["positions"][i].fail("expected a number");
     const double number = value.get<double>();
-    if (!std::isfinite(number)) place["positions"][i].fail("expected a finite number");
+    if (!(std::fabs(number) <= kMaxCoordinate))
+      place["positions"][i].fail("expected a coordinate from -1e9 to 1e9 m (a building model reaches no farther)");
     double* coordinates = &vertices[i / 3].x;
     coordinates[i % 3] = number;
   }
@@ -147,8 +231,8 @@ ModelObject object_of(const Json& item, const Place& at, std::size_t file_count)
   object.name = text(item, "name", at);
   object.description = text(item, "description", at);
   if (const Json* kind = member(item, "kind")) {
-    if (!kind->is_number_integer()) at["kind"].fail("expected a whole number");
-    object.kind = kind->get<std::int32_t>();
+    object.kind = static_cast<std::int32_t>(whole_number(*kind, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max(), at["kind"]));
   }
   if (const Json* materials = member(item, "materials")) {
     if (!materials->is_array()) at["materials"].fail("expected a list of texts");
@@ -162,9 +246,8 @@ ModelObject object_of(const Json& item, const Place& at, std::size_t file_count)
   object.building = optional_id(item, "building", at);
   object.storey = optional_id(item, "storey", at);
   if (const Json* file = member(item, "file")) {
-    if (!file->is_number_unsigned() || file->get<std::uint64_t>() >= file_count)
-      at["file"].fail("expected the number of an entry of files");
-    object.file = file->get<std::uint32_t>();
+    object.file = static_cast<std::uint32_t>(
+        whole_number(*file, 0, static_cast<std::int64_t>(file_count) - 1, at["file"], "the number of an entry of files"));
   }
   if (const Json* pieces = member(item, "pieces")) {
     if (!pieces->is_array()) at["pieces"].fail("expected a list");
@@ -194,12 +277,7 @@ viewer::Vector3d face_normal(const viewer::Vector3d& a, const viewer::Vector3d& 
 }
 
 Model read_scene_text(const std::string& text_of_scene, const std::string& name) {
-  Json document;
-  try {
-    document = Json::parse(text_of_scene);
-  } catch (const Json::parse_error& error) {
-    throw SceneError(name + ": not valid JSON at byte " + std::to_string(error.byte) + ": " + error.what());
-  }
+  const Json document = parse_document(text_of_scene, name);
   const Place root(name);
   if (!document.is_object()) root.fail("expected a JSON object");
   if (const Json* format = member(document, "format"))
@@ -246,6 +324,7 @@ Model read_scene_text(const std::string& text_of_scene, const std::string& name)
 }
 
 Model read_scene_file(const std::string& path) {
+  if (const std::string why = why_unreadable(path); !why.empty()) throw SceneError(path + ": " + why);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw SceneError(path + ": cannot be opened");
   std::ostringstream text;
@@ -262,7 +341,14 @@ Json properties_json(const std::vector<ModelProperty>& properties) {
     Json item = {{"set", win::to_utf8(property.set)}, {"name", win::to_utf8(property.name)}};
     switch (property.type) {
       case viewer::PropertyReal: item["type"] = "real"; item["value"] = property.number; break;
-      case viewer::PropertyInteger: item["type"] = "int"; item["value"] = static_cast<std::int64_t>(property.number); break;
+      case viewer::PropertyInteger:
+        item["type"] = "int";
+        // A whole number is written as one; anything else as it is, which reading refuses.
+        if (std::fabs(property.number) <= kMaxWholeNumber && property.number == std::trunc(property.number))
+          item["value"] = static_cast<std::int64_t>(property.number);
+        else
+          item["value"] = property.number;
+        break;
       case viewer::PropertyBool: item["type"] = "bool"; item["value"] = property.number != 0; break;
       default: item["type"] = "text"; item["value"] = win::to_utf8(property.text); break;
     }

@@ -33,34 +33,20 @@ void Host::add_scene(const std::string& path) {
   loaded_path_ = win::from_utf8(path);
 }
 
-namespace {
-
-// The model and the streams of a project file.
-std::pair<Model, std::map<std::u16string, std::string>> read_project(const std::string& path) {
-  std::map<std::string, std::string> entries = read_archive(path);
-  const auto model_entry = entries.find(kModelEntry);
-  if (model_entry == entries.end()) throw ProjectError(path + ": the project file holds no model");
-  Model model = read_scene_text(model_entry->second, path + ": " + kModelEntry);
-  entries.erase(model_entry);
-  std::map<std::u16string, std::string> streams;
-  for (auto& [name, bytes] : entries) streams[win::from_utf8(name)] = std::move(bytes);
-  return {std::move(model), std::move(streams)};
+std::vector<std::string> Host::load_project(const std::string& path) {
+  Project project = read_project(path);
+  load_model(std::move(project.model));
+  streams_ = std::move(project.streams);
+  loaded_path_ = win::from_utf8(path);
+  return std::move(project.left_out);
 }
 
-}  // namespace
-
-void Host::load_project(const std::string& path) {
-  auto [model, streams] = read_project(path);
-  load_model(std::move(model));
-  streams_ = std::move(streams);
+std::vector<std::string> Host::add_project(const std::string& path) {
+  Project project = read_project(path);
+  add_from(*this, std::move(project.model), path);
+  streams_ = std::move(project.streams);
   loaded_path_ = win::from_utf8(path);
-}
-
-void Host::add_project(const std::string& path) {
-  auto [model, streams] = read_project(path);
-  add_from(*this, std::move(model), path);
-  streams_ = std::move(streams);
-  loaded_path_ = win::from_utf8(path);
+  return std::move(project.left_out);
 }
 
 bool Host::save_project(const std::string& path) {

@@ -90,6 +90,10 @@ class TStrings : public TPersistent {
   void Delete(int index);
   int IndexOf(const UnicodeString& text) const;
   void Assign(TPersistent* source) override;
+  // Writes the texts as lines ended by CR LF in the system's 8-bit code page, without a
+  // byte-order mark. The file is replaced whole or not at all; throws EFCreateError when
+  // it cannot be written.
+  void SaveToFile(const UnicodeString& path) const;
 
  private:
   std::vector<UnicodeString> items_;
@@ -97,6 +101,12 @@ class TStrings : public TPersistent {
 };
 
 class TStringList : public TStrings {};
+
+// A file that cannot be created or written.
+class EFCreateError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -62,6 +62,8 @@ void TFont::Assign(TPersistent* source) {
   height_ = other->height_;
   style_ = other->style_;
   color_ = other->color_;
+  charset_ = other->charset_;
+  pitch_ = other->pitch_;
   changed();
 }
 

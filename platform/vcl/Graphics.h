@@ -62,6 +62,13 @@ class TFont : public TPersistent {
   void SetStyle(TFontStyles style);
   TColor Color() const { return color_; }
   void SetColor(TColor color);
+  // The character set (1 the default set, 238 Central European) and the pitch (0
+  // default, 1 fixed, 2 variable); they describe the font to others (a workbook) and do
+  // not change how it draws here.
+  int Charset() const { return charset_; }
+  void SetCharset(int charset) { charset_ = charset; }
+  int Pitch() const { return pitch_; }
+  void SetPitch(int pitch) { pitch_ = pitch; }
   void Assign(TPersistent* source) override;
   // A GDI font of the description, kept until the font changes.
   HFONT Handle();
@@ -77,6 +84,8 @@ class TFont : public TPersistent {
   int height_ = -11;
   TFontStyles style_ = 0;
   TColor color_ = clWindowText;
+  int charset_ = 1;
+  int pitch_ = 0;
   HFONT handle_ = nullptr;
 };
 

@@ -3,6 +3,8 @@
 
 THintWindow::THintWindow(TComponent* owner) : TPopupWindow(owner) { SetColor(clInfoBk); }
 
+void THintWindow::CreateParams(TCreateParams& params) { params.Style = DWORD{WS_POPUP} | DWORD{WS_BORDER}; }
+
 void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& hint) {
   SetCaption(hint);
   SetBounds(rect.left, rect.top, rect.Width(), rect.Height());

@@ -10,6 +10,7 @@
 #include "platform/vcl/Graphics.h"
 
 class TBasicAction;
+class TCustomImageList;
 class TMenuItem;
 
 using TMenuDrawItemEvent = std::function<void(TObject*, TCanvas*, TRect, bool selected)>;
@@ -62,6 +63,8 @@ class TPopupMenu : public TComponent {
   // Opens the menu at the screen point and waits until it closes.
   virtual void Popup(int x, int y);
   TNotifyEvent OnPopup;
+  // The images of the items (their ImageIndex); not owned.
+  TCustomImageList* Images = nullptr;
 
  private:
   TMenuItem* items_;

@@ -1,15 +1,11 @@
 #include "platform/vcl/XMLDoc.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "platform/win/codepage.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/utf.h"
 
 namespace vcl_xml_detail {
@@ -233,25 +229,7 @@ std::string TXMLDocument::bytes() const {
 }
 
 void TXMLDocument::SaveToFile(const UnicodeString& path) const {
-  const std::string text = bytes();
-  const std::string target = utf8(path);
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary =
-      target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw Exception(u"Cannot create the file " + path);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = written == text.size() && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!complete || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw Exception(u"Cannot write the file " + path);
-  }
+  if (!win::replace_file(utf8(path), bytes())) throw Exception(u"Cannot write the file " + path);
 }
 
 void TXMLDocument::SaveToStream(TStream* stream) const {

@@ -1,6 +1,9 @@
 // Message boxes and the end of the process, as the plug-in's last-resort error reporting
-// sees them. No window is shown: every box is logged and answered from a script that
-// tests fill; with no answer scripted a box answers Cancel, so that no test can hang.
+// sees them. No window is shown: every box is logged (the newest thousand are kept) and
+// answered from a script that tests fill; with no answer scripted a box answers Cancel,
+// so that no test can hang. When the process's executable exports
+// ostrel_message_box_shown(text, caption, type), as the stand-in host does, every box is
+// also handed to it, to be shown to the user.
 #pragma once
 
 #include <functional>
@@ -54,7 +57,7 @@ struct ShownMessageBox {
 
 // Queues the answers of the next boxes, first answer first.
 void script_message_box_answers(const std::vector<int>& answers);
-// The boxes shown since the last clear, oldest first.
+// The boxes shown since the last clear, oldest first (at most the newest thousand).
 std::vector<ShownMessageBox> shown_message_boxes();
 // Forgets the shown boxes and the answers not yet used.
 void clear_message_boxes();

@@ -22,6 +22,11 @@ win::ShellOpenHandler& open_handler() {
   return handler;
 }
 
+int& last_show() {
+  static int show = -1;
+  return show;
+}
+
 HINSTANCE result(long code) { return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(code)); }
 
 // The full path of an executable program found on PATH; empty when there is none.
@@ -65,7 +70,9 @@ bool start_opener(const std::string& program, std::string argument) {
 
 }  // namespace
 
-HINSTANCE ShellExecuteW(HWND, const char16_t* operation, const char16_t* file, const char16_t*, const char16_t*, int) {
+HINSTANCE ShellExecuteW(HWND, const char16_t* operation, const char16_t* file, const char16_t*, const char16_t*,
+                        int show) {
+  last_show() = show;
   if (operation != nullptr && std::u16string_view(operation) != u"open") return result(SE_ERR_NOASSOC);
   if (file == nullptr || *file == u'\0') return result(SE_ERR_FNF);
   if (open_handler()) return result(open_handler()(file) ? 42 : SE_ERR_NOASSOC);
@@ -77,5 +84,7 @@ HINSTANCE ShellExecuteW(HWND, const char16_t* operation, const char16_t* file, c
 namespace win {
 
 void set_shell_open_handler(ShellOpenHandler handler) { open_handler() = std::move(handler); }
+
+int last_shell_show() { return last_show(); }
 
 }  // namespace win

@@ -8,6 +8,7 @@
 
 #include "platform/win/windows.h"
 
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 
 // Results below 33 are failures, as the shell reports them.
@@ -15,9 +16,10 @@ constexpr int SE_ERR_FNF = 2;        // no file or link was named
 constexpr int SE_ERR_NOASSOC = 31;   // no program opens it (or the verb is not "open")
 
 // Starts the default program for the file (the verb "open", or none) and does not wait
-// for it. parameters, directory and show are not used here. A file that starts with '-'
-// is passed as "./file", so that it cannot read as an option of the opener. Answers a
-// value above 32 when the program started.
+// for it. parameters and directory are not used here, and show is only remembered
+// (last_shell_show). A file that starts with '-' is passed as "./file", so that it
+// cannot read as an option of the opener. Answers a value above 32 when the program
+// started.
 HINSTANCE ShellExecuteW(HWND parent, const char16_t* operation, const char16_t* file, const char16_t* parameters,
                         const char16_t* directory, int show);
 
@@ -30,5 +32,7 @@ inline long shell_result(HINSTANCE result) { return static_cast<long>(reinterpre
 // An empty handler starts the real opener again.
 using ShellOpenHandler = std::function<bool(const std::u16string& target)>;
 void set_shell_open_handler(ShellOpenHandler handler);
+// Tests: the show command of the last ShellExecuteW call (-1 before any).
+int last_shell_show();
 
 }  // namespace win

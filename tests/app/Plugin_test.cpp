@@ -255,7 +255,7 @@ TEST_F(PluginTest, SaveThenReloadGivesTheTestBackExactly) {
   const std::string path = folder_.file("saved.oqf");
   ASSERT_TRUE(host_.save_project(path));
   // The stream is the test without its results, under the plug-in's prefix.
-  const std::map<std::string, std::string> entries = ostrel::read_archive(path);
+  const std::map<std::string, std::string> entries = ostrel::read_archive(path).entries;
   ASSERT_EQ(entries.count(kStream), 1u);
   EXPECT_EQ(entries.at(kStream), saved);
 

@@ -63,6 +63,13 @@ TEST(CsvBuffer, NumbersAndBounds) {
   EXPECT_EQ(csv->Col(4), nullptr);
   EXPECT_EQ(csv->get_int(4, 99), 99);
   EXPECT_DOUBLE_EQ(csv->get_double(4, 2.5), 2.5);
+  // Numbers beyond their type are not read: the default, never a clamped or cut value.
+  char big[] = "2147483648;-2147483649;1e999; +7";
+  csv->set_buffer(big);
+  EXPECT_EQ(csv->get_int(0, 5), 5);
+  EXPECT_EQ(csv->get_int(1, 5), 5);
+  EXPECT_DOUBLE_EQ(csv->get_double(2, 2.5), 2.5);
+  EXPECT_EQ(csv->get_int(3, 0), 7);
   const std::string huge(70000, 'a');
   csv->copy_into_buffer(huge.c_str());
   EXPECT_EQ(std::string(csv->Col(0)).size(), static_cast<std::size_t>(Csv_Buffer::kBufferSize));
@@ -88,6 +95,57 @@ TEST(CsvFile, OpenQuoteAtTheEndDropsTheRecord) {
   ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
   EXPECT_TRUE(csv->get_line());
   EXPECT_FALSE(csv->get_line());
+  // Dropped, but not in silence: the record left open is refused, naming its first line.
+  EXPECT_EQ(csv->error(), Csv_File::Error::open_quote);
+  EXPECT_EQ(csv->error_line(), 2);
+}
+
+TEST(CsvFile, ALineLongerThanTheBufferIsRefusedNotCutInTwo) {
+  TempDir dir;
+  // A physical line holds at most kBufferSize - 1 bytes, its line feed included.
+  const std::string longest(Csv_Buffer::kBufferSize - 2, 'a');
+  dir.write("f.csv", "x\n" + longest + "\n" + longest + "b\nafter\n");
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  ASSERT_TRUE(csv->get_line());
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{longest}));
+  EXPECT_EQ(csv->error(), Csv_File::Error::none);
+  EXPECT_FALSE(csv->get_line());
+  EXPECT_EQ(csv->error(), Csv_File::Error::record_too_long);
+  EXPECT_EQ(csv->error_line(), 3);
+  EXPECT_FALSE(csv->get_line());  // nothing after a refused record is read
+}
+
+TEST(CsvFile, ErrorsOfARecordAndTheCleanEnd) {
+  struct Row {
+    const char* name;
+    std::string content;
+    int records;  // read before get_line answers false
+    Csv_File::Error error;
+    long long line;
+  };
+  const Row rows[] = {
+      {"clean end", "a,b\nc\n", 2, Csv_File::Error::none, 0},
+      {"clean end without a line feed", "a,b\nc", 2, Csv_File::Error::none, 0},
+      {"zero byte", std::string("a,b\nc\0d\n", 8), 1, Csv_File::Error::zero_byte, 2},
+      {"UTF-16", std::string("a\0,\0b\0\n\0", 8), 0, Csv_File::Error::zero_byte, 1},
+      {"quote open over lines", "a\n\"b\nc\nd\n", 1, Csv_File::Error::open_quote, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.write("f.csv", row.content);
+    auto csv = std::make_unique<Csv_File>(',', false);
+    ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+    int records = 0;
+    while (csv->get_line()) ++records;
+    EXPECT_EQ(records, row.records);
+    EXPECT_EQ(csv->error(), row.error);
+    if (row.error != Csv_File::Error::none) {
+      EXPECT_EQ(csv->error_line(), row.line);
+    }
+  }
 }
 
 TEST(CsvFile, ContinuationLines) {
@@ -110,6 +168,8 @@ TEST(CsvFile, ARecordLongerThanTheBufferStops) {
   auto csv = std::make_unique<Csv_File>(',', false);
   ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
   EXPECT_FALSE(csv->get_line());
+  EXPECT_EQ(csv->error(), Csv_File::Error::record_too_long);
+  EXPECT_EQ(csv->error_line(), 1);
 }
 
 TEST(CsvFile, BackslashQuoteReadsAsDoubledQuote) {

@@ -193,6 +193,44 @@ TEST(QVConfig, UnknownAndMismatchedPropertiesAreSkipped) {
   EXPECT_EQ(s.shape, Star);
 }
 
+TEST(QVConfig, NumbersOutsideTheirPropertysRangeAreSkippedNotNarrowed) {
+  struct Row {
+    const char* name;
+    const char* element;
+  };
+  const Row rows[] = {
+      {"int beyond 32 bits", R"(<Property Name="count" Type="4">4294967297</Property>)"},
+      {"int beyond 32 bits with the 64-bit code", R"(<Property Name="count" Type="19">-2147483649</Property>)"},
+      {"int64 beyond 64 bits", R"(<Property Name="big" Type="19">99999999999999999999</Property>)"},
+      {"currency beyond 64 bits", R"(<Property Name="price" Type="16">-99999999999999999999</Property>)"},
+      {"not a number", R"(<Property Name="ratio" Type="5">nan</Property>)"},
+      {"infinite", R"(<Property Name="ratio" Type="5">-inf</Property>)"},
+      {"beyond a double", R"(<Property Name="ratio" Type="21">1e999</Property>)"},
+      {"a type code beyond 32 bits", R"(<Property Name="count" Type="4294967298">3</Property>)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sample s(u"");
+    s.big = 5;
+    s.price = 6;
+    load(s, kDeclaration + "\n<Object>\n   " + row.element +
+                "\n   <Property Name=\"text\" Type=\"6\">read</Property>\n</Object>");
+    EXPECT_EQ(s.count, 7);
+    EXPECT_EQ(s.big, 5);
+    EXPECT_EQ(s.price, 6);
+    EXPECT_EQ(s.ratio, 0.5);
+    EXPECT_EQ(s.text.str(), u"read");  // the other properties are still read
+  }
+  // The limits themselves are read.
+  Sample s(u"");
+  load(s, kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"4\"> -2147483648</Property>\n"
+                          "   <Property Name=\"big\" Type=\"19\">9223372036854775807</Property>\n"
+                          "   <Property Name=\"ratio\" Type=\"5\">+1.5e308</Property>\n</Object>");
+  EXPECT_EQ(s.count, INT32_MIN);
+  EXPECT_EQ(s.big, INT64_MAX);
+  EXPECT_EQ(s.ratio, 1.5e308);
+}
+
 TEST(QVConfig, DamagedDocumentChangesNothingButCallsTheHook) {
   Sample s(u"");
   load(s, kDeclaration + "<Object><Property Name=\"count\" Type=\"2\">1</Property>");

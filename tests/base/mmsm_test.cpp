@@ -79,6 +79,24 @@ TEST_F(MemoryFiles, CutOffPackedStreamFailsToOpen) {
   EXPECT_EQ(mmsm_open(dir_.wide("bad.qv").c_str(), MMSM_PACKED, kReadWrite, 0), -1);
 }
 
+TEST_F(MemoryFiles, AContainerUnpackingToMoreThanTheLimitIsRefused) {
+  const std::string body = make_packed("p.qv");  // 100,000 bytes after the header
+  EXPECT_EQ(mmsm_unpacked_limit(), MMSM_MAX_UNPACKED_SIZE);
+  struct Row {
+    std::uint64_t limit;
+    bool opens;
+  };
+  for (const Row row : {Row{QV_HEADER_SIZE + body.size() - 1, false}, Row{QV_HEADER_SIZE + body.size(), true}}) {
+    SCOPED_TRACE(row.limit);
+    const std::uint64_t previous = mmsm_set_unpacked_limit(row.limit);
+    const int h = mmsm_open(dir_.wide("p.qv").c_str(), MMSM_PACKED, kReadWrite, 0);
+    mmsm_set_unpacked_limit(previous);
+    EXPECT_EQ(h >= 0, row.opens);
+    EXPECT_EQ(slot_open("p.qv"), row.opens);
+    if (h >= 0) mmsm_close(h);
+  }
+}
+
 TEST_F(MemoryFiles, PlainFileWithHeaderLoadsUnchanged) {
   write_plain("plain.qv", "body");
   const int h = mmsm_open(dir_.wide("plain.qv").c_str(), MMSM_PACKED, kReadWrite, 0);

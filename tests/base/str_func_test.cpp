@@ -236,4 +236,30 @@ TEST(StrFunc, SearchMaskWords) {
   EXPECT_TRUE(words[1].IsEmpty());
 }
 
+TEST(scan_number, ReadsTheLeadingNumberAndRefusesOneThatDoesNotFit) {
+  int whole = 9;
+  EXPECT_EQ(scan_number(" \t+42abc", whole), std::errc());
+  EXPECT_EQ(whole, 42);
+  EXPECT_EQ(scan_number("-2147483648", whole), std::errc());
+  EXPECT_EQ(whole, INT32_MIN);
+  for (const char* text : {"2147483648", "-2147483649", "99999999999999999999"}) {
+    SCOPED_TRACE(text);
+    whole = 9;
+    EXPECT_EQ(scan_number(text, whole), std::errc::result_out_of_range);
+    EXPECT_EQ(whole, 9);  // untouched, never narrowed
+  }
+  for (const char* text : {"", "abc", "+-1", "- 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(scan_number(text, whole), std::errc::invalid_argument);
+  }
+  std::int64_t wide = 0;
+  EXPECT_EQ(scan_number("9223372036854775807", wide), std::errc());
+  EXPECT_EQ(wide, INT64_MAX);
+  double real = 0;
+  EXPECT_EQ(scan_number("1.5e3 m", real), std::errc());
+  EXPECT_EQ(real, 1500.0);
+  EXPECT_EQ(scan_number("1e999", real), std::errc::result_out_of_range);
+  EXPECT_EQ(real, 1500.0);
+}
+
 }  // namespace

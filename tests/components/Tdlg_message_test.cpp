@@ -158,8 +158,11 @@ TEST_F(MessageDialogTest, DefaultButtonHasFocusAndDialogIsAnnounced) {
   on_dialog([&](Tdlg_message& d) { focused = button(d, 2)->Focused(); });
   MessageBoxQV(u"text", u"caption", 0, u"$Extra");
   EXPECT_TRUE(focused);
-  ASSERT_FALSE(win::win_events().empty());
-  EXPECT_EQ(win::win_events()[0].event, static_cast<DWORD>(EVENT_SYSTEM_DIALOGSTART));
+  // Selection, then focus, for the dialog itself.
+  ASSERT_GE(win::win_events().size(), 2u);
+  EXPECT_EQ(win::win_events()[0].event, static_cast<DWORD>(EVENT_OBJECT_SELECTION));
+  EXPECT_EQ(win::win_events()[1].event, static_cast<DWORD>(EVENT_OBJECT_FOCUS));
+  EXPECT_EQ(win::win_events()[1].child, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -148,6 +149,82 @@ TEST_F(PairLoop, ContainmentValues) {
   EXPECT_EQ(valueOf(40001, 40002), -2222);
   EXPECT_EQ(pairs(run({40002}, {40001})), (Set{{40002, 40001}}));
   EXPECT_EQ(valueOf(40002, 40001), -1111);
+}
+
+// Elements of one cross-section along one axis: the first from 0 to 5 m, the second 5 m
+// long from its start on. Overlapping, their side faces lie in one another's planes and
+// their end faces meet the other's sides only along edges, so no triangles cross; the
+// overlap is found by the points of the end faces that lie inside the other.
+TEST_F(PairLoop, ElementsOfOneSectionOverlappingAlongTheirAxis) {
+  using Make = std::function<std::vector<viewer::Face>(double from, double to)>;
+  auto prismOf = [](std::vector<engine_test::Corner> section) -> Make {
+    return [section](double from, double to) { return engine_test::prism(section, from, to); };
+  };
+  struct Profile {
+    const char* name;
+    Make make;
+  } profiles[] = {
+      {"wall 0.2 x 3", prismOf(engine_test::rectangle(0, 0, 0.2, 3))},
+      {"pipe, 24 sides, caps fanned from the rim", prismOf(engine_test::regularPolygon(24, 0.1))},
+      {"pipe, 16 sides, caps fanned from the centre",
+       [](double from, double to) { return engine_test::tube({from, 0, 0}, {to, 0, 0}, 0.08, 16); }},
+      {"duct 0.6 x 0.4", prismOf(engine_test::rectangle(0, 0, 0.6, 0.4))},
+      {"beam 0.3 x 0.5", prismOf(engine_test::rectangle(0, 0, 0.3, 0.5))},
+      {"angle 0.2 x 0.2 x 0.05", prismOf({{0, 0}, {0.2, 0}, {0.2, 0.05}, {0.05, 0.05}, {0.05, 0.2}, {0, 0.2}})},
+  };
+  struct Case {
+    const char* name;
+    double start;
+    double eps;
+    bool found;
+  } cases[] = {
+      {"overlapping by 2 m", 3, 0.01, true},
+      {"overlapping by 5 mm, less than the tolerance", 5 - 0.005, 0.01, false},
+      {"butting end to end", 5, 0.01, false},
+      {"10 mm apart", 5.01, 0.01, false},
+      {"overlapping by 2 m, no tolerance", 3, 0, true},
+      {"overlapping by 5 mm, no tolerance", 5 - 0.005, 0, true},
+      // Nearer than the containment test's surface margin counts as touching.
+      {"overlapping by 0.5 mm, no tolerance", 5 - 0.0005, 0, false},
+      {"butting end to end, no tolerance", 5, 0, false},
+  };
+  const engine_test::Placement placements[] = {
+      {"along x at the origin", 0, 0, 0, {0, 0, 0}},
+      {"turned off the axes", 30, 20, 15, {0, 0, 0}},
+      {"along x far from the origin", 0, 0, 0, {6.5e5, 9.8e5, 120}},
+      {"turned, far from the origin", -40, 10, 70, {2.3e5, 8.1e5, 300}},
+  };
+  for (const engine_test::Placement& at : placements) {
+    SCOPED_TRACE(at.name);
+    for (const Profile& profile : profiles) {
+      SCOPED_TRACE(profile.name);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load({object(1, engine_test::placed(profile.make(0, 5), at)),
+              object(2, engine_test::placed(profile.make(c.start, c.start + 5), at))});
+        EXPECT_EQ(pairs(run({1, 2}, {1, 2}, c.eps)), c.found ? (Set{{1, 2}}) : Set{});
+        if (c.found) {
+          EXPECT_EQ(valueOf(1, 2), -1);
+        }
+      }
+    }
+  }
+}
+
+// Faces lying on the other element's surface show no overlap, however the boxes overlap.
+TEST_F(PairLoop, ElementsSideBySideTurnedOffTheAxes) {
+  for (const viewer::Vector3d& o : {viewer::Vector3d{0, 0, 0}, viewer::Vector3d{4e5, 7e5, 60}}) {
+    SCOPED_TRACE(o.x);
+    const auto along = [&](const std::vector<engine_test::Corner>& section, double x0, double x1) {
+      return engine_test::placed(engine_test::prism(section, x0, x1), 35, 0, 0, o);
+    };
+    const auto wall = [&](double y0, double x0) {
+      return along(engine_test::rectangle(y0, 0, y0 + 0.2, 3), x0, x0 + 5);
+    };
+    const auto slab = along(engine_test::rectangle(-1, -0.3, 1, 0), -1, 9);
+    load({object(1, wall(0, 0)), object(2, wall(0.2, 2)), object(3, slab), object(4, wall(0, 5))});
+    EXPECT_TRUE(run({1, 2, 3, 4}, {1, 2, 3, 4}).empty());
+  }
 }
 
 TEST_F(PairLoop, ObjectsWithoutGeometryAreNeverReported) {

@@ -154,6 +154,34 @@ std::vector<ostrel::ModelObject> crowd(const Vector3d& o, std::mt19937& random, 
   return objects;
 }
 
+// Walls and pipes of one section along one axis, overlapping, butting, apart, and
+// overlapping by less than the tolerance, on the axes and turned off them: only the pairs
+// named in the comments overlap.
+std::vector<ostrel::ModelObject> runs(const Vector3d& o) {
+  std::vector<ostrel::ModelObject> objects;
+  collisions::u64 id = 40001;
+  const auto wall = engine_test::rectangle(0, 0, 0.2, 3);
+  const auto pipe = engine_test::regularPolygon(24, 0.1);
+  for (double yaw : {0.0, 30.0}) {
+    auto add = [&](const std::vector<engine_test::Corner>& section, double from, double to, double y) {
+      auto faces = engine_test::translated(engine_test::prism(section, from, to), {0, y, 0});
+      objects.push_back(object(id++, engine_test::placed(faces, yaw, 0, 0, o)));
+    };
+    const double y = yaw == 0 ? 0 : 10;
+    add(wall, 0, 5, y);               // 40001, 40011
+    add(wall, 3, 8, y);               // overlaps the one before by 2 m
+    add(wall, 8, 13, y);              // butts the one before
+    add(wall, 13 - 0.005, 18, y);     // overlaps the one before by 5 mm
+    add(pipe, 0, 5, y + 2);           // 40005, 40015
+    add(pipe, 4, 9, y + 2);           // overlaps the one before by 1 m
+    add(pipe, 9.01, 14, y + 2);       // 10 mm apart from the one before
+    add(pipe, 14.01, 19, y + 2);      // 10 mm apart again
+    add(wall, 0, 5, y + 4);           // 40009, 40019: side by side with the next
+    add(engine_test::rectangle(0.2, 0, 0.4, 3), 1, 6, y + 4);
+  }
+  return objects;
+}
+
 std::vector<Scene> scenes() {
   std::vector<Scene> out;
   std::mt19937 random(20261214);
@@ -169,6 +197,11 @@ std::vector<Scene> scenes() {
     Scene exact{"storey, no tolerance" + where, objects, idsOf(objects), idsOf(objects)};
     exact.eps = 0;
     out.push_back(exact);
+    auto axial = runs(o);
+    out.push_back({"runs of one section" + where, axial, idsOf(axial), idsOf(axial)});
+    Scene axialExact{"runs of one section, no tolerance" + where, axial, idsOf(axial), idsOf(axial)};
+    axialExact.eps = 0;
+    out.push_back(axialExact);
     auto crowded = crowd(o, random, 30);
     out.push_back({"crowd, all against all" + where, crowded, idsOf(crowded), idsOf(crowded)});
     out.push_back({"crowd, two halves" + where, crowded, idsOf(crowded, 0, 15), idsOf(crowded, 15)});
@@ -209,6 +242,23 @@ TEST_F(Differential, SameResultsValuesAndReports) {
   // The scenes reach every outcome of the pair test.
   EXPECT_EQ(seen, (std::set<double>{-2222, -1111, -1}));
   EXPECT_GT(found, 100u);
+}
+
+// The reference itself finds the overlaps along a common axis, and only those; at no
+// tolerance the 5 mm overlap counts too.
+TEST_F(Differential, ReferenceFindsOverlapsAlongACommonAxis) {
+  using Pairs = std::vector<std::pair<collisions::u64, collisions::u64>>;
+  for (const Vector3d& o : {Vector3d{0, 0, 0}, Vector3d{1e5, -1e5, 1e5}}) {
+    SCOPED_TRACE(o.x);
+    ostrel::Host host;
+    Scene s{"runs", runs(o), {}, {}};
+    s.first = s.second = idsOf(s.objects);
+    host.set_objects(s.objects);
+    EXPECT_EQ(runReference(host, s).results, (Pairs{{40001, 40002}, {40005, 40006}, {40011, 40012}, {40015, 40016}}));
+    s.eps = 0;
+    EXPECT_EQ(runReference(host, s).results,
+              (Pairs{{40001, 40002}, {40003, 40004}, {40005, 40006}, {40011, 40012}, {40013, 40014}, {40015, 40016}}));
+  }
 }
 
 TEST_F(Differential, SameWhenStoppedAtAnyReport) {

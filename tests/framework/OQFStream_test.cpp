@@ -10,6 +10,7 @@
 #include "framework/Zip_File.h"
 #include "platform/host/Host.h"
 #include "tests/framework/test_files.h"
+#include "tests/framework/zip_fixture.h"
 
 namespace {
 
@@ -173,6 +174,31 @@ TEST(read_oqf_stream, TellsAMissingStreamFromAShortOne) {
     EXPECT_EQ(read_oqf_stream(streams, u"collision.xml", bytes), row.expected);
     EXPECT_EQ(bytes, row.bytes);
     EXPECT_EQ(streams.opened, u"collision.xml");
+  }
+}
+
+TEST(FileOQFStreams, AStreamThatFailsItsChecksumOrDeclaresGigabytesIsUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.file("hostile.oqf");
+  // A few hundred bytes on disk; one stream declares 4 GiB, which is never reserved.
+  test::write_zip(path, {{"collision/bad-checksum.xml", "<Collision/>", std::nullopt, 0xDEADBEEFu},
+                         {"collision/huge.xml", "<Collision/>", 0xFFFFFFF0u},
+                         {"collision/short.xml", "<Collision/>", 100},
+                         {"collision/good.xml", "<Collision/>"}});
+  FileOQFReader reader(UnicodeString(folder.wfile("hostile.oqf")), u"collision/");
+  struct Row {
+    const char16_t* name;
+    OQFReadResult expected;
+  };
+  const Row rows[] = {{u"bad-checksum.xml", OQFReadResult::Unreadable},
+                      {u"huge.xml", OQFReadResult::Unreadable},
+                      {u"short.xml", OQFReadResult::Unreadable},
+                      {u"good.xml", OQFReadResult::Read}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(to_utf8(UnicodeString(row.name)));
+    std::string bytes = "old";
+    EXPECT_EQ(read_oqf_stream(reader, row.name, bytes), row.expected);
+    EXPECT_EQ(bytes, row.expected == OQFReadResult::Read ? "<Collision/>" : "old");
   }
 }
 

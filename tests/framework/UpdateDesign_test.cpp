@@ -12,6 +12,7 @@
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
 #include "components/QV_splitter.h"
+#include "components/grids/QV_tree_grid.h"
 #include "framework/Window.h"
 #include "framework/vcl_qv_PluginBase.h"
 #include "platform/devex/devex.h"
@@ -68,6 +69,11 @@ class PanelSubclass : public QV_Panel {
 class ButtonSubclass : public QV_custom_button {
  public:
   using QV_custom_button::QV_custom_button;
+};
+
+class TreeGridSubclass : public QV_tree_grid {
+ public:
+  using QV_tree_grid::QV_tree_grid;
 };
 
 class ManagerSubclass : public TdxBarManager {
@@ -233,6 +239,43 @@ TEST_F(UpdateDesignTest, PageControlPagesAreWalkedIntoButNotColoured) {
   EXPECT_EQ(in_second->Color(), colour(3));
   EXPECT_EQ(nested->LookAndFeel()->SkinName.str(), u"Office2007Blue");
   EXPECT_EQ(in_deep->Color(), colour(2));
+}
+
+TEST_F(UpdateDesignTest, TreeGridsTakeTheInterfaceColours) {
+  vcl_qv::UpdateDesign design(host.handle());
+  FormWithTag form(0);
+  auto* pages = add<TcxPageControl>(&form);
+  auto* page = new TcxTabSheet(&form);
+  page->SetPageControl(pages);
+  auto* grid = add<QV_tree_grid>(page);
+  TEXT_ELEM elements[kDefaultTextElemCount];
+  std::copy(DefaultTextElems, DefaultTextElems + kDefaultTextElemCount, elements);
+  grid->setTextElemTable(elements);
+  // A grid of another class, inside a panel: walked into, not coloured.
+  auto* subclass = add<TreeGridSubclass>(add<QV_Panel>(&form));
+  auto* in_subclass = add<QV_Panel>(subclass, 2);
+  const TColor error = grid->Colors()->ErrorColor();
+  const TColor focused_border = grid->Colors()->FocusedBorder();
+  const TColor subclass_border = subclass->Colors()->BorderHi();
+  design.updateForm(&form);
+
+  const QV_Colors& c = *grid->Colors();
+  const std::vector<TColor> got = {c.BorderHi(),         c.BorderLo(),         c.HeaderBorderHi(),  c.HeaderBorderLo(),
+                                   c.GradientHi(),       c.GradientLo(),       c.SelGradientHi(),   c.SelGradientLo(),
+                                   c.SelGradientMid(),   c.FocusGradientHi(),  c.FocusGradientLo(), c.FocusGradientMid(),
+                                   c.LineColor(),        c.Background()};
+  const std::vector<TColor> want = {colour(4),  colour(5),  colour(8),  colour(9),  colour(11),
+                                    colour(12), colour(16), colour(18), colour(17), colour(13),
+                                    colour(15), colour(14), colour(7),  colour(6)};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(c.ErrorColor(), error);
+  EXPECT_EQ(c.FocusedBorder(), focused_border);
+  EXPECT_EQ(elements[8].BackColor, colour(1));
+  EXPECT_EQ(elements[9].BackColor, clWhite);
+  EXPECT_EQ(elements[1].TextColor, colour(10));
+  EXPECT_EQ(elements[1].BackColor, DefaultTextElems[1].BackColor);
+  EXPECT_EQ(subclass->Colors()->BorderHi(), subclass_border);
+  EXPECT_EQ(in_subclass->Color(), colour(2));
 }
 
 TEST_F(UpdateDesignTest, TabControlRibbonManagerButtonAndEmbeddedForm) {

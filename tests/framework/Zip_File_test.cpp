@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/framework/test_files.h"
+#include "tests/framework/zip_fixture.h"
 
 namespace {
 
@@ -275,6 +276,59 @@ TEST(Zip_File, DamagedDataIsAFailureNotAShortText) {
   UnicodeString text = u"kept";
   EXPECT_FALSE(zip.read_text_file("a.txt", text));
   EXPECT_EQ(text.str(), u"kept");
+}
+
+TEST(Zip_File, TheReadThatReachesTheEndChecksTheChecksum) {
+  TempFolder folder;
+  const std::string text = text_bytes(5000);
+  test::write_zip(folder.file("checked.zip"), {{"bad.xml", text, std::nullopt, 0x12345678u},
+                                               {"bad-stored.xml", text, std::nullopt, 0x12345678u, false},
+                                               {"short.xml", text, 6000},
+                                               {"odd.txt", std::string("A\0B\0C", 5), std::nullopt, 0x1u},
+                                               {"good.xml", text}});
+  Zip_File zip(folder.wfile("checked.zip"), nullptr);
+  for (const char* name : {"bad.xml", "bad-stored.xml", "short.xml"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(zip.goto_file(name));
+    std::string bytes(10000, '\0');
+    EXPECT_EQ(zip.read_current_file(bytes.data(), bytes.size()), 0u);
+    EXPECT_TRUE(zip.read_failed());
+    EXPECT_FALSE(zip.end_read_current_file());
+    // Read in pieces: the pieces before the end arrive, the one that reaches it fails.
+    ASSERT_TRUE(zip.goto_file(name));
+    EXPECT_EQ(zip.read_current_file(bytes.data(), 4000), 4000u);
+    EXPECT_EQ(zip.read_current_file(bytes.data(), 4000), 0u);
+    EXPECT_TRUE(zip.read_failed());
+    EXPECT_EQ(read_entry(zip, name), "");
+    UnicodeString kept = u"kept";
+    EXPECT_FALSE(zip.read_text_file(name, kept));
+    EXPECT_EQ(kept.str(), u"kept");
+  }
+  // The odd last byte of a text is read too, so that the checksum is checked.
+  UnicodeString kept = u"kept";
+  EXPECT_FALSE(zip.read_text_file("odd.txt", kept));
+  EXPECT_EQ(kept.str(), u"kept");
+  EXPECT_EQ(read_entry(zip, "good.xml"), text);
+  EXPECT_FALSE(zip.read_failed());
+  EXPECT_TRUE(zip.end_read_current_file());
+}
+
+TEST(Zip_File, EntriesAreFoundByTheirWholeNameAndTheFirstOfEqualNamesWins) {
+  TempFolder folder;
+  const std::string long_name = std::string(400, 'n') + ".xml";  // longer than the kept name
+  std::vector<test::ZipEntry> entries{{"twice", "first"}, {long_name, "long"}, {"twice", "second"}};
+  for (int i = 0; i < 500; ++i) entries.push_back({"entry/" + std::to_string(i), std::to_string(i)});
+  test::write_zip(folder.file("many.zip"), entries);
+  Zip_File zip(folder.wfile("many.zip"), nullptr);
+  EXPECT_EQ(read_entry(zip, "twice"), "first");
+  EXPECT_EQ(read_entry(zip, long_name.c_str()), "long");
+  for (int i = 499; i >= 0; i -= 7) EXPECT_EQ(read_entry(zip, ("entry/" + std::to_string(i)).c_str()), std::to_string(i));
+  // A name that is not found leaves the current entry where it was.
+  ASSERT_TRUE(zip.goto_first_file());
+  ASSERT_TRUE(zip.goto_next_file());
+  EXPECT_FALSE(zip.goto_file("absent"));
+  ASSERT_TRUE(zip.goto_next_file());
+  EXPECT_STREQ(zip.current_file_name(), "twice");
 }
 
 TEST(zip_copy_file_to_from, CopiesAnEntryAndReportsAFailedRead) {

@@ -88,6 +88,36 @@ TEST(CollisionTest, NumbersAndMissingItems) {
   EXPECT_EQ(kept.name, UnicodeString(u"renamed"));
 }
 
+TEST(CollisionTest, AToleranceOrVolumeThatIsNoFiniteNumberFromZeroUpIsRefusedNamingIt) {
+  struct Row {
+    const char* element;
+    const char16_t* message;
+  };
+  const Row rows[] = {
+      {R"(<Collision Epsilon="nan"/>)", u"<Collision> Epsilon=\"nan\": expected a finite number from 0 up"},
+      {R"(<Collision Epsilon=" -inf"/>)", u"<Collision> Epsilon=\" -inf\": expected a finite number from 0 up"},
+      {R"(<Collision Epsilon="1e999"/>)", u"<Collision> Epsilon=\"1e999\": expected a finite number from 0 up"},
+      {R"(<Collision Epsilon="-0.01"/>)", u"<Collision> Epsilon=\"-0.01\": expected a finite number from 0 up"},
+      {R"(<Test MinVolume="infinity"/>)", u"<Test> MinVolume=\"infinity\": expected a finite number from 0 up"},
+      {R"(<Collision MinVolume="-1"/>)", u"<Collision> MinVolume=\"-1\": expected a finite number from 0 up"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.element);
+    Config config;
+    try {
+      load(config, row.element);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.Message.str(), row.message);
+    }
+  }
+  // Zero and a number followed by its unit are still read, as they always were.
+  Config config;
+  load(config, R"(<Collision Epsilon="0" MinVolume="1.5e-3 m3"/>)");
+  EXPECT_EQ(config.Epsilon, 0.0);
+  EXPECT_EQ(config.MinVolume, 0.0015);
+}
+
 TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {
   Config config;
   build_test(config);

@@ -188,6 +188,12 @@ viewer::Face shift(const viewer::Face& T, double d) {
   return out;
 }
 
+viewer::Bounds faceBox(const viewer::Face& f) {
+  return {std::min(std::min(f.p1.x, f.p2.x), f.p3.x), std::min(std::min(f.p1.y, f.p2.y), f.p3.y),
+          std::min(std::min(f.p1.z, f.p2.z), f.p3.z), std::max(std::max(f.p1.x, f.p2.x), f.p3.x),
+          std::max(std::max(f.p1.y, f.p2.y), f.p3.y), std::max(std::max(f.p1.z, f.p2.z), f.p3.z)};
+}
+
 bool edgeOnPlane(const viewer::Face& a, const viewer::Face& b) {
   double e1[3], e2[3], c[3];
   SUB(e1, P(a.p1), P(a.p2));
@@ -428,6 +434,147 @@ bool isInside(collisions::geocache* cache, u64 outer, u64 inner, int mode) {
   return true;
 }
 
+double squaredDistanceToTriangle(const viewer::Vector3d& p, const viewer::Face& f) {
+  double ab[3], ac[3], ap[3], bp[3], cp[3], bc[3], e[3];
+  SUB(ab, P(f.p2), P(f.p1));
+  SUB(ac, P(f.p3), P(f.p1));
+  SUB(ap, P(p), P(f.p1));
+  double d1 = DOT(ab, ap);
+  double d2 = DOT(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return DOT(ap, ap);
+  SUB(bp, P(p), P(f.p2));
+  double d3 = DOT(ab, bp);
+  double d4 = DOT(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return DOT(bp, bp);
+  double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+    double v = d1 / (d1 - d3);
+    for (int k = 0; k < 3; k++) e[k] = ap[k] - ab[k] * v;
+    return DOT(e, e);
+  }
+  SUB(cp, P(p), P(f.p3));
+  double d5 = DOT(ab, cp);
+  double d6 = DOT(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return DOT(cp, cp);
+  double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+    double w = d2 / (d2 - d6);
+    for (int k = 0; k < 3; k++) e[k] = ap[k] - ac[k] * w;
+    return DOT(e, e);
+  }
+  double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+    double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+    SUB(bc, P(f.p3), P(f.p2));
+    for (int k = 0; k < 3; k++) e[k] = bp[k] - bc[k] * w;
+    return DOT(e, e);
+  }
+  double denom = 1 / (va + vb + vc);
+  double v = vb * denom;
+  double w = vc * denom;
+  for (int k = 0; k < 3; k++) e[k] = ap[k] - ab[k] * v - ac[k] * w;
+  return DOT(e, e);
+}
+
+double windingNumber(const viewer::Vector3d& p, const viewer::Face* faces, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; i++) {
+    if (degenerate(faces[i])) continue;
+    double a[3], b[3], c[3], bc[3];
+    SUB(a, P(faces[i].p1), P(p));
+    SUB(b, P(faces[i].p2), P(p));
+    SUB(c, P(faces[i].p3), P(p));
+    double la = std::sqrt(DOT(a, a));
+    double lb = std::sqrt(DOT(b, b));
+    double lc = std::sqrt(DOT(c, c));
+    CROSS(bc, b, c);
+    double det = DOT(a, bc);
+    double div = la * lb * lc + DOT(a, b) * lc + DOT(a, c) * lb + DOT(b, c) * la;
+    sum += 2 * std::atan2(det, div);
+  }
+  return sum / (4 * M_PI);
+}
+
+bool rayParityOdd(const viewer::Vector3d& p, const viewer::Vector3d& d, collisions::Faces* outer) {
+  int hits = 0;
+  for (int i = 0; i < outer->count; i++) {
+    const viewer::Face& f = outer->faces[static_cast<std::size_t>(i)];
+    if (!degenerate(f) && RayIntersectsTriangleA(p, d, f)) hits++;
+  }
+  return hits % 2 == 1;
+}
+
+bool isDeepInside(const viewer::Vector3d& p, collisions::Faces* outer, const viewer::Bounds& box, double depth) {
+  if (!(p.x > box.min_x + depth && p.x < box.max_x - depth)) return false;
+  if (!(p.y > box.min_y + depth && p.y < box.max_y - depth)) return false;
+  if (!(p.z > box.min_z + depth && p.z < box.max_z - depth)) return false;
+  for (int i = 0; i < outer->count; i++) {
+    const viewer::Face& f = outer->faces[static_cast<std::size_t>(i)];
+    if (degenerate(f)) continue;
+    if (squaredDistanceToTriangle(p, f) <= depth * depth) return false;
+  }
+  // Two rays: a direction drawn as the point-in-solid test draws it, and the same with its
+  // components turned; then the winding number.
+  const collisions::RandomSource source = collisions::randomSource();
+  source.seed();
+  int r1 = source.next();
+  int r2 = source.next();
+  int r3 = source.next();
+  viewer::Vector3d d{r1 / 32767.0 * 10, r2 / 32767.0 * 12, r3 / 32767.0 * 13};
+  double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (l > 0) d = {d.x / l, d.y / l, d.z / l};
+  if (!rayParityOdd(p, d, outer)) return false;
+  if (!rayParityOdd(p, {d.y, d.z, d.x}, outer)) return false;
+  return std::fabs(windingNumber(p, outer->faces.get(), outer->count)) > 0.5;
+}
+
+bool comesNear(const viewer::Face& f, collisions::Faces* outer, double depth) {
+  viewer::Bounds fb = faceBox(f);
+  viewer::Bounds w{fb.min_x - depth, fb.min_y - depth, fb.min_z - depth,
+                   fb.max_x + depth, fb.max_y + depth, fb.max_z + depth};
+  double centre[3] = {(w.min_x + w.max_x) * 0.5, (w.min_y + w.max_y) * 0.5, (w.min_z + w.max_z) * 0.5};
+  double half[3] = {(w.max_x - w.min_x) * 0.5, (w.max_y - w.min_y) * 0.5, (w.max_z - w.min_z) * 0.5};
+  for (int i = 0; i < outer->count; i++) {
+    const viewer::Face& g = outer->faces[static_cast<std::size_t>(i)];
+    if (degenerate(g)) continue;
+    viewer::Bounds gb = faceBox(g);
+    if (!(gb.min_x <= w.max_x && w.min_x <= gb.max_x && gb.min_y <= w.max_y && w.min_y <= gb.max_y &&
+          gb.min_z <= w.max_z && w.min_z <= gb.max_z))
+      continue;
+    double e1[3], e2[3], n[3], c[3];
+    SUB(e1, P(g.p1), P(g.p2));
+    SUB(e2, P(g.p1), P(g.p3));
+    CROSS(n, e1, e2);
+    SUB(c, centre, P(g.p1));
+    double distance = DOT(n, c);
+    double reach = half[0] * std::fabs(n[0]) + half[1] * std::fabs(n[1]) + half[2] * std::fabs(n[2]);
+    if (std::fabs(distance) <= reach) return true;
+  }
+  return false;
+}
+
+bool facePassesInside(collisions::geocache* cache, u64 outer, const viewer::Bounds& outerBox, u64 inner, double eps) {
+  double depth = eps > 0.001 ? eps : 0.001;
+  collisions::Faces* out = cache->get(outer);
+  collisions::Faces* in = cache->get(inner);
+  for (int i = 0; i < in->count; i++) {
+    const viewer::Face& f = in->faces[static_cast<std::size_t>(i)];
+    if (degenerate(f)) continue;
+    if (!comesNear(f, out, depth)) continue;
+    const viewer::Vector3d points[7] = {
+        f.p1,
+        f.p2,
+        f.p3,
+        {(f.p1.x + f.p2.x) * 0.5, (f.p1.y + f.p2.y) * 0.5, (f.p1.z + f.p2.z) * 0.5},
+        {(f.p2.x + f.p3.x) * 0.5, (f.p2.y + f.p3.y) * 0.5, (f.p2.z + f.p3.z) * 0.5},
+        {(f.p3.x + f.p1.x) * 0.5, (f.p3.y + f.p1.y) * 0.5, (f.p3.z + f.p1.z) * 0.5},
+        {(f.p1.x + f.p2.x + f.p3.x) / 3, (f.p1.y + f.p2.y + f.p3.y) / 3, (f.p1.z + f.p2.z + f.p3.z) / 3}};
+    for (const viewer::Vector3d& p : points)
+      if (isDeepInside(p, out, outerBox, depth)) return true;
+  }
+  return false;
+}
+
 viewer::Bounds AABBintersection(const viewer::Bounds& A, const viewer::Bounds& B) {
   viewer::Bounds I;
   if (B.min_x >= A.min_x && A.max_x >= B.max_x) I.min_x = B.min_x, I.max_x = B.max_x;
@@ -459,14 +606,6 @@ bool AABBDisjoint(collisions::bbcache* cache, const u64& a, const u64& b) {
   if (!cache->GetBoundingBox(b, B)) return true;
   return AABBDisjoint(A, B);
 }
-
-namespace {
-viewer::Bounds faceBox(const viewer::Face& f) {
-  return {std::min(std::min(f.p1.x, f.p2.x), f.p3.x), std::min(std::min(f.p1.y, f.p2.y), f.p3.y),
-          std::min(std::min(f.p1.z, f.p2.z), f.p3.z), std::max(std::max(f.p1.x, f.p2.x), f.p3.x),
-          std::max(std::max(f.p1.y, f.p2.y), f.p3.y), std::max(std::max(f.p1.z, f.p2.z), f.p3.z)};
-}
-}  // namespace
 
 bool findCollisions(collisions::bbcache* cache, const u64& a, const u64& b, bool firstHit,
                     collisions::ProximityType kind, double& value, double eps) {
@@ -514,6 +653,9 @@ bool findCollisions(collisions::bbcache* cache, const u64& a, const u64& b, bool
     value = -1111;
     return true;
   }
+  if (!firstHit && kind != collisions::Distance && kind != collisions::Collision3D) return false;
+  if (reference::facePassesInside(triangles, a, boxA, b, eps)) return true;
+  if (reference::facePassesInside(triangles, b, boxB, a, eps)) return true;
   return false;
 }
 

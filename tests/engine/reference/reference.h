@@ -15,6 +15,7 @@
 namespace collisions {
 class bbcache;
 class geocache;
+struct Faces;
 }  // namespace collisions
 
 namespace reference {
@@ -32,6 +33,18 @@ bool degenerate(const viewer::Face& f);
 bool RayIntersectsTriangleA(const viewer::Vector3d& origin, const viewer::Vector3d& direction, const viewer::Face& f);
 bool isVertexInsideObject(const viewer::Vector3d& p, const viewer::Face* faces, int count, int mode);
 bool isInside(collisions::geocache* cache, u64 outer, u64 inner, int mode);
+
+// Where a crossing counts but none was found and neither object holds the other: whether
+// a point of a face of inner (a vertex, an edge's midpoint, the centroid) lies inside
+// outer, farther than the tolerance (at least 0.001) from every face of outer, with odd
+// ray parities along a drawn direction and along it turned, and a winding number of
+// magnitude above one half. Asked of every well-formed face of inner that some face of
+// outer comes near: its box and its plane meet the face's box widened by that depth.
+// Degenerate faces of outer count nowhere.
+double squaredDistanceToTriangle(const viewer::Vector3d& p, const viewer::Face& f);
+double windingNumber(const viewer::Vector3d& p, const viewer::Face* faces, int count);
+bool isDeepInside(const viewer::Vector3d& p, collisions::Faces* outer, const viewer::Bounds& box, double depth);
+bool facePassesInside(collisions::geocache* cache, u64 outer, const viewer::Bounds& outerBox, u64 inner, double eps);
 
 viewer::Bounds AABBintersection(const viewer::Bounds& A, const viewer::Bounds& B);
 bool AABBDisjoint(const viewer::Bounds& A, const viewer::Bounds& B);

@@ -76,6 +76,52 @@ std::vector<Face> tube(const Vector3d& a, const Vector3d& b, double radius, int 
   return faces;
 }
 
+std::vector<Face> prism(const std::vector<Corner>& section, double x0, double x1) {
+  std::vector<Face> faces;
+  const std::size_t n = section.size();
+  auto at = [&](double x, std::size_t k) { return Vector3d{x, section[k % n].y, section[k % n].z}; };
+  for (std::size_t k = 0; k < n; ++k) {
+    faces.push_back(face(at(x0, k), at(x0, k + 1), at(x1, k + 1)));
+    faces.push_back(face(at(x0, k), at(x1, k + 1), at(x1, k)));
+  }
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    faces.push_back(face(at(x1, 0), at(x1, k), at(x1, k + 1)));
+    faces.push_back(face(at(x0, 0), at(x0, k + 1), at(x0, k)));
+  }
+  return faces;
+}
+
+std::vector<Corner> rectangle(double y0, double z0, double y1, double z1) {
+  return {{y0, z0}, {y1, z0}, {y1, z1}, {y0, z1}};
+}
+
+std::vector<Corner> regularPolygon(int n, double radius) {
+  std::vector<Corner> corners;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * M_PI * k / n;
+    corners.push_back({radius * std::cos(t), radius * std::sin(t)});
+  }
+  return corners;
+}
+
+std::vector<Face> placed(const std::vector<Face>& faces, double yaw, double pitch, double roll,
+                         const Vector3d& offset) {
+  const double a = yaw * M_PI / 180, b = pitch * M_PI / 180, c = roll * M_PI / 180;
+  auto move = [&](Vector3d p) {
+    p = {p.x, p.y * std::cos(c) - p.z * std::sin(c), p.y * std::sin(c) + p.z * std::cos(c)};
+    p = {p.x * std::cos(b) + p.z * std::sin(b), p.y, -p.x * std::sin(b) + p.z * std::cos(b)};
+    p = {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a), p.z};
+    return add(p, offset);
+  };
+  std::vector<Face> out;
+  for (const Face& f : faces) out.push_back(face(move(f.p1), move(f.p2), move(f.p3)));
+  return out;
+}
+
+std::vector<Face> placed(const std::vector<Face>& faces, const Placement& at) {
+  return placed(faces, at.yaw, at.pitch, at.roll, at.offset);
+}
+
 ostrel::ModelObject object(viewer::ObjectId id, const std::vector<Face>& faces) {
   ostrel::ModelObject o;
   o.id = id;

@@ -82,6 +82,21 @@ TEST(Scene, DamagedScenesAreRefusedNamingThePlace) {
        "objects[0].pieces[0].indices[2]: expected a vertex number below 1"},
       {R"({"objects": [{"id": 1, "name": 5}]})", "objects[0].name: expected a text"},
       {R"({"format": "other", "objects": []})", "format"},
+      // Numbers are range-checked where they are read, never narrowed.
+      {R"({"objects": [{"id": 1, "kind": 4294967297}]})",
+       "objects[0].kind: expected a whole number from -2147483648 to 2147483647"},
+      {R"({"objects": [{"id": 1, "kind": 1.5}]})", "objects[0].kind: expected a whole number"},
+      {R"({"objects": [{"id": 1, "properties": [{"type": "int", "value": 1e300}]}]})",
+       "objects[0].properties[0].value: expected a whole number from -2^53 to 2^53"},
+      {R"({"objects": [{"id": 1, "properties": [{"type": "int", "value": 2.75}]}]})",
+       "objects[0].properties[0].value: expected a whole number"},
+      {R"({"objects": [{"id": 1, "properties": [{"type": "int", "value": "2"}]}]})",
+       "objects[0].properties[0].value: expected a whole number"},
+      {R"({"objects": [{"id": 1, "file": 1}]})", "objects[0].file: expected the number of an entry of files"},
+      {R"({"objects": [{"id": 1, "pieces": [{"positions": [0, 0, 1e300], "indices": []}]}]})",
+       "objects[0].pieces[0].positions[2]: expected a coordinate from -1e9 to 1e9 m"},
+      {"{\"objects\": [\n  {\"id\": 1, \"properties\": [{\"type\": \"real\", \"value\": 1e999}]}]}",
+       "line 2, column 54: the number 1e999 is beyond the range of a double"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,6 +107,47 @@ TEST(Scene, DamagedScenesAreRefusedNamingThePlace) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind("bad.json: ", 0), 0u) << message;
       EXPECT_NE(message.find(c.place), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(Scene, WholeNumbersOfIntPropertiesAreKeptExactly) {
+  const ostrel::Model model = read_scene_text(
+      R"({"objects": [{"id": 1, "kind": -2147483648, "properties": [
+          {"type": "int", "value": 9007199254740992}, {"type": "int", "value": -3.0}]}]})",
+      "whole.json");
+  EXPECT_EQ(model.objects[0].kind, -2147483647 - 1);
+  EXPECT_EQ(model.objects[0].properties[0].number, 9007199254740992.0);
+  EXPECT_EQ(model.objects[0].properties[1].number, -3.0);
+}
+
+TEST(Scene, AnIntPropertyThatIsNoWholeNumberIsWrittenAsItIsAndRefusedOnReading) {
+  ostrel::Model model;
+  ostrel::ModelObject object;
+  object.id = 1;
+  object.properties = {{u"Set", u"Count", viewer::PropertyInteger, u"", 1e300},
+                       {u"Set", u"Half", viewer::PropertyInteger, u"", 2.5}};
+  model.objects.push_back(object);
+  const std::string text = ostrel::write_scene_text(model);  // no undefined conversion
+  EXPECT_NE(text.find("1e+300"), std::string::npos) << text;
+  EXPECT_THROW(read_scene_text(text, "written.json"), SceneError);
+}
+
+TEST(Scene, AMissingFileOrAFolderIsNamedAsSuch) {
+  const std::string missing = ::testing::TempDir() + "no-such-scene.json";
+  struct Row {
+    std::string path;
+    std::string message;
+  };
+  const Row rows[] = {{missing, missing + ": no such file"},
+                      {::testing::TempDir(), ::testing::TempDir() + ": a folder, not a file"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    try {
+      ostrel::read_scene_file(row.path);
+      ADD_FAILURE() << "accepted";
+    } catch (const SceneError& error) {
+      EXPECT_EQ(std::string(error.what()), row.message);
     }
   }
 }

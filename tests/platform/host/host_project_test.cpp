@@ -14,6 +14,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/host_functions.h"
+#include "tests/framework/zip_fixture.h"
 
 namespace {
 
@@ -123,11 +124,13 @@ TEST(ProjectFiles, StreamsAreRefusedOutsideTheirCallbacks) {
 
 TEST(ProjectFiles, DamagedProjectFilesAreRefusedAndTheOpenModelSurvives) {
   const std::string good = temp("good.oqf");
-  // Bytes that do not compress, so that the middle of the file is the middle of the entry "a".
+  // A name of letters that compress badly, so that the middle of the file is the middle
+  // of the model's data.
   std::string noise(5000, '\0');
   std::uint32_t state = 12345;
-  for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
-  ostrel::write_archive(good, {{"ostrel/model.json", R"({"objects": [{"id": 5}]})"}, {"a", noise}});
+  for (char& byte : noise) byte = static_cast<char>('a' + ((state = state * 1103515245 + 12345) >> 24) % 26);
+  ostrel::write_archive(good, {{"ostrel/model.json", R"({"objects": [{"id": 5, "name": ")" + noise + R"("}]})"},
+                               {"a", "x"}});
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
@@ -137,11 +140,11 @@ TEST(ProjectFiles, DamagedProjectFilesAreRefusedAndTheOpenModelSurvives) {
     const char* message;
   };
   std::string flipped = bytes;
-  flipped[2500] ^= 0x55;  // inside the data of the entry "a"
+  flipped[bytes.size() / 2] ^= 0x55;  // inside the data of the model
   const Case cases[] = {
       {"garbage.oqf", "not a zip archive at all", "not a readable project file"},
       {"truncated.oqf", bytes.substr(0, bytes.size() / 2), "not a readable project file"},
-      {"flipped.oqf", flipped, "damaged"},
+      {"flipped.oqf", flipped, "the model (ostrel/model.json) cannot be read: its data"},
   };
   Host host;
   host.load_model(ostrel::sample_building().model);
@@ -166,6 +169,108 @@ TEST(ProjectFiles, DamagedProjectFilesAreRefusedAndTheOpenModelSurvives) {
   EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), count);
   std::remove(no_model.c_str());
   std::remove(good.c_str());
+}
+
+// The message of the ProjectError that reading the archive raises, or "<read>".
+std::string refusal(const std::string& path, const ostrel::ArchiveLimits& limits = {}) {
+  try {
+    ostrel::read_archive(path, limits);
+    return "<read>";
+  } catch (const ostrel::ProjectError& error) {
+    return error.what();
+  }
+}
+
+TEST(ProjectFiles, AMissingFileOrAFolderIsNamedAsSuch) {
+  EXPECT_EQ(refusal(temp("no-such-project.oqf")), temp("no-such-project.oqf") + ": no such file");
+  EXPECT_EQ(refusal(::testing::TempDir()), ::testing::TempDir() + ": a folder, not a file");
+}
+
+TEST(ProjectFiles, ADamagedStreamCostsOnlyThatStream) {
+  const std::string path = temp("one-damaged-stream.oqf");
+  const std::string model = R"({"objects": [{"id": 5}]})";
+  test::write_zip(path, {{"ostrel/model.json", model},
+                         {"collision/collision.xml", "<Collision/>", std::nullopt, 0x12345678u},
+                         {"other/kept.xml", "<Kept/>"}});
+  Host host;
+  host.register_callback("on_model_load", load_streams);
+  const std::vector<std::string> left_out = host.load_project(path);
+  ASSERT_EQ(left_out.size(), 1u);
+  EXPECT_EQ(left_out[0], path + ": the stream collision/collision.xml was left out: its data fails its checksum");
+  EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 1);
+  EXPECT_EQ(host.streams().size(), 1u);
+  EXPECT_EQ(host.streams().at(u"other/kept.xml"), "<Kept/>");
+  ASSERT_TRUE(host.report_model_load(false));
+  EXPECT_EQ(g_read_test, "<missing>");
+  std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, EntriesThatCannotBeTrustedAreLeftOutWithTheirReason) {
+  const std::string path = temp("untrusted.oqf");
+  const std::string long_name = "plugin/" + std::string(3000, 'n');  // longer than any name buffer
+  const std::string model = R"({"objects": [{"id": 5}]})";
+  test::write_zip(path, {
+                            {"ostrel/model.json", model},
+                            {long_name, "long"},
+                            {"bad\xFF\xFEname", "one"},
+                            {"bad\xFF\xFDname", "two"},
+                            {"twice", "first"},
+                            {"twice", "second"},
+                            {"huge", "small", 0xFFFFFFF0u},
+                            {"short", "abc", 10},
+                            {"stored", "stored bytes", std::nullopt, 0u, false},
+                        });
+  const ostrel::Archive archive = ostrel::read_archive(path, {1000, 1ull << 33});
+  EXPECT_EQ(archive.entries.at(long_name), "long");
+  EXPECT_EQ(archive.entries.at("twice"), "first");
+  EXPECT_EQ(archive.entries.size(), 3u);  // the model, the long name and the first "twice"
+  struct Row {
+    std::string name;
+    std::string reason;
+  };
+  const Row expected[] = {
+      {"bad\xFF\xFEname", "its name is not UTF-8 text"},
+      {"bad\xFF\xFDname", "its name is not UTF-8 text"},
+      {"twice", "the name is used by an earlier entry, which is kept"},
+      {"huge", "it declares 4294967280 bytes, more than the 1000 bytes an entry may hold"},
+      {"short", "its data ends after 3 bytes of 10 bytes"},
+      {"stored", "its data fails its checksum"},
+  };
+  ASSERT_EQ(archive.left_out.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(archive.left_out[i].name, expected[i].name);
+    EXPECT_EQ(archive.left_out[i].reason, expected[i].reason);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, AnArchiveDeclaringMoreThanAProjectHoldsIsRefusedBeforeInflating) {
+  const std::string path = temp("bomb.oqf");
+  // Each entry is a few bytes on disk; together they declare 6 GiB.
+  std::vector<test::ZipEntry> entries;
+  for (int i = 0; i < 3; ++i) entries.push_back({"bomb" + std::to_string(i), "0", 0x80000000u});
+  test::write_zip(path, entries);
+  EXPECT_EQ(refusal(path), path + ": its entries declare more than 2147483648 bytes, more than a project holds");
+  // The default caps, for the documentation.
+  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, 1ull << 30);
+  EXPECT_EQ(ostrel::ArchiveLimits{}.total, 2ull << 30);
+  std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, AProjectWithTwoModelsOrAnUnreadableModelIsRefused) {
+  const std::string path = temp("two-models.oqf");
+  const std::string model = R"({"objects": [{"id": 5}]})";
+  test::write_zip(path, {{"ostrel/model.json", model}, {"ostrel/model.json", R"({"objects": []})"}});
+  Host host;
+  try {
+    host.load_project(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const ostrel::ProjectError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": the model (ostrel/model.json) cannot be read: the name is used by "
+                                                "an earlier entry, which is kept");
+  }
+  std::remove(path.c_str());
 }
 
 TEST(ProjectFiles, AFailedSaveLeavesTheOldFile) {

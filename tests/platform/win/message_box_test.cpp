@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(MessageBox, ScriptedAnswersThenCancel) {
@@ -18,6 +20,16 @@ TEST(MessageBox, ScriptedAnswersThenCancel) {
   EXPECT_EQ(boxes[2].answer, IDCANCEL);
   win::clear_message_boxes();
   EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
+TEST(MessageBox, TheLogKeepsTheNewestThousandBoxes) {
+  win::clear_message_boxes();
+  for (int i = 0; i < 1005; ++i) MessageBoxW(nullptr, u"box", u"", MB_OK);
+  MessageBoxW(nullptr, u"last", u"", MB_OK);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1000u);
+  EXPECT_EQ(boxes.back().text, u"last");
+  win::clear_message_boxes();
 }
 
 TEST(MessageBox, EndProcessHook) {

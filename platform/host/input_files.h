@@ -1,0 +1,17 @@
+// Files that the user hands the host: why one cannot be read, in words for the user,
+// and whether a text is UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Why the file at path cannot be opened for reading: "no such file", "a folder, not a
+// file", or the system's reason ("permission denied"); empty when it can be opened.
+std::string why_unreadable(const std::string& path);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool is_utf8(std::string_view bytes);
+
+}  // namespace ostrel

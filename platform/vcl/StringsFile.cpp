@@ -1,0 +1,14 @@
+// Saving a string list as a text file of the system's 8-bit code page.
+#include "platform/vcl/Classes.h"
+#include "platform/win/codepage.h"
+#include "platform/win/file_replace.h"
+#include "platform/win/utf.h"
+
+void TStrings::SaveToFile(const UnicodeString& path) const {
+  std::string bytes;
+  for (const UnicodeString& line : items_) {
+    bytes += win::wide_to_ansi(line.view());
+    bytes += "\r\n";
+  }
+  if (!win::replace_file(win::to_utf8(path.view()), bytes)) throw EFCreateError(u"Cannot create the file " + path);
+}

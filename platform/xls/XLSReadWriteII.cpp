@@ -1,0 +1,298 @@
+// The in-memory workbook and its writing through libxlsxwriter: one library format per
+// distinct cell look, merged areas before the cells (so that every cell keeps its own
+// value and look), images last; the file is written beside its target and renamed.
+#include "platform/xls/XLSReadWriteII.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "platform/assertions.h"
+#include "platform/win/file_replace.h"
+#include "platform/win/utf.h"
+
+namespace {
+
+// The sheet's default column width and row height in pixels (Calibri 11).
+constexpr int kDefaultColumnPixels = 64;
+constexpr int kDefaultRowPixels = 20;
+// The most characters a cell holds.
+constexpr int kMaxCellText = 32767;
+
+std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
+
+// The library reads a colour of 0 as "no colour": black has a value of its own.
+lxw_color_t library_colour(TXLSColorRGB rgb) {
+  rgb &= 0xFFFFFF;
+  return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
+}
+
+auto format_key(const TXLSCellFormat& f) {
+  return std::make_tuple(static_cast<int>(f.HorizAlignment), static_cast<int>(f.VertAlignment), f.WrapText,
+                         f.FontName.str(), f.FontSize, f.FontCharset, f.FontStyle, f.FontColor,
+                         f.FillPatternForeColor.has_value(), f.FillPatternForeColor.value_or(0),
+                         static_cast<int>(f.Borders[0].Style), f.Borders[0].Color,
+                         static_cast<int>(f.Borders[1].Style), f.Borders[1].Color,
+                         static_cast<int>(f.Borders[2].Style), f.Borders[2].Color,
+                         static_cast<int>(f.Borders[3].Style), f.Borders[3].Color);
+}
+
+// The library's workbook of one write, closed (and freed) in every case.
+class LibraryWorkbook {
+ public:
+  explicit LibraryWorkbook(const std::string& path) : workbook_(workbook_new(path.c_str())) {}
+  ~LibraryWorkbook() {
+    if (workbook_ != nullptr) workbook_close(workbook_);
+  }
+  LibraryWorkbook(const LibraryWorkbook&) = delete;
+  LibraryWorkbook& operator=(const LibraryWorkbook&) = delete;
+
+  lxw_workbook* get() const { return workbook_; }
+  // Writes the file; the library's error code.
+  lxw_error close() {
+    const lxw_error error = workbook_close(workbook_);
+    workbook_ = nullptr;
+    return error;
+  }
+
+  // The library format of a look, made once per distinct look; null for the default.
+  lxw_format* format(const TXLSCellFormat& look) {
+    static const TXLSCellFormat kDefault;
+    if (look == kDefault) return nullptr;
+    auto found = formats_.find(look);
+    if (found != formats_.end()) return found->second;
+    lxw_format* f = workbook_add_format(workbook_);
+    describe(f, look);
+    formats_.emplace(look, f);
+    return f;
+  }
+
+ private:
+  static void describe(lxw_format* f, const TXLSCellFormat& look) {
+    switch (look.HorizAlignment) {
+      case TXLSHorizAlignment::General: break;
+      case TXLSHorizAlignment::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+      case TXLSHorizAlignment::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+      case TXLSHorizAlignment::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    }
+    switch (look.VertAlignment) {
+      case TXLSVertAlignment::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+      case TXLSVertAlignment::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+      case TXLSVertAlignment::Bottom: break;
+    }
+    if (look.WrapText) format_set_text_wrap(f);
+    if (!look.FontName.IsEmpty()) format_set_font_name(f, utf8(look.FontName).c_str());
+    if (look.FontSize > 0) format_set_font_size(f, look.FontSize);
+    if (look.FontStyle & xfsBold) format_set_bold(f);
+    if (look.FontStyle & xfsItalic) format_set_italic(f);
+    if (look.FontStyle & xfsUnderline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (look.FontStyle & xfsStrikeOut) format_set_font_strikeout(f);
+    if (look.FontColor != xcBlack) format_set_font_color(f, library_colour(look.FontColor));
+    if (look.FillPatternForeColor) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_fg_color(f, library_colour(*look.FillPatternForeColor));
+    }
+    using Setter = void (*)(lxw_format*, std::uint8_t);
+    using ColourSetter = void (*)(lxw_format*, lxw_color_t);
+    static const Setter kStyle[4] = {format_set_left, format_set_top, format_set_right, format_set_bottom};
+    static const ColourSetter kColour[4] = {format_set_left_color, format_set_top_color, format_set_right_color,
+                                            format_set_bottom_color};
+    for (int side = 0; side < 4; ++side) {
+      const TXLSBorder& border = look.Borders[side];
+      if (border.Style == cbsNone) continue;
+      kStyle[side](f, static_cast<std::uint8_t>(border.Style));
+      kColour[side](f, library_colour(border.Color));
+    }
+  }
+
+  lxw_workbook* workbook_;
+  std::map<TXLSCellFormat, lxw_format*> formats_;
+};
+
+void check(lxw_error error, const char16_t* what) {
+  if (error == LXW_NO_ERROR) return;
+  throw EXLSWriteError(UnicodeString(what) + u": " + UnicodeString(win::from_utf8(lxw_strerror(error))));
+}
+
+void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& sheet) {
+  for (const auto& [col, pixels] : sheet.ColumnWidths())
+    check(worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                                      static_cast<std::uint32_t>(pixels), nullptr),
+          u"column width");
+  for (const auto& [row, pixels] : sheet.RowHeights())
+    check(worksheet_set_row_pixels(ws, static_cast<lxw_row_t>(row), static_cast<std::uint32_t>(pixels), nullptr),
+          u"row height");
+  // The merged areas first: merging writes every cell of the area, and the cells written
+  // afterwards take their own values and looks back.
+  for (const TXLSMergedArea& a : sheet.MergedCells()) {
+    const TXLSCell* first = sheet.FindCell(a.Col1, a.Row1);
+    check(worksheet_merge_range(ws, static_cast<lxw_row_t>(a.Row1), static_cast<lxw_col_t>(a.Col1),
+                                static_cast<lxw_row_t>(a.Row2), static_cast<lxw_col_t>(a.Col2), "",
+                                first != nullptr ? book.format(first->Format) : nullptr),
+          u"merged cells");
+  }
+  for (const auto& [key, cell] : sheet.Cells()) {
+    const auto row = static_cast<lxw_row_t>(key.first);
+    const auto col = static_cast<lxw_col_t>(key.second);
+    lxw_format* format = book.format(cell.Format);
+    switch (cell.Kind) {
+      case TXLSCellKind::Number:
+        check(worksheet_write_number(ws, row, col, cell.Number, format), u"number");
+        break;
+      case TXLSCellKind::Text: {
+        const std::string text = utf8(cell.Text.Length() > kMaxCellText ? cell.Text.SubString(1, kMaxCellText) : cell.Text);
+        // An address the format cannot hold leaves the shown text.
+        if (!cell.HyperlinkAddress.IsEmpty() &&
+            worksheet_write_url_opt(ws, row, col, utf8(cell.HyperlinkAddress).c_str(), format, text.c_str(),
+                                    nullptr) == LXW_NO_ERROR)
+          break;
+        check(worksheet_write_string(ws, row, col, text.c_str(), format), u"text");
+        break;
+      }
+      case TXLSCellKind::Empty:
+        if (format != nullptr) check(worksheet_write_blank(ws, row, col, format), u"cell");
+        break;
+    }
+  }
+  for (const TXLSImage& image : sheet.Images()) {
+    std::string name = utf8(image.Name);
+    lxw_image_options options{};
+    options.x_offset = static_cast<std::int32_t>(image.ColOffset * sheet.ColumnPixelWidth(image.Col));
+    options.y_offset = static_cast<std::int32_t>(image.RowOffset * sheet.RowPixelHeight(image.Row));
+    options.x_scale = image.Scale;
+    options.y_scale = image.Scale;
+    options.description = name.empty() ? nullptr : name.data();
+    check(worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(image.Row), static_cast<lxw_col_t>(image.Col),
+                                            image.Png.data(), image.Png.size(), &options),
+          u"image");
+  }
+}
+
+}  // namespace
+
+// ---- Cell formats ------------------------------------------------------------------
+
+bool TXLSCellFormat::operator==(const TXLSCellFormat& other) const { return format_key(*this) == format_key(other); }
+
+bool TXLSCellFormat::operator<(const TXLSCellFormat& other) const { return format_key(*this) < format_key(other); }
+
+// ---- Worksheets --------------------------------------------------------------------------
+
+int TXLSWorksheet::ColumnPixelWidth(int col) const {
+  auto found = widths_.find(col);
+  return found != widths_.end() ? found->second : kDefaultColumnPixels;
+}
+
+void TXLSWorksheet::SetColumnPixelWidth(int col, int pixels) {
+  COLL_ASSERT(col >= 0);
+  widths_[col] = std::max(pixels, 0);
+}
+
+int TXLSWorksheet::RowPixelHeight(int row) const {
+  auto found = heights_.find(row);
+  return found != heights_.end() ? found->second : kDefaultRowPixels;
+}
+
+void TXLSWorksheet::SetRowPixelHeight(int row, int pixels) {
+  COLL_ASSERT(row >= 0);
+  heights_[row] = std::max(pixels, 0);
+}
+
+TXLSCell& TXLSWorksheet::Cell(int col, int row) {
+  COLL_ASSERT(col >= 0 && row >= 0);
+  return cells_[{row, col}];
+}
+
+const TXLSCell* TXLSWorksheet::FindCell(int col, int row) const {
+  auto found = cells_.find({row, col});
+  return found != cells_.end() ? &found->second : nullptr;
+}
+
+void TXLSWorksheet::AsFloat(int col, int row, double value) {
+  TXLSCell& cell = Cell(col, row);
+  cell.Kind = TXLSCellKind::Number;
+  cell.Number = value;
+  cell.Text = UnicodeString();
+  cell.HyperlinkAddress = UnicodeString();
+}
+
+void TXLSWorksheet::AsString(int col, int row, const UnicodeString& text) {
+  TXLSCell& cell = Cell(col, row);
+  cell.Kind = TXLSCellKind::Text;
+  cell.Number = 0;
+  cell.Text = text;
+  cell.HyperlinkAddress = UnicodeString();
+}
+
+void TXLSWorksheet::AsHyperlink(int col, int row, const UnicodeString& address, const UnicodeString& text) {
+  AsString(col, row, text);
+  Cell(col, row).HyperlinkAddress = address;
+}
+
+bool TXLSWorksheet::AddMergedCells(int col1, int row1, int col2, int row2) {
+  const TXLSMergedArea area{std::min(col1, col2), std::min(row1, row2), std::max(col1, col2), std::max(row1, row2)};
+  COLL_ASSERT(area.Col1 >= 0 && area.Row1 >= 0);
+  for (const TXLSMergedArea& a : merged_) {
+    const bool apart = area.Col2 < a.Col1 || a.Col2 < area.Col1 || area.Row2 < a.Row1 || a.Row2 < area.Row1;
+    if (!apart) return false;
+  }
+  merged_.push_back(area);
+  return true;
+}
+
+void TXLSWorksheet::InsertImage(int col, int row, double col_offset, double row_offset, double scale,
+                                const UnicodeString& name, TStream* png) {
+  COLL_ASSERT(col >= 0 && row >= 0 && png != nullptr);
+  TXLSImage image{col, row, col_offset, row_offset, scale, name, {}};
+  image.Png.resize(static_cast<std::size_t>(png->Size()));
+  png->SetPosition(0);
+  if (!image.Png.empty()) png->ReadBuffer(image.Png.data(), static_cast<int>(image.Png.size()));
+  images_.push_back(std::move(image));
+}
+
+// ---- The workbook -----------------------------------------------------------------------------
+
+TXLSReadWriteII::TXLSReadWriteII(TComponent* owner) : TComponent(owner) { AddSheet(u"Sheet1"); }
+
+TXLSWorksheet* TXLSReadWriteII::Sheets(int index) const {
+  if (index < 0 || index >= SheetCount()) return nullptr;
+  return sheets_[static_cast<std::size_t>(index)].get();
+}
+
+TXLSWorksheet* TXLSReadWriteII::AddSheet(const UnicodeString& name) {
+  sheets_.push_back(std::make_unique<TXLSWorksheet>(name));
+  return sheets_.back().get();
+}
+
+void TXLSReadWriteII::Write() {
+  if (Version != xvExcel2007) throw EXLSWriteError(u"Only the XLSX format can be written");
+  if (Filename.IsEmpty()) throw EXLSWriteError(u"No file name");
+  const std::string target = utf8(Filename);
+  const std::string temporary = win::temporary_path_beside(target);
+  // The temporary is made here first, so that a folder that cannot be written is told
+  // apart before the library starts.
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw EXLSWriteError(u"Cannot create the file " + Filename);
+  ::close(fd);
+  try {
+    LibraryWorkbook book(temporary);
+    if (book.get() == nullptr) throw EXLSWriteError(u"Cannot create the workbook");
+    for (const auto& sheet : sheets_) {
+      const std::string name = utf8(sheet->Name);
+      check(workbook_validate_sheet_name(book.get(), name.c_str()), u"sheet name");
+      lxw_worksheet* ws = workbook_add_worksheet(book.get(), name.c_str());
+      if (ws == nullptr) throw EXLSWriteError(u"Cannot add the worksheet " + sheet->Name);
+      write_sheet(book, ws, *sheet);
+    }
+    check(book.close(), u"file");
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (!win::commit_temporary(temporary, target)) throw EXLSWriteError(u"Cannot write the file " + Filename);
+}

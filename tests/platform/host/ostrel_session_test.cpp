@@ -1,0 +1,159 @@
+// A run of ostrel with a plug-in of the test's own: the plug-in is unloaded whatever
+// failed, a failed open writes no picture, and a file that could not be opened whole is
+// never saved over.
+#include "platform/host/ostrel_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/host/ProjectFile.h"
+#include "platform/host/host_functions.h"
+#include "tests/framework/zip_fixture.h"
+
+namespace {
+
+bool g_loaded = false;
+int g_model_loads = 0;
+
+void WINAPI test_version(const viewer::ApiVersion*, viewer::ApiVersion* version) { *version = {5, 48}; }
+void WINAPI test_info(viewer::PluginInfo* info) { info->name = u"test plug-in"; }
+void WINAPI test_model_load() { ++g_model_loads; }
+void WINAPI test_save() {
+  void* host = ostrel::Host::current()->handle();
+  begin_write_oqf(host, u"test/stream.xml");
+  write_oqf(host, const_cast<char*>("<Saved/>"), 8);
+}
+void WINAPI test_load(void* host, bool, HWND) {
+  g_loaded = true;
+  on_model_load(host, test_model_load);
+  on_save_oqf(host, test_save);
+}
+void WINAPI test_unload() { g_loaded = false; }
+
+const ostrel::PluginEntries kPlugin = [] {
+  ostrel::PluginEntries entries;
+  entries.get_api_verion = test_version;
+  entries.get_plugin_info = test_info;
+  entries.on_plugin_load = test_load;
+  entries.on_plugin_unload = test_unload;
+  return entries;
+}();
+
+std::string contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class OstrelSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("ostrel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    g_model_loads = 0;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string file(const char* name) const { return (folder_ / name).string(); }
+
+  // Runs the session; out and err receive what it printed.
+  int run(const ostrel::Options& options) {
+    std::FILE* out_file = std::tmpfile();
+    std::FILE* err_file = std::tmpfile();
+    ostrel::Host host;
+    const int status = ostrel::run_session(options, kPlugin, host, out_file, err_file);
+    out = contents(out_file);
+    err = contents(err_file);
+    std::fclose(out_file);
+    std::fclose(err_file);
+    EXPECT_FALSE(g_loaded) << "the plug-in was not unloaded";
+    return status;
+  }
+
+  std::filesystem::path folder_;
+  std::string out, err;
+};
+
+TEST_F(OstrelSession, AGoodRunSavesThePictureAndTheProject) {
+  std::ofstream(file("walls.json")) << R"({"objects": [{"id": 1, "pieces": [
+      {"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "indices": [0, 1, 2]}]}]})";
+  ostrel::Options options;
+  options.scene = file("walls.json");
+  options.screenshot = file("walls.png");
+  options.save_project = file("walls.oqf");
+  options.width = 40;
+  options.height = 30;
+  EXPECT_EQ(run(options), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(std::filesystem::exists(file("walls.png")));
+  EXPECT_EQ(ostrel::read_archive(file("walls.oqf")).entries.at("test/stream.xml"), "<Saved/>");
+  EXPECT_EQ(g_model_loads, 1);
+}
+
+TEST_F(OstrelSession, AFailedOpenWritesNoPictureAndTheFileIsNeverSavedOver) {
+  const std::string damaged = "{\"objects\": [{\"id\": 1}, ";  // cut off
+  std::ofstream(file("damaged.json")) << damaged;
+  ostrel::Options options;
+  options.scene = file("damaged.json");
+  options.screenshot = file("damaged.png");
+  options.save_project = file("damaged.json");  // the file that could not be read
+  EXPECT_EQ(run(options), 1);
+  EXPECT_FALSE(std::filesystem::exists(file("damaged.png")));
+  EXPECT_EQ(read_file(file("damaged.json")), damaged);
+  EXPECT_NE(err.find("ostrel: " + file("damaged.json") + ": line 1, column 25: not valid JSON"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("ostrel: " + file("damaged.png") + ": no picture saved: the model could not be opened"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("ostrel: " + file("damaged.json") + ": not saved: the file could not be opened whole"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(out.find("written to"), std::string::npos) << out;
+  EXPECT_EQ(g_model_loads, 0);
+}
+
+TEST_F(OstrelSession, AProjectWithADamagedStreamOpensWithAWarningAndIsNotSavedOver) {
+  const std::string path = file("site.oqf");
+  test::write_zip(path, {{"ostrel/model.json", R"({"objects": [{"id": 1}]})"},
+                         {"other/notes.xml", "<Notes/>", std::nullopt, 0x1u}});
+  const std::string before = read_file(path);
+  ostrel::Options options;
+  options.project = path;
+  options.save_project = path;
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find("ostrel: warning: " + path +
+                     ": the stream other/notes.xml was left out: its data fails its checksum"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(out.find("project " + path + ": 1 objects"), std::string::npos) << out;
+  EXPECT_EQ(g_model_loads, 1);
+  EXPECT_EQ(read_file(path), before);
+
+  // Saved under another name, the project keeps what could be read.
+  options.save_project = file("site-copy.oqf");
+  EXPECT_EQ(run(options), 1);  // the warning again
+  EXPECT_EQ(ostrel::read_archive(file("site-copy.oqf")).entries.size(), 2u);  // the model and the plug-in's stream
+}
+
+TEST_F(OstrelSession, AFailedSaveIsReportedAndThePlugInIsStillUnloaded) {
+  ostrel::Options options;
+  options.save_project = file("no/such/folder/site.oqf");
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find("ostrel: " + options.save_project + ": cannot be created"), std::string::npos) << err;
+  EXPECT_NE(out.find("on_plugin_unload"), std::string::npos) << out;
+}
+
+}  // namespace

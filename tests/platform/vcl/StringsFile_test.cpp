@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Classes.h"
+#include "tests/base/temp_dir.h"
+
+namespace {
+
+TEST(StringsFile, LinesEndInCrLfInTheSystemCodePage) {
+  TempDir dir;
+  TStringList lines;
+  lines.Add(u"Zażółć");
+  lines.Add(u"");
+  lines.Add(u"end");
+  lines.SaveToFile(UnicodeString(dir.wide("lines.txt")));
+  EXPECT_EQ(dir.read("lines.txt"), "Za\xBF\xF3\xB3\xE6\r\n\r\nend\r\n");
+}
+
+TEST(StringsFile, AFileThatCannotBeWrittenThrowsAndKeepsTheOldOne) {
+  TempDir dir;
+  TStringList lines;
+  lines.Add(u"new");
+  EXPECT_THROW(lines.SaveToFile(UnicodeString(dir.wide("missing/lines.txt"))), EFCreateError);
+  dir.write("old.txt", "old");
+  std::filesystem::create_directory(dir.file("old.txt.dir"));
+  EXPECT_THROW(lines.SaveToFile(UnicodeString(dir.wide("old.txt.dir"))), EFCreateError);
+  EXPECT_EQ(dir.read("old.txt"), "old");
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "platform/xls/XLSReadWriteII.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/vcl/Graphics.h"
+#include "tests/base/temp_dir.h"
+#include "tests/platform/xls/xlsx_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkbookTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name) {
+    book.Filename = UnicodeString(dir.wide(name));
+    book.Write();
+    return dir.file(name);
+  }
+  TXLSWorksheet& sheet() { return *book.Sheets(0); }
+  // The files of the folder: a failed write leaves no temporary behind.
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path())) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  TempDir dir;
+  TXLSReadWriteII book{nullptr};
+};
+
+TEST_F(WorkbookTest, ValuesSizesAndMergedAreasReadBack) {
+  sheet().Name = u"Collisions";
+  sheet().SetColumnPixelWidth(0, 40);
+  sheet().SetColumnPixelWidth(2, 220);
+  sheet().SetRowPixelHeight(1, 65);
+  sheet().AsString(0, 0, u"Zażółć \"gęślą\"");
+  sheet().AsFloat(1, 0, 1234.5);
+  sheet().AsString(2, 0, UnicodeString());
+  sheet().AsString(0, 1, u"merged");
+  ASSERT_TRUE(sheet().AddMergedCells(0, 1, 2, 1));
+  const xlsx_probe::Workbook xlsx(write("values.xlsx"));
+
+  EXPECT_EQ(xlsx.sheet_names(), std::vector<std::string>{"Collisions"});
+  EXPECT_EQ(xlsx.cell("A1").type, "s");
+  EXPECT_EQ(xlsx.cell("A1").value, "Zażółć \"gęślą\"");
+  EXPECT_EQ(xlsx.cell("B1").type, "n");
+  EXPECT_DOUBLE_EQ(std::stod(xlsx.cell("B1").value), 1234.5);
+  EXPECT_EQ(xlsx.cell("A2").value, "merged");
+  EXPECT_EQ(xlsx.merged(), std::vector<std::string>{"A2:C2"});
+  EXPECT_EQ(xlsx.column_pixels(0), 40);
+  EXPECT_EQ(xlsx.column_pixels(2), 220);
+  EXPECT_EQ(xlsx.column_pixels(1), -1);
+  EXPECT_EQ(xlsx.row_pixels(1), 65);
+}
+
+TEST_F(WorkbookTest, CellLooksReadBack) {
+  TXLSCell& header = sheet().Cell(0, 0);
+  sheet().AsString(0, 0, u"Nr");
+  header.Format.HorizAlignment = TXLSHorizAlignment::Center;
+  header.Format.VertAlignment = TXLSVertAlignment::Center;
+  header.Format.WrapText = true;
+  header.Format.FillPatternForeColor = 0xE6E6E6;
+  for (TXLSBorder& b : header.Format.Borders) b = {cbsThin, 0x9C9C9C};
+  TXLSCell& data = sheet().Cell(1, 0);
+  sheet().AsFloat(1, 0, 2);
+  data.Format.HorizAlignment = TXLSHorizAlignment::Right;
+  data.Format.VertAlignment = TXLSVertAlignment::Top;
+  data.Format.FontName = u"Tahoma";
+  data.Format.FontSize = 8;
+  data.Format.FontCharset = 238;
+  data.Format.FontStyle = xfsBold | xfsItalic | xfsStrikeOut;
+  data.Format.FontColor = 0x0000FF;
+  data.Format.Border(TXLSBorderSide::Bottom) = {cbsThin, xcBlack};
+  const xlsx_probe::Workbook xlsx(write("looks.xlsx"));
+
+  const xlsx_probe::Style h = xlsx.cell_style("A1");
+  EXPECT_EQ(h.horizontal, "center");
+  EXPECT_EQ(h.vertical, "center");
+  EXPECT_TRUE(h.wrap);
+  EXPECT_EQ(h.fill, "E6E6E6");
+  EXPECT_EQ(h.left.style, "thin");
+  EXPECT_EQ(h.top.colour, "9C9C9C");
+  EXPECT_EQ(h.bottom.colour, "9C9C9C");
+  const xlsx_probe::Style d = xlsx.cell_style("B1");
+  EXPECT_EQ(d.horizontal, "right");
+  EXPECT_EQ(d.vertical, "top");
+  EXPECT_FALSE(d.wrap);
+  EXPECT_EQ(d.fill, "");
+  EXPECT_EQ(d.font_name, "Tahoma");
+  EXPECT_EQ(d.font_size, 8);
+  // The library writes no character set; the workbook keeps it for its readers.
+  EXPECT_EQ(sheet().FindCell(1, 0)->Format.FontCharset, 238);
+  EXPECT_TRUE(d.bold);
+  EXPECT_TRUE(d.italic);
+  EXPECT_TRUE(d.strike);
+  EXPECT_FALSE(d.underline);
+  EXPECT_EQ(d.font_colour, "0000FF");
+  // Black is written as black, not left out as "no colour".
+  EXPECT_EQ(d.bottom.style, "thin");
+  EXPECT_EQ(d.bottom.colour, "000000");
+  EXPECT_EQ(d.top.style, "");
+}
+
+TEST_F(WorkbookTest, HyperlinksAndTheirEmptyAddress) {
+  sheet().AsHyperlink(0, 0, u"ostrel://house.ifc?2O2Fr$t4X7Zf8NOew3FLOH", u"2O2Fr$t4X7Zf8NOew3FLOH");
+  sheet().AsHyperlink(0, 1, UnicodeString(), u"no file loaded");
+  const xlsx_probe::Workbook xlsx(write("links.xlsx"));
+  EXPECT_EQ(xlsx.cell("A1").value, "2O2Fr$t4X7Zf8NOew3FLOH");
+  EXPECT_EQ(xlsx.hyperlink("A1"), "ostrel://house.ifc?2O2Fr$t4X7Zf8NOew3FLOH");
+  EXPECT_EQ(xlsx.cell("A2").value, "no file loaded");
+  EXPECT_EQ(xlsx.hyperlink("A2"), "");
+}
+
+TEST_F(WorkbookTest, ImageAtACellWithOffsetsAndScale) {
+  TBitmap bitmap;
+  bitmap.SetSize(500, 400);
+  TPngImage png;
+  png.Assign(&bitmap);
+  TMemoryStream stream;
+  png.SaveToStream(&stream);
+  sheet().SetColumnPixelWidth(3, 254);
+  sheet().SetRowPixelHeight(2, 200);
+  sheet().InsertImage(3, 2, 0.01, 0.01, 0.5, u"7.png", &stream);
+  const xlsx_probe::Workbook xlsx(write("image.xlsx"));
+
+  const std::vector<xlsx_probe::Image> images = xlsx.images();
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].col, 3);
+  EXPECT_EQ(images[0].row, 2);
+  EXPECT_EQ(images[0].col_offset, 2);  // 1 % of 254 pixels
+  EXPECT_EQ(images[0].row_offset, 2);  // 1 % of 200 pixels
+  EXPECT_EQ(images[0].width, 250);
+  EXPECT_EQ(images[0].height, 200);
+  EXPECT_EQ(images[0].name, "7.png");
+  EXPECT_EQ(images[0].png.size(), stream.Bytes().size());
+  EXPECT_EQ(images[0].png.substr(1, 3), "PNG");
+}
+
+TEST_F(WorkbookTest, OverlappingMergedAreaIsRefused) {
+  EXPECT_TRUE(sheet().AddMergedCells(1, 0, 2, 0));
+  EXPECT_FALSE(sheet().AddMergedCells(2, 0, 3, 0));
+  EXPECT_TRUE(sheet().AddMergedCells(3, 0, 4, 0));
+  EXPECT_EQ(sheet().MergedCells().size(), 2u);
+}
+
+TEST_F(WorkbookTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  dir.write("old.xlsx", "the user's old file");
+  sheet().Name = u"bad[name]";
+  sheet().AsString(0, 0, u"new");
+  EXPECT_THROW(write("old.xlsx"), EXLSWriteError);
+  EXPECT_EQ(dir.read("old.xlsx"), "the user's old file");
+  EXPECT_EQ(files(), std::vector<std::string>{"old.xlsx"});
+}
+
+TEST_F(WorkbookTest, UnwritableFolderThrows) {
+  book.Filename = UnicodeString(dir.wide("missing/folder/book.xlsx"));
+  EXPECT_THROW(book.Write(), EXLSWriteError);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(WorkbookTest, OnlyTheXlsxFormatIsWritten) {
+  book.Version = xvExcel97;
+  EXPECT_THROW(write("old.xls"), EXLSWriteError);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(WorkbookTest, WriteReplacesAnExistingFile) {
+  dir.write("book.xlsx", "older bytes");
+  sheet().AsFloat(0, 0, 7);
+  const xlsx_probe::Workbook xlsx(write("book.xlsx"));
+  EXPECT_EQ(xlsx.cell("A1").value, "7");
+  EXPECT_EQ(files(), std::vector<std::string>{"book.xlsx"});
+}
+
+}  // namespace
