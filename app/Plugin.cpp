@@ -1,3 +1,5 @@
+// The plug-in object: start-up and shut-down, the host's events, model loads and project
+// saves, the calculation run and the services that the plug-in's windows call.
 #include "app/Plugin.h"
 
 #include <cstdlib>
@@ -5,15 +7,29 @@
 #include <exception>
 #include <string>
 
+#include "app/LibraryDialog.h"
 #include "app/ProgressForm.h"
+#include "app/TformMain.h"
 #include "base/path_parts.h"
+#include "engine/storey.h"
+#include "engine/volume_checks.h"
 #include "framework/OQFStream.h"
+#include "framework/UpdateDesign.h"
+#include "framework/Window.h"
+#include "framework/folders.h"
 #include "framework/viewer_functions.h"
 #include "platform/assertions.h"
+#include "platform/devex/dxColorDialog.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ShowMessage.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/module.h"
 #include "selection/objects_info.h"
 #include "selection/utils.h"
+
+bool storey_calc = false;
 
 namespace {
 
@@ -28,9 +44,26 @@ const char16_t kStreamName[] = u"collision.xml";
 // The extension of the host's project files, in upper case.
 const char16_t kProjectExtension[] = u".OQF";
 
+// Where the libraries' folders lie: under the data folder (built in) and under the
+// roaming application data (the user's own).
+const char16_t kCollisionLibraryFolder[] = u"CollisionLibrary";
+const char16_t kSelectorLibraryFolder[] = u"SelectorLibrary";
+
+// The host executable of the viewer that has no vitrail plug-in.
+const char16_t kHesperExecutable[] = u"HESPER_BIM_Viewer";
+// Module file names are limited to this many characters, as on Windows.
+constexpr std::size_t kMaxPath = 260;
+
 // The host's object kinds of openings and spaces, which a calculation leaves out.
 constexpr std::int32_t kOpeningKind = 1;
 constexpr std::int32_t kSpaceKind = 12;
+
+// The host's plug-in states below "loaded": unknown, and installed but not loaded.
+constexpr int kPluginNotInstalled = 0;
+constexpr int kPluginNotLoaded = 1;
+
+// The colour of the objects a storey check finds correctly assigned, in host encoding.
+constexpr unsigned kStoreyColour = 0x64FFFF00;
 
 // 300 ms: the found-pairs label changes at most this often (a tick difference of 301).
 constexpr DWORD kFoundLabelInterval = 300;
@@ -52,11 +85,59 @@ bool loaded_a_project_file(void* host) {
   return UnicodeString(split_path(path).ext).UpperCase().str() == kProjectExtension;
 }
 
+// Copies the (set, name) keys of a map of host properties.
+std::set<Plugin::PropertyName> copied_names(const objects::PropertyMap& map) {
+  std::set<Plugin::PropertyName> names;
+  for (const auto& [key, property] : map)
+    names.emplace(UnicodeString(key.first != nullptr ? key.first : u""),
+                  UnicodeString(key.second != nullptr ? key.second : u""));
+  return names;
+}
+
+void append_all(const std::set<UnicodeString>& texts, TStrings* list) {
+  for (const UnicodeString& text : texts) list->Add(text);
+}
+
+void append_set_names(const std::set<Plugin::PropertyName>& properties, TStrings* list) {
+  list->BeginUpdate();
+  const UnicodeString* last = nullptr;
+  for (const Plugin::PropertyName& property : properties) {
+    if (last != nullptr && *last == property.first) continue;
+    list->Add(property.first);
+    last = &property.first;
+  }
+  list->EndUpdate();
+}
+
+void append_property_names(const std::set<Plugin::PropertyName>& properties, TStrings* list, int tag,
+                           predicate::PredicateWithValue* filter) {
+  std::set<UnicodeString> names;
+  for (const Plugin::PropertyName& property : properties)
+    if (filter == nullptr || filter->matchTextValue(property.first)) names.insert(property.second);
+  // The tag travels as the entry's object, as the lists of the editors expect it.
+  for (const UnicodeString& name : names) list->AddObject(name, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(tag)));
+}
+
 }  // namespace
 
 Plugin::Plugin(HINSTANCE module) : vcl_qv::PluginBase(module, u"collisions") {}
 
-Plugin::~Plugin() { deleteEngine(); }
+Plugin::~Plugin() {
+  updateDesign.reset();
+  entities.clear();
+  names.clear();
+  materials.clear();
+  collisionLibrary.reset();
+  selectorLibrary.reset();
+  delete mainWindow;
+  mainWindow = nullptr;
+  freeSettings();
+  properties.clear();
+  styleProperties.clear();
+  deleteEngine();
+}
+
+Plugin* Plugin::instance() { return dynamic_cast<Plugin*>(plugin); }
 
 int Plugin::get_api_version_minor() { return 48; }
 
@@ -68,19 +149,34 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
 
 void Plugin::on_plugin_load(void* host, bool flag, HWND main_window) {
   vcl_qv::PluginBase::on_plugin_load(host, flag, main_window);
+  updateDesign = std::make_unique<vcl_qv::UpdateDesign>(host);
+  objectsInfo.setHost(host);
   defaultEpsilon = 0.1;
   dimensions = 3;
   deleteEngine();
+  localize();
+  loadSettings();
+  loadCollisionLibraries();
+  loadSelectorLibraries();
+  initializeButtons();
   // The host's selection is asked for once; its answer is not used.
   get_selected(host, nullptr, 0);
 }
 
 void Plugin::on_plugin_unload() {
+  // The skin belongs to DevExpress, which the base's unload finalises.
+  updateDesign.reset();
   vcl_qv::PluginBase::on_plugin_unload();
   deleteEngine();
 }
 
+void Plugin::on_gui_colors_change() {
+  vcl_qv::PluginBase::on_gui_colors_change();
+  if (mainWindow != nullptr) mainWindow->updateLook();
+}
+
 void Plugin::on_model_load() {
+  reloadObjectsInfo();
   // The engine's point-in-solid test draws random directions.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   vcl_qv::PluginBase::on_model_load();
@@ -97,9 +193,29 @@ void Plugin::on_model_load() {
   engine.reset(collisions::CreateEngineImpl(host(), engineConfig));
   reset();
   get_selected(host(), nullptr, 0);
+  if (mainWindow != nullptr) mainWindow->onModelLoad();
 }
 
-void Plugin::on_model_clear() { collision.results.clear(); }
+void Plugin::on_model_clear() {
+  collision.results.clear();
+  if (mainWindow != nullptr) mainWindow->onModelClear();
+}
+
+void Plugin::on_selection_change() {
+  if (mainWindow != nullptr) mainWindow->selectionChanged();
+}
+
+void Plugin::on_draw() {
+  if (settings != nullptr && settings->showCollisions) drawCurrentNode();
+}
+
+void Plugin::on_button_click(int id) {
+  if (static_cast<unsigned>(id) == mainButton) showMainWindow();
+}
+
+void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage* message) {
+  if (message != nullptr && message->code == 0) currentNode = nullptr;
+}
 
 void Plugin::on_save_oqf() {
   TMemoryStream stream;
@@ -108,6 +224,77 @@ void Plugin::on_save_oqf() {
   PluginOQFWriter writer(host(), kStreamPrefix);
   // A stream that the host refuses to open is not written at all.
   write_oqf_stream(writer, kStreamName, std::string(bytes.begin(), bytes.end()));
+}
+
+// --- Start-up and model load ------------------------------------------------------------------
+
+void Plugin::localize() {
+  const struct {
+    TdxColorDialogText which;
+    const char* key;
+  } texts[] = {
+      {TdxColorDialogText::Cancel, "button.ColorDialogCancel.caption"},
+      {TdxColorDialogText::DefineCustomColor, "button.ColorDialogDefineCustomColor.caption"},
+      {TdxColorDialogText::AddToCustomColors, "button.ColorDialogAddToCustomColors.caption"},
+      {TdxColorDialogText::BasicColors, "label.ColorDialogBasicColors.caption"},
+      {TdxColorDialogText::CustomColors, "label.ColorDialogCustomColors.caption"},
+      {TdxColorDialogText::Caption, "form.ColorDialog.caption"},
+  };
+  for (const auto& text : texts) dxSetColorDialogText(text.which, getText(text.key));
+}
+
+void Plugin::loadSettings() {
+  freeSettings();
+  settings = make_config<Settings>(Settings::defaultFileName());
+  vcl_qv::Dialog::windowsConfig = &settings->windowsGeometry();
+}
+
+void Plugin::freeSettings() {
+  // The dialogs stop keeping their places in settings that go.
+  if (settings != nullptr && vcl_qv::Dialog::windowsConfig == &settings->windowsGeometry())
+    vcl_qv::Dialog::windowsConfig = nullptr;
+  settings.reset();
+}
+
+void Plugin::loadCollisionLibraries() {
+  collisionLibrary = loadedLibrary<collision::Config>(kCollisionLibraryFolder, "extension.Collision");
+}
+
+void Plugin::loadSelectorLibraries() {
+  selectorLibrary = loadedLibrary<predicate::Selector>(kSelectorLibraryFolder, "extension.Selector");
+}
+
+template <class T>
+std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folder, const char* extensionKey) {
+  auto made = std::make_unique<library::Library<T>>(objectsInfo);
+  const UnicodeString userFolder = library::userLibraryFolder(folder);
+  library::createFolder(userFolder);
+  try {
+    made->load(UnicodeString(get_file(folder)), userFolder, getText(extensionKey));
+  } catch (const library::CantLoadFromPathException& error) {
+    utils::showError(host_main_window(), "message.CantLoadLibrary", error.path);
+  }
+  return made;
+}
+
+void Plugin::initializeButtons() {
+  mainButton = create_button(host(), 0, button_click_callback);
+  set_button_text(host(), mainButton, getText("text.ProgramName").c_str(), 0);
+  set_button_image(host(), mainButton, get_file(u"icon32.png").c_str());
+  set_button_small_image(host(), mainButton, get_file(u"icon16.png").c_str());
+}
+
+void Plugin::reloadObjectsInfo() {
+  objectsInfo.readObjectIds();
+  objectsInfo.internalGetObjectsInfo();
+  objects::PropertyMap found;
+  objectsInfo.getAllProperties(objectsInfo.objectIds, found);
+  properties = copied_names(found);
+  objectsInfo.getAllStyleProperties(objectsInfo.objectIds, found);
+  styleProperties = copied_names(found);
+  entities.clear();
+  names.clear();
+  materials.clear();
 }
 
 void Plugin::loadFromOqf(OQFReader& reader) {
@@ -162,12 +349,32 @@ void Plugin::reset() {
   collisionCalculator.reset(engine->CreateCollisions(collisionsCfg));
 }
 
+void Plugin::deleteEngine() {
+  collisionCalculator.reset();
+  distanceCalculator.reset();
+  engine.reset();
+}
+
+// --- Services -------------------------------------------------------------------------------------
+
+void Plugin::showMainWindow() {
+  if (mainWindow == nullptr) mainWindow = createMainWindow(this);
+  if (mainWindow == nullptr) return;
+  if (mainWindow->WindowState() == TWindowState::wsMinimized) mainWindow->SetWindowState(TWindowState::wsNormal);
+  mainWindow->Show();
+}
+
 void Plugin::DoCalculations(int kind, const std::vector<std::uint64_t>& first,
                             const std::vector<std::uint64_t>& second) {
+  if (kind == 1 && collisionCalculator == nullptr) {
+    // The model was opened before the plug-in was loaded: no engine was made for it.
+    utils::showError(host_main_window(), "message.ReloadModelToCalculate", UnicodeString());
+    return;
+  }
   collision.results.clear();
   CommonBar bar(u"text.CalculationInProgress");
   bar.form()->setCancelButtonText(u"text.Break");
-  if (kind == 1 && collisionCalculator != nullptr) {
+  if (kind == 1) {
     collisions::CollisionsData data;
     for (std::uint64_t id : first)
       if (takes_part(id)) data.firstIds.insert(id);
@@ -180,11 +387,100 @@ void Plugin::DoCalculations(int kind, const std::vector<std::uint64_t>& first,
   get_selected(host(), nullptr, 0);
 }
 
-void Plugin::deleteEngine() {
-  collisionCalculator.reset();
-  distanceCalculator.reset();
-  engine.reset();
+collision::Config* Plugin::loadCollisionFromLibrary() {
+  if (collisionLibrary == nullptr) return nullptr;
+  return library::showLibraryDialog(*collisionLibrary, getText("text.CollisionLibrary"), library::DialogMode::Load,
+                                    static_cast<collision::Config*>(nullptr));
 }
+
+predicate::Selector* Plugin::loadSelectorFromLibrary() {
+  if (selectorLibrary == nullptr) return nullptr;
+  return library::showLibraryDialog(*selectorLibrary, getText("text.SelectorLibrary"), library::DialogMode::Load,
+                                    static_cast<predicate::Selector*>(nullptr));
+}
+
+void Plugin::saveCollisionToLibrary(collision::Config* item) {
+  if (collisionLibrary == nullptr) return;
+  library::showLibraryDialog(*collisionLibrary, getText("text.CollisionLibrary"), library::DialogMode::Save, item);
+}
+
+void Plugin::saveSelectorToLibrary(predicate::Selector* item) {
+  if (selectorLibrary == nullptr) return;
+  library::showLibraryDialog(*selectorLibrary, getText("text.SelectorLibrary"), library::DialogMode::Save, item);
+}
+
+void Plugin::loadEntities(TStrings* list) {
+  if (entities.empty()) objectsInfo.getAllEntities(entities);
+  append_all(entities, list);
+}
+
+void Plugin::loadNames(TStrings* list) {
+  if (names.empty()) objectsInfo.getAllNames(names);
+  append_all(names, list);
+}
+
+void Plugin::loadMaterials(TStrings* list) {
+  if (materials.empty()) objectsInfo.getAllMaterials(materials);
+  append_all(materials, list);
+}
+
+void Plugin::loadPropertySets(TStrings* list) { append_set_names(properties, list); }
+
+void Plugin::loadStylePropertySets(TStrings* list) { append_set_names(styleProperties, list); }
+
+void Plugin::loadPropertyNames(TStrings* list, int tag, predicate::PredicateWithValue* filter) {
+  append_property_names(properties, list, tag, filter);
+}
+
+void Plugin::loadStylePropertyNames(TStrings* list, int tag, predicate::PredicateWithValue* filter) {
+  append_property_names(styleProperties, list, tag, filter);
+}
+
+int Plugin::getPluginStatus(const UnicodeString& dll, int major, int minor) {
+  PluginStatus status{};
+  get_plugin_status(host(), dll.c_str(), &status);
+  if (status.state == kPluginNotInstalled) return 4;
+  if (status.state == kPluginNotLoaded) return 3;
+  if (status.major < major || (status.major == major && status.minor < minor)) return 1;
+  return 0;
+}
+
+UnicodeString Plugin::getLoadedIfcFileName() {
+  if (get_loaded_ifc_files_count(host()) == 0) return UnicodeString();
+  return UnicodeString(get_loaded_ifc_filename(host(), 0));
+}
+
+UnicodeString Plugin::getXlsSaveFileName(const UnicodeString& suggestion) {
+  TSaveDialog dialog(Screen->ActiveForm());
+  dialog.Filter = getText("filter.Xlsx");
+  dialog.DefaultExt = u".xlsx";
+  dialog.FileName = UnicodeString(split_path(suggestion.c_str()).name);
+  if (!dialog.Execute()) return UnicodeString();
+  return dialog.FileName;
+}
+
+UnicodeString Plugin::getFilterText(const char* descriptionKey, const char* extensionKey) {
+  return getText(descriptionKey) + u"|*." + getText(extensionKey);
+}
+
+bool Plugin::isHesper() {
+  std::u16string path = win::module_file_name(nullptr);
+  if (path.size() > kMaxPath) path.resize(kMaxPath);
+  return path.find(kHesperExecutable) != std::u16string::npos;
+}
+
+void Plugin::DoCheckStorey(void* host, const std::vector<std::uint64_t>& first,
+                           const std::vector<std::uint64_t>& second) {
+  std::vector<unsigned long long> objects(first.begin(), first.end());
+  std::vector<unsigned long long> storeyElements(second.begin(), second.end());
+  const std::vector<unsigned long long> assigned = storey::GetCheckAssignment(host, objects, storeyElements);
+  storey_calc = true;
+  ShowMessage(UnicodeString(u"Number of correctly assigned objects") + UnicodeString(static_cast<long long>(assigned.size())));
+  for (unsigned long long id : assigned) set_object_color(host, id, kStoreyColour, false);
+  invalidate(host);
+}
+
+void Plugin::DoCheckVolume(void* host, int mode) { storey::GetCheckVolume(host, mode); }
 
 bool CalculationProgress(unsigned percent, unsigned long long found) {
   // Kept for the whole process: the label's text, the count it showed last and the tick

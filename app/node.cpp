@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "app/Plugin.h"
+
 #include "base/number_format.h"
 #include "platform/assertions.h"
 #include "selection/number_text.h"
@@ -23,6 +25,10 @@ UnicodeString coordinateText(double value) {
 }
 
 }  // namespace
+
+Node::~Node() {
+  if (Plugin* owner = Plugin::instance()) owner->forgetNode(this);
+}
 
 double Node::getVolume() {
   double sum = 0.0;

@@ -21,6 +21,9 @@ enum Type : int { RootType = 0, CollisionType = 1, ObjectType = 2, SolidType = 3
 
 class Node : public Smp_Node {
  public:
+  // The plug-in object forgets the node if it is its current node.
+  ~Node() override;
+
   virtual int getType() const = 0;
   // The object the node stands for; null for roots and collisions.
   virtual const solid::Object* getObject() const = 0;

@@ -43,22 +43,6 @@ constexpr unsigned kTempFileFlags = 0x301;
 // Owner read and write.
 constexpr int kTempFilePermissions = 0x180;
 
-// The platform's decimal separator is '.' while numbers are written, whatever happens.
-class DecimalSeparatorGuard {
- public:
-  DecimalSeparatorGuard() : saved_(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = u'.'; }
-  ~DecimalSeparatorGuard() { FormatSettings.DecimalSeparator = saved_; }
-  DecimalSeparatorGuard(const DecimalSeparatorGuard&) = delete;
-  DecimalSeparatorGuard& operator=(const DecimalSeparatorGuard&) = delete;
-
- private:
-  char16_t saved_;
-};
-
-void write_indent(int depth) {
-  for (int i = 0; i < depth; ++i) xml_print("   ");
-}
-
 int integer_code(std::int64_t v) {
   if (v >= -128 && v <= 127) return vaInt8;
   if (v >= -32768 && v <= 32767) return vaInt16;
@@ -87,127 +71,6 @@ std::pair<int, std::string> string_value(const UnicodeString& s) {
   if (is_ascii(s)) return {utf8.size() <= 255 ? vaString : vaLString, utf8};
   // Shorter UTF-8 forms are streamed as UTF-8 strings, which the file writes as wide ones.
   return {vaWString, utf8};
-}
-
-void write_property_start(int depth, const std::string& name, int code) {
-  write_indent(depth);
-  xml_print("<Property Name=\"%s\" Type=\"%d\">", name.c_str(), code);
-}
-
-void write_simple(int depth, const std::string& name, int code, const std::string& value) {
-  write_property_start(depth, name, code);
-  xml_txt(value.c_str());
-  xml_print("</Property>\n");
-}
-
-void write_properties(Published& object, const std::string& prefix, int depth);
-
-void write_property(Published& object, const Property& p, const std::string& prefix, int depth) {
-  const std::string name = prefix + p.name;
-  switch (p.kind) {
-    case Kind::Integer:
-    case Kind::Int64: {
-      const std::int64_t v = p.get_ordinal(object);
-      if (p.default_value && *p.default_value == v) return;
-      write_simple(depth, name, integer_code(v), std::to_string(v));
-      return;
-    }
-    case Kind::Boolean: {
-      const bool v = p.get_ordinal(object) != 0;
-      if (p.default_value && (*p.default_value != 0) == v) return;
-      write_simple(depth, name, v ? vaTrue : vaFalse, v ? "1" : "0");
-      return;
-    }
-    case Kind::Enumeration: {
-      const std::int64_t v = p.get_ordinal(object);
-      if (p.default_value && *p.default_value == v) return;
-      if (v < 0 || v >= static_cast<std::int64_t>(p.names.size())) return;
-      write_simple(depth, name, vaIdent, p.names[static_cast<std::size_t>(v)]);
-      return;
-    }
-    case Kind::Set: {
-      const std::int64_t v = p.get_ordinal(object);
-      if (p.default_value && *p.default_value == v) return;
-      std::string members;
-      for (std::size_t i = 0; i < p.names.size() && i < 63; ++i) {
-        if ((v >> i & 1) == 0) continue;
-        if (!members.empty()) members += ", ";
-        members += p.names[i];
-      }
-      write_simple(depth, name, vaSet, members);
-      return;
-    }
-    case Kind::Currency: {
-      const std::int64_t v = p.get_ordinal(object);
-      if (p.default_value && *p.default_value == v) return;
-      // One scaled form both ways: the amount in 1/10000 units.
-      write_simple(depth, name, vaCurrency, std::to_string(v));
-      return;
-    }
-    case Kind::Float:
-    case Kind::Single:
-    case Kind::Date: {
-      const int code = p.kind == Kind::Float ? vaExtended : p.kind == Kind::Single ? vaSingle : vaDate;
-      double v = p.get_float(object);
-      if (p.kind == Kind::Single) v = static_cast<float>(v);
-      write_simple(depth, name, code, float_text(v));
-      return;
-    }
-    case Kind::String: {
-      const UnicodeString v = p.get_text(object);
-      if (v.IsEmpty()) return;
-      const auto [code, utf8] = string_value(v);
-      write_simple(depth, name, code, code == vaWString ? utf8 : to_ansi(v));
-      return;
-    }
-    case Kind::Strings: {
-      const std::vector<UnicodeString> items = p.get_strings(object);
-      if (items.empty()) return;
-      write_property_start(depth, name + ".Strings", vaList);
-      for (const UnicodeString& item : items) {
-        const auto [code, utf8] = string_value(item);
-        xml_put('\n');
-        write_indent(depth + 1);
-        xml_print("<Property Type=\"%d\">", code);
-        xml_txt(code == vaWString ? utf8.c_str() : to_ansi(item).c_str());
-        xml_print("</Property>");
-      }
-      xml_put('\n');
-      write_indent(depth);
-      xml_print("</Property>\n");
-      return;
-    }
-    case Kind::Object:
-      if (Published* nested = p.get_object(object)) write_properties(*nested, name + ".", depth);
-      return;
-    case Kind::Collection: {
-      rtti::Collection* items = p.get_collection(object);
-      if (items == nullptr || items->item_count() == 0) return;
-      write_property_start(depth, name, vaCollection);
-      xml_put('\n');
-      write_indent(depth + 1);
-      xml_print("<Items>");
-      for (int i = 0; i < items->item_count(); ++i) {
-        xml_put('\n');
-        write_indent(depth + 2);
-        xml_print("<Item>\n");
-        write_properties(*items->item_at(i), "", depth + 3);
-        write_indent(depth + 2);
-        xml_print("</Item>");
-      }
-      xml_put('\n');
-      write_indent(depth + 1);
-      xml_print("</Items>\n");
-      write_indent(depth);
-      xml_print("</Property>\n");
-      return;
-    }
-    case Kind::Binary: return;  // opaque data is left out of settings files
-  }
-}
-
-void write_properties(Published& object, const std::string& prefix, int depth) {
-  for (const Property& p : object.published_properties()) write_property(object, p, prefix, depth);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -386,6 +249,23 @@ void read_properties(Published& object, Xml_Tree_Node* parent) {
   }
 }
 
+// The properties of an Object element, then its Object elements into the child components
+// of the same names (compared without letter case, as components are found by name); an
+// element without a child component of its name is skipped.
+void read_object(Published& object, Xml_Tree_Node* element) {
+  read_properties(object, element);
+  std::vector<rtti::ChildComponent> children;
+  for (Smp_Node* c = element->first_child; c != nullptr; c = c->next) {
+    auto* node = static_cast<Xml_Tree_Node*>(c);
+    if (!is_tag(node, "Object")) continue;
+    if (children.empty()) children = object.child_components();
+    const char* name = node->get_attrib_value(kName);
+    if (name == nullptr) continue;
+    for (const rtti::ChildComponent& child : children)
+      if (child.object != nullptr && compare_i(to_ansi(child.name).c_str(), name) == 0) read_object(*child.object, node);
+  }
+}
+
 std::filesystem::path fs_path(const UnicodeString& path) { return std::filesystem::path(win::to_utf8(path.str())); }
 
 // Writes the bytes to a temporary file beside path and renames it over path; false, with
@@ -409,17 +289,183 @@ bool replace_file(const UnicodeString& path, const QvBuff& buff) {
 
 }  // namespace
 
-void ObjectToXml(Published& object, const UnicodeString& name, int indent) {
-  DecimalSeparatorGuard separator;
-  xml_put('\n');
-  write_indent(indent);
-  xml_print("<Object");
-  if (!name.IsEmpty()) xml_print(" Name=\"%s\"", to_ansi(name).c_str());
-  xml_print(">\n");
-  write_properties(object, "", indent + 1);
-  if (indent >= 1) write_indent(indent);
-  xml_print("</Object>");
+// ---------------------------------------------------------------------------------------
+// ObjectBinaryToXml
+
+ObjectBinaryToXml::ObjectBinaryToXml(Published& object, const UnicodeString& name, int depth)
+    : indent(depth), savedSeparator(FormatSettings.DecimalSeparator) {
+  // Numbers are written with '.', whatever the user's separator; it is restored on every exit.
+  FormatSettings.DecimalSeparator = u'.';
+  try {
+    ConvertObject(object, name);
+  } catch (...) {
+    FormatSettings.DecimalSeparator = savedSeparator;
+    throw;
+  }
+  FormatSettings.DecimalSeparator = savedSeparator;
 }
+
+void ObjectBinaryToXml::ConvertObject(Published& object, const UnicodeString& name) {
+  NewLine(true);
+  WriteElem("<Object");
+  if (!name.IsEmpty()) {
+    WriteElem(" Name=\"");
+    WriteElem(to_ansi(name).c_str());
+    WriteElem("\"");
+  }
+  WriteElem(">");
+  NewLine(false);
+  ++indent;
+  for (const Property& p : object.published_properties()) ConvertProperty(object, p, "");
+  for (const rtti::ChildComponent& child : object.child_components())
+    if (child.object != nullptr) ConvertObject(*child.object, child.name);
+  --indent;
+  if (indent >= 1) WriteIndent();
+  WriteElem("</Object>");
+}
+
+void ObjectBinaryToXml::ConvertProperty(Published& object, const Property& p, const std::string& prefix) {
+  const std::string name = prefix + p.name;
+  switch (p.kind) {
+    case Kind::Integer:
+    case Kind::Int64: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      ConvertValue(name, integer_code(v), std::to_string(v));
+      return;
+    }
+    case Kind::Boolean: {
+      const bool v = p.get_ordinal(object) != 0;
+      if (p.default_value && (*p.default_value != 0) == v) return;
+      ConvertValue(name, v ? vaTrue : vaFalse, v ? "1" : "0");
+      return;
+    }
+    case Kind::Enumeration: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      if (v < 0 || v >= static_cast<std::int64_t>(p.names.size())) return;
+      ConvertValue(name, vaIdent, p.names[static_cast<std::size_t>(v)]);
+      return;
+    }
+    case Kind::Set: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      std::string members;
+      for (std::size_t i = 0; i < p.names.size() && i < 63; ++i) {
+        if ((v >> i & 1) == 0) continue;
+        if (!members.empty()) members += ", ";
+        members += p.names[i];
+      }
+      ConvertValue(name, vaSet, members);
+      return;
+    }
+    case Kind::Currency: {
+      const std::int64_t v = p.get_ordinal(object);
+      if (p.default_value && *p.default_value == v) return;
+      // One scaled form both ways: the amount in 1/10000 units.
+      ConvertValue(name, vaCurrency, std::to_string(v));
+      return;
+    }
+    case Kind::Float:
+    case Kind::Single:
+    case Kind::Date: {
+      const int code = p.kind == Kind::Float ? vaExtended : p.kind == Kind::Single ? vaSingle : vaDate;
+      double v = p.get_float(object);
+      if (p.kind == Kind::Single) v = static_cast<float>(v);
+      ConvertValue(name, code, float_text(v));
+      return;
+    }
+    case Kind::String: {
+      const UnicodeString v = p.get_text(object);
+      if (v.IsEmpty()) return;
+      const auto [code, utf8] = string_value(v);
+      ConvertValue(name, code, code == vaWString ? utf8 : to_ansi(v));
+      return;
+    }
+    case Kind::Strings: {
+      const std::vector<UnicodeString> items = p.get_strings(object);
+      if (items.empty()) return;
+      WritePropertyStart(name + ".Strings", vaList);
+      for (const UnicodeString& item : items) {
+        const auto [code, utf8] = string_value(item);
+        ++indent;
+        NewLine(true);
+        --indent;
+        WriteElem("<Property Type=\"");
+        WriteElem(std::to_string(code).c_str());
+        WriteElem("\">");
+        WriteStr(code == vaWString ? utf8 : to_ansi(item));
+        WriteElem("</Property>");
+      }
+      NewLine(true);
+      WriteElem("</Property>");
+      NewLine(false);
+      return;
+    }
+    case Kind::Object:
+      if (Published* nested = p.get_object(object))
+        for (const Property& q : nested->published_properties()) ConvertProperty(*nested, q, name + ".");
+      return;
+    case Kind::Collection: {
+      rtti::Collection* items = p.get_collection(object);
+      if (items == nullptr || items->item_count() == 0) return;
+      WritePropertyStart(name, vaCollection);
+      ++indent;
+      NewLine(true);
+      WriteElem("<Items>");
+      ++indent;
+      for (int i = 0; i < items->item_count(); ++i) {
+        NewLine(true);
+        WriteElem("<Item>");
+        NewLine(false);
+        ++indent;
+        Published& item = *items->item_at(i);
+        for (const Property& q : item.published_properties()) ConvertProperty(item, q, "");
+        --indent;
+        WriteIndent();
+        WriteElem("</Item>");
+      }
+      --indent;
+      NewLine(true);
+      WriteElem("</Items>");
+      --indent;
+      NewLine(true);
+      WriteElem("</Property>");
+      NewLine(false);
+      return;
+    }
+    case Kind::Binary: return;  // opaque data is left out of settings files
+  }
+}
+
+void ObjectBinaryToXml::ConvertValue(const std::string& name, int code, const std::string& value) {
+  WritePropertyStart(name, code);
+  WriteStr(value);
+  WriteElem("</Property>");
+  NewLine(false);
+}
+
+void ObjectBinaryToXml::WritePropertyStart(const std::string& name, int code) {
+  WriteIndent();
+  WriteElem("<Property Name=\"");
+  WriteElem(name.c_str());
+  WriteElem("\" Type=\"");
+  WriteElem(std::to_string(code).c_str());
+  WriteElem("\">");
+}
+
+void ObjectBinaryToXml::WriteIndent() {
+  for (int i = 0; i < indent; ++i) xml_print("   ");
+}
+
+void ObjectBinaryToXml::NewLine(bool withIndent) {
+  xml_put('\n');
+  if (withIndent) WriteIndent();
+}
+
+void ObjectBinaryToXml::WriteElem(const char* text) { xml_print("%s", text); }
+
+void ObjectBinaryToXml::WriteStr(const std::string& text) { xml_txt(text.c_str()); }
 
 // ---------------------------------------------------------------------------------------
 // QV_config
@@ -486,10 +532,10 @@ void QV_config::save_config(QvBuff* buff) {
 void QV_config::read_config(Xml_Tree_Node* node) {
   if (node == nullptr) return;
   try {
-    read_properties(*this, node);
+    read_object(*this, node);
   } catch (...) {
     // A setter that fails ends the load with the properties assigned so far.
   }
 }
 
-void QV_config::write_config(int indent) { ObjectToXml(*this, Name, indent); }
+void QV_config::write_config(int indent) { ObjectBinaryToXml(*this, Name, indent); }

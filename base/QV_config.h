@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/vcl/TypInfo.h"
@@ -86,6 +87,32 @@ QV_config_ptr<T> make_config(Args&&... args) {
   return config;
 }
 
-// Converts the published properties of one object into the settings XML of the current
-// document, starting at the depth.
-void ObjectToXml(rtti::Published& object, const UnicodeString& name, int indent);
+// The writer of the settings XML: converts one component (its published properties in
+// declaration order, then its child components, each as a nested Object element) into
+// the current XML document, starting at a depth. Numbers are written with '.' as the
+// decimal separator, whatever the user's, which is restored on every exit.
+class ObjectBinaryToXml {
+ public:
+  // Converts the component with its name (written when not empty) at once.
+  ObjectBinaryToXml(rtti::Published& object, const UnicodeString& name, int depth);
+
+ private:
+  void ConvertObject(rtti::Published& object, const UnicodeString& name);
+  // A property, or the properties of a nested object under dotted names; a property
+  // equal to its declared default and an empty string are left out.
+  void ConvertProperty(rtti::Published& object, const rtti::Property& p, const std::string& prefix);
+  // One Property element with its value text.
+  void ConvertValue(const std::string& name, int code, const std::string& value);
+  void WritePropertyStart(const std::string& name, int code);
+  // Three blanks per depth level.
+  void WriteIndent();
+  // A line feed and, when asked, the indentation.
+  void NewLine(bool withIndent);
+  // A text unchanged.
+  void WriteElem(const char* text);
+  // A text through the writer's escaping.
+  void WriteStr(const std::string& text);
+
+  int indent;
+  char16_t savedSeparator;
+};

@@ -1,6 +1,8 @@
 #include "base/mmsm.h"
 
+#if COLLISIONS_FILE_CONTAINERS
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +89,7 @@ bool load_whole(int h, QV_FH_str* record) {
 
 std::uint64_t g_unpacked_limit = MMSM_MAX_UNPACKED_SIZE;
 
+#if COLLISIONS_FILE_CONTAINERS
 // Unpacks the packed container of the slot into the record's image; false when the
 // stream is damaged, cut off, or unpacks to more than the limit.
 bool mmsm_unzip(int h, QV_FH_str* record) {
@@ -133,6 +136,7 @@ bool mmsm_unzip(int h, QV_FH_str* record) {
   inflateEnd(&stream);
   return status == Z_STREAM_END;  // a cut-off stream is no container
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 int open_loaded(int h, int type) {
   QV_FH_str* record = cover(h);
@@ -144,12 +148,16 @@ int open_loaded(int h, int type) {
       loaded = load_whole(h, record) &&
                !(record->size >= static_cast<std::uint64_t>(QV_HEADER_SIZE) && (record->image[8] & QV_HEADER_PACKED) != 0);
     } else if (type == MMSM_PACKED) {
+#if COLLISIONS_FILE_CONTAINERS
       QV_HEADER header;
       const bool whole_header = qvfl_lread(h, 0, &header, QV_HEADER_SIZE) == QV_HEADER_SIZE;
       if (whole_header && qvfl_filelength(h) >= static_cast<std::uint32_t>(header.size_of_ex()) && (header.flags & QV_HEADER_PACKED) != 0)
         loaded = mmsm_unzip(h, record);
       else
         loaded = load_whole(h, record);
+#else
+      loaded = false;  // the 32-bit library has no packed container
+#endif
     }
   } catch (const std::bad_alloc&) {
     loaded = false;
@@ -217,6 +225,7 @@ bool mmsm_close(int h) {
   return qvfl_close(h);
 }
 
+#if COLLISIONS_FILE_CONTAINERS
 bool mmsm_zip(int target, QV_FH_str* source) {
   if (source == nullptr || source->image == nullptr || source->size < static_cast<std::uint64_t>(QV_HEADER_SIZE)) return false;
   QV_HEADER header;
@@ -246,6 +255,7 @@ bool mmsm_zip(int target, QV_FH_str* source) {
   std::free(packed);
   return written;
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 bool mmsm_save_file(int h) {
   QV_FH_str* record = mmsm_record(h);
@@ -253,8 +263,10 @@ bool mmsm_save_file(int h) {
   bool ok = true;
   if (record->type == MMSM_MEMORY)
     ok = write_whole_image(h, record);
+#if COLLISIONS_FILE_CONTAINERS
   else if (record->type == MMSM_PACKED)
     ok = mmsm_zip(h, record);
+#endif
   if (!ok) return false;  // the image stays dirty
   qvfl_commit_file(h);
   record->dirty = 0;
@@ -495,7 +507,11 @@ bool mmsm_write_string(int h, const UnicodeString& text) { return mmsm_write_wch
 
 int mmsm_copy_file_h_h(int target, int source, MMSM_PROGRESS progress, void* data) {
   QV_FH_str* from = mmsm_record(source);
+#if COLLISIONS_FILE_CONTAINERS
   if (from == nullptr || from->type == MMSM_PACKED || from->type == MMSM_NO_FILE) return mmsm_zip(target, from) ? 0 : 1;
+#else
+  if (from == nullptr || from->type == MMSM_NO_FILE) return 1;
+#endif
   mmsm_lseek(source, 0, 0);
   mmsm_lseek(target, 0, 0);
   std::vector<char> chunk(kCopyChunk);

@@ -72,8 +72,10 @@ int mmsm_read__(QV_FH_str* record, void* buffer, unsigned n);
 int mmsm_write__(QV_FH_str* record, const void* buffer, unsigned n);
 void mmsm_realoc__(QV_FH_str* record, std::uint64_t n);
 std::uint64_t mmsm_lseek__(int h, std::int64_t distance, int origin);
-// Packs the record's image into the file of the target slot.
+#if COLLISIONS_FILE_CONTAINERS
+// Packs the record's image into the file of the target slot (the 64-bit library only).
 bool mmsm_zip(int target, QV_FH_str* source);
+#endif
 
 void mmsm_set_clean(int h);
 void mmsm_set_dirty(int h);

@@ -24,6 +24,16 @@ int qv_file_error = 0;
 
 namespace {
 
+// The table's memory goes with the library: when a plug-in library that holds it is
+// unloaded, after its last use at detach, nothing of it is left behind in the process.
+struct TableRelease {
+  ~TableRelease() {
+    for (int i = 0; i < qvfl_dsc.used; ++i) std::free(qvfl_dsc.slots[i].file_name);
+    std::free(qvfl_dsc.slots);
+    qvfl_dsc = {nullptr, 0, 0, 1};
+  }
+} table_release;
+
 // The largest chunk of a whole-file copy.
 constexpr unsigned kCopyChunk = 65536;
 // Seconds between 1 January 1970 and 30 December 1899, the date-time epoch.

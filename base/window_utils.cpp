@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/vcl/Printers.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/codepage.h"
 #include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
 
 // ---- messages and windows --------------------------------------------------------------
 
@@ -244,22 +248,124 @@ int extract_tab_int(const char* text, int index, char separator) {
 
 // ---- printers and shell --------------------------------------------------------------
 
-void get_printer_data(TPrinter*, int, UnicodeString*, UnicodeString*) {}
-TPrinter* get_system_default_printer_name(UnicodeString&) { return nullptr; }
-TPrinter* set_system_default_printer() { return nullptr; }
-bool get_default_printer_name(char16_t*, unsigned long*) { return false; }
-int get_system_printers_count() { return 0; }
+namespace {
+
+// The print service's state of a stopped queue.
+constexpr int kQueueStopped = 5;
+
+// The index of the queue of the name in the printer object's list; -1 when it is not there.
+int queue_index(TPrinter* printer, const UnicodeString& name) {
+  const std::vector<UnicodeString>& names = printer->Printers();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+// Whether one of the service's reasons for the queue's state ends with the suffix.
+bool has_reason(const TPrintQueue& queue, const std::string& suffix) {
+  for (const std::string& reason : queue.stateReasons)
+    if (reason.size() >= suffix.size() && reason.compare(reason.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void get_printer_data(TPrinter* printer, int index, UnicodeString* name, UnicodeString* port) {
+  if (printer == nullptr) return;
+  try {
+    printer->SetPrinterIndex(index);
+    const TPrintQueue* queue = printer->Queue();
+    if (queue == nullptr) return;
+    if (name != nullptr) *name = queue->name;
+    if (port != nullptr) *port = queue->port;
+  } catch (const Exception&) {
+    // Out of range: the strings stay as they were.
+  }
+}
+
+TPrinter* get_system_default_printer_name(UnicodeString& name) {
+  const TPrintQueue* queue = Printer()->DefaultQueue();
+  if (queue == nullptr) return nullptr;
+  name = queue->name;
+  return Printer();
+}
+
+TPrinter* set_system_default_printer() {
+  try {
+    UnicodeString name;
+    TPrinter* printer = get_system_default_printer_name(name);
+    if (printer == nullptr) return nullptr;
+    const int index = queue_index(printer, name);
+    if (index >= 0) printer->SetPrinterIndex(index);
+    return printer;
+  } catch (const Exception& error) {
+    MessageBoxW(nullptr, error.Message.c_str(), u"B\u0142\u0105d", MB_ICONERROR | MB_OK);
+    return nullptr;
+  }
+}
+
+bool get_default_printer_name(char16_t* buffer, unsigned long* size) {
+  if (size == nullptr) return false;
+  UnicodeString name;
+  if (get_system_default_printer_name(name) == nullptr) return false;
+  const unsigned long needed = static_cast<unsigned long>(name.Length()) + 1;
+  if (buffer == nullptr || *size < needed) {
+    *size = needed;
+    return false;
+  }
+  std::copy_n(name.c_str(), needed, buffer);
+  *size = needed;
+  return true;
+}
+
+int get_system_printers_count() {
+  TPrinter* printer = Printer();
+  return printer != nullptr ? static_cast<int>(printer->Printers().size()) : 0;
+}
 
 bool is_printer_ready(TPrinter* printer, PRINTER_STATUS* status) {
   if (printer == nullptr) {
     if (status != nullptr) *status = PS_NO_PRINTER;
     return false;
   }
-  return false;
+  const TPrintQueue* queue = printer->Queue();
+  if (queue == nullptr) return false;  // no queue to ask
+  PRINTER_STATUS state = PS_READY;
+  if (has_reason(*queue, "offline-report") || has_reason(*queue, "offline"))
+    state = PS_OFFLINE;
+  else if (queue->state == kQueueStopped || has_reason(*queue, "paused"))
+    state = PS_PAUSED;
+  else if (!queue->acceptingJobs || has_reason(*queue, "-error"))
+    state = PS_ERROR;
+  if (status != nullptr) *status = state;
+  return state == PS_READY;
 }
 
-bool get_default_browser(UnicodeString&, const UnicodeString&) { return false; }
-bool browse_to_file(const UnicodeString&) { return false; }
+bool get_default_browser(UnicodeString& result, const UnicodeString& extension) {
+  // The handler of a file of the extension: a file of that name is made for the question.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path file = folder / ("tmp." + to_utf8(extension));
+  {
+    std::ofstream made(file);
+    if (!made) return false;
+  }
+  char16_t found[MAX_PATH] = {};
+  const HINSTANCE answer = FindExecutableW(file.u16string().c_str(), nullptr, found);
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  if (win::shell_result(answer) <= 32 || found[0] == u'\0') return false;
+  result = UnicodeString(found);
+  return true;
+}
+
+bool browse_to_file(const UnicodeString& path) {
+  if (path.IsEmpty()) return false;
+  // The desktop's file browser on the file's folder.
+  const std::u16string folder = std::filesystem::path(to_utf8(path)).parent_path().u16string();
+  return win::shell_result(ShellExecuteW(nullptr, u"open", folder.empty() ? u"." : folder.c_str(), nullptr,
+                                         nullptr, SW_SHOWNORMAL)) > 32;
+}
 
 // ---- insert mode ------------------------------------------------------------------
 

@@ -81,18 +81,34 @@ TDateTime convert_to_date_time(const char* text, bool* failed);
 std::string extract_tab_string(const char* text, int index, char separator);
 int extract_tab_int(const char* text, int index, char separator);
 
-// Printers: the stand-in system has no printer, so the queries answer "none".
 class TPrinter;
+
+// Printers, through the VCL printer object over the system's print service; with no
+// print service or no queue they answer "none" (0, false, null).
+// Selects printer `index` and gives its device name and port (either may be null); an
+// index outside the list leaves both as they were.
 void get_printer_data(TPrinter* printer, int index, UnicodeString* name, UnicodeString* port);
+// The default printer's name into `name`; the printer object, or null without a default.
 TPrinter* get_system_default_printer_name(UnicodeString& name);
+// Makes the default printer the printer object's current one when it is in its list; the
+// printer object, or null without a default (an exception is shown in an error box).
 TPrinter* set_system_default_printer();
+// The default printer's name into the buffer of *size characters: false, with *size the
+// characters needed (the terminator counted), when it is null or too small, and false
+// without a default printer.
 bool get_default_printer_name(char16_t* buffer, unsigned long* size);
 int get_system_printers_count();
+// Whether the printer's current queue is ready; status: 3 offline, 2 paused (or stopped),
+// 4 in error (or refusing jobs), 0 ready. A null printer gives status 1; a printer object
+// without a queue gives false and leaves the status.
 bool is_printer_ready(TPrinter* printer, PRINTER_STATUS* status);
 
-// Shell: the stand-in system has no file associations and no file browser; both
-// answer false.
+// Shell, through the desktop's default handlers (xdg).
+// The program that opens files of the extension (given without its dot), found by asking
+// for the handler of a file "tmp." + extension made for the question in the temporary
+// folder; true when there is one.
 bool get_default_browser(UnicodeString& result, const UnicodeString& extension);
+// Opens the desktop's file browser on the file's folder; true when it started.
 bool browse_to_file(const UnicodeString& path);
 
 // Insert mode.

@@ -531,6 +531,7 @@ bool read_xml_tree(Xml_Tree* tree, const char16_t* path, const int* stop_ids, in
   return true;
 }
 
+#if COLLISIONS_FILE_CONTAINERS
 bool xml_read_tree_from_qvzip(Xml_Tree* tree, const char16_t* path, const int* stop_ids, int stop_count) {
   // A packed container, read only, binary.
   const int handle = mmsm_open(path, 3, 0x8000, 0x100);
@@ -542,6 +543,7 @@ bool xml_read_tree_from_qvzip(Xml_Tree* tree, const char16_t* path, const int* s
   mmsm_close(handle);
   return ok;
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 // ---------------------------------------------------------------------------------------
 // Typed accessors

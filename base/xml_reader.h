@@ -114,7 +114,10 @@ bool read_xml_tree_from_buffer(Xml_Tree* tree, const char* data, std::size_t len
 // The still open file handle on success; -1 when the file cannot be opened or parsed.
 int read_xml_tree_keep_file(Xml_Tree* tree, const char16_t* path, const int* stop_ids = nullptr, int stop_count = 0);
 bool read_xml_tree(Xml_Tree* tree, const char16_t* path, const int* stop_ids = nullptr, int stop_count = 0);
+#if COLLISIONS_FILE_CONTAINERS
+// A packed container (the 64-bit library only).
 bool xml_read_tree_from_qvzip(Xml_Tree* tree, const char16_t* path, const int* stop_ids = nullptr, int stop_count = 0);
+#endif
 // Parses one element under parent (a root when null); throws Xml_Exception.
 void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* reader, const int* stop_ids, int stop_count);
 

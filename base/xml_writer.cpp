@@ -186,6 +186,7 @@ bool xml_open_file_for_save(const char16_t* path, const char* const* names, int 
   return true;
 }
 
+#if COLLISIONS_FILE_CONTAINERS
 bool xml_open_file_for_qvzip_save(const char16_t* path, std::uint8_t file_type, const char* const* names, int count,
                                   const char* header_name, const char* description, std::int16_t version) {
   WriterState& s = state();
@@ -201,6 +202,7 @@ bool xml_open_file_for_qvzip_save(const char16_t* path, std::uint8_t file_type, 
   write_declaration();
   return true;
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 void xml_set_buffer_for_save(QvBuff* buff, const char* const* names, int count) {
   COLL_ASSERT(buff != nullptr);

@@ -49,8 +49,11 @@ const char* xml_name_of(int id, const XML_NAME_ID* table, int count);
 // Opening and closing. Each open writes the declaration.
 bool xml_open_file_for_save(const char16_t* path, const char* const* names, int count, XML_NAME_CALLBACK callback,
                             int newline_mode);
+#if COLLISIONS_FILE_CONTAINERS
+// A packed container (the 64-bit library only).
 bool xml_open_file_for_qvzip_save(const char16_t* path, std::uint8_t file_type, const char* const* names, int count,
                                   const char* header_name, const char* description, std::int16_t version);
+#endif
 // The target becomes buff, emptied first.
 void xml_set_buffer_for_save(QvBuff* buff, const char* const* names, int count);
 // Takes the names and newline mode and writes the declaration into the current target.

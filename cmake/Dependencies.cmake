@@ -9,6 +9,8 @@ find_package(pugixml REQUIRED)
 find_package(Boost REQUIRED COMPONENTS regex)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
+# The printer object's print service (libcups2-dev).
+find_package(Cups REQUIRED)
 # CGAL is header-only here; it needs GMP and MPFR.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL QUIET)

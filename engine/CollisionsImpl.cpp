@@ -346,38 +346,23 @@ std::vector<Place>* CollisionsImpl::GetColisionDetails(ObjectPair pair) {
     return places.release();
   viewer::Bounds box;
   if (!cache->GetBoundingBox(a, box)) throw Exception("Could not find bound of the object in GetCollisionDetails");
-  auto relative = [&](const viewer::Vector3d& p) {
-    return viewer::RelativePos{a, p.x - box.min_x, p.y - box.min_y, p.z - box.min_z};
-  };
-  auto addSegment = [&](Place& place, const viewer::Vector3d& s, const viewer::Vector3d& e) {
-    place.segments.push_back({relative(s), relative(e)});
-    for (const viewer::Vector3d* p : {&s, &e}) {
-      place.boxMin = {a, std::min(place.boxMin.x, p->x), std::min(place.boxMin.y, p->y), std::min(place.boxMin.z, p->z)};
-      place.boxMax = {a, std::max(place.boxMax.x, p->x), std::max(place.boxMax.y, p->y), std::max(place.boxMax.z, p->z)};
-    }
-  };
-  auto newPlace = [&] {
-    Place place;
-    place.boxMin.id = place.boxMax.id = a;
-    return place;
-  };
   if (run.kind == Collision2D) {
-    Place place = newPlace();
-    const auto& points = record.polygon;
-    if (points.size() >= 3)
-      for (std::size_t k = 0; k < points.size(); ++k) addSegment(place, points[k], points[(k + 1) % points.size()]);
-    places->push_back(std::move(place));
+    std::vector<Segment3D> segments;
+    convertToSegmentVector(record.polygon, segments);
+    detail::PlaceBuilder place(a, box);
+    for (const Segment3D& s : segments) place.add(s.start, s.end);
+    places->push_back(place.take());
   } else if (run.kind == Collision1D) {
-    Place place = newPlace();
-    addSegment(place, line.start, line.end);
-    places->push_back(std::move(place));
+    detail::PlaceBuilder place(a, box);
+    place.add(line.start, line.end);
+    places->push_back(place.take());
   } else {
     std::vector<Cluster> clusters;
     record.getCollisionClusters(run.clusterDistance, clusters);
     for (const Cluster& cluster : clusters) {
-      Place place = newPlace();
-      for (const SectionSegment& s : cluster) addSegment(place, s.first, s.second);
-      places->push_back(std::move(place));
+      detail::PlaceBuilder place(a, box);
+      for (const SectionSegment& s : cluster) place.add(s.first, s.second);
+      places->push_back(place.take());
     }
   }
   return places.release();

@@ -36,6 +36,9 @@ class CollisionsImpl : public Collisions {
   CollisionsCfg cfg;
   const std::vector<Proximity>& lastProximities() const { return proximities; }
   const CalculateCfg& calculateConfig() const { return *calculateCfg; }
+  // The records of pairs that GetColisionDetails reads; stored through the cache's own
+  // operations.
+  calcache& calculationCacheOf() { return *calculationCache; }
 
  private:
   void* host;

@@ -21,35 +21,26 @@ void CollisionsImpl::convertToSegmentVector(const std::vector<viewer::Vector3d>&
 
 namespace detail {
 
+PlaceBuilder::PlaceBuilder(u64 reference, const viewer::Bounds& box) : reference_(reference), box_(box) {
+  place_.boxMin.id = place_.boxMax.id = reference;
+}
+
+viewer::RelativePos PlaceBuilder::relative(const viewer::Vector3d& p) const {
+  return {reference_, p.x - box_.min_x, p.y - box_.min_y, p.z - box_.min_z};
+}
+
+void PlaceBuilder::add(const viewer::Vector3d& start, const viewer::Vector3d& end) {
+  const viewer::RelativePos s = relative(start), e = relative(end);
+  place_.segments.push_back({s, e});
+  for (const viewer::RelativePos* p : {&s, &e}) {
+    place_.boxMin = {reference_, std::min(place_.boxMin.x, p->x), std::min(place_.boxMin.y, p->y),
+                     std::min(place_.boxMin.z, p->z)};
+    place_.boxMax = {reference_, std::max(place_.boxMax.x, p->x), std::max(place_.boxMax.y, p->y),
+                     std::max(place_.boxMax.z, p->z)};
+  }
+}
+
 namespace {
-
-// A place relative to the minimum corner of the reference object's box.
-class PlaceBuilder {
- public:
-  PlaceBuilder(u64 reference, const viewer::Bounds& box) : reference_(reference), box_(box) {
-    place_.boxMin.id = place_.boxMax.id = reference;
-  }
-  viewer::RelativePos relative(const viewer::Vector3d& p) const {
-    return {reference_, p.x - box_.min_x, p.y - box_.min_y, p.z - box_.min_z};
-  }
-  // Appends the segment and widens the place's box by its two ends (relative coordinates).
-  void add(const viewer::Vector3d& start, const viewer::Vector3d& end) {
-    const viewer::RelativePos s = relative(start), e = relative(end);
-    place_.segments.push_back({s, e});
-    for (const viewer::RelativePos* p : {&s, &e}) {
-      place_.boxMin = {reference_, std::min(place_.boxMin.x, p->x), std::min(place_.boxMin.y, p->y),
-                       std::min(place_.boxMin.z, p->z)};
-      place_.boxMax = {reference_, std::max(place_.boxMax.x, p->x), std::max(place_.boxMax.y, p->y),
-                       std::max(place_.boxMax.z, p->z)};
-    }
-  }
-  Place take() { return std::move(place_); }
-
- private:
-  u64 reference_;
-  viewer::Bounds box_;
-  Place place_;
-};
 
 // The first record of the serial search of the entry's kind over {hi}; the default record
 // for a domain type outside the three.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -16,6 +17,23 @@ struct ObjectElem;
 using Registry = std::map<u64, ObjectElem>;
 
 namespace detail {
+
+// One place being built: segments relative to the minimum corner of the reference
+// object's box, and the place's box widened by the ends of each, in the same relative
+// coordinates.
+class PlaceBuilder {
+ public:
+  PlaceBuilder(u64 reference, const viewer::Bounds& box);
+  viewer::RelativePos relative(const viewer::Vector3d& p) const;
+  // Appends the segment and widens the place's box by its two ends.
+  void add(const viewer::Vector3d& start, const viewer::Vector3d& end);
+  Place take() { return std::move(place_); }
+
+ private:
+  u64 reference_;
+  viewer::Bounds box_;
+  Place place_;
+};
 
 // Fills out with the places of a pair one of whose ids is at most 30000: the smaller id is the
 // custom object, the larger the model object. The record comes from the calculation cache or,

@@ -4,9 +4,11 @@
 #include <exception>
 #include <limits>
 
-#include "framework/Zip_File.h"
 #include "framework/viewer_functions.h"
 #include "platform/win/utf.h"
+#if COLLISIONS_FILE_CONTAINERS
+#include "framework/Zip_File.h"
+#endif
 
 namespace {
 
@@ -33,6 +35,7 @@ bool PluginOQFWriter::begin_write_oqf(const char16_t* name) {
 
 bool PluginOQFWriter::write_oqf(void* buffer, unsigned size) { return ::write_oqf(host_, buffer, size); }
 
+#if COLLISIONS_FILE_CONTAINERS
 // ---------------------------------------------------------------------------------------
 // A zip archive on disk
 
@@ -98,6 +101,8 @@ bool FileOQFWriter::write_oqf(void* buffer, unsigned size) {
     return false;
   }
 }
+
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 // ---------------------------------------------------------------------------------------
 // Whole streams

@@ -10,8 +10,10 @@
 
 #include "platform/vcl/UnicodeString.h"
 
+#if COLLISIONS_FILE_CONTAINERS
 class Zip_File;
 class Zip_Write_File;
+#endif
 
 class OQFReader {
  public:
@@ -64,6 +66,7 @@ class PluginOQFWriter final : public OQFWriter {
   UnicodeString prefix_;
 };
 
+#if COLLISIONS_FILE_CONTAINERS
 // The streams as entries of a zip archive on disk. With an empty file name there is no
 // archive, and every operation answers false, 0 or an empty list.
 class FileOQFReader final : public OQFReader {
@@ -104,6 +107,7 @@ class FileOQFWriter final : public OQFWriter {
   UnicodeString prefix_;
   std::unique_ptr<Zip_Write_File> zip_;
 };
+#endif  // COLLISIONS_FILE_CONTAINERS: the 64-bit library only
 
 // What read_oqf_stream found.
 enum class OQFReadResult {

@@ -93,11 +93,11 @@ extern "C" void load_viewer_plugin_qv_functions() {
 #define HOST_BODY_NEVER(result, name, args) ignore args;
 
 #define HOST_WRAPPER_C(fallback, result, name, params, args) \
-  extern "C" result name params { HOST_BODY_##fallback(result, name, args) }
+  extern "C" result WINAPI name params { HOST_BODY_##fallback(result, name, args) }
 #define HOST_WRAPPER_ASM(fallback, result, name, params, args) \
-  result name params { HOST_BODY_##fallback(result, name, args) }
+  result WINAPI name params { HOST_BODY_##fallback(result, name, args) }
 #define HOST_WRAPPER_NS(fallback, result, name, params, args) \
-  result viewer::name params { HOST_BODY_##fallback(result, name, args) }
+  result WINAPI viewer::name params { HOST_BODY_##fallback(result, name, args) }
 #define HOST_FN(bind, scope, fallback, result, name, params, args) \
   HOST_WRAPPER_##scope(fallback, result, name, params, args)
 #include "framework/viewer_functions.def"

@@ -14,11 +14,13 @@ namespace viewer {
 
 }  // namespace viewer
 
-#define HOST_WRAPPER_DECL_C(result, name, params) extern "C" result name params;
-#define HOST_WRAPPER_DECL_ASM(result, name, params) result name params __asm__(#name);
+// The wrappers use the host's calling convention too: in a test executable, which is a
+// host, the plug-in's code calls the host's functions by these names directly.
+#define HOST_WRAPPER_DECL_C(result, name, params) extern "C" result WINAPI name params;
+#define HOST_WRAPPER_DECL_ASM(result, name, params) result WINAPI name params __asm__(#name);
 #define HOST_WRAPPER_DECL_NS(result, name, params) \
   namespace viewer {                               \
-  result name params;                              \
+  result WINAPI name params;                       \
   }
 #define HOST_FN(bind, scope, fallback, result, name, params, args) \
   HOST_WRAPPER_DECL_##scope(result, name, params)

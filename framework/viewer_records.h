@@ -1,6 +1,9 @@
 // Records exchanged with the host as they lie in memory: the host fills them, hands
 // them to callbacks, or reads what the plug-in filled. Field order, widths and byte
-// places belong to the host interface; the 64-bit layout is pinned below.
+// places belong to the host interface; both layouts are pinned below. The host's 32-bit
+// rules align 64-bit integers and doubles to 8 bytes, as its 64-bit rules do, where this
+// platform's i386 rules align them to 4: `alignas(8)` marks every such field whose place
+// depends on it.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +45,7 @@ struct PluginInfo {
 // A message between plug-ins; the receiver answers by overwriting the record.
 struct PluginMessage {
   std::int32_t code;
-  std::uint64_t slot1;
+  alignas(8) std::uint64_t slot1;
   std::uint64_t slot2;
   std::uint64_t slot3;
 };
@@ -82,7 +85,7 @@ struct ObjectInfo {
 };
 
 struct ObjectInfo2 {
-  ObjectId project;
+  alignas(8) ObjectId project;
   ObjectId place1;
   ObjectId place2;
   std::uint8_t reserved[16];
@@ -90,14 +93,14 @@ struct ObjectInfo2 {
 };
 
 struct Material {
-  std::uint64_t reserved1;
+  alignas(8) std::uint64_t reserved1;
   const char16_t* name;
-  std::uint64_t reserved2;
+  alignas(8) std::uint64_t reserved2;
 };
 
 // The record that get_object_type_style2 fills: the style's id comes first.
 struct TypeStyle {
-  ObjectId id;
+  alignas(8) ObjectId id;
   std::uint8_t reserved[32];
 };
 
@@ -114,22 +117,22 @@ struct PropertySetData {
   std::int32_t kind;
   std::uint8_t reserved1[16];
   const char16_t* name;
-  std::uint64_t reserved2;
+  alignas(8) std::uint64_t reserved2;
   std::int32_t value_type;
   const char16_t* text;
-  double number;
-  std::uint64_t extra;
+  alignas(8) double number;
+  alignas(8) std::uint64_t extra;
 };
 
 struct PropertySetData2 {
   std::int32_t kind;
   std::uint8_t reserved1[16];
   const char16_t* name;
-  std::uint64_t reserved2;
+  alignas(8) std::uint64_t reserved2;
   std::int32_t value_type;
   const char16_t* text;
-  double number;
-  std::uint64_t extra;
+  alignas(8) double number;
+  alignas(8) std::uint64_t extra;
 };
 
 struct Property2 {
@@ -138,12 +141,12 @@ struct Property2 {
   std::int32_t value_type;
   union {
     const char16_t* text;
-    double number;
+    alignas(8) double number;
   };
 };
 
 struct RelativePos {
-  ObjectId id;
+  alignas(8) ObjectId id;
   double x;
   double y;
   double z;
@@ -151,7 +154,7 @@ struct RelativePos {
 
 // Camera record of the view commands: position (zeros), direction, up, zoom 1.0, flag 0.
 struct Camera {
-  double position[3];
+  alignas(8) double position[3];
   Vector3d direction;
   Vector3d up;
   double zoom;
@@ -177,7 +180,7 @@ struct PropertyDef_1 {
 struct PropertyData {
   std::int32_t value_type;
   const char16_t* text;
-  double number;
+  alignas(8) double number;
 };
 
 struct ColorRGB {
@@ -196,7 +199,8 @@ struct PluginStatus {
   std::int32_t minor;
 };
 
-// The layout the host relies on, as the 64-bit build lays it out.
+// The layouts the host relies on: first as the 64-bit build lays them out, then the 32-bit
+// build (pointers of 4 bytes, 64-bit fields on 8-byte places).
 #if defined(__x86_64__)
 static_assert(sizeof(viewer::ApiVersion) == 8);
 static_assert(offsetof(viewer::ApiVersion, minor) == 4);
@@ -243,4 +247,53 @@ static_assert(offsetof(viewer::Property2, value_type) == 16);
 static_assert(offsetof(viewer::Property2, text) == 24);
 static_assert(sizeof(viewer::RelativePos) == 32);
 static_assert(offsetof(viewer::RelativePos, x) == 8);
+#elif defined(__i386__)
+static_assert(sizeof(viewer::ApiVersion) == 8);
+static_assert(offsetof(viewer::ApiVersion, minor) == 4);
+static_assert(sizeof(viewer::PluginInfo) == 24);
+static_assert(offsetof(viewer::PluginInfo, data_folder) == 20);
+static_assert(sizeof(viewer::PluginMessage) == 32);
+static_assert(offsetof(viewer::PluginMessage, slot1) == 8);
+static_assert(offsetof(viewer::PluginMessage, slot2) == 16);
+static_assert(offsetof(viewer::PluginMessage, slot3) == 24);
+static_assert(sizeof(PluginStatus) == 12);
+static_assert(offsetof(PluginStatus, major) == 4);
+static_assert(offsetof(PluginStatus, minor) == 8);
+static_assert(sizeof(viewer::Vector3d) == 24);
+static_assert(sizeof(viewer::Face) == 96);
+static_assert(offsetof(viewer::Face, p2) == 24);
+static_assert(offsetof(viewer::Face, p3) == 48);
+static_assert(offsetof(viewer::Face, normal) == 72);
+static_assert(sizeof(viewer::Bounds) == 48);
+static_assert(offsetof(viewer::Bounds, max_x) == 24);
+static_assert(sizeof(viewer::ObjectInfo) == 36);
+static_assert(offsetof(viewer::ObjectInfo, kind) == 4);
+static_assert(offsetof(viewer::ObjectInfo, name) == 8);
+static_assert(offsetof(viewer::ObjectInfo, description) == 12);
+static_assert(offsetof(viewer::ObjectInfo, entity) == 16);
+static_assert(offsetof(viewer::ObjectInfo, valid) == 20);
+static_assert(sizeof(viewer::ObjectInfo2) == 48);
+static_assert(offsetof(viewer::ObjectInfo2, place1) == 8);
+static_assert(offsetof(viewer::ObjectInfo2, place2) == 16);
+static_assert(offsetof(viewer::ObjectInfo2, guid) == 40);
+static_assert(sizeof(viewer::Material) == 24);
+static_assert(offsetof(viewer::Material, name) == 8);
+static_assert(offsetof(viewer::Material, reserved2) == 16);
+static_assert(sizeof(viewer::TypeStyle) == 40);
+static_assert(sizeof(viewer::PropertySetData) == 56);
+static_assert(offsetof(viewer::PropertySetData, name) == 20);
+static_assert(offsetof(viewer::PropertySetData, value_type) == 32);
+static_assert(offsetof(viewer::PropertySetData, text) == 36);
+static_assert(offsetof(viewer::PropertySetData, number) == 40);
+static_assert(offsetof(viewer::PropertySetData, extra) == 48);
+static_assert(sizeof(viewer::PropertySetData2) == 56);
+static_assert(offsetof(viewer::PropertySetData2, value_type) == 32);
+static_assert(offsetof(viewer::PropertySetData2, text) == 36);
+static_assert(offsetof(viewer::PropertySetData2, number) == 40);
+static_assert(offsetof(viewer::Property2, value_type) == 8);
+static_assert(offsetof(viewer::Property2, text) == 16);
+static_assert(sizeof(viewer::RelativePos) == 32);
+static_assert(offsetof(viewer::RelativePos, x) == 8);
+#else
+#error "the host records are laid out for x86 only"
 #endif

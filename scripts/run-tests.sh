@@ -1,31 +1,102 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: once in the normal
-# build, once more under the address and undefined-behaviour sanitizers, the host's
-# tests, whose solid store serves a worker thread, under the thread sanitizer, and the
-# fuzz targets of the readers over their seed corpora.
+# Sets up the machine, then builds and tests both deliverables in five stages:
+#   1. normal: the optimised 64-bit build, everything in it built, every test run;
+#   2. sanitizers: a debug build of every test executable under the address and
+#      undefined-behaviour sanitizers, every test run;
+#   3. threads: the tests that start a thread (as the normal run counted them, see
+#      tests/thread_census.cpp) built and run under the thread sanitizer;
+#   4. fuzz: the fuzz targets of the readers of outside input, built with clang, run once
+#      over their seed corpora;
+#   5. 32-bit: the i386 build (cmake/i386.cmake) of the plug-in, the stand-in host and the
+#      tests of the engine, the host seam and the 32-bit library's extra controls; the
+#      engine's colliding pairs compared with the 64-bit build's on the sample building
+#      and a generated one.
+# Build folders: build, build-sanitize, build-tsan, build-fuzz, build-i386.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
+started=$SECONDS
 
-# The benchmarks are built and run by hand (see bench/), not by the tests.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=OFF
+stage() {
+  printf '\n=== %s (%d s since the start)\n\n' "$1" $((SECONDS - started))
+}
+
+fail() {
+  echo "run-tests.sh: $*" >&2
+  exit 1
+}
+
+# The path of a test executable of a build folder, from the list that CMake writes.
+test_executable() {
+  awk -v name="$2" '$1 == name { print $2 }' "$1/test_executables.txt"
+}
+
+stage "1/5 normal build"
+census="$PWD/build/thread-census.txt"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+rm -f "$census"
+COLLISIONS_THREAD_CENSUS="$census" ctest --test-dir build --output-on-failure -j"$jobs" --no-tests=error
 
+stage "2/5 address and undefined-behaviour sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_SANITIZE=ON -DCOLLISIONS_BENCHMARKS=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
-cmake --build build-sanitize -j"$jobs"
+cmake --build build-sanitize -j"$jobs" --target collisions_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --no-tests=error
 
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs" --target platform_host_tests
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(SolidStore|Host)'
+stage "3/5 thread sanitizer on the tests that start a thread"
+# A check that finds nothing to check fails: the census must name tests.
+[ -s "$census" ] || fail "the thread census of the normal run is empty: no test started a thread, so the thread sanitizer would check nothing"
+mapfile -t threaded < <(cut -d' ' -f1 "$census" | sort -u)
+filter="$(cut -d' ' -f2 "$census" | sort -u | paste -sd: -)"
+expected="$(sort -u "$census" | wc -l)"
+echo "Tests that start a thread, by executable:"
+sort -u "$census" | awk '{ print "  " $0 }'
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF \
+  -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
+cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
+ran=0
+for name in "${threaded[@]}"; do
+  executable="$(test_executable build-tsan "$name")"
+  [ -x "$executable" ] || fail "no thread-sanitizer build of $name"
+  log="build-tsan/$name.log"
+  (cd "$(dirname "$executable")" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    "$executable" --gtest_filter="$filter") 2>&1 | tee "$log"
+  ran=$((ran + $(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)))
+done
+[ "$ran" -ge "$expected" ] || fail "the thread sanitizer ran $ran of the $expected tests that start a thread"
+echo "Thread sanitizer: $ran tests passed."
 
+stage "4/5 fuzz targets over their seed corpora"
 # The fuzz targets of the readers of outside input, built with clang (only the readers
 # and what they stand on) and run once over their committed seed corpora, as a
 # regression; longer runs by hand: the README's development notes.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCOLLISIONS_FUZZ=ON -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzzers
-ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=error
+
+stage "5/5 32-bit build"
+cmake -S . -B build-i386 --toolchain cmake/i386.cmake -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=ON \
+  -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
+cmake --build build-i386 -j"$jobs" --target collisions_tests
+# The engine's colliding pairs on the sample building and on a generated building, from
+# the benchmark program of each build (collisions-bench SCENE --pairs): the same pairs.
+cmake -S . -B build -DCOLLISIONS_BENCHMARKS=ON
+cmake --build build -j"$jobs" --target collisions-bench
+compare="build-i386/engine-comparison"
+mkdir -p "$compare"
+# qemu-i386 where the kernel runs no 32-bit programs (cmake/i386.cmake).
+mapfile -t emulator < <(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=\(..*\)$/\1/p' build-i386/CMakeCache.txt)
+build/collisions-bench --generate "$compare/generated.json" --objects 600 > /dev/null
+for scene in samples/sample-office.json "$compare/generated.json"; do
+  name="$(basename "$scene" .json)"
+  build/collisions-bench "$scene" --pairs --no-fcl | grep -E '^[0-9]+ [0-9]+$' > "$compare/$name-64.txt"
+  "${emulator[@]}" build-i386/collisions-bench "$scene" --pairs --no-fcl | grep -E '^[0-9]+ [0-9]+$' > "$compare/$name-32.txt"
+  [ -s "$compare/$name-64.txt" ] || fail "the engine found no colliding pair on $scene"
+  cmp -s "$compare/$name-64.txt" "$compare/$name-32.txt" ||
+    fail "the 32-bit engine's pairs on $scene differ from the 64-bit engine's (diff $compare/$name-64.txt $compare/$name-32.txt)"
+  echo "Engine on $scene: the same $(wc -l < "$compare/$name-64.txt") colliding pairs in both builds."
+done
+ctest --test-dir build-i386 --output-on-failure -j"$jobs" --no-tests=error

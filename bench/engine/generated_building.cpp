@@ -94,6 +94,76 @@ std::vector<ostrel::ModelObject> generateBuilding(const BuildingOptions& options
   return objects;
 }
 
+namespace {
+
+ostrel::ModelProperty text(const char16_t* set, const char16_t* name, std::u16string value) {
+  return {set, name, viewer::PropertyText, std::move(value), 0.0};
+}
+
+ostrel::ModelProperty number(const char16_t* set, const char16_t* name, viewer::PropertyValueType type, double value) {
+  return {set, name, type, {}, value};
+}
+
+std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// The IFC GUID alphabet: 22 characters of 64 values.
+std::u16string guid_of(viewer::ObjectId id) {
+  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  std::u16string guid(22, u'0');
+  std::uint64_t value = id * 0x9E3779B97F4A7C15ULL;
+  for (int i = 21; i >= 0; --i, value = value / 64 + id) guid[static_cast<std::size_t>(i)] = static_cast<char16_t>(digits[value % 64]);
+  return guid;
+}
+
+}  // namespace
+
+ostrel::Model generateModelWithProperties(const BuildingOptions& options) {
+  ostrel::Model model;
+  model.files = {u"generated.ifc"};
+  model.objects = generateBuilding(options);
+  std::map<std::string, viewer::ObjectId> styles;
+  for (ostrel::ModelObject& o : model.objects) {
+    const std::u16string entity = wide(o.entity);
+    const std::u16string common = u"Pset_" + entity.substr(3) + u"Common";
+    const std::u16string mark = wide(std::to_string(o.id % 997));
+    o.name = entity + u":" + wide(std::to_string(o.id));
+    o.guid = guid_of(o.id);
+    o.description = u"Generated " + entity;
+    o.materials = {o.entity == "IFCPIPESEGMENT" || o.entity == "IFCFLOWFITTING" ? u"Steel" : u"Concrete", u"Paint"};
+    o.properties = {
+        text(common.c_str(), u"Reference", entity + u"-" + mark),
+        number(common.c_str(), u"IsExternal", viewer::PropertyBool, o.id % 2),
+        number(common.c_str(), u"LoadBearing", viewer::PropertyBool, o.id % 3 == 0),
+        text(common.c_str(), u"FireRating", u"EI 60"),
+        text(u"Identity Data", u"Mark", mark),
+        text(u"Identity Data", u"Comments", u""),
+        text(u"Identity Data", u"Phase Created", u"New Construction"),
+        number(u"Dimensions", u"Length", viewer::PropertyReal, 0.5 + o.id % 50 * 0.1),
+        number(u"Dimensions", u"Area", viewer::PropertyReal, 1.25 + o.id % 40 * 0.25),
+        number(u"Dimensions", u"Volume", viewer::PropertyReal, 0.01 * (o.id % 300)),
+        number(u"Dimensions", u"Count", viewer::PropertyInteger, 1),
+        text(u"Constraints", u"Base Level", u"Level " + wide(std::to_string(o.id % 8))),
+        number(u"Constraints", u"Base Offset", viewer::PropertyReal, 0.0),
+        text(u"Constraints", u"Workset", u"Shared Levels and Grids"),
+    };
+    viewer::ObjectId& style = styles[o.entity];
+    if (style == 0) style = 900000 + styles.size();
+    o.type_style = style;
+  }
+  for (const auto& [entity, id] : styles) {
+    ostrel::ModelTypeStyle style;
+    style.id = id;
+    style.entity = entity + "TYPE";
+    style.name = wide(entity) + u" type";
+    style.properties = {text(u"Identity Data", u"Type Mark", wide(entity)), text(u"Identity Data", u"Manufacturer", u"Generic"),
+                        number(u"Dimensions", u"Width", viewer::PropertyReal, 0.2),
+                        number(u"Dimensions", u"Thickness", viewer::PropertyReal, 0.02),
+                        text(u"Pset_ManufacturerTypeInformation", u"ModelReference", u"G-1")};
+    model.types.push_back(std::move(style));
+  }
+  return model;
+}
+
 std::size_t triangleCount(const std::vector<ostrel::ModelObject>& objects) {
   std::size_t n = 0;
   for (const auto& o : objects)

@@ -18,6 +18,10 @@ struct BuildingOptions {
 
 // The objects of the building, ids from 100001 up.
 std::vector<ostrel::ModelObject> generateBuilding(const BuildingOptions& options);
+// The building as a whole model with what an exported model carries besides geometry:
+// names, GUIDs, materials, fourteen properties in four sets per object and a type style
+// of five properties per entity.
+ostrel::Model generateModelWithProperties(const BuildingOptions& options);
 // Writes the objects as a scene file (shared vertices per piece); false when it cannot.
 bool writeScene(const std::vector<ostrel::ModelObject>& objects, const std::string& path);
 // Number of triangles of the objects.

@@ -596,6 +596,12 @@ bool Host::write_stream(const void* buffer, unsigned size) {
 namespace ostrel {
 
 void* Host::create_solid(viewer::ObjectId id1, viewer::ObjectId id2) {
+  ++solid_requests_;
+  ++solids_in_progress_;
+  struct Done {
+    std::atomic<int>& count;
+    ~Done() { --count; }
+  } done{solids_in_progress_};
   SolidResult result;
   {
     std::shared_lock<std::shared_mutex> lock(model_mutex_);

@@ -263,6 +263,9 @@ class Host {
   // they share no volume; the solid's centre is relative to the project centre.
   void* create_solid(viewer::ObjectId id1, viewer::ObjectId id2);
   SolidStore& solids() { return *solids_; }
+  // How many solids were asked for so far, and how many are being made now.
+  std::uint64_t solid_requests() const { return solid_requests_.load(); }
+  int solids_in_progress() const { return solids_in_progress_.load(); }
 
   // Ribbon buttons: the id that clicked_button answers while a click is reported.
   unsigned add_button(viewer::Callback callback);
@@ -369,6 +372,8 @@ class Host {
   std::size_t geometry_piece_ = 0;
 
   std::unique_ptr<SolidStore> solids_;
+  std::atomic<std::uint64_t> solid_requests_{0};
+  std::atomic<int> solids_in_progress_{0};
 
   std::vector<Button> buttons_;
   unsigned clicked_button_ = 0;

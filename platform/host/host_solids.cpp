@@ -68,7 +68,7 @@ extern "C" void WINAPI get_project_and_coordinate_center(void* host, viewer::Vec
 // The plug-in reaches this function in its own namespace (it is bound apart from the
 // main table); a test executable, which is the host, answers that name too.
 namespace viewer {
-void get_project_and_coordinate_center(void* host, Vector3d* project_center, Vector3d* coordinate_center) {
+void WINAPI get_project_and_coordinate_center(void* host, Vector3d* project_center, Vector3d* coordinate_center) {
   ::get_project_and_coordinate_center(host, project_center, coordinate_center);
 }
 }  // namespace viewer

@@ -1,5 +1,7 @@
 #include "platform/host/ostrel_options.h"
 
+#include "platform/host/Session.h"
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -90,6 +92,8 @@ const std::vector<OptionSpec>& option_table() {
        read_language},
       {"--sibling", "LIBRARY", "load a sibling plug-in library first (repeatable)",
        [](Options& o, const std::string& v) { return add_file(o.siblings, v); }},
+      {"--session", "FILE", "after opening the model, run the steps of a session script (below)",
+       [](Options& o, const std::string& v) { return one_file(o.session, v, "one script is run"); }},
       {"--help", nullptr, "print this help and exit",
        [](Options& o, const std::string&) -> std::string {
          o.help = true;
@@ -148,6 +152,7 @@ std::string help_text() {
     left.resize(width, ' ');
     text += "  " + left + "  " + row.help + "\n";
   }
+  text += "\nA session script holds one step a line (blank lines and lines starting with # are\nskipped); a step that fails stops the script, naming its file and line:\n" + session_help();
   text +=
       "\n"
       "Exit status: 0 when every step succeeded; 1 when a file could not be opened or saved,\n"

@@ -19,6 +19,7 @@ struct Options {
   unsigned height = 750;
   std::string language;               // the host's interface language (default: en)
   std::vector<std::string> siblings;  // sibling plug-in libraries to load first
+  std::string session;                // a session script run after the model is opened
   bool help = false;                  // --help: print the help and do nothing else
 };
 

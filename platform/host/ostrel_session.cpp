@@ -1,5 +1,7 @@
 #include "platform/host/ostrel_session.h"
 
+#include "platform/host/Session.h"
+
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,7 @@ class Session {
     if (!options_.project.empty()) open("project", options_.project, false);
     if (!options_.scene.empty()) open("scene", options_.scene, false);
     for (const std::string& path : options_.added) open("added", path, true);
+    if (!options_.session.empty()) run_script();
 
     std::fprintf(out_, "draw pass: %s, %zu triangles drawn\n", host_.draw_pass() ? "reported" : "no callback",
                  host_.drawn().size());
@@ -104,6 +107,21 @@ class Session {
     std::fprintf(out_, "%s %s: %zu objects, %d files\n", what, path.c_str(), host_.objects().size(),
                  host_.loaded_file_count());
     std::fprintf(out_, "model load: %s\n", host_.report_model_load(added) ? "reported" : "no callback");
+  }
+
+  // Runs the session script; a step that fails stops it and is reported. A script is not
+  // run over a model that could not be opened.
+  void run_script() {
+    if (open_failed_) {
+      fail(options_.session + ": not run: the model could not be opened");
+      return;
+    }
+    SessionContext context{host_, plugin_, options_.width, options_.height, out_};
+    try {
+      run_session_file(options_.session, context);
+    } catch (const SessionError& error) {
+      fail(error.what());
+    }
   }
 
   void save() {

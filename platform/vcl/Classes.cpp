@@ -90,26 +90,18 @@ int TStrings::Add(const UnicodeString& text) { return AddObject(text, nullptr); 
 
 int TStrings::AddObject(const UnicodeString& text, TObject* object) {
   items_.push_back(text);
-  objects_.resize(items_.size() - 1, nullptr);
   objects_.push_back(object);
   return Count() - 1;
 }
 
 TObject* TStrings::Objects(int index) const {
-  if (index < 0 || index >= static_cast<int>(objects_.size())) return nullptr;
-  return objects_[static_cast<std::size_t>(index)];
-}
-
-void TStrings::SetObjects(int index, TObject* object) {
-  if (index < 0 || index >= Count()) return;
-  objects_.resize(items_.size(), nullptr);
-  objects_[static_cast<std::size_t>(index)] = object;
+  return index >= 0 && index < Count() ? objects_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void TStrings::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   items_.erase(items_.begin() + index);
-  if (index < static_cast<int>(objects_.size())) objects_.erase(objects_.begin() + index);
+  objects_.erase(objects_.begin() + index);
 }
 
 int TStrings::IndexOf(const UnicodeString& text) const {

@@ -78,11 +78,10 @@ class TStrings : public TPersistent {
   const UnicodeString& Strings(int index) const { return (*this)[index]; }
   void SetStrings(int index, const UnicodeString& text) { (*this)[index] = text; }
   int Add(const UnicodeString& text);
-  // Adds the text with an object stored beside it (not owned).
+  // Appends the text with an object of the caller's, which the list does not own.
   int AddObject(const UnicodeString& text, TObject* object);
-  // The object stored with the item at the index; null for none or outside the list.
+  // The object of the entry; null for an entry added without one or out of range.
   TObject* Objects(int index) const;
-  void SetObjects(int index, TObject* object);
   void Clear() {
     items_.clear();
     objects_.clear();
@@ -94,10 +93,17 @@ class TStrings : public TPersistent {
   // byte-order mark. The file is replaced whole or not at all; throws EFCreateError when
   // it cannot be written.
   void SaveToFile(const UnicodeString& path) const;
+  // Changes between the two calls are one change for the list's users; the calls nest.
+  void BeginUpdate() { ++update_count_; }
+  void EndUpdate() {
+    if (update_count_ > 0) --update_count_;
+  }
+  int UpdateCount() const { return update_count_; }
 
  private:
   std::vector<UnicodeString> items_;
-  std::vector<TObject*> objects_;
+  std::vector<TObject*> objects_;  // parallel to items_
+  int update_count_ = 0;
 };
 
 class TStringList : public TStrings {};

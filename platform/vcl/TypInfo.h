@@ -66,12 +66,20 @@ struct Property {
   std::optional<std::int64_t> default_value;
 };
 
+// A component that another owns and that is stored with it, by its name.
+struct ChildComponent {
+  UnicodeString name;
+  Published* object;
+};
+
 // An object with published properties.
 class Published {
  public:
   virtual ~Published() = default;
   // The published properties in declaration order, those of the base classes first.
   virtual const std::vector<Property>& published_properties() const = 0;
+  // The components it owns, in their order; none unless a class has some.
+  virtual std::vector<ChildComponent> child_components() { return {}; }
 };
 
 inline Property make(const char* name, Kind kind) {

@@ -1,6 +1,7 @@
 // The shell's execute operation, as far as the plug-in uses it: the verb "open" starts
 // the user's default program for a file or a link. On Linux that is "xdg-open", started
-// with the target as its one argument, never through a shell.
+// with the target as its one argument, never through a shell. The program that opens a
+// file comes from the desktop's handlers ("xdg-mime") and their desktop entries.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,16 @@ constexpr int SE_ERR_NOASSOC = 31;   // no program opens it (or the verb is not 
 // started.
 HINSTANCE ShellExecuteW(HWND parent, const char16_t* operation, const char16_t* file, const char16_t* parameters,
                         const char16_t* directory, int show);
+
+// The longest path the shell's answers hold, terminator included.
+constexpr int MAX_PATH = 260;
+
+// The program that opens the file (relative to directory, when given): the file's type,
+// that type's default handler and the program its desktop entry runs, as a full path
+// when it is found on PATH, in result (at most MAX_PATH characters). Answers a value above
+// 32 when there is one; SE_ERR_FNF when the file does not exist; SE_ERR_NOASSOC when no
+// handler is known.
+HINSTANCE FindExecutableW(const char16_t* file, const char16_t* directory, char16_t* result);
 
 namespace win {
 

@@ -14,6 +14,7 @@
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/TestDriver.h"
 #include "selection/objects_info.h"
+#include "tests/app/app_data.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -67,8 +68,8 @@ DWORD running_clock() {
   return GetTickCount();
 }
 
-// The plug-in with the sample building loaded, its engine made and its object store
-// read, as after a model load.
+// The plug-in with the sample building loaded through its own model load: its engine
+// made and its object store read by the plug-in itself.
 class CalculationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
@@ -79,24 +80,22 @@ class CalculationTest : public ::testing::Test {
 
   void SetUp() override {
     vcl_test::reset();
+    plugin = &plugin_;
+    plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // Over the plug-in's own texts.
     test::write_file(folder_.file("lang.test"),
                      "text.Cancel=Anuluj\n"
                      "text.Break=Przerwij\n"
                      "text.CalculationInProgress=Trwa obliczanie\n"
                      "text.CalculationInProgressFound=Znaleziono kolizji: %I64u\n");
     ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
-    plugin = &plugin_;
-    plugin_.on_plugin_load(host_.handle(), true, nullptr);
     host_.load_model(sample_->model);
     plugin_.on_model_load();
     // The test's tolerance, as the main window writes it into the calculator before a run.
     auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(plugin_.collisionCalculator.get());
     ASSERT_NE(calculator, nullptr);
     calculator->cfg.epsilon = plugin_.collision.Epsilon;
-    objectsInfo.reset();
-    objectsInfo.setHost(host_.handle());
-    objectsInfo.readObjectIds();
-    objectsInfo.internalGetObjectsInfo();
+    // The object store is the plug-in's own, as its model load read it.
     for (const ostrel::ModelObject& object : sample_->model.objects) {
       all_.push_back(object.id);
       if (object.kind == 1 || object.kind == 12) openingsAndSpaces_.push_back(object.id);
@@ -133,6 +132,7 @@ class CalculationTest : public ::testing::Test {
   }
 
   static ostrel::SampleBuilding* sample_;
+  test::AppData appData_;
   test::TempFolder folder_;
   ostrel::Host host_;
   Plugin plugin_{nullptr};

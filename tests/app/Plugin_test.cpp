@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/TformMain.h"
 #include "framework/OQFStream.h"
+#include "framework/Window.h"
+#include "platform/devex/dxColorDialog.h"
+#include "platform/devex/dxCore.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/host/Host.h"
 #include "platform/host/ProjectFile.h"
 #include "platform/host/Scene.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "selection/objects_info.h"
+#include "tests/app/app_data.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -62,16 +69,17 @@ int count_calls(const ostrel::Host& host, const std::string& name) {
 class PluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::write_file(folder_.file("lang.test"),
-                     "message.CantReadData=The project's collision test cannot be read%s.\n"
-                     "text.Error=Error\n");
-    ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
     current_ = &plugin_;
     // The plug-in's boxes are captioned through the one plug-in object, as in the library.
     plugin = &plugin_;
     host_.register_callback("on_model_load", report_model_load);
     host_.register_callback("on_save_oqf", report_save);
     plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // Over the plug-in's own texts.
+    test::write_file(folder_.file("lang.test"),
+                     "message.CantReadData=The project's collision test cannot be read%s.\n"
+                     "text.Error=Error\n");
+    ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
     win::clear_message_boxes();
   }
   void TearDown() override {
@@ -107,6 +115,7 @@ class PluginTest : public ::testing::Test {
   static void WINAPI report_save() { current_->on_save_oqf(); }
 
   static Plugin* current_;
+  test::AppData appData_;
   TempFolder folder_;
   ostrel::Host host_;
   Plugin plugin_{nullptr};
@@ -313,6 +322,311 @@ TEST_F(PluginTest, CalculatorsFollowTheNumberOfDimensions) {
   }
   plugin_.dimensions = 4;
   EXPECT_THROW(plugin_.reset(), Exception);
+}
+
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+TEST_F(PluginTest, StartUpMakesTheSettingsTheLibrariesAndTheButton) {
+  ASSERT_NE(plugin_.settings, nullptr);
+  EXPECT_EQ(plugin_.settings->get_file_name().str(), win::from_utf8(appData_.settingsFile()));
+  EXPECT_EQ(vcl_qv::Dialog::windowsConfig, &plugin_.settings->windowsGeometry());
+  EXPECT_NE(plugin_.updateDesign, nullptr);
+  EXPECT_EQ(objectsInfo.host, host_.handle());
+  EXPECT_EQ(plugin_.engine, nullptr);
+
+  // The libraries: the built-in items of the data folder, and user folders made anew.
+  ASSERT_NE(plugin_.collisionLibrary, nullptr);
+  ASSERT_NE(plugin_.selectorLibrary, nullptr);
+  EXPECT_FALSE(plugin_.collisionLibrary->builtIn.empty());
+  EXPECT_FALSE(plugin_.selectorLibrary->builtIn.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(appData_.userLibrary("CollisionLibrary")));
+  EXPECT_TRUE(std::filesystem::is_directory(appData_.userLibrary("SelectorLibrary")));
+  EXPECT_EQ(plugin_.collisionLibrary->extension, u"collision");
+  EXPECT_EQ(plugin_.selectorLibrary->extension, u"selector");
+
+  const ostrel::Host::Button* button = host_.button(plugin_.mainButton);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text, u"Collisions");
+  EXPECT_EQ(button->image, plugin_.data_folder() + u"icon32.png");
+  EXPECT_EQ(button->small_image, plugin_.data_folder() + u"icon16.png");
+  EXPECT_TRUE(std::filesystem::is_regular_file(win::to_utf8(button->image)));
+  EXPECT_TRUE(std::filesystem::is_regular_file(win::to_utf8(button->small_image)));
+
+  EXPECT_EQ(dxColorDialogText(TdxColorDialogText::Caption), u"Colour");
+  EXPECT_EQ(dxColorDialogText(TdxColorDialogText::CustomColors), u"My colours:");
+}
+
+TEST_F(PluginTest, ALibraryFolderThatCannotBeEnteredIsReportedAndStartUpGoesOn) {
+  plugin_.on_plugin_unload();
+  // A file where the user's library folders belong: they cannot be made or entered.
+  std::filesystem::remove_all(appData_.roaming());
+  std::filesystem::create_directories(appData_.roaming() + "/Ostrel/plugins");
+  test::write_file(appData_.roaming() + "/Ostrel/plugins/collisions", "not a folder");
+  win::clear_message_boxes();
+  plugin_.on_plugin_load(host_.handle(), true, nullptr);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const char* folder : {"CollisionLibrary", "SelectorLibrary"}) {
+    const auto mentions = [&](const win::ShownMessageBox& box) {
+      return win::to_utf8(box.text).find(appData_.userLibrary(folder)) != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), mentions), 1) << folder;
+  }
+  EXPECT_EQ(boxes[0].caption, u"Meshguard - Error");
+  // What the built-in folders held is there, and the button is made.
+  EXPECT_FALSE(plugin_.collisionLibrary->builtIn.empty());
+  EXPECT_NE(host_.button(plugin_.mainButton), nullptr);
+}
+
+TEST_F(PluginTest, TheUsersOwnLibraryItemsAreLoaded) {
+  plugin_.on_plugin_unload();
+  collision::Config own;
+  own.name = u"Pipes through walls";
+  std::filesystem::create_directories(appData_.userLibrary("CollisionLibrary"));
+  const std::string file = appData_.userLibrary("CollisionLibrary") + "/" + win::to_utf8(GUIDToString(own.guid).str()) + ".collision";
+  ASSERT_TRUE(own.saveToFile(UnicodeString(win::from_utf8(file))));
+  plugin_.on_plugin_load(host_.handle(), true, nullptr);
+  ASSERT_EQ(plugin_.collisionLibrary->user.size(), 1u);
+  EXPECT_EQ(plugin_.collisionLibrary->user.begin()->second->name, u"Pipes through walls");
+}
+
+TEST(PluginSettings, SurviveARestartInANewFolder) {
+  test::AppData appData;
+  ostrel::Host host;
+  {
+    Plugin first(nullptr);
+    plugin = &first;
+    first.on_plugin_load(host.handle(), true, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(appData.settingsFile()));
+    first.settings->showCollisions = false;
+    first.settings->zoomType = ZoomType::None;
+    first.on_plugin_unload();
+  }
+  // Written, with its folders made, when the plug-in object goes.
+  ASSERT_TRUE(std::filesystem::is_regular_file(appData.settingsFile()));
+  EXPECT_NE(test::read_file(appData.settingsFile()).find("<Property Name=\"showCollisions\" Type=\"8\">0</Property>"),
+            std::string::npos);
+  Plugin second(nullptr);
+  plugin = &second;
+  second.on_plugin_load(host.handle(), true, nullptr);
+  EXPECT_FALSE(second.settings->showCollisions);
+  EXPECT_EQ(second.settings->zoomType, ZoomType::None);
+  EXPECT_TRUE(second.settings->showCollidingObjects);
+  second.on_plugin_unload();
+  plugin = nullptr;
+}
+
+TEST(PluginSkin, TheOwnSkinIsFreedWhileDevExpressStillRuns) {
+  test::AppData appData;
+  ostrel::Host host;
+  const int before = devex::objects_freed_outside_library();
+  {
+    Plugin own(nullptr);
+    plugin = &own;
+    own.on_plugin_load(host.handle(), true, nullptr);
+    ASSERT_NE(own.updateDesign, nullptr);
+    own.on_plugin_unload();
+    EXPECT_EQ(own.updateDesign, nullptr);
+    EXPECT_EQ(devex::initialize_depth(), 0);
+  }
+  plugin = nullptr;
+  EXPECT_EQ(devex::objects_freed_outside_library(), before);
+}
+
+// ---- Host events ------------------------------------------------------------------------------------
+
+TEST_F(PluginTest, OnlyThePluginsOwnButtonOpensTheMainWindow) {
+  const unsigned other = host_.add_button(nullptr);
+  plugin_.on_button_click(static_cast<int>(other));
+  EXPECT_EQ(plugin_.mainWindow, nullptr);
+  // This library has no main window yet: the click makes none, and nothing fails.
+  plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
+  EXPECT_EQ(plugin_.mainWindow, createMainWindow(&plugin_));
+}
+
+TEST_F(PluginTest, ACalculationBeforeAnyEngineSaysWhyAndChangesNothing) {
+  ASSERT_EQ(plugin_.collisionCalculator, nullptr);
+  plugin_.collision.results.insert({101, 102});
+  plugin_.DoCalculations(1, {101, 102}, {101, 102});
+  EXPECT_EQ(plugin_.collision.results.size(), 1u);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            u"The model was opened before the plug-in was loaded. Open the model again to calculate collisions.");
+  EXPECT_EQ(boxes[0].caption, u"Meshguard - Error");
+}
+
+// ---- The model's names ------------------------------------------------------------------------------
+
+ostrel::ModelProperty text_property(const char16_t* set, const char16_t* name, const char16_t* value) {
+  return ostrel::ModelProperty{set, name, viewer::PropertyText, value, 0.0};
+}
+
+// Two walls and a pipe with properties in several sets, materials and a type style.
+ostrel::Model named_model() {
+  ostrel::Model model;
+  model.files = {u"C:\\projects\\named.ifc", u"second.ifc"};
+  ostrel::ModelObject wall;
+  wall.id = 11;
+  wall.entity = "IFCWALL";
+  wall.name = u"Wall north";
+  wall.materials = {u"Concrete", u"Plaster"};
+  wall.properties = {text_property(u"Pset_WallCommon", u"Reference", u"W1"),
+                     text_property(u"Pset_WallCommon", u"IsExternal", u"yes"),
+                     text_property(u"Identity", u"Mark", u"A")};
+  wall.type_style = 500;
+  ostrel::ModelObject south = wall;
+  south.id = 12;
+  south.name = u"Wall south";
+  ostrel::ModelObject pipe;
+  pipe.id = 13;
+  pipe.entity = "IFCPIPESEGMENT";
+  pipe.name = u"Pipe";
+  pipe.materials = {u"Steel"};
+  pipe.properties = {text_property(u"Pset_PipeSegmentCommon", u"Reference", u"P1"),
+                     text_property(u"Identity", u"Mark", u"B")};
+  model.objects = {wall, south, pipe};
+  ostrel::ModelTypeStyle style;
+  style.id = 500;
+  style.name = u"Basic wall";
+  style.entity = "IFCWALLTYPE";
+  style.properties = {text_property(u"Pset_WallType", u"Width", u"0.2"), text_property(u"Analysis", u"Load", u"none")};
+  model.types = {style};
+  return model;
+}
+
+std::vector<std::u16string> texts_of(const TStrings& list) {
+  std::vector<std::u16string> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i].str());
+  return out;
+}
+
+TEST_F(PluginTest, AModelLoadReadsTheNamesOfTheModel) {
+  host_.load_model(named_model());
+  host_.set_loaded_path(u"named.ifc");
+  ASSERT_TRUE(host_.report_model_load(false));
+  EXPECT_EQ(objectsInfo.objectIds, (std::vector<viewer::ObjectId>{11, 12, 13}));
+  EXPECT_EQ(objectsInfo.infoById.size(), 3u);
+
+  TStringList sets, styleSets, names, entities, materials, objectNames;
+  plugin_.loadPropertySets(&sets);
+  plugin_.loadStylePropertySets(&styleSets);
+  plugin_.loadPropertyNames(&names, 7, nullptr);
+  plugin_.loadEntities(&entities);
+  plugin_.loadMaterials(&materials);
+  plugin_.loadNames(&objectNames);
+  EXPECT_EQ(texts_of(sets), (std::vector<std::u16string>{u"Identity", u"Pset_PipeSegmentCommon", u"Pset_WallCommon"}));
+  EXPECT_EQ(texts_of(styleSets), (std::vector<std::u16string>{u"Analysis", u"Pset_WallType"}));
+  EXPECT_EQ(texts_of(names), (std::vector<std::u16string>{u"IsExternal", u"Mark", u"Reference"}));
+  for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(reinterpret_cast<std::intptr_t>(names.Objects(i)), 7);
+  EXPECT_EQ(texts_of(entities), (std::vector<std::u16string>{u"IFCPIPESEGMENT", u"IFCWALL"}));
+  EXPECT_EQ(texts_of(materials), (std::vector<std::u16string>{u"Concrete", u"Plaster", u"Steel"}));
+  EXPECT_EQ(texts_of(objectNames), (std::vector<std::u16string>{u"Pipe", u"Wall north", u"Wall south"}));
+
+  // Only the names of the sets that the filter accepts.
+  predicate::StylePropertySet filter;
+  filter.setOperation(predicate::Operation::Match);
+  filter.setValue(u"Pset_*");
+  TStringList filtered, styleNames;
+  plugin_.loadPropertyNames(&filtered, 0, &filter);
+  plugin_.loadStylePropertyNames(&styleNames, 3, &filter);
+  EXPECT_EQ(texts_of(filtered), (std::vector<std::u16string>{u"IsExternal", u"Reference"}));
+  EXPECT_EQ(texts_of(styleNames), (std::vector<std::u16string>{u"Width"}));
+}
+
+TEST_F(PluginTest, TheNameListsFollowTheNextModel) {
+  host_.load_model(named_model());
+  ASSERT_TRUE(host_.report_model_load(false));
+  TStringList before;
+  plugin_.loadEntities(&before);
+  ostrel::Model other = named_model();
+  other.objects.resize(1);
+  other.objects[0].entity = "IFCSLAB";
+  other.objects[0].properties = {text_property(u"Pset_SlabCommon", u"Reference", u"S")};
+  host_.load_model(other);
+  ASSERT_TRUE(host_.report_model_load(false));
+  TStringList after, sets;
+  plugin_.loadEntities(&after);
+  plugin_.loadPropertySets(&sets);
+  EXPECT_EQ(texts_of(after), std::vector<std::u16string>{u"IFCSLAB"});
+  EXPECT_EQ(texts_of(sets), std::vector<std::u16string>{u"Pset_SlabCommon"});
+}
+
+// ---- Services ---------------------------------------------------------------------------------------
+
+TEST_F(PluginTest, SiblingStatusByStateAndVersion) {
+  struct Row {
+    const char* name;
+    bool known;
+    PluginStatus status;
+    int answer;
+  };
+  const Row rows[] = {
+      {"unknown to the host", false, {2, 9, 9}, 4},
+      {"not installed", true, {0, 9, 9}, 4},
+      {"installed, not loaded", true, {1, 9, 9}, 3},
+      {"older major", true, {2, 1, 9}, 1},
+      {"older minor", true, {2, 2, 5}, 1},
+      {"the version asked for", true, {2, 2, 6}, 0},
+      {"newer major, smaller minor", true, {2, 3, 0}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    host_.remove_sibling(u"quillon.dll");
+    if (row.known) host_.add_sibling(u"quillon.dll", ostrel::SiblingPlugin{row.status, {}});
+    EXPECT_EQ(plugin_.getPluginStatus(u"quillon.dll", 2, 6), row.answer);
+  }
+}
+
+TEST_F(PluginTest, TheLoadedFileNameIsTheFirstOne) {
+  EXPECT_TRUE(plugin_.getLoadedIfcFileName().IsEmpty());
+  host_.load_model(named_model());
+  EXPECT_EQ(plugin_.getLoadedIfcFileName(), u"C:\\projects\\named.ifc");
+}
+
+TEST_F(PluginTest, TheWorkbookDialogProposesTheNameWithoutItsExtension) {
+  vcl_script::reset_file_dialogs();
+  UnicodeString proposed, filter, extension;
+  vcl_script::queue_file_dialog([&](TOpenDialog& dialog) {
+    proposed = dialog.FileName;
+    filter = dialog.Filter;
+    extension = dialog.DefaultExt;
+    dialog.FileName = u"/tmp/report.xlsx";
+    return true;
+  });
+  EXPECT_EQ(plugin_.getXlsSaveFileName(u"C:\\projects\\named - Collisions.ifc"), u"/tmp/report.xlsx");
+  EXPECT_EQ(proposed, u"named - Collisions");
+  EXPECT_EQ(filter, u"Excel workbook (*.xlsx)|*.xlsx");
+  EXPECT_EQ(extension, u".xlsx");
+  ASSERT_EQ(vcl_script::file_dialog_log().size(), 1u);
+  EXPECT_TRUE(vcl_script::file_dialog_log()[0].save);
+  vcl_script::queue_file_cancel();
+  EXPECT_TRUE(plugin_.getXlsSaveFileName(u"named").IsEmpty());
+  vcl_script::reset_file_dialogs();
+}
+
+TEST_F(PluginTest, FilterTextsAndTheHostExecutable) {
+  EXPECT_EQ(plugin_.getFilterText("text.CollisionFiles", "extension.Collision"), u"Collision tests|*.collision");
+  // The test executable is no HESPER viewer.
+  EXPECT_FALSE(plugin_.isHesper());
+}
+
+TEST_F(PluginTest, TheStoreyCheckCountsAndColoursTheAssignedObjects) {
+  host_.load_model(named_model());
+  ASSERT_TRUE(host_.report_model_load(false));
+  win::clear_message_boxes();
+  host_.clear_calls();
+  storey_calc = false;
+  plugin_.DoCheckStorey(host_.handle(), {11, 12, 13}, {11});
+  EXPECT_TRUE(storey_calc);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.starts_with(u"Number of correctly assigned objects")) << win::to_utf8(boxes[0].text);
+  const std::vector<std::string> colours = host_.details_of("set_object_color");
+  EXPECT_EQ(boxes[0].text, u"Number of correctly assigned objects" + win::from_utf8(std::to_string(colours.size())));
+  for (const std::string& detail : colours) EXPECT_NE(detail.find("64FFFF00 false"), std::string::npos) << detail;
+  EXPECT_EQ(count_calls(host_, "invalidate"), 1);
 }
 
 }  // namespace

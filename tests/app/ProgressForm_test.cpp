@@ -11,6 +11,7 @@
 #include "components/QV_progress_bar.h"
 #include "platform/host/Host.h"
 #include "platform/vcl/TestDriver.h"
+#include "tests/app/app_data.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -23,6 +24,9 @@ class ProgressFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vcl_test::reset();
+    plugin = &plugin_;
+    plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // Over the plug-in's own texts.
     test::write_file(folder_.file("lang.test"),
                      "text.Cancel=Anuluj\n"
                      "text.Break=Przerwij\n"
@@ -30,8 +34,6 @@ class ProgressFormTest : public ::testing::Test {
                      "text.RemainingTimeMin=Pozosta\xc5\x82o %d min\n"
                      "text.RemainingTimeSec=Pozosta\xc5\x82o %d s\n");
     ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
-    plugin = &plugin_;
-    plugin_.on_plugin_load(host_.handle(), true, nullptr);
     Application->OnMessage = [this](MSG& message, bool& handled) {
       if (message.message != kClickCancel) return;
       handled = true;
@@ -66,6 +68,7 @@ class ProgressFormTest : public ::testing::Test {
   void clock_at(DWORD elapsed) { win::advance_clock(form_->startTick + elapsed - GetTickCount()); }
 
   static constexpr DWORD kStart = 100000;
+  test::AppData appData_;
   test::TempFolder folder_;
   ostrel::Host host_;
   Plugin plugin_{nullptr};
@@ -99,6 +102,10 @@ TEST_F(ProgressFormTest, ConstructionTranslatesKeysAndLaysTheBarOut) {
 
 TEST_F(ProgressFormTest, TheAnimationStyleHidesTheBarAndHalvesTheWidth) {
   const int full = make()->Width();
+  drop();
+  // Each dialog stores its size under its form name in the settings; the next one would
+  // open with it.
+  plugin_.settings->windowsGeometry().clear_items();
   TformProgress* form = make(ProgressType::Animation);
   EXPECT_FALSE(form->progress->Visible());
   EXPECT_TRUE(form->animation->Visible());

@@ -20,24 +20,8 @@ namespace {
 
 class ResultTrees : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const auto& [a, b] : test::SampleHost::ordered(host.sample.collisions)) map.add(a, b)->generate();
-    // The two trees as the results window builds them.
-    int number = 0;
-    std::map<std::uint64_t, node::Object*> byId;
-    for (solid::Solid* s : map.solids) {
-      collisions->appendChild(new node::Collision(++number, s));
-      for (const auto& [id, other] : {std::pair{s->id1, s->id2}, std::pair{s->id2, s->id1}}) {
-        node::Object*& o = byId[id];
-        if (o == nullptr) o = static_cast<node::Object*>(objects->appendChild(new node::Object(id)));
-        o->addSolid(s, other);
-      }
-    }
-  }
   void TearDown() override {
-    collisions.reset();
-    objects.reset();
-    map.clear();
+    trees.reset();
     EXPECT_EQ(host.host.solids().size(), 0u);
   }
   double solidsVolume() {
@@ -50,12 +34,13 @@ class ResultTrees : public ::testing::Test {
     for (solid::Solid* s : map.solids) sum += s->getArea();
     return sum;
   }
-  node::Collision* collision(int n) { return static_cast<node::Collision*>(collisions->get_child_no(n)); }
+  node::Collision* collision(int n) { return trees->collision(n); }
 
   test::SampleHost host;
-  solid::SolidMap map;
-  std::unique_ptr<node::Root> collisions = std::make_unique<node::Root>(u"Collisions");
-  std::unique_ptr<node::Root> objects = std::make_unique<node::Root>(u"Objects");
+  std::unique_ptr<test::ResultTrees> trees = std::make_unique<test::ResultTrees>(host.sample.collisions);
+  solid::SolidMap& map = trees->map;
+  std::unique_ptr<node::Root>& collisions = trees->collisions;
+  std::unique_ptr<node::Root>& objects = trees->objects;
 };
 
 TEST(ResultNodes, AnEmptyRootReadsNothing) {

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/IntersectionThread.h"
+#include "app/node.h"
+#include "app/solid.h"
 #include "framework/vcl_qv_PluginBase.h"
 #include "platform/host/Host.h"
 #include "platform/host/SampleBuilding.h"
@@ -52,6 +56,35 @@ class SampleHost {
 
   ostrel::SampleBuilding sample;
   ostrel::Host host;
+};
+
+// The two result trees as the results window builds them, over one solid per pair,
+// each solid computed at once.
+struct ResultTrees {
+  explicit ResultTrees(const std::vector<std::pair<viewer::ObjectId, viewer::ObjectId>>& pairs) {
+    for (const auto& [a, b] : SampleHost::ordered(pairs)) map.add(a, b)->generate();
+    int number = 0;
+    std::map<std::uint64_t, node::Object*> byId;
+    for (solid::Solid* s : map.solids) {
+      collisions->appendChild(new node::Collision(++number, s));
+      for (const auto& [id, other] : {std::pair{s->id1, s->id2}, std::pair{s->id2, s->id1}}) {
+        node::Object*& o = byId[id];
+        if (o == nullptr) o = static_cast<node::Object*>(objects->appendChild(new node::Object(id)));
+        o->addSolid(s, other);
+      }
+    }
+  }
+  ~ResultTrees() {
+    collisions.reset();
+    objects.reset();
+    map.clear();
+  }
+  node::Collision* collision(int n) const { return static_cast<node::Collision*>(collisions->get_child_no(n)); }
+  node::Object* object(int n) const { return static_cast<node::Object*>(objects->get_child_no(n)); }
+
+  solid::SolidMap map;
+  std::unique_ptr<node::Root> collisions = std::make_unique<node::Root>(u"Collisions");
+  std::unique_ptr<node::Root> objects = std::make_unique<node::Root>(u"Objects");
 };
 
 // Waits, without a timeout of its own, until the worker has ended; the test's own

@@ -324,4 +324,63 @@ TEST(QVConfig, FailureWhileWritingRestoresTheSeparatorAndKeepsTheFile) {
   xml_free_buffer_for_save();
 }
 
+// A settings object that owns two components, stored with it as nested objects.
+struct Owner : QV_config {
+  explicit Owner(const UnicodeString& path) : QV_config(path) {}
+  Pen first;
+  Pen second;
+  std::vector<rtti::ChildComponent> child_components() override {
+    return {{u"firstPen", &first}, {u"secondPen", &second}};
+  }
+};
+
+std::string saved(QV_config& s) {
+  QvBuff buff;
+  s.save_config(&buff);
+  return std::string(reinterpret_cast<const char*>(buff.data()), buff.length());
+}
+
+TEST(QVConfig, ChildComponentsAreNestedObjectsAndReadBackByName) {
+  Owner s(u"");
+  s.first.Width = 2;
+  s.second.Label = u"thin";
+  EXPECT_EQ(saved(s), kDeclaration +
+                          "\n<Object>\n"
+                          "\n   <Object Name=\"firstPen\">\n      <Property Name=\"Width\" Type=\"2\">2</Property>\n   </Object>"
+                          "\n   <Object Name=\"secondPen\">\n      <Property Name=\"Label\" Type=\"6\">thin</Property>\n   </Object>"
+                          "</Object>");
+  Owner back(u"");
+  QvBuff buff;
+  const std::string document = saved(s);
+  buff.add(document.data(), static_cast<int>(document.size()));
+  back.load_config(&buff);
+  EXPECT_EQ(back.first.Width, 2);
+  EXPECT_EQ(back.second.Label, UnicodeString(u"thin"));
+
+  // Names are compared without letter case; an object of no child's name is skipped.
+  Owner other(u"");
+  const std::string renamed = kDeclaration +
+                              "<Object><Object Name=\"FIRSTPEN\"><Property Name=\"Width\" Type=\"2\">5</Property></Object>"
+                              "<Object Name=\"thirdPen\"><Property Name=\"Width\" Type=\"2\">9</Property></Object>"
+                              "<Object><Property Name=\"Width\" Type=\"2\">8</Property></Object></Object>";
+  QvBuff second;
+  second.add(renamed.data(), static_cast<int>(renamed.size()));
+  other.load_config(&second);
+  EXPECT_EQ(other.first.Width, 5);
+  EXPECT_EQ(other.second.Width, 1);
+}
+
+TEST(QVConfig, TheConverterWritesAtTheDepthItIsGiven) {
+  Pen pen;
+  pen.Width = 4;
+  QvBuff buff;
+  set_encoding_type(ENCD_NONE);
+  xml_set_buffer_for_save(&buff, nullptr, 0);
+  ObjectBinaryToXml(pen, u"pen", 2);
+  xml_free_buffer_for_save();
+  const std::string text(reinterpret_cast<const char*>(buff.data()), buff.length());
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "\n      <Object Name=\"pen\">\n         <Property Name=\"Width\" Type=\"2\">4</Property>\n      </Object>");
+}
+
 }  // namespace

@@ -97,9 +97,27 @@ TEST_F(ErrorBoxes, MessagesAreCutToTheirBuffers) {
 
 TEST_F(ErrorBoxes, LogLevelPrintIsBoundedAndSilentByDefault) {
   const std::string long_text(2000, 'y');
+  const auto printed = [](auto print) {
+    ::testing::internal::CaptureStdout();
+    print();
+    return ::testing::internal::GetCapturedStdout();
+  };
+  // Silent while the print switch is off, whatever the level.
   log_level_set(1, true, false);
-  log_level_print(1, "%s", long_text.c_str());  // must not overrun its buffer
-  log_level_print(5, "%s", "above the threshold");
+  EXPECT_EQ(printed([&] { log_level_print(1, "%s", long_text.c_str()); }), "");
+
+  log_level_set(1, true, true);
+  EXPECT_EQ(printed([] { log_level_print(5, "%s", "above the threshold"); }), "");
+  // Within the threshold: the time before the first line, the next lines indented under it.
+  const std::string two = printed([] { log_level_print(1, "first %d\nsecond", 1); });
+  ASSERT_EQ(two.size(), std::string("hh:mm:ss  first 1\n          second\n").size()) << two;
+  EXPECT_EQ(two[2], ':');
+  EXPECT_EQ(two[5], ':');
+  EXPECT_EQ(two.substr(8), "  first 1\n          second\n");
+  // At most 517 bytes of the formatted text, however long it would be.
+  const std::string cut = printed([&] { log_level_print(1, "%s", long_text.c_str()); });
+  EXPECT_EQ(cut.substr(10), std::string(517, 'y') + "\n");
+  log_level_set(1, true, false);
 }
 
 TEST(LineNoLength, SplitsAtLineFeeds) {

@@ -21,6 +21,7 @@ class MemoryFiles : public ::testing::Test {
     for (int h = 0; h < qvfl_dsc.used; ++h) mmsm_close(h);
   }
 
+#if COLLISIONS_FILE_CONTAINERS
   // A file with the library header followed by the body.
   void write_plain(const std::string& name, const std::string& body) {
     QV_HEADER header;
@@ -40,12 +41,15 @@ class MemoryFiles : public ::testing::Test {
     mmsm_close(h);
     return body;
   }
+#endif
 
   bool slot_open(const std::string& name) { return qvfl_is_opened(dir_.wide(name).c_str()); }
 
   TempDir dir_;
 };
 
+#if COLLISIONS_FILE_CONTAINERS
+// The packed container, which only the 64-bit library carries.
 TEST_F(MemoryFiles, PackedContainerRoundTrip) {
   const std::string body = make_packed("p.qv");
   const std::string disk = dir_.read("p.qv");
@@ -121,6 +125,7 @@ TEST_F(MemoryFiles, FailedSaveKeepsTheImageDirtyAndTheFileUntouched) {
   EXPECT_FALSE(mmsm_save_file(m));
   EXPECT_TRUE(mmsm_is_dirty(m));
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 TEST_F(MemoryFiles, ImageGrowth) {
   const int h = mmsm_open(dir_.wide("g").c_str(), MMSM_MEMORY, kCreate, 0);
@@ -230,6 +235,7 @@ TEST_F(MemoryFiles, CopyReportsAFailedRead) {
   EXPECT_EQ(mmsm_copy_file_h_h(dst, src, nullptr, nullptr), 1);
 }
 
+#if COLLISIONS_FILE_CONTAINERS
 TEST_F(MemoryFiles, CopyOfAContainerPacksIt) {
   write_plain("plain.qv", std::string(5000, 'b'));
   const int src = mmsm_open(dir_.wide("plain.qv").c_str(), MMSM_PACKED, kReadWrite, 0);
@@ -240,6 +246,7 @@ TEST_F(MemoryFiles, CopyOfAContainerPacksIt) {
   ASSERT_GE(back, 0);
   EXPECT_EQ(mmsm_filelength(back), QV_HEADER_SIZE + 5000u);
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 TEST_F(MemoryFiles, ExpandAndChecksum) {
   const int h = mmsm_open(dir_.wide("e").c_str(), MMSM_MEMORY, kCreate, 0);

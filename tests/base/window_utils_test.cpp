@@ -1,10 +1,20 @@
 #include "base/window_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Printers.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -262,6 +272,164 @@ TEST_F(WindowUtilsTest, GeometryHelpers) {
   center_window(&form);
   EXPECT_EQ(form.Left(), 800);
   EXPECT_EQ(form.Top(), 280);
+}
+
+// ---- Printers -------------------------------------------------------------------------------
+
+// Sets an environment variable for the scope, and puts the old value back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Printers, WithoutAPrintServiceEverythingAnswersNone) {
+  TempDir dir;
+  // A print service that is not there: the queries must not wait long for it.
+  ScopedEnvironment server("CUPS_SERVER", dir.file("no-cups.sock"));
+  ScopedEnvironment home("HOME", dir.path());
+  const auto start = std::chrono::steady_clock::now();
+  vcl_test::set_print_queues({});
+  EXPECT_EQ(get_system_printers_count(), 0);
+  UnicodeString name = u"unchanged";
+  EXPECT_EQ(get_system_default_printer_name(name), nullptr);
+  EXPECT_EQ(name, UnicodeString(u"unchanged"));
+  EXPECT_EQ(set_system_default_printer(), nullptr);
+  unsigned long size = 10;
+  char16_t buffer[10];
+  EXPECT_FALSE(get_default_printer_name(buffer, &size));
+  PRINTER_STATUS status = PS_READY;
+  EXPECT_FALSE(is_printer_ready(Printer(), &status));
+  EXPECT_EQ(status, PS_READY) << "no queue to ask: the status is left";
+  EXPECT_FALSE(is_printer_ready(nullptr, &status));
+  EXPECT_EQ(status, PS_NO_PRINTER);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+class PrintQueues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl_test::set_print_queues([this] { return queues; });
+  }
+  void TearDown() override { vcl_test::set_print_queues({}); }
+
+  std::vector<TPrintQueue> queues = {
+      {u"Office", u"ipp://office.local/ipp/print", false, 3, true, {"none"}},
+      {u"Plotter A0", u"socket://10.0.0.7:9100", true, 3, true, {}},
+  };
+};
+
+TEST_F(PrintQueues, NamesPortsAndTheDefault) {
+  EXPECT_EQ(get_system_printers_count(), 2);
+  UnicodeString name, port;
+  get_printer_data(Printer(), 0, &name, &port);
+  EXPECT_EQ(name, UnicodeString(u"Office"));
+  EXPECT_EQ(port, UnicodeString(u"ipp://office.local/ipp/print"));
+  get_printer_data(Printer(), 5, &name, nullptr);  // out of range: nothing changes
+  EXPECT_EQ(name, UnicodeString(u"Office"));
+
+  ASSERT_EQ(get_system_default_printer_name(name), Printer());
+  EXPECT_EQ(name, UnicodeString(u"Plotter A0"));
+  ASSERT_EQ(set_system_default_printer(), Printer());
+  EXPECT_EQ(Printer()->PrinterIndex(), 1);
+
+  // The buffer protocol: the size needed, terminator counted, when it is too small.
+  unsigned long size = 4;
+  char16_t buffer[16] = {};
+  EXPECT_FALSE(get_default_printer_name(buffer, &size));
+  EXPECT_EQ(size, 11u);
+  EXPECT_TRUE(get_default_printer_name(buffer, &size));
+  EXPECT_EQ(std::u16string(buffer), u"Plotter A0");
+}
+
+TEST_F(PrintQueues, ReadinessByTheServicesStateAndReasons) {
+  struct Row {
+    const char* name;
+    int state;
+    bool accepting;
+    std::vector<std::string> reasons;
+    PRINTER_STATUS status;
+  };
+  const Row rows[] = {
+      {"idle", 3, true, {"none"}, PS_READY},
+      {"printing", 4, true, {}, PS_READY},
+      {"offline", 3, true, {"offline-report"}, PS_OFFLINE},
+      {"offline wins over stopped", 5, true, {"paused", "offline-report"}, PS_OFFLINE},
+      {"stopped", 5, true, {}, PS_PAUSED},
+      {"paused", 3, true, {"paused"}, PS_PAUSED},
+      {"out of toner", 4, true, {"toner-empty-error"}, PS_ERROR},
+      {"a warning only", 3, true, {"toner-low-warning"}, PS_READY},
+      {"refusing jobs", 3, false, {}, PS_ERROR},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    queues[1].state = row.state;
+    queues[1].acceptingJobs = row.accepting;
+    queues[1].stateReasons = row.reasons;
+    Printer()->Refresh();
+    PRINTER_STATUS status = PS_NO_PRINTER;
+    EXPECT_EQ(is_printer_ready(Printer(), &status), row.status == PS_READY);
+    EXPECT_EQ(status, row.status);
+  }
+}
+
+// ---- The desktop's handlers -------------------------------------------------------------
+
+// Puts a stand-in xdg-mime first on PATH, which knows one type and its handler, and a
+// desktop entry of that handler in the user's applications folder.
+class DesktopHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("xdg-mime",
+               "#!/bin/sh\n"
+               "case \"$2\" in\n"
+               "  filetype) case \"$3\" in *.html) echo text/html;; *) echo application/octet-stream;; esac;;\n"
+               "  default) [ \"$3\" = text/html ] && echo 'web-browser.desktop;other.desktop';;\n"
+               "esac\n");
+    ::chmod(dir_.file("xdg-mime").c_str(), 0755);
+    std::filesystem::create_directories(dir_.file("data/applications"));
+    dir_.write("data/applications/web-browser.desktop",
+               "[Desktop Entry]\nName=Browser\nExec=\"/opt/web browser/run\" %u\n[Desktop Action new]\nExec=other\n");
+  }
+
+  TempDir dir_;
+  ScopedEnvironment path_{"PATH", dir_.path() + ":" + (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")};
+  ScopedEnvironment data_{"XDG_DATA_HOME", dir_.file("data")};
+};
+
+TEST_F(DesktopHandlers, TheDefaultBrowserIsTheProgramOfTheTypesHandler) {
+  UnicodeString browser;
+  ASSERT_TRUE(get_default_browser(browser, u"html"));
+  EXPECT_EQ(browser, UnicodeString(u"/opt/web browser/run"));
+  UnicodeString none = u"kept";
+  EXPECT_FALSE(get_default_browser(none, u"xyz"));
+  EXPECT_EQ(none, UnicodeString(u"kept"));
+  // The file made for the question is gone.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "tmp.html"));
+}
+
+TEST_F(DesktopHandlers, BrowsingToAFileOpensItsFolder) {
+  std::u16string opened;
+  win::set_shell_open_handler([&](const std::u16string& target) {
+    opened = target;
+    return true;
+  });
+  EXPECT_TRUE(browse_to_file(UnicodeString(dir_.wide("data/report.xlsx"))));
+  EXPECT_EQ(opened, dir_.wide("data"));
+  EXPECT_FALSE(browse_to_file(UnicodeString()));
+  win::set_shell_open_handler({});
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "engine/collision_details.h"
 
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "engine/CollisionsImpl.h"
+#include "engine/calcache.h"
 #include "platform/vcl/SysUtils.h"
 #include "toolkit_scene.h"
 
@@ -81,6 +83,60 @@ TEST_F(CustomDetails, UnregisteredSmallIdIsTreatedAsAModelObject) {
   auto c = calculator();
   // No box for 5: the model path reports it as it reports any object without a box.
   EXPECT_THROW(details(*c, 5, 40000), Exception);
+}
+
+// Two model objects whose record comes from the calculation cache of a run in the plane.
+class ModelDetails : public ::testing::Test {
+ protected:
+  void load(const Vector3d& at) {
+    host.set_objects({toolkit_test::object(40000, {box({at.x + 10, at.y + 20, at.z + 30}, {at.x + 12, at.y + 22, at.z + 32})}),
+                      toolkit_test::object(40001, {box({at.x + 11, at.y + 21, at.z + 31}, {at.x + 13, at.y + 23, at.z + 33})})});
+    engine.reset(CreateEngineImpl(host.handle(), EngineConfig{}));
+    CollisionsCfg cfg;
+    cfg.domain.type = Domain::Plane;
+    calculator.reset(static_cast<CollisionsImpl*>(engine->CreateCollisions(cfg)));
+    CollisionsData data;
+    data.firstIds = {40000};
+    data.secondIds = {40001};
+    std::set<CollisionResult> found;
+    calculator->ChceckColisions(data, found);
+  }
+  ostrel::Host host;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<CollisionsImpl> calculator;
+};
+
+TEST_F(ModelDetails, ACachedPolygonIsPlacedRelativeToTheFirstObject) {
+  // Near the origin and far from it, where absolute coordinates would show at once.
+  for (const Vector3d at : {Vector3d{0, 0, 0}, Vector3d{1e5, 2e5, 50}}) {
+    SCOPED_TRACE(at.x);
+    load(at);
+    Proximity record(40000, 40001, 1.0, false);
+    record.polygon = {{at.x + 11, at.y + 21, at.z + 31.5},
+                      {at.x + 12, at.y + 21, at.z + 31.5},
+                      {at.x + 12, at.y + 22, at.z + 31.5},
+                      {at.x + 11, at.y + 22, at.z + 31.5}};
+    calculator->calculationCacheOf().insert(40000, 40001, calculator->calculateConfig(), record);
+    std::unique_ptr<std::vector<Place>> places(calculator->GetColisionDetails({40000, 40001}));
+    ASSERT_EQ(places->size(), 1u);
+    const Place& place = places->front();
+    EXPECT_EQ(place.boxMin.id, 40000u);
+    EXPECT_EQ(place.boxMax.id, 40000u);
+    // The place's box in the coordinates of its segments: relative to the first object's box.
+    EXPECT_DOUBLE_EQ(place.boxMin.x, 1);
+    EXPECT_DOUBLE_EQ(place.boxMin.y, 1);
+    EXPECT_DOUBLE_EQ(place.boxMin.z, 1.5);
+    EXPECT_DOUBLE_EQ(place.boxMax.x, 2);
+    EXPECT_DOUBLE_EQ(place.boxMax.y, 2);
+    EXPECT_DOUBLE_EQ(place.boxMax.z, 1.5);
+    ASSERT_EQ(place.segments.size(), 4u);
+    // The last segment closes the polygon.
+    EXPECT_DOUBLE_EQ(place.segments[3].start.x, 1);
+    EXPECT_DOUBLE_EQ(place.segments[3].start.y, 2);
+    EXPECT_DOUBLE_EQ(place.segments[3].end.x, 1);
+    EXPECT_DOUBLE_EQ(place.segments[3].end.y, 1);
+    EXPECT_EQ(place.segments[3].end.id, 40000u);
+  }
 }
 
 TEST(ConvertToSegmentVector, ClosesThePolygon) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Zip_File.h"
 #include "platform/host/Host.h"
 #include "tests/framework/test_files.h"
+#if COLLISIONS_FILE_CONTAINERS
 #include "tests/framework/zip_fixture.h"
+#endif
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST(PluginOQFStreams, TheTestSurvivesASavedAndReloadedProject) {
     host.register_callback("on_save_oqf", save_test_stream);
     ASSERT_TRUE(host.save_project(project));
   }
+#if COLLISIONS_FILE_CONTAINERS
   // The project file is a zip archive: the file-based reader finds the same stream.
   {
     FileOQFReader file(UnicodeString(folder.wfile("walls.oqf")), u"collision/");
@@ -95,6 +97,7 @@ TEST(PluginOQFStreams, TheTestSurvivesASavedAndReloadedProject) {
     ASSERT_EQ(read_oqf_stream(file, u"collision.xml", bytes), OQFReadResult::Read);
     EXPECT_EQ(bytes, g_saved_xml);
   }
+#endif
   ostrel::Host host;
   host.register_callback("on_model_load", load_test_stream);
   host.load_project(project);
@@ -177,6 +180,7 @@ TEST(read_oqf_stream, TellsAMissingStreamFromAShortOne) {
   }
 }
 
+#if COLLISIONS_FILE_CONTAINERS
 TEST(FileOQFStreams, AStreamThatFailsItsChecksumOrDeclaresGigabytesIsUnreadable) {
   TempFolder folder;
   const std::string path = folder.file("hostile.oqf");
@@ -201,6 +205,7 @@ TEST(FileOQFStreams, AStreamThatFailsItsChecksumOrDeclaresGigabytesIsUnreadable)
     EXPECT_EQ(bytes, row.expected == OQFReadResult::Read ? "<Collision/>" : "old");
   }
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 TEST(write_oqf_stream, WritesNothingWhenTheStreamIsRefused) {
   ScriptedStreams refused;
@@ -215,6 +220,8 @@ TEST(write_oqf_stream, WritesNothingWhenTheStreamIsRefused) {
   EXPECT_EQ(accepted.writes, 1);
 }
 
+#if COLLISIONS_FILE_CONTAINERS
+// The file-based streams, which only the 64-bit library carries.
 TEST(FileOQFStreams, RoundTripUnderThePrefix) {
   TempFolder folder;
   const UnicodeString archive(folder.wfile("project.oqf"));
@@ -299,5 +306,6 @@ TEST(FileOQFStreams, NullNamesAndEmptyBuffersAnswerFalseOrZero) {
   EXPECT_FALSE(writer.write_oqf(&byte, 0));
   EXPECT_TRUE(writer.write_oqf(&byte, 1));
 }
+#endif  // COLLISIONS_FILE_CONTAINERS
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include "platform/host/Host.h"
 #include "platform/host/PluginLibrary.h"
 #include "platform/win/utf.h"
+#include "tests/app/app_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The plug-in writes its settings and makes its library folders when it loads: in a
+// temporary application-data folder for the whole run, never in a real home.
+const test::AppData appData;
 
 const std::vector<std::string> kRegisteredFirst = {
     "on_measure_change", "on_model_clear",     "on_main_form_close",

@@ -26,7 +26,7 @@ double as_number(Result result) {
 
 // Calls a wrapper with the host handle and every other argument zero or null.
 template <class Result, class... Args>
-Answer call_with_zeros(Result (*wrapper)(viewer::HostHandle, Args...), void* host) {
+Answer call_with_zeros(Result(WINAPI* wrapper)(viewer::HostHandle, Args...), void* host) {
   if constexpr (std::is_void_v<Result>) {
     wrapper(host, Args{}...);
     return {false, 0.0};

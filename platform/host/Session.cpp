@@ -1,0 +1,255 @@
+#include "platform/host/Session.h"
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/host/Host.h"
+#include "platform/host/PluginLibrary.h"
+#include "platform/host/Renderer.h"
+#include "platform/host/SolidStore.h"
+#include "platform/win/utf.h"
+
+namespace ostrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// wait-solids: the plug-in counts as done once it has asked for no solid for this long,
+// and gives up after the limit (a calculation of a large model takes well under it).
+constexpr std::chrono::milliseconds kSolidsQuiet{300};
+constexpr std::chrono::seconds kSolidsLimit{120};
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+void need_argument(const std::string& argument, const char* what) {
+  if (argument.empty()) throw SessionError(std::string("needs ") + what);
+}
+
+// A whole number of the text, in the base; throws SessionError naming what it is.
+std::uint64_t number(const std::string& text, int base, const char* what) {
+  std::size_t used = 0;
+  std::uint64_t value = 0;
+  try {
+    value = std::stoull(text, &used, base);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || text[0] == '-') throw SessionError("\"" + text + "\" is not " + what);
+  return value;
+}
+
+void click(SessionContext& c, const std::string& caption) {
+  need_argument(caption, "the caption of a ribbon button");
+  const std::u16string wanted = win::from_utf8(caption);
+  for (unsigned id = 1; Host::Button* button = c.host.button(id); ++id) {
+    if (button->text != wanted) continue;
+    c.host.click_button(id);
+    std::fprintf(c.out, "clicked %s\n", caption.c_str());
+    return;
+  }
+  throw SessionError("no ribbon button is captioned \"" + caption + "\"");
+}
+
+void list_buttons(SessionContext& c, const std::string&) {
+  for (unsigned id = 1; Host::Button* button = c.host.button(id); ++id)
+    std::fprintf(c.out, "button %u \"%s\" images %s, %s\n", id, win::to_utf8(button->text).c_str(),
+                 win::to_utf8(button->image).c_str(), win::to_utf8(button->small_image).c_str());
+}
+
+void select_objects(SessionContext& c, const std::string& argument) {
+  need_argument(argument, "object ids or \"none\"");
+  std::vector<viewer::ObjectId> ids;
+  if (argument != "none")
+    for (const std::string& word : words(argument)) {
+      const viewer::ObjectId id = number(word, 10, "an object id");
+      if (c.host.find(id) == nullptr) throw SessionError("the model has no object " + word);
+      ids.push_back(id);
+    }
+  c.host.user_select(ids);
+  std::fprintf(c.out, "selected %zu objects\n", ids.size());
+}
+
+void draw(SessionContext& c, const std::string&) {
+  const bool reported = c.host.draw_pass();
+  std::fprintf(c.out, "draw pass: %s, %zu triangles drawn\n", reported ? "reported" : "no callback",
+               c.host.drawn().size());
+}
+
+void screenshot(SessionContext& c, const std::string& path) {
+  need_argument(path, "a file name");
+  // The view is painted anew first, with what the plug-in draws into it.
+  c.host.draw_pass();
+  try {
+    save_view_png(c.host, c.width, c.height, path);
+  } catch (const std::exception& error) {
+    throw SessionError(error.what());
+  }
+  std::fprintf(c.out, "screenshot %s (%ux%u)\n", path.c_str(), c.width, c.height);
+}
+
+void wait_solids(SessionContext& c, const std::string&) {
+  const Clock::time_point start = Clock::now();
+  std::uint64_t seen = c.host.solid_requests();
+  Clock::time_point quiet_since = Clock::now();
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint64_t now = c.host.solid_requests();
+    if (now != seen || c.host.solids_in_progress() != 0) {
+      seen = now;
+      quiet_since = Clock::now();
+    } else if (Clock::now() - quiet_since >= kSolidsQuiet) {
+      break;
+    }
+    if (Clock::now() - start > kSolidsLimit) throw SessionError("the plug-in is still asking for solids");
+  }
+  std::fprintf(c.out, "solids: %zu made\n", c.host.solids().size());
+}
+
+void message(SessionContext& c, const std::string& argument) {
+  const std::vector<std::string> parts = words(argument);
+  if (parts.empty() || parts.size() > 2) throw SessionError("needs a message code and, optionally, the sender");
+  viewer::PluginMessage record{};
+  const auto code = static_cast<std::int32_t>(number(parts[0], 10, "a message code"));
+  record.code = code;
+  const std::u16string sender = win::from_utf8(parts.size() == 2 ? parts[1] : "ostrel");
+  const bool answered = c.host.fire_plugin_message(sender.c_str(), &record);
+  std::fprintf(c.out, "message %d from %s: %s, answer code %d\n", static_cast<int>(code), win::to_utf8(sender).c_str(),
+               answered ? "answered" : "not answered", static_cast<int>(record.code));
+}
+
+void colours_changed(SessionContext& c) {
+  if (c.library.on_gui_colors_change != nullptr) c.library.on_gui_colors_change();
+}
+
+void theme(SessionContext& c, const std::string& argument) {
+  need_argument(argument, "a theme number");
+  c.host.set_gui_theme(static_cast<int>(number(argument, 10, "a theme number")));
+  colours_changed(c);
+  std::fprintf(c.out, "theme %d\n", c.host.gui_theme());
+}
+
+void gui_color(SessionContext& c, const std::string& argument) {
+  const std::vector<std::string> parts = words(argument);
+  if (parts.size() != 2) throw SessionError("needs an index and a colour (hexadecimal, as the host encodes it)");
+  const int index = static_cast<int>(number(parts[0], 10, "a colour index"));
+  const std::uint64_t colour = number(parts[1], 16, "a hexadecimal colour");
+  if (colour > 0xFFFFFFFFu) throw SessionError("\"" + parts[1] + "\" has more than 32 bits");
+  c.host.set_gui_color(index, static_cast<std::uint32_t>(colour));
+  colours_changed(c);
+  std::fprintf(c.out, "interface colour %d: %08X\n", index, static_cast<unsigned>(colour));
+}
+
+void touch(SessionContext& c, const std::string& argument) {
+  if (argument != "on" && argument != "off") throw SessionError("needs on or off");
+  c.host.set_touch_mode(argument == "on");
+  colours_changed(c);
+  std::fprintf(c.out, "touch mode %s\n", argument.c_str());
+}
+
+void clear_model(SessionContext& c, const std::string&) {
+  c.host.load_model(Model{});
+  const bool reported = c.host.fire("on_model_clear");
+  std::fprintf(c.out, "model clear: %s\n", reported ? "reported" : "no callback");
+}
+
+void save_project(SessionContext& c, const std::string& path) {
+  need_argument(path, "a file name");
+  bool reported = false;
+  try {
+    reported = c.host.save_project(path);
+  } catch (const std::exception& error) {
+    throw SessionError(error.what());
+  }
+  std::fprintf(c.out, "project save: %s, %zu streams, written to %s\n", reported ? "reported" : "no callback",
+               c.host.streams().size(), path.c_str());
+}
+
+void log(SessionContext& c, const std::string& prefix) {
+  for (const HostCall& call : c.host.calls()) {
+    if (call.name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::fprintf(c.out, "call %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
+  }
+}
+
+void echo(SessionContext& c, const std::string& text) { std::fprintf(c.out, "%s\n", text.c_str()); }
+
+}  // namespace
+
+const std::vector<SessionCommand>& session_commands() {
+  static const std::vector<SessionCommand> commands = {
+      {"click", "<button text>", "clicks the ribbon button with this caption", click},
+      {"buttons", "", "lists the ribbon buttons with their captions and images", list_buttons},
+      {"select", "<id>... | none", "selects these objects as the user does (the plug-in is told)", select_objects},
+      {"draw", "", "repaints the 3D view (the plug-in draws into it)", draw},
+      {"screenshot", "<file.png>", "repaints the 3D view and saves it as a PNG picture", screenshot},
+      {"wait-solids", "", "waits until the plug-in has stopped asking for intersection solids", wait_solids},
+      {"message", "<code> [<sender>]", "sends the plug-in a plug-in message with the code", message},
+      {"theme", "<number>", "switches the interface theme (the plug-in is told)", theme},
+      {"gui-color", "<index> <hex>", "changes an interface colour (the plug-in is told)", gui_color},
+      {"touch", "on | off", "switches the touch mode (the plug-in is told)", touch},
+      {"clear-model", "", "closes the model (the plug-in is told)", clear_model},
+      {"save-project", "<file.oqf>", "saves the model and the plug-ins' streams as a project file", save_project},
+      {"log", "[<call name prefix>]", "prints the host calls the plug-in made so far", log},
+      {"echo", "<text>", "prints the text", echo},
+  };
+  return commands;
+}
+
+std::string session_help() {
+  std::string help;
+  for (const SessionCommand& command : session_commands()) {
+    std::string usage = std::string(command.name) + (*command.argument != '\0' ? " " : "") + command.argument;
+    if (usage.size() < 30) usage.resize(30, ' ');
+    help += "  " + usage + " " + command.help + "\n";
+  }
+  return help;
+}
+
+void run_session_text(const std::string& text, const std::string& name, SessionContext& context) {
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t blank = line.find_first_of(" \t");
+    const std::string command = line.substr(0, blank);
+    const std::string argument = blank == std::string::npos ? std::string{} : trim(line.substr(blank));
+    const std::string place = name + ":" + std::to_string(number) + ": ";
+    const SessionCommand* found = nullptr;
+    for (const SessionCommand& candidate : session_commands())
+      if (command == candidate.name) found = &candidate;
+    if (found == nullptr) throw SessionError(place + "unknown command \"" + command + "\"");
+    try {
+      found->run(context, argument);
+    } catch (const SessionError& error) {
+      throw SessionError(place + command + ": " + error.what());
+    }
+  }
+}
+
+void run_session_file(const std::string& path, SessionContext& context) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw SessionError(path + ": the session script cannot be read");
+  std::ostringstream text;
+  text << file.rdbuf();
+  run_session_text(text.str(), path, context);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,59 @@
+// Session scripts of the stand-in host: a text file of steps that a user takes in the
+// viewer while the plug-in is loaded, one command per line ("click Collisions",
+// "screenshot view.png", "wait-solids"), run in order. Blank lines and lines starting
+// with '#' are skipped. Each command is one row of a table with a one-line description,
+// so that a new command is one new row and the help lists it.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+class Host;
+struct PluginEntries;
+
+// A step that cannot be taken; the message names the script's file and line.
+class SessionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the steps act on.
+struct SessionContext {
+  Host& host;
+  const PluginEntries& library;
+  // The size of screenshots.
+  unsigned width = 1000;
+  unsigned height = 750;
+  // Where the steps report what they did.
+  std::FILE* out = stdout;
+};
+
+struct SessionCommand {
+  const char* name;
+  // The argument as the help shows it ("<file.png>"); empty for none.
+  const char* argument;
+  // What the command does, in one line.
+  const char* help;
+  // Runs the step with the rest of the line (trimmed); throws SessionError with the
+  // reason when it cannot be taken.
+  std::function<void(SessionContext& context, const std::string& argument)> run;
+};
+
+// Every command, in the order the help lists them.
+const std::vector<SessionCommand>& session_commands();
+// One line per command: "  name argument   help".
+std::string session_help();
+
+// Runs every step of the script; throws SessionError naming the file and the line of
+// the first step that fails (an unknown command, a bad argument, a failed step), or the
+// file when it cannot be read. Steps before it have been taken.
+void run_session_file(const std::string& path, SessionContext& context);
+// The same for a script given as text; `name` names it in messages.
+void run_session_text(const std::string& text, const std::string& name, SessionContext& context);
+
+}  // namespace ostrel
