@@ -68,6 +68,15 @@ TEST_F(ComboEditTest, TypingCompletesFromTheListAndBackspaceDoesNot) {
   EXPECT_EQ(combo->Text(), UnicodeString(u"B"));
 }
 
+TEST_F(ComboEditTest, OnlyTypingCompletesNotTheTextOfANewVisit) {
+  key('X');
+  vcl_test::focus(next);
+  combo->SetText(u"Al");
+  EXPECT_EQ(combo->Text(), UnicodeString(u"Al"));
+  vcl_test::focus(combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"Al"));
+}
+
 TEST_F(ComboEditTest, TheButtonOpensFourteenItemsBelowOrAboveNearTheScreensEnd) {
   for (int i = 0; i < 17; ++i) combo->ListBox()->Items()->Add(UnicodeString(u"item ") + UnicodeString(i));
   vcl_test::click(combo->Button());
