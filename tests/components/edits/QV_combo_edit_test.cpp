@@ -150,6 +150,16 @@ TEST_F(ComboEditTest, TheScreenCursorComesBackWhenTheListCloses) {
   EXPECT_EQ(Screen->Cursor(), TCursor::crHSplit);
 }
 
+// OnDropUp tells that an open list closed: leaving with the list closed tells nothing.
+TEST_F(ComboEditTest, LeavingWithTheListClosedTellsNoClosing) {
+  vcl_test::focus(next);
+  EXPECT_TRUE(events.empty());
+  vcl_test::focus(combo);
+  combo->setDroppedDown(true);
+  vcl_test::focus(next);
+  EXPECT_EQ(events, (std::vector<std::string>{"drop", "up"}));
+}
+
 TEST_F(ComboEditTest, LeavingOrPressingElsewhereClosesTheList) {
   combo->setDroppedDown(true);
   key(VK_TAB);
