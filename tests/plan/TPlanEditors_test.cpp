@@ -264,6 +264,19 @@ TEST_F(PlanEditorsTest, ScrollingTheRowsAccepts) {
   EXPECT_EQ(plan_->CurrentEditor(), nullptr);
 }
 
+// The edited column goes while its editor is open: the editor closes, and nothing is
+// reported for a column that is no more.
+TEST_F(PlanEditorsTest, AnEditorWhoseColumnWentClosesWithoutAReport) {
+  TWinControl* editor = open(etText);
+  vcl_test::type(form_.get(), u"x");
+  plan_->Columns()->Delete(1);
+  ASSERT_EQ(plan_->CurrentColumn(), nullptr);
+  key(VK_RETURN);
+  EXPECT_TRUE(values_.empty());
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(plan_->CurrentEditor(), nullptr);
+}
+
 // The plan goes with its calendar down: nothing reports to the freed plan.
 TEST_F(PlanEditorsTest, APlanFreedWithItsCalendarDownReportsNothing) {
   open(etDateTime);
