@@ -3,6 +3,7 @@
 #include "tests/gallery/gallery.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Plugin.h"
@@ -32,7 +33,8 @@ void options_form() {
     tab->SetAlign(TAlign::alClient);
     tab->SetBevelOuter(TBevelCut::bvNone);
     {
-      gui::TformOptions options(&plugin);
+      std::unique_ptr<gui::TformOptions> page(CreateForm<gui::TformOptions>(&plugin));
+      gui::TformOptions& options = *page;
       options.embedIn(tab);
       options.localize();
       window.Show();
