@@ -134,6 +134,8 @@ INIT_GRID gridLayout() {
 
 // The gap between an image and the text after it.
 constexpr int kImageGap = 4;
+// The save-name line's gap to the panel's edges and between its label and its field.
+constexpr int kSaveNameMargin = 8;
 
 QV_Panel* makePanel(TWinControl* parent, TAlign align, int size) {
   auto* panel = new QV_Panel(parent);
@@ -325,16 +327,14 @@ void LibraryForm::buildControls() {
 
   panelSaveName = makePanel(this, TAlign::alBottom, 39);
   panelSaveName->SetTag(2);
-  panelSaveName->SetBorderWidth(8);
   labelSave = new TLabel(panelSaveName);
   labelSave->SetParent(panelSaveName);
-  labelSave->SetAlign(TAlign::alLeft);
-  labelSave->SetLayout(TTextLayout::tlCenter);
-  labelSave->SetWidth(80);
+  labelSave->SetLeft(kSaveNameMargin);
+  labelSave->SetTop(12);
   labelSave->SetCaption(u"text.SaveWithNameColon");
   editSaveName = new TEdit(panelSaveName);
   editSaveName->SetParent(panelSaveName);
-  editSaveName->SetAlign(TAlign::alClient);
+  editSaveName->SetAnchors(akLeft | akTop | akRight);
 
   panelLine = makePanel(this, TAlign::alBottom, 2);
   panelLine->SetBevelOuter(TBevelCut::bvLowered);
@@ -358,6 +358,11 @@ void LibraryForm::buildControls() {
   buttonWholeWords->OnClick = [this](TObject* sender) { buttonWholeWordsOnClick(sender); };
   buttonClearFilter->OnClick = [this](TObject* sender) { buttonClearFilterOnClick(sender); };
   buttonHighlightFilter->OnClick = [this](TObject* sender) { buttonHighlightFilterOnClick(sender); };
+}
+
+void LibraryForm::placeSaveName() {
+  const int left = labelSave->Left() + labelSave->Width() + kSaveNameMargin;
+  editSaveName->SetBounds(left, 9, panelSaveName->ClientWidth() - left - kSaveNameMargin, 21);
 }
 
 void LibraryForm::loadSettings() {
@@ -473,6 +478,7 @@ TformLibrary<T>::TformLibrary(Library<T>* library) : itemLibrary(library) {
   buttonDelete->OnClick = [this](TObject* sender) { buttonDeleteOnClick(sender); };
 
   localize();
+  placeSaveName();
   gridOnSelectCell(-1);
   loadSettings();
   updateLook();
@@ -562,6 +568,7 @@ void TformLibrary<T>::gridCellData(TObject*, GridCellData& data) {
     case kColumnName:
       data.Text = filterPattern != nullptr && settings->filterHighlightResults ? getHighlightedText(node->displayName())
                                                                                : node->displayName();
+      if (node->item == nullptr) data.AddStateFlag(GSF_BOLD);
       data.DisableEditor();
       break;
     case kColumnDate:

@@ -136,6 +136,8 @@ class LibraryForm : public vcl_qv::Dialog {
   void filterChanged();
   // The buttons for the node of the row (-1: the current row).
   virtual void gridOnSelectCell(int row) = 0;
+  // The save-name field after its label, whose width follows its text.
+  void placeSaveName();
   // Draws the folder or item image before the name.
   void drawNodeImage(TCanvas* canvas, const TRect& rect, Smp_Node* node, bool isItem);
 
