@@ -1,8 +1,6 @@
 // The windows that the plug-in object opens and that are built elsewhere: the main
-// window and the library dialogs. Until the main window is part of the plug-in, the
-// plug-in object opens none: createMainWindow answers null.
-#include <memory>
-
+// window and the library dialogs. Until the main window is part of the plug-in,
+// createMainWindow answers null.
 #include "app/LibraryDialog.h"
 #include "app/TformLibrary.h"
 #include "app/TformMain.h"

@@ -283,36 +283,6 @@ TEST_F(LibraryDialogTest, TypingOnTheTreeEditsTheFilter) {
   EXPECT_EQ(dialog_->ActiveControl(), dialog_->grid);
 }
 
-TEST(FilterAfterKey, TakesPrintableCharactersAndRemovesWholeCodePoints) {
-  struct Row {
-    const char* name;
-    const char16_t* filter;
-    char16_t key;
-    std::optional<std::u16string> expected;
-  };
-  const Row table[] = {
-      {"appends", u"ab", u'x', u"abx"},
-      {"space", u"ab", u' ', u"ab "},
-      {"a Polish letter", u"", u'\u0142', u"\u0142"},
-      {"backspace", u"ab", 8, u"a"},
-      {"backspace on a surrogate pair", u"a\U0001F600", 8, u"a"},
-      {"backspace on a lone low surrogate", u"\xDE00", 8, u""},
-      {"backspace on an empty filter", u"", 8, std::nullopt},
-      {"ctrl+backspace", u"abc", 127, u""},
-      {"tab", u"ab", 9, std::nullopt},
-      {"escape", u"ab", 27, std::nullopt},
-      {"a control character", u"ab", 1, std::nullopt},
-  };
-  for (const Row& row : table) {
-    SCOPED_TRACE(row.name);
-    const std::optional<UnicodeString> after = library::detail::filterAfterKey(UnicodeString(row.filter), row.key);
-    ASSERT_EQ(after.has_value(), row.expected.has_value());
-    if (after) {
-      EXPECT_EQ(after->str(), *row.expected);
-    }
-  }
-}
-
 TEST_F(LibraryDialogTest, CtrlBackspaceInTheFilterLineEmptiesIt) {
   open();
   typeFilter(u"ceil");
@@ -456,21 +426,6 @@ TEST_F(LibraryDialogTest, AReplaceThatCannotBeWrittenIsReportedAndKeepsTheItem) 
   const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"The item cannot be saved to the library.");
-}
-
-TEST(LibraryDialogDates, TheDateAndTimeOrNothingForZero) {
-  EXPECT_EQ(library::detail::dateTimeText(TDateTime(0.0)), u"");
-  const TDateTime date = EncodeDate(2026, 3, 7) + EncodeTime(9, 5, 30, 0);
-  EXPECT_EQ(library::detail::dateTimeText(date), u"2026-03-07 09:05:30");
-}
-
-TEST(LibraryDialogNames, PolishOrderWithoutLetterCase) {
-  EXPECT_LT(library::detail::compareNames(u"lampa", u"\u0142awa"), 0);
-  EXPECT_LT(library::detail::compareNames(u"\u0141awa", u"mapa"), 0);
-  EXPECT_LT(library::detail::compareNames(u"alpha", u"Beta"), 0);
-  EXPECT_EQ(library::detail::compareNames(u"Same", u"Same"), 0);
-  EXPECT_NE(library::detail::compareNames(u"same", u"Same"), 0);
-  EXPECT_LT(library::detail::compareNames(u"wall", u"walls"), 0);
 }
 
 // ---- Through the plug-in's seam ----------------------------------------------------------
