@@ -10,6 +10,9 @@
 #include <stdexcept>
 
 #include "app/ProgressForm.h"
+#include "platform/host/PluginLibrary.h"
+#include "platform/host/ProjectFile.h"
+#include "platform/host/Session.h"
 #include "tests/app/export_window.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
@@ -225,6 +228,77 @@ TEST_F(ResultsExport, TheRefreshFollowsAnExceptionAndTheViewPrunesOnlyAfterTheEx
   EXPECT_TRUE(guarded);
   EXPECT_FALSE(window().exportRunning());
   EXPECT_EQ(CommonBar::currentBar, nullptr);
+}
+
+// The results half of a user's session, as the stand-in host's session script takes it
+// in the plug-in's windows: the script's window steps reach the results view through the
+// window driver, and the user's results come out as a user would check them.
+TEST_F(ResultsExport, AUsersSessionExportsEverythingTheResultsShow) {
+  static const auto draw = []() WINAPI { Plugin::instance()->on_draw(); };
+  static const auto save = []() WINAPI { Plugin::instance()->on_save_oqf(); };
+  host().register_callback("on_draw", +draw);
+  host().register_callback("on_save_oqf", +save);
+  window().Show();
+  const std::vector<node::Collision*> all = collisions();
+  const std::string report = chosen("report.xlsx");
+  const std::string project = chosen("project.oqf");
+  const std::string byCollision = window().buttonListViewCollisions->Caption.str() == u""
+                                      ? std::string()
+                                      : win::to_utf8(window().buttonListViewCollisions->Caption.view());
+  const std::string script =
+      "wait-solids\n"
+      "press formResults By object\n"
+      "select-row formResults 0\n"
+      "save-window formResults " + chosen("by-object.png") + "\n"
+      "press formResults " + byCollision + "\n"
+      "select-row formResults 1\n"
+      "choose-file " + report + "\n"
+      "press formResults Export to a workbook with pictures\n"
+      "press formResults Export to Quillon\n"
+      "press formResults Export to Vitrail\n"
+      "save-project " + project + "\n"
+      "save-window formResults " + chosen("results.png") + "\n"
+      "screenshot " + chosen("view.png") + "\n";
+  std::FILE* out = std::tmpfile();
+  ostrel::PluginEntries entries;
+  ostrel::SessionContext context{host(), entries, 400, 300, out};
+  EXPECT_NO_THROW(ostrel::run_session_text(script, "session", context));
+  std::fclose(out);
+
+  // The report: a row and a picture per collision, both objects in every row.
+  const xlsx_probe::Workbook book(report);
+  EXPECT_EQ(book.sheet_names(), std::vector<std::string>{"Collisions"});
+  EXPECT_EQ(book.images().size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string row = std::to_string(i + 2);
+    EXPECT_EQ(book.cell("B" + row).value, win::to_utf8(all[i]->objectA->object.entity.view()));
+    EXPECT_EQ(book.cell("F" + row).value, win::to_utf8(all[i]->objectB->object.entity.view()));
+  }
+  // The siblings: a topic with the two objects and a view per collision.
+  const std::vector<test::SiblingMessage> topics = quillon().received();
+  ASSERT_EQ(topics.size(), all.size() * 2 + 2);
+  EXPECT_EQ(topics[2].objects,
+            (std::vector<unsigned long long>{all[0]->objectA->object.id, all[0]->objectB->object.id}));
+  EXPECT_EQ(vitrail().codes().size(), all.size() + 1);
+  // The project holds the test, and the pictures were saved.
+  const ostrel::Project saved = ostrel::read_project(project);
+  ASSERT_EQ(saved.streams.count(u"collision/collision.xml"), 1u);
+  EXPECT_NE(saved.streams.at(u"collision/collision.xml").find("<Collision"), std::string::npos);
+  for (const char* picture : {"by-object.png", "results.png", "view.png"}) EXPECT_TRUE(fs::exists(chosen(picture)));
+}
+
+TEST_F(ResultsExport, AWindowStepThatCannotBeTakenNamesTheLine) {
+  window().Show();
+  std::FILE* out = std::tmpfile();
+  ostrel::PluginEntries entries;
+  ostrel::SessionContext context{host(), entries, 400, 300, out};
+  try {
+    ostrel::run_session_text("press formResults Nothing like this\n", "session", context);
+    ADD_FAILURE() << "the step was taken";
+  } catch (const ostrel::SessionError& error) {
+    EXPECT_STREQ(error.what(), "session:1: press: the window shows nothing named \"Nothing like this\"");
+  }
+  std::fclose(out);
 }
 
 }  // namespace
