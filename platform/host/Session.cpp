@@ -235,7 +235,7 @@ const std::vector<SessionCommand>& session_commands() {
       // Steps in the plug-in's windows; <window> is a window's name or caption.
       {kPress, "<window> <text>", "presses the button, bar button or menu item showing or named the text",
        window_command<kPress>},
-      {kSelectRow, "<window> <row>", "clicks the row (0: the first under the header) in the widest column of the window's grid",
+      {kSelectRow, "<window> <N>", "clicks row N (0: the first under the header) of the window's grid",
        window_command<kSelectRow>},
       {kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path", window_command<kChooseFile>},
       {kCancelFile, "", "the next file dialog of the plug-in is cancelled", window_command<kCancelFile>},
