@@ -1,8 +1,7 @@
-// The results view over the sample building's real calculation, ready to export: the
-// plug-in loaded on a stand-in host with its English texts, the collisions calculated
-// and their solids made, and the pruning done, as the user finds the view when the
-// progress bar is gone. The sibling plug-ins are the host's test libraries, read back
-// through their recording entry points; opening the written report is recorded.
+// The results view ready to export, as the user finds it when the progress bar is gone:
+// its solids made and the pruning done. The sibling plug-ins are the host's test
+// libraries, read back through their recording entry points; opening the written report
+// is recorded.
 #pragma once
 
 #include <dlfcn.h>
@@ -11,21 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Plugin.h"
-#include "app/TformResults.h"
-#include "components/grids/QV_tree_grid.h"
-#include "engine/CollisionsImpl.h"
-#include "platform/devex/dxBar.h"
-#include "platform/host/Host.h"
-#include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/TestDriver.h"
 #include "platform/win/message_box.h"
 #include "platform/win/shellapi.h"
-#include "platform/win/utf.h"
-#include "selection/objects_info.h"
-#include "tests/app/app_data.h"
-#include "tests/app/sample_host.h"
+#include "tests/app/results_window.h"
 #include "tests/framework/test_files.h"
 
 namespace test {
@@ -91,24 +79,18 @@ class SiblingLibrary {
   void* handle_;
 };
 
-class ExportWindowTest : public ::testing::Test {
+// The results view of ResultsWindowTest with its solids made and pruned, the sibling
+// libraries loaded and read back, and the opening of a written report recorded.
+class ExportWindowTest : public ResultsWindowTest {
  protected:
-  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
-  static void TearDownTestSuite() {
-    delete sample_;
-    sample_ = nullptr;
-  }
-
   void SetUp() override {
-    vcl_test::reset();
     vcl_script::reset_file_dialogs();
     win::clear_message_boxes();
     win::set_shell_open_handler([this](const std::u16string& target) {
       opened.push_back(target);
       return true;
     });
-    plugin = &plugin_;
-    ASSERT_TRUE(host_.load_texts(win::from_utf8(COLLISIONS_SOURCE_DIR "/data/lang.en")));
+    ResultsWindowTest::SetUp();
     host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
     host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
     quillon_ = std::make_unique<SiblingLibrary>(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
@@ -117,47 +99,19 @@ class ExportWindowTest : public ::testing::Test {
     vitrail_->script(2, 2, -1);
     quillon_->clear();
     vitrail_->clear();
-    plugin_.on_plugin_load(host_.handle(), true, nullptr);
-    host_.load_model(sample_->model);
-    plugin_.on_model_load();
-    std::vector<std::uint64_t> all;
-    for (const ostrel::ModelObject& object : sample_->model.objects) all.push_back(object.id);
-    auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(plugin_.collisionCalculator.get());
-    ASSERT_NE(calculator, nullptr);
-    calculator->cfg.epsilon = plugin_.collision.Epsilon;
-    plugin_.DoCalculations(1, all, all);
-    ASSERT_FALSE(plugin_.collision.results.empty());
-    window_.reset(CreateForm<gui::TformResults>(&plugin_));
-    window_->localize();
-    window_->updateResults();
-    waitForWorker();
-    vcl_test::advance(500);
+    rebuildAndFinish();
     ASSERT_FALSE(collisions().empty());
     host_.clear_calls();
   }
   void TearDown() override {
-    window_.reset();
-    plugin_.on_plugin_unload();
-    objectsInfo.reset();
-    plugin = nullptr;
+    ResultsWindowTest::TearDown();
     win::set_shell_open_handler({});
     vcl_script::reset_file_dialogs();
     win::clear_message_boxes();
-    vcl_test::reset();
   }
 
-  gui::TformResults& window() { return *window_; }
-  QV_tree_grid& grid() { return *window_->grid; }
-  ostrel::Host& host() { return host_; }
   SiblingLibrary& quillon() { return *quillon_; }
   SiblingLibrary& vitrail() { return *vitrail_; }
-  // The collisions of the tree by collision, in order.
-  std::vector<node::Collision*> collisions() {
-    std::vector<node::Collision*> out;
-    for (Smp_Node* n = window_->collisionsRoot.first_child; n != nullptr; n = n->next)
-      out.push_back(static_cast<node::Collision*>(n));
-    return out;
-  }
   void checkOnly(const std::vector<int>& numbers) {
     for (node::Collision* c : collisions())
       c->setState(std::find(numbers.begin(), numbers.end(), c->number) != numbers.end() ? node::Checked
@@ -170,17 +124,12 @@ class ExportWindowTest : public ::testing::Test {
     return out;
   }
 
-  static ostrel::SampleBuilding* sample_;
-  AppData appData_;
   TempFolder folder_;
-  ostrel::Host host_;
-  Plugin plugin_{nullptr};
   std::unique_ptr<SiblingLibrary> quillon_;
   std::unique_ptr<SiblingLibrary> vitrail_;
-  std::unique_ptr<gui::TformResults> window_;
   std::vector<std::u16string> opened;
 };
 
-inline ostrel::SampleBuilding* ExportWindowTest::sample_ = nullptr;
+
 
 }  // namespace test
