@@ -16,7 +16,7 @@ void dxInitialize() {
   static const bool pressable = [] {
     vcl_driver::add_press_handler([](TComponent* component, const UnicodeString& label) {
       auto* item = dynamic_cast<TdxBarItem*>(component);
-      if (item == nullptr || (component->Name() != label && item->Caption != label)) return false;
+      if (item == nullptr || !item->Enabled || (component->Name() != label && item->Caption != label)) return false;
       item->Click();
       return true;
     });

@@ -34,14 +34,25 @@ UnicodeString shown(const UnicodeString& text) {
   return UnicodeString(out);
 }
 
+// Set when a component matched but a user could not press it.
+thread_local bool g_unpressable = false;
+
 bool pressMenuOrControl(TComponent* component, const UnicodeString& label) {
   if (auto* item = dynamic_cast<TMenuItem*>(component)) {
     if (component->Name() != label && shown(item->Caption) != label) return false;
+    if (!item->Enabled || !item->Visible) {
+      g_unpressable = true;
+      return false;
+    }
     item->Click();
     return true;
   }
   if (auto* control = dynamic_cast<TControl*>(component)) {
     if (component->Name() != label && shown(control->Caption()) != label) return false;
+    if (!control->Enabled() || !control->Visible()) {
+      g_unpressable = true;
+      return false;
+    }
     vcl_test::click(control);
     return true;
   }
@@ -89,12 +100,14 @@ bool press(const std::string& argument, std::string& message) {
   const UnicodeString wanted(win::from_utf8(label));
   std::vector<TComponent*> components;
   collect(form, components);
+  g_unpressable = false;
   for (TComponent* component : components) {
     if (pressMenuOrControl(component, wanted)) return true;
     for (const PressHandler& handler : handlers())
       if (handler(component, wanted)) return true;
   }
-  message = "the window shows nothing named \"" + label + "\"";
+  message = g_unpressable ? "\"" + label + "\" is disabled or hidden"
+                          : "the window shows nothing named \"" + label + "\"";
   return false;
 }
 
