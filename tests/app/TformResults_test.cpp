@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/results_window.h"
+#include "tests/framework/test_files.h"
 
 namespace {
 
@@ -522,6 +524,17 @@ TEST_F(ResultsWindow, TheExportMenuNamesTheSiblingsAndProposesTheFileName) {
   host().load_model(model);
   EXPECT_EQ(window().prepareFileNameToExport().str(), u"Biuro A - Collisions");
 
+}
+
+TEST_F(ResultsWindow, HostTextsWithPlacesAreFilledByOurOwnFormatter) {
+  // A translation with number places and printf's writing place: only "%s" is filled.
+  test::TempFolder folder;
+  const std::string file = folder.file("hostile.lang");
+  std::ofstream(file) << "text.ExportToPlugin = %d%n%i to %s (100%%)\n";
+  ASSERT_TRUE(host().load_texts(win::from_utf8(file)));
+  std::unique_ptr<gui::TformResults> other(CreateForm<gui::TformResults>(&plugin_));
+  EXPECT_EQ(other->itemExportBcf->Caption, u"%d%n%i to Quillon (100%)");
+  EXPECT_EQ(other->itemExportVitrail->Caption, u"%d%n%i to Vitrail (100%)");
 }
 
 }  // namespace
