@@ -1,21 +1,11 @@
-// The windows and exports that the plug-in's windows reach and that are built elsewhere:
-// the main window, the library dialogs and the results view's exports. Until they are
-// part of the plug-in, createMainWindow answers null and the export items of the results
-// view do nothing; the library dialogs are shown.
+// The windows that the plug-in's windows reach and that are built elsewhere: the main
+// window and the library dialogs. Until the main window is part of the plug-in,
+// createMainWindow answers null; the library dialogs are shown.
 #include "app/LibraryDialog.h"
 #include "app/TformLibrary.h"
 #include "app/TformMain.h"
-#include "app/TformResults.h"
 
 TformMain* createMainWindow(Plugin*) { return nullptr; }
-
-namespace gui {
-
-void TformResults::exportToFile(const UnicodeString&, bool) {}
-void TformResults::itemExportBcfOnClick(TObject*) {}
-void TformResults::itemExportVitrailOnClick(TObject*) {}
-
-}  // namespace gui
 
 namespace library {
 

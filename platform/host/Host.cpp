@@ -516,13 +516,23 @@ std::uint32_t Host::gui_color(int index) const {
   return index >= 0 && index < 19 ? kDefaults[index] : 0;
 }
 
-void Host::add_sibling(const std::u16string& library, SiblingPlugin sibling) { siblings_[library] = std::move(sibling); }
+void Host::add_sibling(const std::u16string& library, SiblingPlugin sibling) {
+  siblings_[library] = std::move(sibling);
+  sibling_versions_.erase(library);
+}
 
-void Host::remove_sibling(const std::u16string& library) { siblings_.erase(library); }
+void Host::remove_sibling(const std::u16string& library) {
+  siblings_.erase(library);
+  sibling_versions_.erase(library);
+}
 
 PluginStatus Host::plugin_status(const std::u16string& library) const {
   const auto found = siblings_.find(library);
-  return found != siblings_.end() ? found->second.status : PluginStatus{0, 0, 0};
+  if (found == siblings_.end()) return PluginStatus{0, 0, 0};
+  PluginStatus status = found->second.status;
+  const auto version = sibling_versions_.find(library);
+  if (version != sibling_versions_.end()) version->second(&status.major, &status.minor);
+  return status;
 }
 
 bool Host::send_plugin_message(const std::u16string& library, viewer::PluginMessage* message) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/vcl/WindowDriver.h"
+
 namespace {
 
 std::deque<vcl_script::ModalStep>& modal_steps() {
@@ -348,7 +350,8 @@ class TApplication::Window : public WindowTarget {
   HWND handle;
 };
 
-TApplication::TApplication() : TComponent(nullptr) {}
+// The application offers its windows to a host process that drives sessions.
+TApplication::TApplication() : TComponent(nullptr) { vcl_driver::offer_to_host(); }
 
 HWND TApplication::Handle() {
   if (!window_) window_ = std::make_unique<Window>();
