@@ -258,6 +258,9 @@ void QV_combo_edit::DoEnter() {
 
 void QV_combo_edit::DoExit() {
   setDroppedDown(false);
+  // The key completes only the text typed in this visit: a text set for the next one
+  // (a grid's next cell, an owner's value) stays as it is.
+  last_key_ = 0;
   QV_multi_edit::DoExit();
 }
 

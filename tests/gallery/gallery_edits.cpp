@@ -112,10 +112,8 @@ void combo_boxes() {
   gallery::save(&form, "combo_boxes", true);
   vcl_test::focus(dropped);
   dropped->SetDroppedDown(true);
-  const TRect item = dropped->ListRect();
   // The pointer over the fifth item shows its highlight.
   vcl_test::move(TPopupWindow::Shown()[0], 10, 4 * dropped->ItemHeight() + 3);
-  static_cast<void>(item);
   save_with_popups(form, "combo_box_dropped");
   dropped->SetDroppedDown(false);
 }
@@ -125,17 +123,20 @@ GALLERY_PAGE(combo_boxes)
 void date_pickers() {
   TForm form(nullptr);
   form.SetBounds(100, 100, 300, 200);
-  form.SetClientSize(340, 100);
+  form.SetClientSize(340, 130);
   form.SetCaption(u"Date pickers");
   auto* normal = row<QV_date_picker>(form, 10, u"normal", 120);
   normal->SetDate(EncodeDate(2024, 3, 15));
-  auto* disabled = row<QV_date_picker>(form, 40, u"disabled", 120);
+  auto* focused = row<QV_date_picker>(form, 40, u"focused", 120);
+  focused->SetDate(EncodeDate(2024, 3, 18));
+  focused->set_color(QV_COLOR_ACTV_BKGR, 0xE0FFFF);
+  auto* disabled = row<QV_date_picker>(form, 70, u"disabled", 120);
   disabled->SetDate(EncodeDate(2024, 3, 15));
   disabled->SetEnabled(false);
-  auto* dropped = row<QV_date_picker>(form, 70, u"dropped down", 120);
+  auto* dropped = row<QV_date_picker>(form, 100, u"dropped down", 120);
   dropped->SetDate(EncodeDate(2024, 2, 29));
   form.Show();
-  vcl_test::focus(normal);
+  vcl_test::focus(focused);
   gallery::save(&form, "date_pickers", true);
   vcl_test::focus(dropped);
   dropped->SetDroppedDown(true);
@@ -329,19 +330,25 @@ GALLERY_PAGE(list_boxes)
 void combo_edits() {
   TForm form(nullptr);
   form.SetBounds(100, 100, 420, 300);
-  form.SetClientSize(400, 110);
+  form.SetClientSize(400, 140);
   form.SetCaption(u"Combo edits");
   auto* normal = row<QV_combo_edit>(form, 10, u"with its button", 220);
   normal->SetWantReturns(false);
   normal->set_show_button(true);
   normal->SetText(u"IfcWall");
-  auto* disabled = row<QV_combo_edit>(form, 40, u"disabled", 220);
+  auto* focused = row<QV_combo_edit>(form, 40, u"focused", 220);
+  focused->SetWantReturns(false);
+  focused->set_show_button(true);
+  focused->set_color(QV_COLOR_ACTV_BKGR, 0xE0FFFF);
+  focused->SetText(u"IfcColumn");
+  auto* disabled = row<QV_combo_edit>(form, 70, u"disabled", 220);
   disabled->set_show_button(true);
   disabled->SetText(u"IfcSlab");
   disabled->SetEnabled(false);
-  auto* dropped = row<QV_combo_edit>(form, 70, u"dropped down", 220);
+  auto* dropped = row<QV_combo_edit>(form, 100, u"dropped down", 220);
   dropped->SetWantReturns(false);
   dropped->set_show_button(true);
+  dropped->SetText(u"IfcSlab");
   QV_list_box* list = dropped->ListBox();
   list->set_col_widths({50, 70});
   const char16_t* rows[][2] = {{u"IfcWall", u"ściana"},
@@ -360,7 +367,7 @@ void combo_edits() {
     if (colour != nullptr && index == 3) *colour = 0xD0F0FF;  // a row of its own colour
   };
   form.Show();
-  vcl_test::focus(normal);
+  vcl_test::focus(focused);
   gallery::save(&form, "combo_edits", true);
   vcl_test::focus(dropped);
   vcl_test::key(&form, 'I', ssShift);

@@ -68,6 +68,15 @@ TEST_F(ComboEditTest, TypingCompletesFromTheListAndBackspaceDoesNot) {
   EXPECT_EQ(combo->Text(), UnicodeString(u"B"));
 }
 
+TEST_F(ComboEditTest, OnlyTypingCompletesNotTheTextOfANewVisit) {
+  key('X');
+  vcl_test::focus(next);
+  combo->SetText(u"Al");
+  EXPECT_EQ(combo->Text(), UnicodeString(u"Al"));
+  vcl_test::focus(combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"Al"));
+}
+
 TEST_F(ComboEditTest, TheButtonOpensFourteenItemsBelowOrAboveNearTheScreensEnd) {
   for (int i = 0; i < 17; ++i) combo->ListBox()->Items()->Add(UnicodeString(u"item ") + UnicodeString(i));
   vcl_test::click(combo->Button());
@@ -139,6 +148,16 @@ TEST_F(ComboEditTest, TheScreenCursorComesBackWhenTheListCloses) {
   EXPECT_EQ(Screen->Cursor(), TCursor::crArrow);
   combo->setDroppedDown(false);
   EXPECT_EQ(Screen->Cursor(), TCursor::crHSplit);
+}
+
+// OnDropUp tells that an open list closed: leaving with the list closed tells nothing.
+TEST_F(ComboEditTest, LeavingWithTheListClosedTellsNoClosing) {
+  vcl_test::focus(next);
+  EXPECT_TRUE(events.empty());
+  vcl_test::focus(combo);
+  combo->setDroppedDown(true);
+  vcl_test::focus(next);
+  EXPECT_EQ(events, (std::vector<std::string>{"drop", "up"}));
 }
 
 TEST_F(ComboEditTest, LeavingOrPressingElsewhereClosesTheList) {

@@ -11,7 +11,6 @@
 #include "components/edits/QV_multi_edit.h"
 #include "components/edits/QV_number_edit.h"
 #include "grid_fixture.h"
-#include "grid_test_editor.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -596,6 +595,25 @@ TEST_F(EditorsGridTest, AComboEditPickHandsTheFocusBackToTheGrid) {
   EXPECT_EQ(left.back(), UnicodeString(u"IfcDoor"));
   EXPECT_EQ(eg->getActiveEditor(), nullptr);
   EXPECT_EQ(eg->Col(), 3);
+}
+
+TEST_F(EditorsGridTest, AComboEditShowsTheNextCellsTextAsItIsWithoutCompletingIt) {
+  auto* combo = new QV_combo_edit(form);
+  combo->SetWantReturns(false);
+  combo->set_show_button(true);
+  combo->ListBox()->Items()->Add(u"d2 \u015bciana");
+  eg->setColEditors(3, combo);
+  go_to(3, 1);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  type(u"q");
+  key(VK_TAB);
+  ASSERT_EQ(eg->getActiveEditor(), nullptr);
+  // The cell below begins like an item; only typing completes, not the cell's own text.
+  go_to(3, 2);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"d2"));
 }
 
 TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
