@@ -51,6 +51,9 @@ int compareNoCase(const UnicodeString& a, const UnicodeString& b) {
 // The selector's modes in the order of the radio buttons.
 const char* const kModeKeys[] = {"text.All", "text.Active", "text.Selected", "text.CustomSelector", "text.ObjectList"};
 
+// The key of "=" and "+" on the main keyboard.
+constexpr WORD kKeyPlus = 0xBB;
+
 bool ctrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 }  // namespace
@@ -284,7 +287,7 @@ void ListPanel::gridOnKeyDown(TObject* sender, WORD& key, TShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
   if (key == VK_DELETE && shift == 0 && buttonRemove->Enabled()) {
     buttonRemoveOnClick(sender);
-  } else if (ctrl && key == VK_OEM_PLUS && buttonAddSelected->Enabled()) {
+  } else if (ctrl && key == kKeyPlus && buttonAddSelected->Enabled()) {
     buttonAddSelectedOnClick(sender);
   } else if (ctrl && key == 'A') {
     buttonSelectAllOnClick(sender);
@@ -443,14 +446,17 @@ void SelectorPanel::forceEditorExit() {
   if (TCustomForm* form = GetParentForm(panelMain)) form->SetActiveControl(nullptr);
 }
 
-void SelectorPanel::actionRemoveOnExecute(TObject* sender) {
+bool SelectorPanel::actionRemoveOnExecute(TObject* sender) {
   TcxTabSheet* page = pageControl->ActivePage();
   if (page == tabInclude || page == tabExclude) {
     PredicatePanel& panel = page == tabInclude ? includePanel : excludePanel;
-    if (panel.buttonRemove->Enabled() && panel.grid->Focused()) panel.buttonRemoveOnClick(sender);
-  } else if (page == tabList) {
-    if (listPanel.buttonRemove->Enabled() && listPanel.grid->Focused()) listPanel.buttonRemoveOnClick(sender);
+    if (!panel.buttonRemove->Enabled() || !panel.grid->Focused()) return false;
+    panel.buttonRemoveOnClick(sender);
+    return true;
   }
+  if (page != tabList || !listPanel.buttonRemove->Enabled() || !listPanel.grid->Focused()) return false;
+  listPanel.buttonRemoveOnClick(sender);
+  return true;
 }
 
 void SelectorPanel::modelLoaded() {

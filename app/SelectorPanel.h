@@ -128,8 +128,8 @@ class SelectorPanel : public ObjectCountPanel {
   // editor loses the focus and commits its value.
   void forceEditorExit();
   // The Delete shortcut of the main window: the remove of the page shown, when its
-  // command is enabled and its grid has the focus.
-  void actionRemoveOnExecute(TObject* sender);
+  // command is enabled and its grid has the focus; true when it ran.
+  bool actionRemoveOnExecute(TObject* sender);
   void modelLoaded() override;
 
   void radioOnClick(TObject* sender);

@@ -3,10 +3,11 @@
 // part of the plug-in, the plug-in object opens none of the windows (each answers null)
 // and the export items of the results view do nothing.
 #include "app/LibraryDialog.h"
+#include "app/MainWindow.h"
 #include "app/TformMain.h"
 #include "app/TformResults.h"
 
-TformMain* createMainWindow(Plugin*) { return nullptr; }
+TformMain* createMainWindow(Plugin* plugin) { return new gui::TformMainWindow(plugin); }
 
 namespace gui {
 

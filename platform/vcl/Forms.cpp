@@ -101,7 +101,9 @@ void TCustomForm::SetClientSize(int width, int height) {
 
 TPoint TCustomForm::ClientOrigin() const {
   const RECT f = NonClientFrame();
-  return TPoint(Left() + f.left, Top() + f.top);
+  // A form placed in a control (a page of a tab) lies in its parent's client area.
+  const TPoint corner = Parent() != nullptr ? Parent()->ClientToScreen(TPoint(Left(), Top())) : TPoint(Left(), Top());
+  return TPoint(corner.x + f.left, corner.y + f.top);
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
@@ -174,6 +176,13 @@ void TCustomForm::apply_position() {
 }
 
 void TCustomForm::VisibleChanged() {
+  // A form placed in a control is a part of its parent's form: it is neither listed nor
+  // activated, and its controls take the focus through the parent's form.
+  if (Parent() != nullptr) {
+    if (Visible()) DoShow();
+    else DoHide();
+    return;
+  }
   if (Visible()) {
     apply_position();
     Screen->forms.insert(Screen->forms.begin(), this);

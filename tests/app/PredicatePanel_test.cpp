@@ -13,6 +13,10 @@
 
 namespace {
 
+using test::cellCentre;
+using test::clickCell;
+using test::doubleClickCell;
+
 using gui::PredicatePanel;
 using predicate::Type;
 
@@ -42,20 +46,7 @@ class PredicatePanelTest : public test::PanelTest {
   }
   UnicodeString cellText(int col, int row) { return grid()->GetCellText(col, row); }
 
-  // Opens the type combo on the row and picks the type from its list with the keys.
-  void chooseType(int row, Type type) {
-    doubleClickCell(grid(), PredicatePanel::ColType, row);
-    ASSERT_TRUE(panel->comboType->Focused());
-    ASSERT_TRUE(panel->comboType->DroppedDown());
-    int index = -1;
-    for (int i = 0; i < panel->comboType->Items()->Count(); ++i)
-      if (reinterpret_cast<std::intptr_t>(panel->comboType->Items()->Objects(i)) == static_cast<int>(type)) index = i;
-    ASSERT_GE(index, 0);
-    vcl_test::key(form.get(), VK_HOME);
-    for (int i = 0; i < index; ++i) vcl_test::key(form.get(), VK_DOWN);
-    vcl_test::key(form.get(), VK_RETURN);
-    vcl_test::pump();
-  }
+  void chooseType(int row, Type type) { test::chooseType(form.get(), *panel, row, type); }
   template <class T>
   T* add(predicate::Multi& into, T* p) {
     into.insert(into.count(), p);
@@ -150,12 +141,7 @@ TEST_F(PredicatePanelTest, TypingAValueSetsItAndTheCellShowsTheSearchPatternOfAM
   auto* name = add(group, new predicate::Name());
   panel->updateView(false);
   const int row = rowOf(name);
-  clickCell(grid(), PredicatePanel::ColValue, row);
-  doubleClickCell(grid(), PredicatePanel::ColValue, row);
-  ASSERT_TRUE(panel->comboValue->Focused());
-  vcl_test::type(form.get(), u"Beam");
-  vcl_test::key(form.get(), VK_RETURN);
-  vcl_test::pump();
+  test::typeValue(form.get(), *panel, row, u"Beam");
   EXPECT_EQ(name->value, UnicodeString(u"Beam"));
   EXPECT_EQ(cellText(PredicatePanel::ColValue, row), UnicodeString(u"*Beam*"));
   EXPECT_EQ(modifications, 1);

@@ -15,6 +15,10 @@
 
 namespace {
 
+using test::cellCentre;
+using test::clickCell;
+using test::doubleClickCell;
+
 using gui::ListPanel;
 using gui::SelectorPanel;
 
