@@ -42,6 +42,10 @@ class MainWindowTest : public ::testing::Test {
     vcl_script::reset_file_dialogs();
     plugin = &plugin_;
     plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // The progress label's text is read once in a process, by the first calculation: it
+    // is the one the calculation tests read back.
+    test::write_file(folder_.file("lang.test"), "text.CalculationInProgressFound=Znaleziono kolizji: %I64u\n");
+    ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
   }
   void TearDown() override {
     plugin_.on_plugin_unload();
