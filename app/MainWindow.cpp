@@ -252,12 +252,15 @@ void TformMainWindow::buildControls() {
   buttonCalculateSelected->SetPosition(BP_RIGHT);
   buttonCalculateSelected->SetWholeBtnDropDown(true);
   buttonCalculateSelected->SetPopupMenu(popupCalculate);
-  commands.separator();
-  int left = buttonCalculateSelected->Left() + buttonCalculateSelected->Width() + 12;
+  QV_custom_button* separator = commands.separator();
+  panelMain->Realign();
+  // The tolerance follows the separator: "Tolerance: [edit] mm".
+  int left = separator->Left() + separator->Width() + 4;
   labelEpsilon = label(panelMain, u"text.Epsilon");
   labelEpsilon->SetAlignment(TAlignment::taRightJustify);
-  labelEpsilon->SetBounds(left, 3, 90, 29);
-  left += 94;
+  labelEpsilon->SetAutoSize(true);
+  labelEpsilon->SetBounds(left, 10, 60, 15);
+  left += 64;
   editEpsilon = new TcxSpinEdit(panelMain);
   editEpsilon->SetParent(panelMain);
   editEpsilon->ValueType = TcxSpinEditValueType::vtFloat;
@@ -272,7 +275,7 @@ void TformMainWindow::buildControls() {
   };
   left += 77;
   labelCm = label(panelMain, u"text.mm");
-  labelCm->SetBounds(left, 3, 30, 29);
+  labelCm->SetBounds(left, 10, 30, 15);
 
   panelLine = makePanel(this, TAlign::alTop, 2, 0);
   panelLine->SetTop(35);

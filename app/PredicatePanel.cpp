@@ -30,7 +30,8 @@ constexpr std::uint32_t kSummaryTextFlags = 0x8020;
 
 const GRID_COLUMN kColumns[PredicatePanel::ColumnCount] = {
     {"None", nullptr, nullptr, 25, 0},
-    {"Type", u"column.Type", u"88888888888888", 0, 0},
+    // Wide enough for the longest type text below two levels of indent.
+    {"Type", u"column.Type", u"8888888888888888888888888", 0, 0},
     {"Operation", u"column.Operation", u"888888888", 70, 0},
     {"Value", u"column.Value", u"88888888888888888", 0, 0},
     {"Active", u"column.Active", u"888", 50, 0},
@@ -486,6 +487,8 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
         cell.Text = text(kind != nullptr && kind->combination != 0 ? "text.AND" : "text.OR");
         cell.TextColor = kGreyText;
         cell.FontSize = kJoinFontSize;
+        // One line in the narrow column: the row keeps its height.
+        cell.TextFlags = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
       }
       break;
     case ColType:

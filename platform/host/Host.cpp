@@ -506,9 +506,10 @@ void Host::set_gui_color(int index, std::uint32_t color) { gui_colors_[index] = 
 std::uint32_t Host::gui_color(int index) const {
   const auto found = gui_colors_.find(index);
   if (found != gui_colors_.end()) return found->second;
-  // A light theme: white backgrounds, grey frames, dark text, a blue accent.
+  // A light theme: white backgrounds (6 the grids' empty area), grey frames, dark text, a blue
+  // accent.
   static constexpr std::uint32_t kDefaults[19] = {
-      0xFFFFFF, 0xF3F3F3, 0xE8E8E8, 0xDADADA, 0x202020, 0x505050, 0xD77800, 0xF0D0A0, 0xFFFFFF, 0x808080,
+      0xFFFFFF, 0xF3F3F3, 0xE8E8E8, 0xDADADA, 0x202020, 0x505050, 0xFAFAFA, 0xF0D0A0, 0xFFFFFF, 0x808080,
       0xC0C0C0, 0x000000, 0xFAFAFA, 0xE0E0E0, 0x0000C0, 0x00A000, 0x00C0FF, 0xB0B0B0, 0xF8F8F8};
   return index >= 0 && index < 19 ? kDefaults[index] : 0;
 }
