@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Plugin.h"
+#include "app/pictures.h"
 #include "app/TformResults.h"
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
@@ -38,27 +39,9 @@ constexpr int kEpsilonDecimals = 3;
 
 // --- Pictures of the image lists ---------------------------------------------------------
 
-template <class Draw>
-void addPicture(TImageList* list, Draw draw) {
-  TBitmap bitmap;
-  bitmap.SetAlpha(true);
-  bitmap.SetSize(list->Width(), list->Height());
-  draw(bitmap.Canvas());
-  list->Add(&bitmap, nullptr);
-}
-
-void box(TCanvas* c, TColor frame, TColor face, int l, int t, int r, int b) {
-  c->Brush()->SetColor(face);
-  c->Pen()->SetColor(frame);
-  c->Rectangle(l, t, r, b);
-}
-
-void polygon(TCanvas* c, TColor colour, std::initializer_list<TPoint> points) {
-  const std::vector<TPoint> p(points);
-  c->Brush()->SetColor(colour);
-  c->Pen()->SetColor(colour);
-  c->Polygon(p.data(), static_cast<int>(p.size()));
-}
+using pictures::addPicture;
+using pictures::box;
+using pictures::polygon;
 
 void eye(TCanvas* c, bool crossed) {
   c->Brush()->SetColor(0xFFFFFF);

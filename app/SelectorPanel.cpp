@@ -36,18 +36,6 @@ const GRID_COLUMN kListColumns[ListPanel::ColumnCount] = {
     {"Guid", u"column.Guid", u"8W88888W88888W88888W88", 0, 0},
 };
 
-// The texts compared without letter case: negative, 0 or positive.
-int compareNoCase(const UnicodeString& a, const UnicodeString& b) {
-  const std::u16string& x = a.str();
-  const std::u16string& y = b.str();
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t cx = utils::foldCase(x[i]), cy = utils::foldCase(y[i]);
-    if (cx != cy) return cx < cy ? -1 : 1;
-  }
-  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
-}
-
 // The selector's modes in the order of the radio buttons.
 const char* const kModeKeys[] = {"text.All", "text.Active", "text.Selected", "text.CustomSelector", "text.ObjectList"};
 
@@ -86,7 +74,7 @@ void Sorter::sort(std::vector<ListRow>& rows, int columnId, bool ascending) cons
   };
   if (columnId < ListPanel::ColEntity || columnId > ListPanel::ColGuid) return;
   std::sort(rows.begin(), rows.end(), [&](const ListRow& a, const ListRow& b) {
-    const int order = compareNoCase(key(a), key(b));
+    const int order = utils::compareText(key(a).str(), key(b).str());
     return ascending ? order < 0 : order > 0;
   });
 }
