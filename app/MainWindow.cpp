@@ -336,8 +336,6 @@ void TformMainWindow::formOnClose(TObject*, TCloseAction& action) {
   action = TCloseAction::caHide;
 }
 
-void TformMainWindow::updateLook() { TformMain::updateLook(); }
-
 void TformMainWindow::formOnKeyDown(TObject* sender, WORD& key, TShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
   const bool shifted = (shift & ssShift) != 0;

@@ -35,7 +35,6 @@ class TformMainWindow final : public TformMain {
   void onModelClear() override;
   void selectionChanged() override;
   void onPluginUnload() override;
-  void updateLook() override;
 
   // Shows the test: both panels, the name, the tolerance in millimetres, the results
   // tab's caption and the calculate buttons' states. `modified`: the panels report

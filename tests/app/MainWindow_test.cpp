@@ -198,6 +198,10 @@ TEST_F(MainWindowTest, ResetAsksAndOnYesEmptiesTheTest) {
   plugin_.collision.Epsilon = 0.05;
   plugin_.collision.FirstGroup.Include.insert(0, new predicate::Entity());
   window->updateView(false);
+  // Without a library dialog in this build, loading from the library changes nothing.
+  vcl_test::key(window, 'L', ssCtrl);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
   win::script_message_box_answers({IDNO});
   vcl_test::key(window, 'R', ssCtrl | ssShift);
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
