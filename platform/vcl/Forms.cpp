@@ -363,7 +363,10 @@ void TApplication::ProcessMessages() {
   while (budget-- > 0 && PeekMessageW(&msg, true)) {
     bool handled = false;
     if (OnMessage) OnMessage(msg, handled);
-    if (!handled) DispatchMessageW(&msg);
+    if (handled) continue;
+    // A key's character comes next, within this run.
+    if (TranslateMessage(&msg)) ++budget;
+    DispatchMessageW(&msg);
   }
   const auto forms = Screen->forms;
   for (TCustomForm* form : forms)
