@@ -9,6 +9,7 @@
 
 #include "app/IntersectionThread.h"
 #include "app/Plugin.h"
+#include "app/pictures.h"
 #include "base/number_format.h"
 #include "base/path_parts.h"
 #include "components/QV_Panel.h"
@@ -84,16 +85,7 @@ UnicodeString quantityText(double value) { return UnicodeString(format_wartosc(v
 int compareNumbers(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 // VCL's CompareIC: the texts compared character by character, letter case folded.
-int compareIC(const UnicodeString& a, const UnicodeString& b) {
-  const std::u16string& x = a.str();
-  const std::u16string& y = b.str();
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t cx = utils::foldCase(x[i]), cy = utils::foldCase(y[i]);
-    if (cx != cy) return cx < cy ? -1 : 1;
-  }
-  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
-}
+int compareIC(const UnicodeString& a, const UnicodeString& b) { return utils::compareText(a.str(), b.str()); }
 
 // The name of the object's project (the last of its three related ids).
 UnicodeString projectName(const solid::Object& object) { return solid::Object::getName(object.ids[2]); }
@@ -120,27 +112,9 @@ bool isObjectColumn(int column) { return column >= TformResults::ColEntity1 && c
 
 // --- Pictures of the image lists ---------------------------------------------------------
 
-template <class Draw>
-void addPicture(TImageList* list, Draw draw) {
-  TBitmap bitmap;
-  bitmap.SetAlpha(true);
-  bitmap.SetSize(list->Width(), list->Height());
-  draw(bitmap.Canvas());
-  list->Add(&bitmap, nullptr);
-}
-
-void box(TCanvas* c, TColor frame, TColor face, int l, int t, int r, int b) {
-  c->Brush()->SetColor(face);
-  c->Pen()->SetColor(frame);
-  c->Rectangle(l, t, r, b);
-}
-
-void polygon(TCanvas* c, TColor colour, std::initializer_list<TPoint> points) {
-  const std::vector<TPoint> p(points);
-  c->Brush()->SetColor(colour);
-  c->Pen()->SetColor(colour);
-  c->Polygon(p.data(), static_cast<int>(p.size()));
-}
+using pictures::addPicture;
+using pictures::box;
+using pictures::polygon;
 
 // The eight images of the view: 0 auto-select, 1 workbook, 2 no volume, 3 export,
 // 4 BCF topics, 5 views, 6 view options, 7 list options.

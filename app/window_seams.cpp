@@ -1,11 +1,11 @@
-// The windows that the plug-in's windows reach and that are built elsewhere: the main
-// window and the library dialogs. Until the main window is part of the plug-in,
-// createMainWindow answers null; the library dialogs are shown.
+// The windows that the plug-in object opens through seams of their own: the main window
+// and the library dialogs, so that the plug-in's core compiles without their headers.
 #include "app/LibraryDialog.h"
+#include "app/MainWindow.h"
 #include "app/TformLibrary.h"
 #include "app/TformMain.h"
 
-TformMain* createMainWindow(Plugin*) { return nullptr; }
+TformMain* createMainWindow(Plugin* plugin) { return new gui::TformMainWindow(plugin); }
 
 namespace library {
 

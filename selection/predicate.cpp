@@ -1,6 +1,7 @@
 #include "selection/predicate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/assertions.h"
 #include "selection/interpret.h"
@@ -86,6 +87,13 @@ bool Multi::insert(unsigned index, Predicate* p) {
 
 void Multi::remove(unsigned index) {
   if (index < children.size()) children.erase(children.begin() + index);
+}
+
+std::unique_ptr<Predicate> Multi::take(unsigned index) {
+  if (index >= children.size()) return nullptr;
+  std::unique_ptr<Predicate> taken = std::move(children[index]);
+  children.erase(children.begin() + index);
+  return taken;
 }
 
 void Multi::swap(unsigned i, unsigned j) {

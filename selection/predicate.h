@@ -109,6 +109,9 @@ class Multi : public Predicate {
   // caller) when index is above the count.
   bool insert(unsigned index, Predicate* p);
   void remove(unsigned index);
+  // Takes the child at index out of the group without deleting it: the caller owns it.
+  // Null when the index is out of range.
+  std::unique_ptr<Predicate> take(unsigned index);
   void swap(unsigned i, unsigned j);
   void clear() { children.clear(); }
   // Deletes the own children, copies the flags and deep copies of source's children. The

@@ -1,5 +1,7 @@
 #include "selection/text_case.h"
 
+#include <algorithm>
+
 namespace utils {
 
 char16_t foldCase(char16_t c) {
@@ -30,6 +32,15 @@ bool sameText(std::u16string_view a, std::u16string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && foldCase(a[i]) != foldCase(b[i])) return false;
   return true;
+}
+
+int compareText(std::u16string_view a, std::u16string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t x = foldCase(a[i]), y = foldCase(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 }  // namespace utils

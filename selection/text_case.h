@@ -15,5 +15,8 @@ bool isLetter(char16_t c);
 inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // Whether the two texts are equal ignoring case.
 bool sameText(std::u16string_view a, std::u16string_view b);
+// The order of the two texts ignoring case, character by character (a shorter text that
+// begins the other comes first): negative, 0 or positive.
+int compareText(std::u16string_view a, std::u16string_view b);
 
 }  // namespace utils

@@ -32,25 +32,62 @@ class TcxTabControl : public TWinControl {
 
 class TcxPageControl;
 
-// A page of a page control: a plain container whose parent is the page control.
+// A page of a page control: a plain container whose parent is the page control. Its
+// caption is the text of its tab; a page whose tab is not visible cannot be shown.
 class TcxTabSheet : public TWinControl {
  public:
   using TWinControl::TWinControl;
   // Puts the page into the page control (as its child control), after its pages.
   void SetPageControl(TcxPageControl* control);
+  TcxPageControl* PageControl() const;
+  bool TabVisible() const { return tab_visible_; }
+  // Hiding the tab of the active page makes the next visible page active.
+  void SetTabVisible(bool visible);
+
+ protected:
+  void TextChanged() override;
+
+ private:
+  bool tab_visible_ = true;
 };
 
-// Pages with tabs: the pages are its child controls of the page class, in order.
-class TcxPageControl : public TWinControl {
+enum class TcxTabPosition { tpTop, tpBottom };
+
+// Pages with tabs: the pages are its child controls of the page class, in order. One
+// page at a time shows, filling the area beside the strip of tabs; a click on a tab
+// makes its page the active one and fires OnChange (setting the active page in code
+// fires nothing).
+class TcxPageControl : public TCustomControl {
  public:
-  using TWinControl::TWinControl;
+  explicit TcxPageControl(TComponent* owner);
   int PageCount() const;
   // The page at the index, or null out of range.
   TcxTabSheet* Pages(int index) const;
   TcxLookAndFeel* LookAndFeel() { return &look_and_feel_; }
 
+  TcxTabSheet* ActivePage() const { return active_; }
+  // Shows the page (one of this control's pages with a visible tab) and hides the others;
+  // nothing for any other page.
+  void SetActivePage(TcxTabSheet* page);
+  TcxTabPosition TabPosition() const { return tab_position_; }
+  void SetTabPosition(TcxTabPosition position);
+  // The tab of a page in client coordinates; empty while its tab is hidden.
+  TRect TabRect(TcxTabSheet* page);
+  // Lays the tabs out again and repaints them (a caption or a tab's visibility changed).
+  void TabsChanged();
+  TNotifyEvent OnChange;
+
+  static constexpr int kTabHeight = 21;
+
+ protected:
+  void AdjustClientRect(TRect& rect) override;
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
  private:
   TcxLookAndFeel look_and_feel_;
+  TcxTabSheet* active_ = nullptr;
+  TcxTabPosition tab_position_ = TcxTabPosition::tpTop;
 };
 
 // A ribbon with its tabs and contexts, each with a caption, and the application button.

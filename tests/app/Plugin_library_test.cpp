@@ -102,14 +102,17 @@ TEST_F(PluginLibrary, StartUpClickModelSelectionDrawAndShutDown) {
             (std::vector<std::string>{"get_selected", "on_model_load", "on_save_oqf"}));
   EXPECT_TRUE(fs::is_directory(appData_.userLibrary("SelectorLibrary")));
 
-  // The ribbon button, clicked: the plug-in asks which button it was, and opens no window
-  // of its own while the library has none.
+  // The ribbon button, clicked: the plug-in asks which button it was, then opens its main
+  // window, whose captions are the host's texts.
   const ostrel::Host::Button* button = host_.button(1);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text, u"Collisions");
   std::size_t mark = host_.calls().size();
   ASSERT_TRUE(host_.click_button(1));
-  EXPECT_EQ(names_of(calls_since(host_, mark)), std::vector<std::string>{"clicked_button"});
+  const Calls click = calls_since(host_, mark);
+  ASSERT_FALSE(click.empty());
+  EXPECT_EQ(click.front().name, "clicked_button");
+  EXPECT_TRUE(in_order(click, {"clicked_button", "get_text text.ProgramName", "get_loaded_ifc_path"}));
 
   // A project load: object information first, then the groups, the test's stream and the
   // new engine's look at the selection.
@@ -129,11 +132,13 @@ TEST_F(PluginLibrary, StartUpClickModelSelectionDrawAndShutDown) {
   // One read of each record kind for the whole model.
   EXPECT_EQ(host_.details_of("get_object_info"), std::vector<std::string>{std::to_string(sample.model.objects.size())});
 
-  // A selection and a draw pass: no result is current, so nothing is drawn.
+  // A selection and a draw pass: the main window's results view and calculate buttons
+  // read the selection; no result is current, so nothing is drawn.
   mark = host_.calls().size();
   host_.user_select({sample.model.objects[5].id});
   ASSERT_TRUE(host_.draw_pass());
-  EXPECT_TRUE(calls_since(host_, mark).empty());
+  for (const std::string& name : names_of(calls_since(host_, mark)))
+    EXPECT_TRUE(name == "get_selected" || name == "get_loaded_ifc_path") << name;
   EXPECT_TRUE(host_.drawn().empty());
 
   // New interface colours reach the plug-in; a message with code 0 is answered.

@@ -440,9 +440,9 @@ TEST_F(PluginTest, OnlyThePluginsOwnButtonOpensTheMainWindow) {
   const unsigned other = host_.add_button(nullptr);
   plugin_.on_button_click(static_cast<int>(other));
   EXPECT_EQ(plugin_.mainWindow, nullptr);
-  // This library has no main window yet: the click makes none, and nothing fails.
   plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
-  EXPECT_EQ(plugin_.mainWindow, createMainWindow(&plugin_));
+  ASSERT_NE(plugin_.mainWindow, nullptr);
+  EXPECT_TRUE(plugin_.mainWindow->Visible());
 }
 
 TEST_F(PluginTest, ACalculationBeforeAnyEngineSaysWhyAndChangesNothing) {

@@ -88,6 +88,16 @@ TEST(PredicateGroups, InsertRemoveSwapAndReplace) {
   ASSERT_EQ(group.count(), 2u);
   EXPECT_EQ(value_at(1), UnicodeString(u"a"));
 
+  // Taking a child out leaves it whole with the caller; a second group can adopt it.
+  Predicate* second = group.children[1].get();
+  std::unique_ptr<Predicate> taken = group.take(1);
+  EXPECT_EQ(taken.get(), second);
+  EXPECT_EQ(group.count(), 1u);
+  EXPECT_EQ(group.take(1), nullptr);  // out of range: nothing
+  EXPECT_EQ(dynamic_cast<Name&>(*taken).value, UnicodeString(u"a"));
+  EXPECT_TRUE(group.insert(0, taken.release()));
+  EXPECT_EQ(group.children[0].get(), second);
+
   // Replacing an And group by a new empty Or group keeps the children under the new one.
   Bool root;
   auto inner = std::make_unique<Bool>(1);

@@ -27,4 +27,18 @@ TEST(TextCase, FoldsPolishAndOtherLettersWithoutALocale) {
   EXPECT_FALSE(utils::isLetter(u'5'));
 }
 
+TEST(TextCase, ComparesWithoutCaseAndPutsAShorterBeginningFirst) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    int order;
+  } cases[] = {
+      {u"Ściana", u"ściana", 0}, {u"Beam", u"beam 2", -1}, {u"wall", u"Door", 1}, {u"", u"a", -1}, {u"Zebra", u"ábc", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utils::compareText(c.a, c.b), c.order) << std::u16string(c.a).size();
+    EXPECT_EQ(utils::compareText(c.b, c.a), -c.order);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,572 @@
+// The selector panel and the object-list panel.
+#include "app/SelectorPanel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "app/Plugin.h"
+#include "components/QV_Panel.h"
+#include "components/QV_custom_button.h"
+#include "components/grids/GridCellData.h"
+#include "components/grids/GridIterator.h"
+#include "components/grids/QV_common_grid.h"
+#include "components/grids/QV_tree_grid.h"
+#include "framework/viewer_functions.h"
+#include "platform/win/codepage.h"
+#include "platform/devex/devex.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "selection/objects_info.h"
+#include "selection/text_case.h"
+#include "selection/utils.h"
+
+namespace gui {
+
+namespace {
+
+// The grey of texts that stand for something missing.
+constexpr TColor kGreyText = 0x808080;
+
+const GRID_COLUMN kListColumns[ListPanel::ColumnCount] = {
+    {"None", nullptr, nullptr, 25, 0},
+    {"Entity", u"column.Entity", u"88888888888888888", 0, 0},
+    {"Name", u"column.Name", u"88888888888888888", 0, 0},
+    {"Description", u"column.Description", u"88888888888888888", 0, 0},
+    {"Guid", u"column.Guid", u"8W88888W88888W88888W88", 0, 0},
+};
+
+// The selector's modes in the order of the radio buttons.
+const char* const kModeKeys[] = {"text.All", "text.Active", "text.Selected", "text.CustomSelector", "text.ObjectList"};
+
+// The key of "=" and "+" on the main keyboard.
+constexpr WORD kKeyPlus = 0xBB;
+
+bool ctrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+void setEnabled(TWinControl* control, bool enabled) {
+  for (int i = 0; i < control->ControlCount(); ++i) {
+    TControl* child = control->Controls(i);
+    if (auto* button = dynamic_cast<QV_custom_button*>(child)) {
+      if (button->Separator()) continue;
+      if (button->MenuItem() != nullptr) {
+        button->MenuItem()->Enabled = enabled;
+        continue;
+      }
+    }
+    child->SetEnabled(enabled);
+    if (auto* inner = dynamic_cast<TWinControl*>(child)) setEnabled(inner, enabled);
+  }
+}
+
+// --- Sorter ---------------------------------------------------------------------------------
+
+void Sorter::sort(std::vector<ListRow>& rows, int columnId, bool ascending) const {
+  const auto key = [&](const ListRow& row) -> const UnicodeString& {
+    switch (columnId) {
+      case ListPanel::ColEntity: return row.entity;
+      case ListPanel::ColName: return row.known || !row.name.IsEmpty() ? row.name : invalidName_;
+      case ListPanel::ColDescription: return row.description;
+      default: return row.guid;
+    }
+  };
+  if (columnId < ListPanel::ColEntity || columnId > ListPanel::ColGuid) return;
+  std::sort(rows.begin(), rows.end(), [&](const ListRow& a, const ListRow& b) {
+    const int order = utils::compareText(key(a).str(), key(b).str());
+    return ascending ? order < 0 : order > 0;
+  });
+}
+
+// --- ListPanel ---------------------------------------------------------------------------------
+
+bool ListPanel::autoSelect = false;
+
+ListPanel::ListPanel(Plugin* plugin) : ObjectCountPanel(plugin) {}
+
+ListPanel::~ListPanel() = default;
+
+void ListPanel::createControls() {
+  panelMain = makePanel(parentControl, align, 0, 0);
+  panelTools = makePanel(panelMain, TAlign::alTop, 38, 3);
+
+  ToolStrip tools(panelTools, TAlign::alLeft);
+  buttonAddSelected = tools.button(u"text.AddSelected", u"text.AddSelected", 0,
+                                   [this](TObject* sender) { buttonAddSelectedOnClick(sender); });
+  buttonRemove = tools.button(u"text.Remove", u"text.Remove", 1, [this](TObject* sender) { buttonRemoveOnClick(sender); });
+  buttonSelectAll = tools.button(UnicodeString(), u"text.SelectAll", 11,
+                                 [this](TObject* sender) { buttonSelectAllOnClick(sender); }, 25);
+  separator = tools.separator();
+  buttonAutoSelect = tools.button(u"button.AutoSelectSelectors.caption", u"button.AutoSelectSelectors.hint", 6,
+                                  [this](TObject* sender) { buttonAutoSelectOnClick(sender); });
+  buttonAutoSelect->SetGroupIndex(2);
+  buttonAutoSelect->SetAllowAllUp(true);
+
+  popup = new TPopupMenu(panelMain);
+  addMenuItem(popup, u"text.AddSelected", 0, buttonAddSelected->OnClick);
+  addMenuItem(popup, u"text.Remove", 1, buttonRemove->OnClick);
+  addMenuItem(popup, u"text.SelectAll", 11, buttonSelectAll->OnClick);
+  addMenuItem(popup, u"-", -1, nullptr);
+  addMenuItem(popup, u"button.AutoSelectSelectors.caption", 6, buttonAutoSelect->OnClick);
+
+  grid = new QV_common_grid(panelMain);
+  grid->SetParent(panelMain);
+  grid->SetAlign(TAlign::alClient);
+  grid->setPopupMenu(0, popup);
+  grid->OnCellData = [this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); };
+  grid->OnSelectCellEx = [this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); };
+  grid->OnCheckChanged = [this](TObject* sender, TRange) { gridOnCheckChanged(sender); };
+  grid->OnClickHead = [this](TObject* sender, int col, int row) { gridOnClickHead(sender, col, row); };
+  grid->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); };
+}
+
+void ListPanel::initControls() {
+  INIT_GRID init{};
+  init.ColCount = ColumnCount;
+  init.RowCount = 2;
+  init.AlignCol = -2;
+  init.FixedCols = 1;
+  init.FixedRows = 1;
+  std::snprintf(init.Id, sizeof init.Id, "%s", "GridObjectList");
+  init.TreeCol = 0;
+  grid->init_grid(&init, kListColumns);
+  grid->Columns()->Items(ColName)->Align = true;
+  grid->Columns()->Items(ColDescription)->Align = true;
+  grid->setShowButtonAndMenu(false);
+  grid->setDblClickActivateEditor(true);
+  grid->setSortColNumber(grid->get_col_nr(ColEntity));
+  grid->setSortColType(sctUp);
+  setupGrid();
+}
+
+void ListPanel::setImages(TCustomImageList* images) {
+  popup->Images = images;
+  for (QV_custom_button* button : {buttonAddSelected, buttonRemove, buttonSelectAll, buttonAutoSelect})
+    button->setImageList(images);
+}
+
+void ListPanel::updateObjectsVectors() {
+  rows.clear();
+  if (list == nullptr) return;
+  std::vector<viewer::ObjectId> ids(list->ids.begin(), list->ids.end());
+  if (ids.empty()) return;
+  std::vector<viewer::ObjectInfo> infos(ids.size(), viewer::ObjectInfo{});
+  std::vector<viewer::ObjectInfo2> infos2(ids.size(), viewer::ObjectInfo2{});
+  if (objectsInfo.host != nullptr) {
+    get_object_info(objectsInfo.host, ids.data(), infos.data(), static_cast<unsigned>(ids.size()));
+    get_object_info2(objectsInfo.host, ids.data(), infos2.data(), static_cast<unsigned>(ids.size()));
+  }
+  // The host's texts are copied now: its pointers are good for this call only.
+  rows.resize(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ListRow& row = rows[i];
+    row.id = ids[i];
+    const bool hasEntity = infos[i].entity != nullptr && infos[i].entity[0] != '\0';
+    row.known = hasEntity || infos[i].valid != 0;
+    if (hasEntity) row.entity = UnicodeString(win::ansi_to_wide(infos[i].entity));
+    row.name = UnicodeString(infos[i].name);
+    row.description = UnicodeString(infos[i].description);
+    row.guid = UnicodeString(infos2[i].guid);
+  }
+}
+
+void ListPanel::sortObjectVector() {
+  const int columnId = grid->get_col_id(grid->SortColNumber());
+  if (columnId <= ColNone) return;
+  Sorter(text("text.InvalidObject")).sort(rows, columnId, grid->SortColType() == sctUp);
+}
+
+void ListPanel::setupGrid() {
+  grid->SetRowCount(1 + static_cast<int>(std::max<std::size_t>(rows.size(), 1)));
+  grid->ClearChecks();
+  grid->ForceRedraw(true);
+  setButtonsState(-1);
+}
+
+void ListPanel::updateView(bool isModified) {
+  updateObjectsVectors();
+  sortObjectVector();
+  setupGrid();
+  if (isModified) reportModification();
+}
+
+predicate::ObjectId ListPanel::idOfRow(int row) const {
+  const int index = row - 1;
+  if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  return rows[static_cast<std::size_t>(index)].id;
+}
+
+void ListPanel::setButtonsState(int row) {
+  if (grid == nullptr) return;
+  buttonRemove->SetEnabled(idOfRow(row == -1 ? grid->Row() : row) != 0);
+  buttonAddSelected->SetEnabled(hostSelectionCount() > 0);
+  buttonAutoSelect->SetDown(autoSelect);
+  popup->Items()->Items(0)->Enabled = buttonAddSelected->Enabled();
+  popup->Items()->Items(1)->Enabled = buttonRemove->Enabled();
+  popup->Items()->Items(4)->Checked = autoSelect;
+}
+
+void ListPanel::selectObjects(int row) {
+  std::vector<viewer::ObjectId> ids;
+  GridIterator rowsMeant(grid);
+  for (int r = rowsMeant.GetFirst(row); r != -1; r = rowsMeant.GetNext())
+    if (const predicate::ObjectId id = idOfRow(r); id != 0) ids.push_back(id);
+  objectsInfo.selectObjects(ids, true);
+}
+
+void ListPanel::gridOnCellData(TObject*, GridCellData& cell) {
+  if (cell.Row < grid->FixedRows()) return;
+  if (rows.empty()) {
+    cell.SetEmptyText(text("text.NoObjects"));
+    return;
+  }
+  const int index = cell.Row - grid->FixedRows();
+  if (index >= static_cast<int>(rows.size())) return;
+  const ListRow& row = rows[static_cast<std::size_t>(index)];
+  switch (cell.ColId) {
+    case ColNone:
+      cell.Text = UnicodeString(static_cast<long long>(index + 1));
+      cell.CellType = GCT_FIXED;
+      break;
+    case ColEntity: cell.Text = row.entity; break;
+    case ColName:
+      if (!row.known) {
+        cell.Text = text("text.InvalidObject");
+        cell.TextColor = kGreyText;
+      } else {
+        cell.Text = row.name;
+      }
+      break;
+    case ColDescription: cell.Text = row.description; break;
+    case ColGuid: cell.Text = row.guid; break;
+    default: break;
+  }
+}
+
+void ListPanel::gridOnSelectCell(TObject*, GridSelectCell& cell) {
+  if (autoSelect) {
+    if (grid->CheckCount() == 1 && !ctrlHeld()) {
+      GridIterator checked(grid);
+      if (checked.GetFirst(-1) != cell.NewRow) grid->ClearChecks();
+    }
+    if (idOfRow(cell.NewRow) != 0) selectObjects(cell.NewRow);
+  }
+  setButtonsState(cell.NewRow);
+  grid->InvalidateRow(cell.OldRow);
+  grid->InvalidateRow(cell.NewRow);
+}
+
+void ListPanel::gridOnCheckChanged(TObject*) {
+  if (autoSelect) selectObjects(-1);
+}
+
+void ListPanel::gridOnClickHead(TObject*, int col, int) {
+  if (grid->get_col_id(col) <= ColNone) return;
+  if (col == grid->SortColNumber())
+    grid->setSortColType(grid->SortColType() == sctUp ? sctDown : sctUp);
+  else
+    grid->setSortColNumber(col);
+  sortObjectVector();
+  grid->Invalidate();
+}
+
+void ListPanel::gridOnKeyDown(TObject* sender, WORD& key, TShiftState shift) {
+  const bool ctrl = (shift & ssCtrl) != 0;
+  if (key == VK_DELETE && shift == 0 && buttonRemove->Enabled()) {
+    buttonRemoveOnClick(sender);
+  } else if (ctrl && key == kKeyPlus && buttonAddSelected->Enabled()) {
+    buttonAddSelectedOnClick(sender);
+  } else if (ctrl && key == 'A') {
+    buttonSelectAllOnClick(sender);
+  } else {
+    return;
+  }
+  key = 0;
+}
+
+void ListPanel::buttonAddSelectedOnClick(TObject*) {
+  if (list == nullptr) return;
+  for (predicate::ObjectId id : hostSelection()) list->ids.insert(id);
+  updateView(true);
+}
+
+void ListPanel::buttonRemoveOnClick(TObject*) {
+  if (list == nullptr) return;
+  std::vector<predicate::ObjectId> gone;
+  GridIterator rowsMeant(grid);
+  for (int r = rowsMeant.GetFirst(-1); r != -1; r = rowsMeant.GetNext()) gone.push_back(idOfRow(r));
+  for (predicate::ObjectId id : gone) list->ids.erase(id);
+  updateView(true);
+}
+
+void ListPanel::buttonSelectAllOnClick(TObject*) { grid->CheckAll(); }
+
+void ListPanel::buttonAutoSelectOnClick(TObject*) {
+  autoSelect = !autoSelect;
+  setButtonsState(-1);
+}
+
+// --- SelectorPanel ------------------------------------------------------------------------------
+
+SelectorPanel::SelectorPanel(Plugin* plugin)
+    : ObjectCountPanel(plugin), includePanel(plugin), excludePanel(plugin), listPanel(plugin) {
+  for (ObjectCountPanel* member : {static_cast<ObjectCountPanel*>(&includePanel),
+                                   static_cast<ObjectCountPanel*>(&excludePanel),
+                                   static_cast<ObjectCountPanel*>(&listPanel)}) {
+    member->OnObjectCountChanged = [this](ObjectCountPanel* panel, int count) {
+      predicatePanelOnObjectCountChanged(panel, count);
+    };
+    member->OnModified = [this](ObjectCountPanel* panel, bool isModified) { predicatePanelOnModified(panel, isModified); };
+  }
+}
+
+SelectorPanel::~SelectorPanel() = default;
+
+void SelectorPanel::setParentControl(TWinControl* parent, TAlign alignment) {
+  ObjectCountPanel::setParentControl(parent, alignment);
+  includePanel.setParentControl(tabInclude, TAlign::alClient);
+  excludePanel.setParentControl(tabExclude, TAlign::alClient);
+  listPanel.setParentControl(tabList, TAlign::alClient);
+}
+
+void SelectorPanel::createControls() {
+  panelMain = makePanel(parentControl, align, 0, 0);
+  panelMain->SetTag(1);
+
+  panelMode = makePanel(panelMain, TAlign::alTop, 31, 7);
+  for (int mode = 0; mode < 5; ++mode) {
+    radios[mode] = new TRadioButton(panelMode);
+    radios[mode]->SetParent(panelMode);
+    radios[mode]->SetCaption(text(kModeKeys[mode]));
+    radios[mode]->OnClick = [this](TObject* sender) { radioOnClick(sender); };
+  }
+
+  panelName = makePanel(panelMain, TAlign::alTop, 38, 7);
+  panelName->SetTop(panelMode->Height());
+  ToolStrip tools(panelName, TAlign::alRight);
+  // Made from the right edge: the last one made stands leftmost.
+  buttonSelect = tools.button(UnicodeString(), u"text.SelectMatchingObjects", 5,
+                              [this](TObject* sender) { buttonSelectOnClick(sender); }, 25);
+  buttonShowUnmatched = tools.button(UnicodeString(), u"text.ShowNonMatchingObjects", 4,
+                                     [this](TObject* sender) { buttonShowUnmatchedOnClick(sender); }, 25);
+  buttonShowMatched = tools.button(UnicodeString(), u"text.ShowMatchingObjects", 3,
+                                   [this](TObject* sender) { buttonShowMatchedOnClick(sender); }, 25);
+  buttonReset = tools.button(u"text.Reset", u"text.ResetSelectorData", 2,
+                             [this](TObject* sender) { buttonResetOnClick(sender); });
+  buttonSave = tools.button(u"text.Save", u"text.SaveToLibrary", 1, [this](TObject* sender) { buttonSaveOnClick(sender); });
+  buttonLoad = tools.button(u"text.Load", u"text.LoadFromLibrary", 0, [this](TObject* sender) { buttonLoadOnClick(sender); });
+
+  labelName = new TLabel(panelName);
+  labelName->SetParent(panelName);
+  labelName->SetCaption(text("text.Selector") + u":");
+  labelName->SetAlignment(TAlignment::taRightJustify);
+  labelName->SetLayout(TTextLayout::tlCenter);
+  labelName->SetAlign(TAlign::alLeft);
+  editName = new TEdit(panelName);
+  editName->SetParent(panelName);
+  editName->SetReadOnly(true);
+  editName->SetBounds(labelName->Width() + 6, 1, 100, 21);
+  editName->SetAlign(TAlign::alClient);
+
+  pageControl = new TcxPageControl(panelMain);
+  pageControl->SetParent(panelMain);
+  pageControl->SetTabPosition(TcxTabPosition::tpBottom);
+  pageControl->SetAlign(TAlign::alClient);
+  const auto tab = [this](const char* key) {
+    auto* sheet = new TcxTabSheet(pageControl);
+    sheet->SetCaption(text(key));
+    sheet->SetPageControl(pageControl);
+    return sheet;
+  };
+  tabInclude = tab("text.Include");
+  tabExclude = tab("text.Exclude");
+  tabList = tab("text.List");
+}
+
+void SelectorPanel::initControls() {
+  includePanel.initControls();
+  excludePanel.initControls();
+  listPanel.initControls();
+  positionRadioButtons();
+}
+
+void SelectorPanel::positionRadioButtons() {
+  int left = 0;
+  for (TRadioButton* radio : radios) {
+    utils::setButtonWidthAndHeight(radio);
+    const int offset = (panelMode->Height() - radio->Height()) / 2;
+    if (left == 0) left = 2 + offset;
+    radio->SetLeft(left);
+    radio->SetTop(offset + 2);
+    left += radio->Width();
+  }
+}
+
+void SelectorPanel::setSelector(predicate::Selector* edited) {
+  selector = edited;
+  includePanel.setGroup(edited != nullptr ? &edited->Include : nullptr);
+  excludePanel.setGroup(edited != nullptr ? &edited->Exclude : nullptr);
+  listPanel.list = edited != nullptr ? &edited->List : nullptr;
+}
+
+void SelectorPanel::setImages(TCustomImageList* selectorImages, TCustomImageList* predicateImages) {
+  for (QV_custom_button* button : {buttonLoad, buttonSave, buttonReset, buttonShowMatched, buttonShowUnmatched, buttonSelect})
+    button->setImageList(selectorImages);
+  includePanel.setImages(predicateImages);
+  excludePanel.setImages(predicateImages);
+  listPanel.setImages(predicateImages);
+}
+
+void SelectorPanel::updateView(bool isModified) {
+  includePanel.updateView(isModified);
+  excludePanel.updateView(isModified);
+  listPanel.updateView(isModified);
+  editName->SetText(selector != nullptr ? selector->name : UnicodeString());
+  if (selector == nullptr) return;
+  TRadioButton* radio = radios[static_cast<int>(selector->Mode)];
+  if (radio->Checked()) return;
+  // Checking the button runs its click handler, which lays the pages out for the mode.
+  radio->SetChecked(true);
+}
+
+void SelectorPanel::forceEditorExit() {
+  if (TCustomForm* form = GetParentForm(panelMain)) form->SetActiveControl(nullptr);
+}
+
+bool SelectorPanel::actionRemoveOnExecute(TObject* sender) {
+  TcxTabSheet* page = pageControl->ActivePage();
+  if (page == tabInclude || page == tabExclude) {
+    PredicatePanel& panel = page == tabInclude ? includePanel : excludePanel;
+    if (!panel.buttonRemove->Enabled() || !panel.grid->Focused()) return false;
+    panel.buttonRemoveOnClick(sender);
+    return true;
+  }
+  if (page != tabList || !listPanel.buttonRemove->Enabled() || !listPanel.grid->Focused()) return false;
+  listPanel.buttonRemoveOnClick(sender);
+  return true;
+}
+
+void SelectorPanel::modelLoaded() {
+  includePanel.modelLoaded();
+  excludePanel.modelLoaded();
+}
+
+void SelectorPanel::radioOnClick(TObject*) {
+  if (selector == nullptr) return;
+  predicate::Mode mode = predicate::Mode::All;
+  for (int k = 1; k < 5; ++k)
+    if (radios[k]->Checked()) mode = static_cast<predicate::Mode>(k);
+  if (mode != selector->Mode) {
+    selector->Mode = mode;
+    reportModification();
+  }
+  const bool listMode = mode == predicate::Mode::List;
+  tabList->SetTabVisible(true);
+  if (listMode) {
+    pageControl->SetActivePage(tabList);
+    tabInclude->SetTabVisible(false);
+    tabExclude->SetTabVisible(false);
+  } else {
+    tabInclude->SetTabVisible(true);
+    tabExclude->SetTabVisible(true);
+    pageControl->SetActivePage(tabInclude);
+    tabList->SetTabVisible(false);
+  }
+  const bool editable = listMode || mode == predicate::Mode::Custom;
+  buttonShowUnmatched->SetEnabled(editable);
+  pageControl->SetEnabled(editable);
+  setEnabled(pageControl, editable);
+  if (editable) updateView(false);
+}
+
+void SelectorPanel::buttonLoadOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr || plugin == nullptr) return;
+  predicate::Selector* chosen = plugin->loadSelectorFromLibrary();
+  if (chosen == nullptr) return;
+  selector->copyFrom(*chosen, false);
+  updateView(false);
+}
+
+void SelectorPanel::buttonSaveOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr || plugin == nullptr) return;
+  plugin->saveSelectorToLibrary(selector);
+  editName->SetText(selector->name);
+}
+
+void SelectorPanel::buttonResetOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr) return;
+  if (!utils::askYesNoQuestion(parentControl->Handle(), "message.ConfirmSelectorDataReset", UnicodeString(),
+                               UnicodeString()))
+    return;
+  // The mode and the list stay.
+  const predicate::Mode mode = selector->Mode;
+  std::unordered_set<predicate::ObjectId> ids = std::move(selector->List.ids);
+  selector->reset();
+  selector->Mode = mode;
+  selector->List.ids = std::move(ids);
+  updateView(true);
+}
+
+void SelectorPanel::buttonShowMatchedOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr) return;
+  std::vector<viewer::ObjectId> ids;
+  objectsInfo.getObjects(ids, *selector);
+  objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
+  reportCount(static_cast<int>(ids.size()));
+}
+
+void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr) return;
+  predicate::Predicate& target = selector->Mode == predicate::Mode::List
+                                     ? static_cast<predicate::Predicate&>(selector->List)
+                                     : static_cast<predicate::Predicate&>(*selector);
+  std::vector<viewer::ObjectId> ids;
+  {
+    InvertedFlag negated(target.Negation);
+    ids = matchingObjects(target);
+  }
+  objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
+}
+
+void SelectorPanel::buttonSelectOnClick(TObject*) {
+  forceEditorExit();
+  if (selector == nullptr) return;
+  std::vector<viewer::ObjectId> ids;
+  objectsInfo.getObjects(ids, *selector);
+  objectsInfo.selectObjects(ids, true);
+}
+
+void SelectorPanel::setTabCaption(TcxTabSheet* tab, const char* key, int count) {
+  UnicodeString caption = text(key);
+  if (count != -1) caption += UnicodeString(u" (") + UnicodeString(static_cast<long long>(count)) + u")";
+  tab->SetCaption(caption);
+}
+
+void SelectorPanel::predicatePanelOnObjectCountChanged(ObjectCountPanel* panel, int count) {
+  if (panel == &includePanel)
+    setTabCaption(tabInclude, "text.Include", count);
+  else if (panel == &excludePanel)
+    setTabCaption(tabExclude, "text.Exclude", count);
+  else
+    setTabCaption(tabList, "text.List", count);
+  if (count == -1) {
+    objectCount = -1;
+    if (OnObjectCountChanged) OnObjectCountChanged(this, -1);
+  }
+}
+
+void SelectorPanel::predicatePanelOnModified(ObjectCountPanel*, bool isModified) {
+  if (isModified && selector != nullptr) selector->guid = CreateGUID();
+  modified = isModified;
+  objectCount = -1;
+  if (OnObjectCountChanged) OnObjectCountChanged(this, -1);
+  if (OnModified) OnModified(this, isModified);
+}
+
+}  // namespace gui

@@ -1,0 +1,110 @@
+// The base of the editor panels and the helpers they share.
+#include "app/gui_panel.h"
+
+#include <algorithm>
+
+#include "app/Plugin.h"
+#include "components/QV_Panel.h"
+#include "components/QV_custom_button.h"
+#include "framework/viewer_functions.h"
+#include "platform/vcl/Menus.h"
+#include "selection/objects_info.h"
+
+namespace gui {
+
+void Panel::setParentControl(TWinControl* parent, TAlign alignment) {
+  parentControl = parent;
+  align = alignment;
+  createControls();
+}
+
+UnicodeString Panel::text(const char* key) const {
+  return plugin != nullptr ? plugin->getText(key) : UnicodeString(key);
+}
+
+void ObjectCountPanel::reportModification() {
+  modified = true;
+  objectCount = -1;
+  if (OnObjectCountChanged) OnObjectCountChanged(this, -1);
+  if (OnModified) OnModified(this, true);
+}
+
+void ObjectCountPanel::reportCount(int count) {
+  objectCount = count;
+  if (OnObjectCountChanged) OnObjectCountChanged(this, count);
+}
+
+std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& predicate) {
+  std::vector<predicate::ObjectId> ids;
+  for (viewer::ObjectId id : objectsInfo.objectIds)
+    if (predicate.evaluate(id)) ids.push_back(id);
+  return ids;
+}
+
+int hostSelectionCount() {
+  const int count = objectsInfo.host != nullptr ? get_selected(objectsInfo.host, nullptr, 0) : 0;
+  return count > 0 ? count : 0;
+}
+
+std::vector<predicate::ObjectId> hostSelection() {
+  std::vector<predicate::ObjectId> ids(static_cast<std::size_t>(hostSelectionCount()));
+  if (ids.empty()) return ids;
+  const int written = get_selected(objectsInfo.host, ids.data(), static_cast<unsigned>(ids.size()));
+  ids.resize(static_cast<std::size_t>(written < 0 ? 0 : std::min<std::size_t>(ids.size(), written)));
+  return ids;
+}
+
+QV_Panel* makePanel(TWinControl* parent, TAlign alignment, int height, int border) {
+  auto* panel = new QV_Panel(parent);
+  panel->SetParent(parent);
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  if (height > 0) panel->SetHeight(height);
+  panel->SetBorderWidth(border);
+  panel->SetAlign(alignment);
+  return panel;
+}
+
+QV_custom_button* ToolStrip::button(const UnicodeString& caption, const UnicodeString& hint, int image,
+                                    TNotifyEvent onClick, int width) {
+  auto* made = new QV_custom_button(strip_);
+  made->SetParent(strip_);
+  made->setImageIndex(image);
+  made->SetHint(hint);
+  made->SetShowHint(true);
+  if (caption.IsEmpty()) {
+    made->setShowCaption(false);
+    made->SetWidth(width);
+  } else {
+    made->SetCaption(caption);
+    made->SetAutoSize(true);
+  }
+  made->OnClick = std::move(onClick);
+  return place(made);
+}
+
+QV_custom_button* ToolStrip::separator() {
+  auto* made = new QV_custom_button(strip_);
+  made->SetParent(strip_);
+  made->setSeparator(true);
+  made->SetEnabled(false);
+  return place(made);
+}
+
+QV_custom_button* ToolStrip::place(QV_custom_button* button) {
+  // Aligned controls keep the order of their positions: each goes beyond the last.
+  button->SetLeft(align_ == TAlign::alLeft ? offset_ : strip_->Width() - offset_ - button->Width());
+  offset_ += button->Width() + 1;
+  button->SetAlign(align_);
+  return button;
+}
+
+TMenuItem* addMenuItem(TPopupMenu* menu, const UnicodeString& caption, int image, TNotifyEvent onClick) {
+  auto* item = new TMenuItem(menu);
+  item->Caption = caption;
+  item->ImageIndex = image;
+  item->OnClick = std::move(onClick);
+  menu->Items()->Add(item);
+  return item;
+}
+
+}  // namespace gui

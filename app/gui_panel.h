@@ -1,0 +1,118 @@
+// The base of the main window's editor panels: plain objects that build their controls on
+// a parent control they are given, report the number of objects they matched and their
+// modifications to their owner, and reach the host through the plug-in object and its
+// object store. With the helpers the panels share: host texts, the host's selection, the
+// model's objects that a predicate accepts, and a flag that a scope inverts and restores.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "selection/predicate.h"
+
+class Plugin;
+class TCustomImageList;
+class TWinControl;
+
+namespace gui {
+
+class Panel {
+ public:
+  explicit Panel(Plugin* plugin) : plugin(plugin) {}
+  virtual ~Panel() = default;
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  // Keeps both and builds the controls on the parent.
+  virtual void setParentControl(TWinControl* parent, TAlign align = TAlign::alClient);
+  virtual void modelLoaded() {}
+
+  TWinControl* parentControl = nullptr;
+  TAlign align = TAlign::alClient;
+
+ protected:
+  virtual void createControls() = 0;
+  // The host's text for the key (the key itself without a plug-in object).
+  UnicodeString text(const char* key) const;
+
+  Plugin* plugin;
+};
+
+class ObjectCountPanel : public Panel {
+ public:
+  using CountEvent = std::function<void(ObjectCountPanel* panel, int count)>;
+  using ModifiedEvent = std::function<void(ObjectCountPanel* panel, bool modified)>;
+
+  using Panel::Panel;
+
+  // The modified flag set, the count unknown, then both events.
+  void reportModification();
+  // The count becomes the number and OnObjectCountChanged tells it.
+  void reportCount(int count);
+
+  CountEvent OnObjectCountChanged;
+  ModifiedEvent OnModified;
+  bool modified = false;
+  // -1 while unknown.
+  int objectCount = -1;
+};
+
+// Inverts a flag for as long as it lives and restores it on every exit, an exception
+// included.
+class InvertedFlag {
+ public:
+  explicit InvertedFlag(bool& flag) : flag_(flag), saved_(flag) { flag_ = !saved_; }
+  ~InvertedFlag() { flag_ = saved_; }
+  InvertedFlag(const InvertedFlag&) = delete;
+  InvertedFlag& operator=(const InvertedFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+// The objects of the loaded model (the store's list of all objects) that the predicate
+// evaluates true for, in the store's order.
+std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& predicate);
+// The ids of the host's selected objects.
+std::vector<predicate::ObjectId> hostSelection();
+// The number of the host's selected objects.
+int hostSelectionCount();
+
+}  // namespace gui
+
+class QV_custom_button;
+class QV_Panel;
+class TMenuItem;
+class TPopupMenu;
+
+namespace gui {
+
+// A house panel without a bevel on the parent, aligned, of the height (0: as made) and
+// border width.
+QV_Panel* makePanel(TWinControl* parent, TAlign align, int height, int border);
+
+// Lays tool buttons out on a strip from one edge, each after the one made before.
+class ToolStrip {
+ public:
+  // `start`: the pixels left free at that edge.
+  ToolStrip(TWinControl* strip, TAlign align, int start = 0) : strip_(strip), align_(align), offset_(start) {}
+  // A button with the caption (empty: image only, `width` pixels wide) and hint; it
+  // shows its hint and runs onClick.
+  QV_custom_button* button(const UnicodeString& caption, const UnicodeString& hint, int image, TNotifyEvent onClick,
+                           int width = 0);
+  // An 8-pixel separator, always disabled.
+  QV_custom_button* separator();
+
+ private:
+  QV_custom_button* place(QV_custom_button* button);
+  TWinControl* strip_;
+  TAlign align_;
+  int offset_;
+};
+
+// Appends an item to the menu: "-" makes a separator line.
+TMenuItem* addMenuItem(TPopupMenu* menu, const UnicodeString& caption, int image, TNotifyEvent onClick);
+
+}  // namespace gui

@@ -1,0 +1,298 @@
+// The main window opened from the ribbon button of the plug-in over the stand-in host's
+// sample building, driven as a user would: groups built in the selector panels, the
+// tolerance typed, the calculation, and the test's file and reset commands.
+#include "app/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "app/Plugin.h"
+#include "app/TformResults.h"
+#include "components/QV_custom_button.h"
+#include "platform/devex/cxSpinEdit.h"
+#include "platform/devex/devex.h"
+#include "platform/host/SampleBuilding.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/message_box.h"
+#include "tests/app/app_data.h"
+#include "tests/app/panel_fixture.h"
+#include "tests/framework/test_files.h"
+
+namespace {
+
+using gui::TformMainWindow;
+using Pair = std::pair<std::uint64_t, std::uint64_t>;
+
+Pair ordered(std::uint64_t a, std::uint64_t b) { return a < b ? Pair{a, b} : Pair{b, a}; }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  void SetUp() override {
+    vcl_test::reset();
+    win::clear_message_boxes();
+    vcl_script::reset_file_dialogs();
+    plugin = &plugin_;
+    plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // The progress label's text is read once in a process, by the first calculation: it
+    // is the one the calculation tests read back.
+    test::write_file(folder_.file("lang.test"), "text.CalculationInProgressFound=Znaleziono kolizji: %I64u\n");
+    ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
+  }
+  void TearDown() override {
+    plugin_.on_plugin_unload();
+    objectsInfo.reset();
+    plugin = nullptr;
+    win::clear_message_boxes();
+    vcl_script::reset_file_dialogs();
+    vcl_test::reset();
+  }
+
+  // The sample building loaded as the host loads a model.
+  void loadModel() {
+    host_.load_model(sample_->model);
+    host_.set_loaded_path(u"office.ifc");
+    plugin_.on_model_load();
+  }
+  // The user clicks the plug-in's ribbon button: the host tells the plug-in which one.
+  TformMainWindow* openWindow() {
+    EXPECT_NE(host_.button(plugin_.mainButton), nullptr);
+    plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
+    vcl_test::pump();
+    return dynamic_cast<TformMainWindow*>(plugin_.mainWindow);
+  }
+  void clickTab(TcxPageControl* pages, TcxTabSheet* sheet) {
+    const TRect tab = pages->TabRect(sheet);
+    vcl_test::click(pages, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    vcl_test::pump();
+  }
+  // The group's tab, the Rules mode and one entity test of the value.
+  void chooseEntity(TformMainWindow* window, TcxTabSheet* tab, gui::SelectorPanel& panel, const UnicodeString& entity) {
+    clickTab(window->pageControl, tab);
+    vcl_test::click(panel.radios[static_cast<int>(predicate::Mode::Custom)]);
+    test::chooseType(window, panel.includePanel, 1, predicate::Type::Entity);
+    test::typeValue(window, panel.includePanel, 1, entity);
+  }
+  std::set<Pair> expectedBetween(const std::string& a, const std::string& b) {
+    std::set<Pair> out;
+    const auto entity = [this](viewer::ObjectId id) { return host_.find(id)->entity; };
+    for (const auto& [x, y] : sample_->collisions)
+      if ((entity(x) == a && entity(y) == b) || (entity(x) == b && entity(y) == a)) out.insert(ordered(x, y));
+    return out;
+  }
+  std::set<Pair> found() {
+    std::set<Pair> out;
+    for (const collisions::CollisionResult& r : plugin_.collision.results) out.insert(ordered(r.id1, r.id2));
+    return out;
+  }
+  std::vector<std::u16string> shownTexts() {
+    std::vector<std::u16string> texts;
+    for (const win::ShownMessageBox& box : win::shown_message_boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  static ostrel::SampleBuilding* sample_;
+  test::AppData appData_;
+  test::TempFolder folder_;
+  ostrel::Host host_;
+  Plugin plugin_{nullptr};
+};
+
+ostrel::SampleBuilding* MainWindowTest::sample_ = nullptr;
+
+TEST_F(MainWindowTest, TheRibbonOpensTheWindowWhereTheEditedTestIsCalculatedAndItsCollisionsFound) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->Caption(), UnicodeString(u"Collisions"));
+  EXPECT_EQ(window->pageControl->ActivePage(), window->tabResults);
+  EXPECT_EQ(window->tabResults->Caption(), UnicodeString(u"Results"));
+
+  // Pipes against walls, with a tolerance typed in millimetres.
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  EXPECT_EQ(plugin_.collision.FirstGroup.Mode, predicate::Mode::Custom);
+  ASSERT_EQ(plugin_.collision.SecondGroup.Include.count(), 1u);
+  vcl_test::focus(window->editEpsilon);
+  window->editEpsilon->SelectAll();
+  vcl_test::type(window, u"5");
+  EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, 0.005);
+
+  vcl_test::click(window->buttonCalculate);
+  vcl_test::pump();
+  const std::set<Pair> expected = expectedBetween("IFCPIPESEGMENT", "IFCWALL");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(found(), expected);
+  EXPECT_EQ(window->pageControl->ActivePage(), window->tabResults);
+  EXPECT_EQ(window->tabResults->Caption(),
+            UnicodeString(u"Results (") + UnicodeString(static_cast<long long>(expected.size())) + u")");
+  EXPECT_TRUE(shownTexts().empty());
+
+  // A second click of the ribbon shows the same window again.
+  window->Close();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(openWindow(), window);
+  EXPECT_TRUE(window->Visible());
+}
+
+TEST_F(MainWindowTest, TheCalculateButtonsFollowTheModelAndTheSelection) {
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->buttonCalculate->Enabled());
+  EXPECT_FALSE(window->buttonCalculateSelected->Enabled());
+  loadModel();
+  EXPECT_TRUE(window->buttonCalculate->Enabled());
+  EXPECT_FALSE(window->buttonCalculateSelected->Enabled());
+  host_.set_selection({sample_->model.objects[0].id});
+  plugin_.on_selection_change();
+  EXPECT_TRUE(window->buttonCalculateSelected->Enabled());
+}
+
+TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->editEpsilon->Value(), 10.0);  // the default 0.01 m
+  vcl_test::focus(window->editEpsilon);
+  window->editEpsilon->SelectAll();
+  vcl_test::type(window, u"12.3456");
+  EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, 0.0123456);
+  vcl_test::focus(window->editName);
+  EXPECT_DOUBLE_EQ(window->editEpsilon->Value(), 12.346);
+  EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, 0.012346);
+  vcl_test::type(window, u"Pipes");
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
+}
+
+TEST_F(MainWindowTest, CalculatingBeforeTheEngineExistsTellsTheUserAndChangesNothing) {
+  // The host had its model before the plug-in was loaded: no model load reached it.
+  host_.load_model(sample_->model);
+  host_.set_loaded_path(u"office.ifc");
+  objectsInfo.readObjectIds();
+  objectsInfo.internalGetObjectsInfo();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->buttonCalculate->Enabled());
+  plugin_.collision.results.insert({1, 2});
+  vcl_test::click(window->buttonCalculate);
+  vcl_test::pump();
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_NE(shownTexts()[0].find(u"Open the model again"), std::u16string::npos);
+  EXPECT_EQ(plugin_.collision.results.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ResetAsksAndOnYesEmptiesTheTest) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  plugin_.collision.name = u"Pipes";
+  plugin_.collision.Epsilon = 0.05;
+  plugin_.collision.FirstGroup.Include.insert(0, new predicate::Entity());
+  window->updateView(false);
+  // Without a library dialog in this build, loading from the library changes nothing.
+  vcl_test::key(window, 'L', ssCtrl);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
+  win::script_message_box_answers({IDNO});
+  vcl_test::key(window, 'R', ssCtrl | ssShift);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(window->buttonReset);
+  EXPECT_TRUE(plugin_.collision.name.IsEmpty());
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 0u);
+  EXPECT_EQ(window->editEpsilon->Value(), 10.0);
+  EXPECT_TRUE(window->editName->Text().IsEmpty());
+  EXPECT_EQ(window->tabResults->Caption(), UnicodeString(u"Results"));
+}
+
+TEST_F(MainWindowTest, LoadingAFileKeepsTheResultsAndABadFileLeavesTheTestWholeAndSaysSo) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  // A test saved to a file and loaded back over another one.
+  collision::Config saved;
+  saved.name = u"Ducts";
+  saved.Epsilon = 0.02;
+  saved.FirstGroup.Mode = predicate::Mode::Custom;
+  saved.FirstGroup.Include.insert(0, new predicate::Entity());
+  const UnicodeString file(folder_.wfile("ducts.collision"));
+  ASSERT_TRUE(saved.saveToFile(file));
+  plugin_.collision.results.insert({sample_->collisions[0].first, sample_->collisions[0].second});
+  vcl_script::queue_file_choice(file);
+  window->actionLoadFromFileOnExecute(nullptr);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Ducts"));
+  EXPECT_EQ(window->editName->Text(), UnicodeString(u"Ducts"));
+  EXPECT_EQ(window->editEpsilon->Value(), 20.0);
+  EXPECT_EQ(plugin_.collision.results.size(), 1u);
+  EXPECT_EQ(window->tabResults->Caption(), UnicodeString(u"Results (1)"));
+  ASSERT_EQ(vcl_script::file_dialog_log().size(), 1u);
+  EXPECT_EQ(vcl_script::file_dialog_log()[0].filter, UnicodeString(u"Collision tests|*.collision"));
+
+  // A damaged file and one that holds no test: the error box, and the test stays whole.
+  const UnicodeString damaged(folder_.wfile("damaged.collision"));
+  test::write_file(folder_.file("damaged.collision"), "<Collision><Name>Half");
+  const UnicodeString selector(folder_.wfile("walls.selector"));
+  ASSERT_TRUE(saved.FirstGroup.saveToFile(selector));
+  for (const UnicodeString& bad : {damaged, selector}) {
+    win::clear_message_boxes();
+    vcl_script::queue_file_choice(bad);
+    window->actionLoadFromFileOnExecute(nullptr);
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(win::shown_message_boxes()[0].caption, u"Meshguard - Error");
+    EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Ducts"));
+    EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
+    EXPECT_EQ(plugin_.collision.results.size(), 1u);
+  }
+}
+
+TEST_F(MainWindowTest, SavingToAFileThatCannotBeWrittenIsReported) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  plugin_.collision.name = u"Pipes";
+  const UnicodeString good(folder_.wfile("pipes.collision"));
+  vcl_script::queue_file_choice(good);
+  window->actionSaveToFileOnExecute(nullptr);
+  EXPECT_TRUE(shownTexts().empty());
+  collision::Config back;
+  ASSERT_TRUE(back.loadFromFile(good));
+  EXPECT_EQ(back.name, UnicodeString(u"Pipes"));
+  EXPECT_EQ(vcl_script::file_dialog_log().back().file_name, good);
+
+  vcl_script::queue_file_choice(UnicodeString(folder_.wfile("missing-folder/pipes.collision")));
+  window->actionSaveToFileOnExecute(nullptr);
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_NE(shownTexts()[0].find(u"cannot be written"), std::u16string::npos);
+}
+
+TEST_F(MainWindowTest, DeleteRemovesOnAGroupsGridOnlyAndClosingDropsTheShownResult) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  plugin_.collision.FirstGroup.Mode = predicate::Mode::Custom;
+  plugin_.collision.FirstGroup.Include.insert(0, new predicate::Entity());
+  window->updateView(false);
+  // On the results tab Delete does nothing.
+  vcl_test::key(window, VK_DELETE);
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
+  clickTab(window->pageControl, window->tabFirst);
+  test::clickCell(window->firstPanel.includePanel.grid, gui::PredicatePanel::ColType, 1);
+  vcl_test::key(window, VK_DELETE);
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 0u);
+
+  node::Root shown(u"Collisions");
+  plugin_.currentNode = &shown;
+  window->Close();
+  EXPECT_EQ(plugin_.currentNode, nullptr);
+}
+
+}  // namespace
