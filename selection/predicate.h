@@ -174,7 +174,7 @@ class PredicateWithValue : public Predicate {
   bool matchNumberValue(double x) const;
   bool matchBoolValue(bool b) const;
 
-  std::unique_ptr<utils::Regex> regex;
+  utils::RegexPointer regex;
   predicate::Operation Operation;
   UnicodeString value;
   double number = kNoNumber;
