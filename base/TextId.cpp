@@ -125,6 +125,11 @@ const char16_t* GetLocalizationText(const char* key, const char16_t* dflt) {
   return text != nullptr ? text : u"";
 }
 
+const char16_t* GetLocalizationDefault(TextId id) {
+  const TextRow* row = row_of(id);
+  return row != nullptr ? row->text : u"";
+}
+
 const char* GetLocalizationKey(TextId id) {
   const TextRow* row = row_of(id);
   return row != nullptr ? row->key : nullptr;

@@ -105,5 +105,8 @@ const char16_t* GetLocalizationText(TextId id);
 // The callback's answer for any key (null counts as the empty text); dflt while no
 // callback is installed.
 const char16_t* GetLocalizationText(const char* key, const char16_t* dflt);
+// The built-in text of a row, whatever the callback answers; the empty text for an id
+// without a row. A caller falls back to it when a host's text does not fit its use.
+const char16_t* GetLocalizationDefault(TextId id);
 // The key of a row; null for an id without a row.
 const char* GetLocalizationKey(TextId id);

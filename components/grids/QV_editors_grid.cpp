@@ -9,18 +9,11 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/control_messages.h"
 
 const char16_t* const QV_editors_grid::kBadEditorMessage = u"Niedozwolony typ edytora w QV_editors_grid!";
 
 namespace {
-
-// Window messages the grid handles for its editors.
-constexpr UINT WM_COMMAND = 0x0111;
-constexpr UINT EM_SETMARGINS = 0x00D3;
-constexpr WPARAM EC_LEFTMARGIN = 0x1;
-constexpr WPARAM EC_RIGHTMARGIN = 0x2;
-// The change notification of a child edit in WM_COMMAND's high word.
-constexpr unsigned EN_CHANGE = 0x300;
 
 [[noreturn]] void refuse_editor() { throw Exception(QV_editors_grid::kBadEditorMessage); }
 
@@ -181,8 +174,11 @@ void QV_editors_grid::setEditorValues() {
     case GridEditorKind::Combo: {
       control->SetText(text);
       control->Font()->Assign(canvas_->Font());
-      auto* edit = dynamic_cast<TCustomEdit*>(control);
-      if (edit != nullptr && !edit->AutoSelect()) edit->SetSelStart(text.Length());
+      // Without AutoSelect the caret goes to the end of the text.
+      if (auto* edit = dynamic_cast<TCustomEdit*>(control); edit != nullptr && !edit->AutoSelect())
+        edit->SetSelStart(text.Length());
+      if (auto* combo = dynamic_cast<TComboBox*>(control); combo != nullptr && !combo->AutoSelect())
+        combo->SetSelStart(text.Length());
       break;
     }
     case GridEditorKind::DatePicker: {

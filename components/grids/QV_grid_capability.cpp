@@ -31,7 +31,7 @@ void QV_grid_capability::set_grid(QV_editors_grid* new_grid) {
 }
 
 void QV_grid_capability::remove_Ctl3D(TWinControl* control) {
-  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) edit->SetBorderSingle(false);
+  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) edit->SetCtl3D(false);
 }
 
 bool QV_grid_capability::key_down(WORD& pressed, TShiftState pressed_shift) {

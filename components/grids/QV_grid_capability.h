@@ -30,7 +30,7 @@ class QV_grid_capability {
   // From the control's exit (focus-loss) handling: hides the control and lets the grid
   // finish the edit and move on.
   void do_exit();
-  // An edit loses its 3-D border.
+  // An edit (the house edits and multi-line edits among them) loses its 3-D look.
   static void remove_Ctl3D(TWinControl* control);
 
   // The grid, null while detached.

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/control_messages.h"
 
 TShiftState KeyboardStateToShiftState() {
   TShiftState s = 0;
@@ -77,6 +78,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  if (dynamic_cast<TWinControl*>(this) != nullptr) Perform(WM_WINDOWPOSCHANGED, 0, 0);
   if (resized) {
     if (auto* self = dynamic_cast<TWinControl*>(this)) {
       self->AnchorChildren(ClientWidth() - old_client_w, ClientHeight() - old_client_h);
@@ -202,6 +204,9 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // A windowed control sends the notice in its own window procedure, before it takes
+      // the focus.
+      if (dynamic_cast<TWinControl*>(this) == nullptr) SendCancelMode(this);
       if (message == WM_LBUTTONDBLCLK && (ControlStyle & csDoubleClicks)) {
         DblClick();
       }
@@ -218,14 +223,19 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wparam, LPARAM lparam) {
       MouseUp(TMouseButton::mbLeft, shift, p.x, p.y);
       return 0;
     case WM_RBUTTONDOWN:
+      SendCancelMode(this);
       MouseDown(TMouseButton::mbRight, shift | ssRight, p.x, p.y);
       return 0;
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
       MouseUp(TMouseButton::mbRight, shift, p.x, p.y);
+      const TPoint s = ClientToScreen(TPoint(p.x, p.y));
+      Perform(WM_CONTEXTMENU, 0, MakeMouseParam(s.x, s.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
       if (popup_menu_ != nullptr) {
-        const TPoint s = ClientToScreen(TPoint(p.x, p.y));
         popup_menu_->SetPopupComponent(this);
-        popup_menu_->Popup(s.x, s.y);
+        popup_menu_->Popup(p.x, p.y);
       }
       return 0;
     case WM_MOUSEMOVE:
@@ -511,6 +521,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return c;
     }
     case WM_LBUTTONDOWN:
+      SendCancelMode(this);
       if (dynamic_cast<TCustomForm*>(this) == nullptr && tab_stop_ && CanFocus()) SetFocus();
       return TControl::WndProc(message, wparam, lparam);
     default:
@@ -560,6 +571,13 @@ void TGraphicControl::PaintMessage(HDC dc) {
   canvas_.SetHandle(nullptr);
 }
 
+void SendCancelMode(TControl* sender) {
+  const TCustomForm* form = GetParentForm(sender);
+  if (form == nullptr || !form->Active()) return;
+  TWinControl* focused = form->ActiveControl();
+  if (focused != nullptr && focused != sender) focused->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
+
 TCustomForm* GetParentForm(const TControl* control) {
   const TControl* top = control;
   while (top != nullptr && top->Parent() != nullptr) top = top->Parent();
@@ -578,11 +596,21 @@ void PaintControlTo(TControl* control, HDC dc, int x, int y) {
   control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   RestoreDC(dc, -1);
   if (win != nullptr) {
+    // Children lie in the client area, which a non-client border moves off the corner.
+    const TPoint client = control->ClientOrigin();
+    TPoint corner(control->Left(), control->Top());
+    if (control->Parent() != nullptr) {
+      const TPoint p = control->Parent()->ClientOrigin();
+      corner = TPoint(p.x + control->Left(), p.y + control->Top());
+    }
+    const int dx = client.x - corner.x, dy = client.y - corner.y;
+    SetViewportOrgEx(dc, x + dx, y + dy, nullptr);
     win->PaintControls(dc, nullptr);
+    SetViewportOrgEx(dc, x, y, nullptr);
     for (int i = 0; i < win->ControlCount(); ++i) {
       TControl* child = win->Controls(i);
       if (dynamic_cast<TWinControl*>(child) == nullptr || !child->Visible()) continue;
-      PaintControlTo(child, dc, x + child->Left(), y + child->Top());
+      PaintControlTo(child, dc, x + dx + child->Left(), y + dy + child->Top());
     }
   }
   RestoreDC(dc, -1);

@@ -281,6 +281,11 @@ class TGraphicControl : public TControl {
   TCanvas canvas_;
 };
 
+// Tells the focused control of the sender's active form that the mouse was pressed on
+// the sender (the cancel-mode notice, lParam the sender), so that it can close what it
+// has dropped down; nothing when the sender is the focused control.
+void SendCancelMode(TControl* sender);
+
 // The form that holds the control (its top parent when that is a form), or null.
 TCustomForm* GetParentForm(const TControl* control);
 

@@ -212,6 +212,8 @@ void TCustomForm::DoHide() {
 }
 
 int TCustomForm::ShowModal() {
+  // The form that was active gets the activation back when the modal one closes.
+  TCustomForm* previous = Screen->ActiveForm();
   modal_result_ = mrNone;
   modal_ = true;
   vcl_script::modal_log().push_back(Caption());
@@ -227,6 +229,10 @@ int TCustomForm::ShowModal() {
   if (modal_result_ == mrNone) modal_result_ = mrCancel;  // the script gives no other way out
   Hide();
   modal_ = false;
+  // Only a form still shown (freed ones have left the list) is activated again.
+  if (previous != nullptr && previous != this &&
+      std::find(Screen->forms.begin(), Screen->forms.end(), previous) != Screen->forms.end())
+    previous->Activate();
   return modal_result_;
 }
 

@@ -181,11 +181,15 @@ class TScreen : public TComponent {
   TRect WorkAreaRect() const { return DesktopRect(); }
   TCustomForm* ActiveForm() const { return active_form_; }
   void set_active_form(TCustomForm* form) { active_form_ = form; }
+  // The application's screen cursor: crDefault lets each control show its own.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor) { cursor_ = cursor; }
   // The visible forms, most recently shown first.
   std::vector<TCustomForm*> forms;
 
  private:
   TCustomForm* active_form_ = nullptr;
+  TCursor cursor_ = TCursor::crDefault;
 };
 
 extern TApplication* Application;

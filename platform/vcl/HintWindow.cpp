@@ -1,18 +1,9 @@
 // The hint window.
 #include "platform/vcl/HintWindow.h"
 
-THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
-  SetVisible(false);
-  SetColor(clInfoBk);
-}
+THintWindow::THintWindow(TComponent* owner) : TPopupWindow(owner) { SetColor(clInfoBk); }
 
-void THintWindow::CreateParams(TCreateParams& params) { params.Style = WS_POPUP | WS_BORDER; }
-
-DWORD THintWindow::Style() {
-  TCreateParams params;
-  CreateParams(params);
-  return params.Style;
-}
+void THintWindow::CreateParams(TCreateParams& params) { params.Style = DWORD{WS_POPUP} | DWORD{WS_BORDER}; }
 
 void THintWindow::ActivateHint(const TRect& rect, const UnicodeString& hint) {
   SetCaption(hint);

@@ -1,15 +1,14 @@
-// The hint window: a small top-level window without a parent that shows a text over
-// another control, placed in screen coordinates. It stays hidden until activated. Its
-// window styles come from CreateParams (the platform's give it a thin border, which the
+// The hint window: a small top-level pop-up window that shows a text over another
+// control, placed in screen coordinates. It stays hidden until activated. Its window
+// styles come from CreateParams (the platform's give it a thin border, which the
 // stand-in records but does not draw).
 #pragma once
 
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/PopupWindow.h"
+// The window styles, for the subclasses that change them.
+#include "platform/win/control_messages.h"
 
-// The thin-border window style.
-constexpr DWORD WS_BORDER = 0x00800000;
-
-class THintWindow : public TCustomControl {
+class THintWindow : public TPopupWindow {
  public:
   explicit THintWindow(TComponent* owner);
 
@@ -18,11 +17,11 @@ class THintWindow : public TCustomControl {
   // Hides the window.
   void ReleaseHandle() { Hide(); }
   // The window's styles, from CreateParams.
-  DWORD Style();
+  DWORD Style() { return WindowParams().Style; }
 
  protected:
   // The platform's hint window: a popup window with a thin border.
-  virtual void CreateParams(TCreateParams& params);
+  void CreateParams(TCreateParams& params) override;
   // The caption on the window's colour, two pixels in from the top-left corner.
   void Paint() override;
 };

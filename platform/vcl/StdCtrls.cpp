@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/control_messages.h"
 
 namespace {
 
@@ -116,12 +120,17 @@ void TButton::Click() {
 
 LRESULT TButton::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case CM_DIALOGKEY:
-      if (Visible() && Enabled() && ((wparam == VK_RETURN && default_) || (wparam == VK_ESCAPE && cancel_))) {
+    case CM_DIALOGKEY: {
+      // Enter clicks the focused button, or the default one while no button has the focus.
+      bool active = default_;
+      if (const TCustomForm* form = GetParentForm(this); form != nullptr && dynamic_cast<TButton*>(form->ActiveControl()) != nullptr)
+        active = form->ActiveControl() == this;
+      if (Visible() && Enabled() && ((wparam == VK_RETURN && active) || (wparam == VK_ESCAPE && cancel_))) {
         Click();
         return 1;
       }
       return 0;
+    }
     case WM_KEYDOWN:
       if (wparam == VK_SPACE || wparam == VK_RETURN) {
         Click();
@@ -292,32 +301,62 @@ void TCustomEdit::SetBorderSingle(bool value) {
   Invalidate();
 }
 
+void TCustomEdit::SetCtl3D(bool value) {
+  if (ctl3d_ == value) return;
+  ctl3d_ = value;
+  Invalidate();
+}
+
+void TCustomEdit::SetHideSelection(bool value) {
+  if (hide_selection_ == value) return;
+  hide_selection_ = value;
+  Invalidate();
+}
+
+void TCustomEdit::SetAlignment(TAlignment value) {
+  if (alignment_ == value) return;
+  alignment_ = value;
+  Invalidate();
+}
+
 void TCustomEdit::SetSelStart(int start) {
-  sel_start_ = std::clamp(start, 0, Text().Length());
-  sel_length_ = 0;
+  selection_.Place(std::clamp(start, 0, Text().Length()));
   Invalidate();
 }
 
 void TCustomEdit::SetSelLength(int length) {
-  sel_length_ = std::clamp(length, 0, Text().Length() - sel_start_);
+  selection_.Select(selection_.Start, selection_.Start + std::clamp(length, 0, Text().Length() - selection_.Start));
   Invalidate();
 }
 
-UnicodeString TCustomEdit::SelText() const { return Text().SubString(sel_start_ + 1, sel_length_); }
+UnicodeString TCustomEdit::SelText() const { return Text().SubString(selection_.Start + 1, selection_.Length); }
 
 void TCustomEdit::SetSelText(const UnicodeString& text) {
   UnicodeString changed = Text();
-  changed.Delete(sel_start_ + 1, sel_length_);
-  changed.Insert(text, sel_start_ + 1);
-  const int caret = sel_start_ + text.Length();
+  changed.Delete(selection_.Start + 1, selection_.Length);
+  changed.Insert(text, selection_.Start + 1);
+  const int caret = selection_.Start + text.Length();
   SetText(changed);
   SetSelStart(caret);
 }
 
 void TCustomEdit::SelectAll() {
-  sel_start_ = 0;
-  sel_length_ = Text().Length();
+  selection_.Select(0, Text().Length());
   Invalidate();
+}
+
+void TCustomEdit::CopyToClipboard() { Perform(WM_COPY, 0, 0); }
+void TCustomEdit::CutToClipboard() { Perform(WM_CUT, 0, 0); }
+void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
+
+int TCustomEdit::BorderWidth() const {
+  if (!border_single_) return 0;
+  return ctl3d_ ? 2 : 1;
+}
+
+TRect TCustomEdit::FormatRect() const {
+  const int b = BorderWidth();
+  return TRect(b + left_margin_, b, std::max(b + left_margin_, ClientWidth() - b - right_margin_), ClientHeight() - b);
 }
 
 void TCustomEdit::Change() {
@@ -327,22 +366,23 @@ void TCustomEdit::Change() {
 void TCustomEdit::TextChanged() {
   if (!typing_) {
     modified_ = false;
-    sel_start_ = 0;
+    selection_.Place(0);
+    scroll_x_ = 0;
   }
-  sel_start_ = std::min(sel_start_, Text().Length());
-  sel_length_ = 0;
+  selection_.Clamp(Text().Length());
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 
 void TCustomEdit::DoEnter() {
-  if (auto_select_) SelectAll();
+  // A click places the caret itself; only the keyboard's entry selects the whole text.
+  if (auto_select_ && !(ControlState & csLButtonDown)) SelectAll();
   TWinControl::DoEnter();
 }
 
-void TCustomEdit::type_text(const UnicodeString& text, int caret) {
+void TCustomEdit::SetTypedText(const UnicodeString& text, const TEditSelection& selection) {
   typing_ = true;
   modified_ = true;
-  sel_start_ = caret;
+  selection_ = selection;
   try {
     SetText(text);
   } catch (...) {
@@ -350,50 +390,99 @@ void TCustomEdit::type_text(const UnicodeString& text, int caret) {
     throw;
   }
   typing_ = false;
-  SetSelStart(caret);
+  // A change handler may have placed the selection itself (a completion, say).
+  selection_.Clamp(Text().Length());
+  Invalidate();
 }
 
-void TCustomEdit::typed_char(char16_t key) {
-  if (read_only_) return;
+void TCustomEdit::EditChar(char16_t key) {
   UnicodeString text = Text();
-  if (key == u'\b') {
-    if (sel_length_ > 0) {
-      text.Delete(sel_start_ + 1, sel_length_);
-      type_text(text, sel_start_);
-    } else if (sel_start_ > 0) {
-      text.Delete(sel_start_, 1);
-      type_text(text, sel_start_ - 1);
-    }
-    return;
-  }
-  if (key < 32) return;  // the other control characters type nothing
-  UnicodeString typed = UnicodeString(std::u16string(1, key));
-  if (char_case_ == TEditCharCase::ecUpperCase) typed = typed.UpperCase();
-  if (char_case_ == TEditCharCase::ecLowerCase) typed = typed.LowerCase();
-  if (max_length_ > 0 && text.Length() - sel_length_ + 1 > max_length_) return;
-  text.Delete(sel_start_ + 1, sel_length_);
-  text.Insert(typed, sel_start_ + 1);
-  type_text(text, sel_start_ + 1);
+  TEditSelection selection = selection_;
+  if (edit_field::type_char(text, selection, key, limits_)) SetTypedText(text, selection);
 }
 
-void TCustomEdit::typed_key(WORD key) {
-  switch (key) {
-    case VK_LEFT:
-      SetSelStart(sel_length_ > 0 ? sel_start_ : sel_start_ - 1);
+void TCustomEdit::EditKey(WORD key, TShiftState shift) {
+  UnicodeString text = Text();
+  TEditSelection selection = selection_;
+  switch (edit_field::key_down(text, selection, key, shift, limits_)) {
+    case edit_field::KeyResult::Changed: SetTypedText(text, selection); break;
+    case edit_field::KeyResult::Moved:
+      selection_ = selection;
+      Invalidate();
       break;
-    case VK_RIGHT:
-      SetSelStart(sel_length_ > 0 ? sel_start_ + sel_length_ : sel_start_ + 1);
-      break;
-    case VK_DELETE:
-      if (read_only_) break;
-      if (sel_length_ > 0 || sel_start_ < Text().Length()) {
-        UnicodeString text = Text();
-        text.Delete(sel_start_ + 1, sel_length_ > 0 ? sel_length_ : 1);
-        type_text(text, sel_start_);
-      }
-      break;
-    default:
-      break;
+    case edit_field::KeyResult::None: break;
+  }
+}
+
+int TCustomEdit::PositionAt(int x, int) {
+  const UnicodeString shown =
+      password_char_ != 0 ? UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), password_char_)) : Text();
+  return edit_field::position_at(shown, Font(), FormatRect(), scroll_x_, alignment_, x);
+}
+
+void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft) {
+    const int place = PositionAt(x, y);
+    if (shift & ssShift) selection_.Select(selection_.Anchor(), place);
+    else selection_.Place(place);
+    Invalidate();
+  }
+  TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
+  if ((ControlState & csLButtonDown) && (shift & ssLeft)) {
+    selection_.Select(selection_.Anchor(), PositionAt(x, y));
+    Invalidate();
+  }
+  TWinControl::MouseMove(shift, x, y);
+}
+
+void TCustomEdit::EditMenu(int x, int y) {
+  TPopupMenu menu(nullptr);
+  const bool has_selection = selection_.Length > 0;
+  const bool writable = !limits_.ReadOnly;
+  auto add = [&](const char16_t* caption, bool enabled, std::function<void()> action) {
+    auto* item = new TMenuItem(&menu);
+    item->Caption = caption;
+    item->Enabled = enabled;
+    item->OnClick = [action](TObject*) { action(); };
+    menu.Items()->Add(item);
+  };
+  add(u"Cu&t", has_selection && writable, [this] { CutToClipboard(); });
+  add(u"&Copy", has_selection, [this] { CopyToClipboard(); });
+  add(u"&Paste", writable && !Clipboard()->AsText().IsEmpty(), [this] { PasteFromClipboard(); });
+  add(u"&Delete", has_selection && writable, [this] { Perform(WM_CLEAR, 0, 0); });
+  add(u"Select &All", !Text().IsEmpty(), [this] { SelectAll(); });
+  menu.SetPopupComponent(this);
+  menu.Popup(x, y);
+}
+
+LRESULT TCustomEdit::DefWndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CONTEXTMENU: {
+      const POINT p = MouseParamPoint(lparam);
+      EditMenu(p.x, p.y);
+      return 0;
+    }
+    case WM_COPY:
+    case WM_CUT: {
+      UnicodeString text = Text();
+      TEditSelection selection = selection_;
+      const WORD key = message == WM_COPY ? 'C' : 'X';
+      if (edit_field::key_down(text, selection, key, ssCtrl, limits_) == edit_field::KeyResult::Changed)
+        SetTypedText(text, selection);
+      return 0;
+    }
+    case WM_PASTE: EditKey('V', ssCtrl); return 0;
+    case WM_CLEAR: {
+      UnicodeString text = Text();
+      TEditSelection selection = selection_;
+      if (!limits_.ReadOnly && selection.Length > 0 && edit_field::replace_selection(text, selection, UnicodeString(), limits_))
+        SetTypedText(text, selection);
+      return 0;
+    }
+    default: return TWinControl::WndProc(message, wparam, lparam);
   }
 }
 
@@ -405,63 +494,74 @@ LRESULT TCustomEdit::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR: {
       // The control's own handling (KeyPress) may drop the key or change it.
       const auto key = static_cast<char16_t>(TWinControl::WndProc(message, wparam, lparam));
-      if (key != 0) typed_char(key);
+      if (key != 0) EditChar(key);
       return key;
     }
     case WM_KEYDOWN: {
+      const TShiftState shift = KeyboardStateToShiftState();
       const auto key = static_cast<WORD>(TWinControl::WndProc(message, wparam, lparam));
-      if (key != 0) typed_key(key);
+      if (key != 0) EditKey(key, shift);
       return key;
     }
-    default:
+    case WM_LBUTTONDOWN:
+      // A press that focuses the edit does not select its whole text.
+      ControlState |= csLButtonDown;
       return TWinControl::WndProc(message, wparam, lparam);
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case WM_CONTEXTMENU:
+      if (PopupMenu() != nullptr) return TWinControl::WndProc(message, wparam, lparam);
+      return DefWndProc(message, wparam, lparam);
+    case WM_COPY:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR: return DefWndProc(message, wparam, lparam);
+    case EM_SETMARGINS:
+      if (wparam & EC_LEFTMARGIN) left_margin_ = static_cast<int>(lparam & 0xFFFF);
+      if (wparam & EC_RIGHTMARGIN) right_margin_ = static_cast<int>((lparam >> 16) & 0xFFFF);
+      Invalidate();
+      return 0;
+    case EM_GETMARGINS: return (right_margin_ << 16) | left_margin_;
+    case EM_GETRECT:
+      if (lparam != 0) *reinterpret_cast<RECT*>(lparam) = FormatRect();
+      return 0;
+    case EM_SETSEL: {
+      const int length = Text().Length();
+      const int from = static_cast<int>(static_cast<std::intptr_t>(wparam));
+      const int to = static_cast<int>(lparam);
+      if (from < 0) selection_.Place(selection_.Caret());
+      else selection_.Select(std::clamp(from, 0, length), to < 0 ? length : std::clamp(to, 0, length));
+      Invalidate();
+      return 0;
+    }
+    case EM_GETSEL: {
+      const auto from = static_cast<DWORD>(selection_.Start), to = static_cast<DWORD>(selection_.Start + selection_.Length);
+      if (wparam != 0) *reinterpret_cast<DWORD*>(wparam) = from;
+      if (lparam != 0) *reinterpret_cast<DWORD*>(lparam) = to;
+      return static_cast<LRESULT>((to << 16) | (from & 0xFFFF));
+    }
+    default: return TWinControl::WndProc(message, wparam, lparam);
   }
+}
+
+COLORREF TCustomEdit::TextColour() { return Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT); }
+
+bool TCustomEdit::SelectionShows() const { return Focused() || !hide_selection_; }
+
+void TCustomEdit::PaintText(HDC dc, const TRect& rect) {
+  edit_field::LineLook look;
+  look.font = Font();
+  look.text_colour = TextColour();
+  look.show_selection = SelectionShows();
+  look.show_caret = Focused();
+  look.alignment = alignment_;
+  look.password_char = password_char_;
+  edit_field::paint_line(dc, Text(), selection_, rect, scroll_x_, look);
 }
 
 void TCustomEdit::PaintMessage(HDC dc) {
   if (dc == nullptr) return;
-  if (border_single_) {
-    RECT r{0, 0, Width(), Height()};
-    DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-  }
-  const UnicodeString shown =
-      password_char_ != 0 ? UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), password_char_))
-                          : Text();
-  const int inset = border_single_ ? 3 : 1;
-  RECT text{inset, inset - 1, Width() - inset, Height() - inset + 1};
-  draw_caption(dc, Font(), shown, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
-}
-
-// ---- TComboBox ---------------------------------------------------------------------
-
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
-  SetBounds(0, 0, 145, 21);
-  SetTabStop(true);
-  SetColor(clWindow);
-}
-
-void TComboBox::SetItemIndex(int index) {
-  if (index < -1 || index >= items_.Count()) index = -1;
-  if (item_index_ == index) return;
-  item_index_ = index;
-  SetText(index >= 0 ? items_[index] : UnicodeString());
-  if (OnChange) OnChange(this);
-}
-
-void TComboBox::PaintMessage(HDC dc) {
-  RECT r{0, 0, Width(), Height()};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER | BDR_SUNKENINNER, BF_RECT);
-  RECT button{Width() - 2 - GetSystemMetrics(SM_CXVSCROLL), 2, Width() - 2, Height() - 2};
-  DrawEdge(dc, &button, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
-  const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-  HBRUSH black = CreateSolidBrush(0);
-  for (int i = 0; i < 4; ++i) {
-    RECT line{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
-    FillRect(dc, &line, black);
-  }
-  DeleteObject(black);
-  RECT text{4, 2, button.left - 2, Height() - 2};
-  draw_caption(dc, Font(), Text(), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ColorToRGB(Font()->Color()));
+  control_paint::border(dc, Width(), Height(), border_single_, ctl3d_);
+  PaintText(dc, FormatRect());
 }
 
 // ---- TCustomGroupBox -----------------------------------------------------------------

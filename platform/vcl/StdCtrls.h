@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/EditField.h"
 
 // The dialog key message: Enter and Escape go to the default and cancel buttons.
 constexpr UINT CM_DIALOGKEY = 0xB056;
@@ -103,38 +104,48 @@ class TRadioButton : public TCheckBox {
 // The text-changed notice that a control sends itself after its text changed.
 constexpr UINT CM_TEXTCHANGED = 0xB012;
 
-enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
-
-// A single-line edit: the text with a caret and a selection (0-based positions), typing
-// and Backspace, Delete and the arrow keys, and a change event. Every change of the text,
-// typed or set, sends the text-changed notice, whose handling runs Change (OnChange).
-// A text set by the program clears Modified and puts the caret at the start; a typed
-// one sets Modified. MaxLength, ReadOnly and CharCase apply to typing only.
+// A single-line edit: the text with a caret and a selection (0-based positions), typing,
+// the caret keys with Shift, Delete, the clipboard shortcuts, the mouse, and a change
+// event. Every change of the text, typed or set, sends the text-changed notice, whose
+// handling runs Change (OnChange). A text set by the program clears Modified and puts
+// the caret at the start; a typed one sets Modified. MaxLength, ReadOnly and CharCase
+// apply to typing only. The text lies in the formatting rectangle: the client area
+// inside the border (two pixels with the 3-D look, one flat, none without a border) less
+// the left and right margins (EM_SETMARGINS). Without a popup menu of its own the
+// edit's context menu is the system's edit menu (Cut, Copy, Paste, Delete, Select All).
 class TCustomEdit : public TWinControl {
  public:
   explicit TCustomEdit(TComponent* owner);
 
-  int MaxLength() const { return max_length_; }
+  int MaxLength() const { return limits_.MaxLength; }
   // The most characters that typing may give; 0 for no limit.
-  void SetMaxLength(int value) { max_length_ = value < 0 ? 0 : value; }
-  bool ReadOnly() const { return read_only_; }
-  void SetReadOnly(bool value) { read_only_ = value; }
+  void SetMaxLength(int value) { limits_.MaxLength = value < 0 ? 0 : value; }
+  bool ReadOnly() const { return limits_.ReadOnly; }
+  void SetReadOnly(bool value) { limits_.ReadOnly = value; }
   bool Modified() const { return modified_; }
   void SetModified(bool value) { modified_ = value; }
   bool AutoSelect() const { return auto_select_; }
   void SetAutoSelect(bool value) { auto_select_ = value; }
-  TEditCharCase CharCase() const { return char_case_; }
-  void SetCharCase(TEditCharCase value) { char_case_ = value; }
+  TEditCharCase CharCase() const { return limits_.CharCase; }
+  void SetCharCase(TEditCharCase value) { limits_.CharCase = value; }
   char16_t PasswordChar() const { return password_char_; }
   void SetPasswordChar(char16_t value);
-  // A sunken single border, or none.
+  // A single border, or none.
   bool BorderSingle() const { return border_single_; }
   void SetBorderSingle(bool value);
+  // The sunken 3-D border, or a flat one-pixel frame.
+  bool Ctl3D() const { return ctl3d_; }
+  void SetCtl3D(bool value);
+  // The selection shows only while the edit has the focus.
+  bool HideSelection() const { return hide_selection_; }
+  void SetHideSelection(bool value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
 
   // The caret (the start of the selection) and the selection's length, clamped to the text.
-  int SelStart() const { return sel_start_; }
+  int SelStart() const { return selection_.Start; }
   void SetSelStart(int start);
-  int SelLength() const { return sel_length_; }
+  int SelLength() const { return selection_.Length; }
   void SetSelLength(int length);
   UnicodeString SelText() const;
   // Replaces the selection with the text (a change of the text) and puts the caret after it.
@@ -142,6 +153,14 @@ class TCustomEdit : public TWinControl {
   void SelectAll();
   void ClearSelection() { SetSelText(UnicodeString()); }
   void Clear() { SetText(UnicodeString()); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  // Where the text lies, in client coordinates.
+  virtual TRect FormatRect() const;
+  int LeftMargin() const { return left_margin_; }
+  int RightMargin() const { return right_margin_; }
 
   TNotifyEvent OnChange;
 
@@ -149,46 +168,55 @@ class TCustomEdit : public TWinControl {
   // The change handling: fires OnChange.
   virtual void Change();
   LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The system's own handling of the edit's messages: the context menu is the edit menu.
+  virtual LRESULT DefWndProc(UINT message, WPARAM wparam, LPARAM lparam);
   void TextChanged() override;
   void DoEnter() override;
   void PaintMessage(HDC dc) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  // The width of the border on each side.
+  int BorderWidth() const;
+  // What a key that the control's own handling left does to the text: the caret keys,
+  // Delete and the clipboard; a memo adds its line keys.
+  virtual void EditKey(WORD key, TShiftState shift);
+  // What a typed character that the control's own handling left does to the text.
+  virtual void EditChar(char16_t key);
+  // Draws the text inside the formatting rectangle.
+  virtual void PaintText(HDC dc, const TRect& rect);
+  // The caret place nearest to the client point.
+  virtual int PositionAt(int x, int y);
+  // Sets the text as typing does (Modified set) with the new selection.
+  void SetTypedText(const UnicodeString& text, const TEditSelection& selection);
+  TEditSelection& Selection() { return selection_; }
+  const TEditLimits& Limits() const { return limits_; }
+  void SetMultiLineLimits(bool multi_line) { limits_.MultiLine = multi_line; }
+  // The text colour of the current state: grey while disabled.
+  COLORREF TextColour();
+  // Whether the selection and the caret show now.
+  bool SelectionShows() const;
+  int scroll_x_ = 0;
 
  private:
-  // Sets the text as typing does (Modified set) and puts the caret at `caret`.
-  void type_text(const UnicodeString& text, int caret);
-  void typed_char(char16_t key);
-  void typed_key(WORD key);
-  int max_length_ = 0;
-  bool read_only_ = false;
+  // Shows the system's edit menu at the screen point.
+  void EditMenu(int x, int y);
+  TEditLimits limits_;
+  TEditSelection selection_;
   bool modified_ = false;
   bool auto_select_ = true;
   bool border_single_ = true;
-  TEditCharCase char_case_ = TEditCharCase::ecNormal;
+  bool ctl3d_ = true;
+  bool hide_selection_ = true;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
   char16_t password_char_ = 0;
-  int sel_start_ = 0;
-  int sel_length_ = 0;
+  int left_margin_ = 1;
+  int right_margin_ = 1;
   bool typing_ = false;
 };
 
 class TEdit : public TCustomEdit {
  public:
   using TCustomEdit::TCustomEdit;
-};
-
-class TComboBox : public TWinControl {
- public:
-  explicit TComboBox(TComponent* owner);
-  TStrings* Items() { return &items_; }
-  int ItemIndex() const { return item_index_; }
-  void SetItemIndex(int index);
-  TNotifyEvent OnChange;
-
- protected:
-  void PaintMessage(HDC dc) override;
-
- private:
-  TStringList items_;
-  int item_index_ = -1;
 };
 
 // A frame with a caption in its top line that groups the controls placed in it.
@@ -208,3 +236,6 @@ class TGroupBox : public TCustomGroupBox {
  public:
   using TCustomGroupBox::TCustomGroupBox;
 };
+
+// The combo box lives in a file of its own.
+#include "platform/vcl/ComboBox.h"

@@ -4,6 +4,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/control_messages.h"
 
 namespace vcl_test {
 
@@ -131,20 +132,20 @@ void key(TCustomForm* form, WORD vk, TShiftState shift) {
   WORD k = vk;
   if (form->KeyPreview()) form->KeyDown(k, KeyboardStateToShiftState());
   TWinControl* target = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
+  // Enter and Escape go to the dialog's buttons first, unless the control wants them.
+  if ((k == VK_RETURN || k == VK_ESCAPE) && (target->Perform(WM_GETDLGCODE, k, 0) & DLGC_WANTALLKEYS) == 0 &&
+      dialog_key(form, k))
+    k = 0;
   if (k != 0) k = static_cast<WORD>(target->Perform((shift & ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, k, 0));
-  if (k == VK_TAB) {
-    form->SelectNext(form->ActiveControl(), (shift & ssShift) == 0, true);
-  } else if (k == VK_RETURN || k == VK_ESCAPE) {
-    dialog_key(form, k);
-  }
+  if (k == VK_TAB) form->SelectNext(form->ActiveControl(), (shift & ssShift) == 0, true);
+  // The character goes to the control that had the key, also when the key moved the
+  // focus on; Ctrl gives a character only with Enter (a line feed).
   WORD ch = 0;
   BYTE state[256];
   GetKeyboardState(state);
-  if (k != 0 && (shift & (ssCtrl | ssAlt)) == 0 && ToAscii(vk, 0, state, &ch, 0) == 1 && vk != VK_TAB &&
-      vk != VK_RETURN && vk != VK_ESCAPE) {
-    TWinControl* now = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
-    now->Perform(WM_CHAR, ch, 0);
-  }
+  if (k != 0 && k != VK_TAB && (shift & ssAlt) == 0 && ((shift & ssCtrl) == 0 || vk == VK_RETURN) &&
+      ToAscii(vk, 0, state, &ch, 0) == 1)
+    target->Perform(WM_CHAR, ch, 0);
   TWinControl* now = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
   now->Perform((shift & ssAlt) ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
   hold(shift, false);
@@ -171,6 +172,7 @@ void advance(DWORD milliseconds) {
 
 void reset() {
   hot().set(nullptr);
+  Screen->SetCursor(TCursor::crDefault);
   win::reset_window_system();
   vcl_script::reset();
   vcl_script::reset_popups();

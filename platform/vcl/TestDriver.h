@@ -27,10 +27,12 @@ void double_click(TControl* control, int x, int y);
 // The pointer leaves every control.
 void leave();
 
-// A key press to the form's focused control (or the form): key down (the form first
-// with KeyPreview), the dialog keys (Tab moves the focus, Enter and Escape go to the
-// default and cancel buttons), the character, key up. The modifier keys of `shift`
-// are held for the press.
+// A key press to the form's focused control (or the form): the form's key down with
+// KeyPreview; Enter and Escape to the default and cancel buttons unless the control
+// asks for all keys (WM_GETDLGCODE), and only when no button takes them, the control's
+// key down; then Tab moves the focus; the character (Ctrl+Enter gives a line feed) to
+// the control that had the key down; key up. The modifier keys of `shift` are held for
+// the press.
 void key(TCustomForm* form, WORD key, TShiftState shift = 0);
 void type(TCustomForm* form, const UnicodeString& text);
 void focus(TWinControl* control);
@@ -38,7 +40,7 @@ void focus(TWinControl* control);
 // Processes the posted messages and paints what asked for it.
 void pump();
 void advance(DWORD milliseconds);
-// A fresh window system and empty scripts.
+// A fresh window system (the screen cursor back to the default) and empty scripts.
 void reset();
 
 }  // namespace vcl_test

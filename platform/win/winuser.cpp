@@ -182,7 +182,7 @@ int ToAscii(UINT key, UINT, const BYTE* state, WORD* out, UINT) {
   if (key >= 'A' && key <= 'Z') c = static_cast<char>(shift ? key : key + 32);
   else if (key >= '0' && key <= '9') c = static_cast<char>(shift ? ")!@#$%^&*("[key - '0'] : key);
   else if (key == VK_SPACE) c = ' ';
-  else if (key == VK_RETURN) c = '\r';
+  else if (key == VK_RETURN) c = state != nullptr && (state[VK_CONTROL] & 0x80) ? '\n' : '\r';
   else if (key == VK_TAB) c = '\t';
   else if (key == VK_BACK) c = '\b';
   else if (key == VK_ESCAPE) c = 27;

@@ -60,4 +60,11 @@ TEST_F(TextLookup, KeyWithDefaultUsesDefaultOnlyWithoutCallback) {
   EXPECT_EQ(std::u16string(GetLocalizationText("any.key", u"dflt")), u"any.key");
 }
 
+TEST_F(TextLookup, TheBuiltInTextStaysReachableUnderACallback) {
+  SetLocalizationEvent(&echo_key);
+  EXPECT_EQ(std::u16string(GetLocalizationDefault(TXT_EDITOR_TOO_HIGH_VALUE)),
+            u"Zbyt du\u017ca warto\u015b\u0107.\n\nMaksymalna warto\u015b\u0107 to %lf");
+  EXPECT_EQ(std::u16string(GetLocalizationDefault(static_cast<TextId>(53))), u"");
+}
+
 }  // namespace

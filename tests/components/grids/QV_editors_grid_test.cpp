@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "components/edits/QV_combo.h"
+#include "components/edits/QV_combo_edit.h"
+#include "components/edits/QV_date_picker.h"
+#include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_multi_edit.h"
+#include "components/edits/QV_number_edit.h"
 #include "grid_fixture.h"
-#include "grid_test_editor.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/control_messages.h"
 
 namespace {
 
@@ -27,8 +33,8 @@ class EditorsGridTest : public GridFixture {
       if (d.Col == refused.first && d.Row == refused.second) d.AddStateFlag(GSF_NO_EDITOR);
     };
     eg->OnKeyPress = [this](TObject*, char16_t& key) { grid_keys.push_back(key); };
-    edit1 = new TestGridEdit(form);
-    edit2 = new TestGridEdit(form);
+    edit1 = new QV_line_edit(form);
+    edit2 = new QV_line_edit(form);
     eg->setColEditors(1, edit1);
     eg->setColEditors(2, edit2);
     menu = new TPopupMenu(form);
@@ -62,8 +68,8 @@ class EditorsGridTest : public GridFixture {
   }
 
   QV_editors_grid* eg = nullptr;
-  TestGridEdit* edit1 = nullptr;
-  TestGridEdit* edit2 = nullptr;
+  QV_line_edit* edit1 = nullptr;
+  QV_line_edit* edit2 = nullptr;
   TEdit* other = nullptr;
   TPopupMenu* menu = nullptr;
   std::pair<int, int> refused{-1, -1};
@@ -77,7 +83,8 @@ TEST_F(EditorsGridTest, EditorsAreAttachedHiddenInsideTheGridAndOutOfTheTabOrder
   EXPECT_FALSE(edit1->Visible());
   EXPECT_EQ(edit1->Parent(), eg);
   EXPECT_FALSE(edit1->TabStop());
-  EXPECT_FALSE(edit1->BorderSingle());
+  EXPECT_FALSE(edit1->Ctl3D());
+  EXPECT_TRUE(edit1->BorderSingle());
   EXPECT_EQ(edit1->gridCapability().grid, eg);
   EXPECT_EQ(eg->getActiveEditor(), nullptr);
   EXPECT_TRUE(eg->GetCellState(1, 1) & GSF_EDITOR);
@@ -162,6 +169,50 @@ TEST_F(EditorsGridTest, LiveTextIsShownWhileEditingAndDroppedAfterwards) {
   EXPECT_EQ(eg->GetCellText(1, 1), UnicodeString(u"b1"));
 }
 
+TEST_F(EditorsGridTest, EnterKeyOpensTheEditorAndAPolishLetterIsTypedIntoIt) {
+  go_to(1, 2);
+  key(VK_RETURN);
+  ASSERT_EQ(eg->getActiveEditor(), edit1);
+  EXPECT_EQ(edit1->Text(), UnicodeString(u"b2"));
+  key(VK_ESCAPE);
+  go_to(2, 2);
+  type(u"\u017c");
+  ASSERT_EQ(eg->getActiveEditor(), edit2);
+  EXPECT_EQ(edit2->Text(), UnicodeString(u"\u017c"));
+  type(u"\u00f3\u0142w");
+  EXPECT_EQ(eg->GetCellText(2, 2), UnicodeString(u"\u017c\u00f3\u0142w"));
+}
+
+TEST_F(EditorsGridTest, EscapeBringsBackTheCellTextAndMovesOn) {
+  std::vector<UnicodeString> left;
+  edit1->OnExit = [&](TObject*, bool&) { left.push_back(edit1->Text()); };
+  go_to(1, 2);
+  type(u"x");
+  EXPECT_EQ(edit1->Text(), UnicodeString(u"x"));
+  key(VK_ESCAPE);
+  EXPECT_EQ(left, (std::vector<UnicodeString>{u"b2"}));
+  EXPECT_TRUE(edit1->Aborted());
+  EXPECT_EQ(eg->Col(), 2);
+  // Enter commits what was typed; the line edit tells that the visit changed it.
+  go_to(1, 3);
+  type(u"y");
+  key(VK_RETURN);
+  EXPECT_EQ(left.back(), UnicodeString(u"y"));
+  EXPECT_TRUE(edit1->Modified());
+  EXPECT_FALSE(edit1->Aborted());
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_NE(form->ActiveControl(), other);
+}
+
+TEST_F(EditorsGridTest, TheEditorHasTheFlatLookOverTheCell) {
+  edit1->set_color(QV_COLOR_ACTV_BORDER, clRed);
+  go_to(1, 1);
+  type(u"\r");
+  const TRect cell = eg->CellRect(1, 1);
+  // The editor's frame lies on the cell's edge, one pixel outside the cell.
+  EXPECT_EQ(client_pixel(cell.left - 1, (cell.top + cell.bottom) / 2), ColorToRGB(clRed));
+}
+
 TEST_F(EditorsGridTest, LeavingKeysMoveOnToTheNextEditableCell) {
   struct Case {
     const char* name;
@@ -237,12 +288,14 @@ TEST_F(EditorsGridTest, SelectCellIsDisconnectedDuringTheWalkAndCalledOnceAfterw
 }
 
 TEST_F(EditorsGridTest, FocusLossRunsTheExitWithoutMoving) {
+  int exits = 0;
+  edit1->OnExit = [&](TObject*, bool&) { ++exits; };
   go_to(1, 2);
   type(u"\r");
   type(u"new");
   vcl_test::focus(other);
   vcl_test::pump();
-  EXPECT_EQ(edit1->exits, 1);
+  EXPECT_EQ(exits, 1);
   EXPECT_FALSE(edit1->Visible());
   EXPECT_FALSE(eg->EditorMode());
   EXPECT_EQ(control_menu(), menu);
@@ -264,9 +317,10 @@ TEST_F(EditorsGridTest, AClickOnTheGridFinishesTheEditAndSelectsTheCell) {
 }
 
 TEST_F(EditorsGridTest, AnEditorThatRefusesToLeaveBlocksPressesAndMoves) {
+  bool refuse_exit = true;
+  edit1->OnExit = [&](TObject*, bool& allow) { allow = !refuse_exit; };
   go_to(1, 1);
   type(u"\r");
-  edit1->refuse_exit = true;
   const TPoint p = centre(2, 3);
   vcl_test::click(eg, p.x, p.y);
   EXPECT_TRUE(edit1->Visible());
@@ -275,7 +329,7 @@ TEST_F(EditorsGridTest, AnEditorThatRefusesToLeaveBlocksPressesAndMoves) {
   eg->SetRow(4);
   EXPECT_EQ(eg->Row(), 1);
   EXPECT_FALSE(eg->CheckFinishEditing(edit1));
-  edit1->refuse_exit = false;
+  refuse_exit = false;
   EXPECT_TRUE(eg->CheckFinishEditing(edit1));
   EXPECT_FALSE(edit1->Visible());
   EXPECT_TRUE(eg->Focused());
@@ -375,7 +429,7 @@ TEST_F(EditorsGridTest, UnsupportedControlsAreRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(EditorsGridTest, AttachingOutsideTheColumnsDoesNothingAndReplacingDetaches) {
-  auto* third = new TestGridEdit(form);
+  auto* third = new QV_line_edit(form);
   eg->setColEditors(4, third);
   EXPECT_EQ(third->gridCapability().grid, nullptr);
   eg->setColEditors(1, third);
@@ -454,22 +508,178 @@ TEST_F(EditorsGridTest, TheWheelIsIgnoredWhileEditing) {
 }
 
 TEST_F(EditorsGridTest, DatePickerTakesTheTextAsADateOrToday) {
-  auto* picker = new TestGridEdit(form, GridEditorKind::DatePicker);
+  auto* picker = new QV_date_picker(form);
   eg->setColEditors(3, picker);
   go_to(3, 1);
   type(u"\r");
   ASSERT_EQ(eg->getActiveEditor(), picker);
   // "d1" is no date.
-  EXPECT_EQ(picker->editor_date, static_cast<double>(Date()));
+  EXPECT_EQ(picker->Date().Val, Date().Val);
+  key(VK_ESCAPE);
+  auto data = eg->OnCellData;
+  eg->OnCellData = [&, data](TObject* s, GridCellData& d) {
+    data(s, d);
+    if (d.Col == 3) d.Text = u"2024-02-29";
+  };
+  go_to(3, 2);
+  type(u"\r");
+  EXPECT_EQ(picker->Date().Val, EncodeDate(2024, 2, 29).Val);
+  // Up and Down change the date; they do not leave the picker.
+  key(VK_UP);
+  EXPECT_EQ(picker->Text(), UnicodeString(u"2025-02-28"));
+  EXPECT_EQ(eg->getActiveEditor(), picker);
+  EXPECT_EQ(eg->GetCellText(3, 2), UnicodeString(u"2025-02-28"));
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_TRUE(eg->Focused());
 }
 
-TEST_F(EditorsGridTest, MultiLineEditorsLoseTheirScrollBarsAndRecomputeTheirEditRectangle) {
-  auto* memo = new TestGridEdit(form, GridEditorKind::MultiEdit);
-  eg->setColEditors(3, memo);
-  EXPECT_TRUE(memo->scroll_bars_removed);
+TEST_F(EditorsGridTest, ANumberEditRefusingItsValueKeepsTheGridInTheCell) {
+  auto* number = new QV_number_edit(form);
+  number->setMax(10);
+  eg->setColEditors(3, number);
   go_to(3, 1);
   type(u"\r");
-  EXPECT_GE(memo->edit_rect_updates, 1);
+  ASSERT_EQ(eg->getActiveEditor(), number);
+  // The cell's text is no number: the edit shows what its range holds of it.
+  EXPECT_EQ(number->Text(), UnicodeString(u"1"));
+  key('A', ssCtrl);
+  type(u"99");
+  key(VK_RETURN);
+  // The message box answered; the editor stays over its cell with the entry's value.
+  EXPECT_EQ(vcl_script::modal_log().size(), 1u);
+  EXPECT_EQ(eg->getActiveEditor(), number);
+  EXPECT_TRUE(number->Focused());
+  EXPECT_EQ(number->Text(), UnicodeString(u"1"));
+  EXPECT_TRUE(eg->EditorMode());
+  EXPECT_EQ(eg->Col(), 3);
+  key('A', ssCtrl);
+  type(u"7");
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(number->Value(), 7);
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 2);
+}
+
+TEST_F(EditorsGridTest, AComboEditPickHandsTheFocusBackToTheGrid) {
+  auto* combo = new QV_combo_edit(form);
+  combo->set_show_button(true);
+  combo->setExitAfterCloseUp(true);
+  for (const char16_t* item : {u"IfcWall", u"IfcSlab", u"IfcDoor"}) combo->ListBox()->Items()->Add(item);
+  std::vector<UnicodeString> left;
+  combo->OnExit = [&](TObject*, bool&) { left.push_back(combo->Text()); };
+  eg->setColEditors(3, combo);
+  go_to(3, 1);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  key(VK_DOWN);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  // The grid has the focus, the edit's exit ran, and the grid moved on as after Enter.
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(left, (std::vector<UnicodeString>{u"IfcSlab"}));
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 2);
+  // A click on an item does the same, and stays on the cell.
+  go_to(3, 2);
+  type(u"\r");
+  key(VK_F4);
+  const TRect row = combo->ListBox()->ItemRect(2);
+  vcl_test::click(combo->ListBox(), row.left + 5, row.top + 3);
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(left.back(), UnicodeString(u"IfcDoor"));
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Col(), 3);
+}
+
+TEST_F(EditorsGridTest, AComboEditShowsTheNextCellsTextAsItIsWithoutCompletingIt) {
+  auto* combo = new QV_combo_edit(form);
+  combo->SetWantReturns(false);
+  combo->set_show_button(true);
+  combo->ListBox()->Items()->Add(u"d2 \u015bciana");
+  eg->setColEditors(3, combo);
+  go_to(3, 1);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  type(u"q");
+  key(VK_TAB);
+  ASSERT_EQ(eg->getActiveEditor(), nullptr);
+  // The cell below begins like an item; only typing completes, not the cell's own text.
+  go_to(3, 2);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"d2"));
+}
+
+TEST_F(EditorsGridTest, AComboLiesBesideTheGridOverTheCellAndKeepsUpAndDown) {
+  auto* combo = new QV_combo(form);
+  for (const char16_t* item : {u"Any", u"Equal", u"NotEqual"}) combo->Items()->Add(item);
+  eg->SetLeft(20);
+  eg->setColEditors(3, combo);
+  EXPECT_EQ(combo->Parent(), form);
+  EXPECT_FALSE(combo->TabStop());
+  auto data = eg->OnCellData;
+  eg->OnCellData = [&, data](TObject* s, GridCellData& d) {
+    data(s, d);
+    if (d.Col == 3) d.Text = u"Equal";
+  };
+  go_to(3, 2);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  // The cell's rectangle grown by a pixel, moved from the grid's client area onto its
+  // parent; the field as high as that less the frame.
+  const TRect cell = eg->CellRect(3, 2);
+  EXPECT_EQ(combo->Left(), eg->Left() + cell.left);
+  EXPECT_EQ(combo->Top(), eg->Top() + cell.top);
+  EXPECT_EQ(combo->ComboHeight(), cell.Height() + 2 - 6);
+  EXPECT_EQ(combo->Height(), cell.Height() + 2);
+  key(VK_DOWN);
+  EXPECT_EQ(eg->getActiveEditor(), combo);
+  EXPECT_EQ(combo->Text(), UnicodeString(u"NotEqual"));
+  // Enter leaves the editor for the grid, never for the form's next control.
+  key(VK_RETURN);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_TRUE(eg->Focused());
+  EXPECT_EQ(eg->Col(), 1);
+  EXPECT_EQ(eg->Row(), 3);
+}
+
+TEST_F(EditorsGridTest, AMultiLineEditorGrowsItsRowAndHandsOnlyCtrlArrowsToTheGrid) {
+  auto* memo = new QV_multi_edit(form);
+  memo->SetScrollBars(TScrollStyle::ssVertical);
+  eg->setColEditors(3, memo);
+  EXPECT_EQ(memo->ScrollBars(), TScrollStyle::ssNone);
+  EXPECT_FALSE(memo->Ctl3D());
+  eg->setAutoRowHeight(true);
+  go_to(3, 2);
+  type(u"\r");
+  ASSERT_EQ(eg->getActiveEditor(), memo);
+  // The editor asks for every key, so that Tab and Enter reach it.
+  EXPECT_TRUE(memo->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  // The formatting rectangle lies inside the editor.
+  EXPECT_LE(memo->FormatRect().right, memo->Width());
+  const int before = eg->RowHeights(2);
+  key(VK_END);
+  key(VK_RETURN, ssCtrl);
+  type(u"second line");
+  key(VK_RETURN, ssCtrl);
+  type(u"third line");
+  EXPECT_GT(eg->RowHeights(2), before);
+  EXPECT_EQ(memo->Height(), eg->CellRect(3, 2).Height() + 2);
+  // A plain Up moves the caret within the text; Ctrl+Up leaves for the row above.
+  key(VK_UP);
+  EXPECT_EQ(eg->getActiveEditor(), memo);
+  key(VK_UP, ssCtrl);
+  EXPECT_EQ(eg->getActiveEditor(), nullptr);
+  EXPECT_EQ(eg->Row(), 1);
+  EXPECT_EQ(eg->Col(), 3);
 }
 
 // A grid that refuses one column's cells, as the column grid does for hidden columns.
@@ -484,7 +694,7 @@ class RefusingGrid : public QV_editors_grid {
 
 TEST_F(EditorsGridTest, ACellRefusedByTheCellPipelineAnswersTrueWithoutShowing) {
   auto* g = make_grid<RefusingGrid>();
-  auto* e = new TestGridEdit(form);
+  auto* e = new QV_line_edit(form);
   g->setColEditors(2, e);
   EXPECT_TRUE(g->showEditor(2, 1));
   EXPECT_FALSE(e->Visible());

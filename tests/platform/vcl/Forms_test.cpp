@@ -78,6 +78,19 @@ TEST_F(FormsTest, ModalLoopRunsScriptOrAnswersCancel) {
   EXPECT_EQ(vcl_script::modal_log()[0], UnicodeString(u"Dialog"));
 }
 
+TEST_F(FormsTest, TheFormThatWasActiveIsActiveAgainAfterAModalOne) {
+  ThreeEdits f;
+  f.form.Show();
+  TForm dialog(nullptr);
+  vcl_script::queue_modal([&](TCustomForm&) { EXPECT_FALSE(f.form.Active()); });
+  dialog.ShowModal();
+  EXPECT_TRUE(f.form.Active());
+  EXPECT_EQ(Screen->ActiveForm(), &f.form);
+  // The focus can move in it again at once.
+  vcl_test::focus(f.edits[2]);
+  EXPECT_EQ(f.form.ActiveControl(), f.edits[2]);
+}
+
 TEST_F(FormsTest, AlignmentAndAnchors) {
   TForm form(nullptr);
   form.SetBorderStyle(TFormBorderStyle::bsNone);

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/control_messages.h"
 #include "platform/vcl/TestDriver.h"
 
 namespace {
@@ -137,6 +140,99 @@ TEST_F(EditTest, SelectionTextAndAutoSelect) {
   form.Show();  // the edit takes the focus and selects its text
   EXPECT_EQ(edit->SelStart(), 0);
   EXPECT_EQ(edit->SelLength(), 11);
+}
+
+TEST_F(EditTest, ShiftWithTheCaretKeysSelectsFromTheAnchor) {
+  form.Show();
+  edit->SetText(u"abcdef");
+  edit->SetSelStart(2);
+  struct Step {
+    WORD key;
+    TShiftState shift;
+    int start, length;
+  };
+  const Step steps[] = {
+      {VK_RIGHT, ssShift, 2, 1}, {VK_RIGHT, ssShift, 2, 2}, {VK_HOME, ssShift, 0, 2},
+      {VK_END, ssShift, 2, 4},   {VK_LEFT, 0, 2, 0},         {VK_END, 0, 6, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    vcl_test::key(&form, step.key, step.shift);
+    EXPECT_EQ(edit->SelStart(), step.start);
+    EXPECT_EQ(edit->SelLength(), step.length);
+  }
+}
+
+TEST_F(EditTest, ClipboardShortcutsAndMessages) {
+  form.Show();
+  Clipboard()->Clear();
+  edit->SetText(u"jaźń");
+  edit->SelectAll();
+  vcl_test::key(&form, VK_INSERT, ssCtrl);
+  EXPECT_EQ(Clipboard()->AsText(), UnicodeString(u"jaźń"));
+  vcl_test::key(&form, VK_DELETE, ssShift);
+  EXPECT_EQ(edit->Text(), UnicodeString());
+  vcl_test::key(&form, VK_INSERT, ssShift);
+  vcl_test::key(&form, 'V', ssCtrl);
+  EXPECT_EQ(edit->Text(), UnicodeString(u"jaźńjaźń"));
+  // Pasting into a single line stops at the first line break; MaxLength cuts it.
+  Clipboard()->SetAsText(u"one\r\ntwo");
+  edit->Clear();
+  edit->PasteFromClipboard();
+  EXPECT_EQ(edit->Text(), UnicodeString(u"one"));
+  edit->SetMaxLength(5);
+  edit->PasteFromClipboard();
+  EXPECT_EQ(edit->Text(), UnicodeString(u"oneon"));
+  EXPECT_TRUE(edit->Modified());
+  edit->SetReadOnly(true);
+  edit->SelectAll();
+  edit->CutToClipboard();
+  EXPECT_EQ(edit->Text(), UnicodeString(u"oneon"));
+  EXPECT_EQ(Clipboard()->AsText(), UnicodeString(u"oneon"));
+}
+
+TEST_F(EditTest, TheContextMenuIsTheSystemEditMenuWithoutAMenuOfItsOwn) {
+  form.Show();
+  edit->SetText(u"text");
+  edit->SetSelStart(1);
+  edit->SetSelLength(2);
+  std::vector<bool> enabled;
+  vcl_script::queue_popup([&](TPopupMenu& menu) {
+    for (int i = 0; i < menu.Items()->Count(); ++i) enabled.push_back(menu.Items()->Items(i)->Enabled);
+    menu.Items()->Items(3)->Click();  // Delete
+  });
+  Clipboard()->Clear();
+  vcl_test::click(edit, 5, 5, TMouseButton::mbRight);
+  // Cut, Copy, Paste (nothing to paste), Delete, Select All.
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true, true}));
+  EXPECT_EQ(edit->Text(), UnicodeString(u"tt"));
+}
+
+TEST_F(EditTest, MarginsShapeTheFormattingRectangle) {
+  RECT r{};
+  edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(TRect(r), TRect(3, 2, edit->Width() - 3, edit->Height() - 2));
+  edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, (20 << 16) | 4);
+  EXPECT_EQ(edit->FormatRect(), TRect(6, 2, edit->Width() - 22, edit->Height() - 2));
+  edit->SetCtl3D(false);
+  EXPECT_EQ(edit->FormatRect().left, 5);
+  edit->SetBorderSingle(false);
+  EXPECT_EQ(edit->FormatRect().left, 4);
+}
+
+TEST_F(EditTest, AClickPlacesTheCaretAndShowsItWithTheFocus) {
+  form.Show();
+  edit->SetText(u"iiiiiiiiii");
+  vcl_test::click(edit, edit->Width() - 4, 10);
+  EXPECT_EQ(edit->SelStart(), 10);
+  EXPECT_EQ(edit->SelLength(), 0);
+  vcl_test::click(edit, 3, 10);
+  EXPECT_EQ(edit->SelStart(), 0);
+  // A right-aligned text ends at the right margin.
+  edit->SetText(u"x");
+  edit->SetAlignment(TAlignment::taRightJustify);
+  vcl_test::click(edit, edit->Width() - 5, 10);
+  EXPECT_EQ(edit->SelStart(), 1);
 }
 
 // A derived edit hooks the change handling and sees the text-changed notice.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/control_messages.h"
 
 namespace {
 
@@ -42,6 +45,25 @@ TEST(TestDriver, ThePointerForgetsAControlThatIsFreed) {
   vcl_test::reset();
 }
 
+// Logs its keys and characters, and may ask for all keys.
+class KeyLog : public TWinControl {
+ public:
+  explicit KeyLog(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+  bool wants_all = false;
+  std::vector<UINT> messages;
+  std::vector<WPARAM> values;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_GETDLGCODE) return wants_all ? LRESULT{DLGC_WANTALLKEYS} : LRESULT{0};
+    if (message == WM_KEYDOWN || message == WM_CHAR) {
+      messages.push_back(message);
+      values.push_back(w);
+    }
+    return TWinControl::WndProc(message, w, l);
+  }
+};
+
 // Records the wheel messages that reach it.
 class WheelWatched : public TWinControl {
  public:
@@ -62,6 +84,67 @@ class WheelWatched : public TWinControl {
     return TWinControl::WndProc(message, w, l);
   }
 };
+
+TEST(TestDriver, EnterGoesToTheDefaultButtonUnlessTheControlWantsAllKeys) {
+  vcl_test::reset();
+  TForm form(nullptr);
+  auto* log = new KeyLog(&form);
+  log->SetParent(&form);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  form.Show();
+  vcl_test::focus(log);
+  vcl_test::key(&form, VK_RETURN);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(log->messages.empty());
+  log->wants_all = true;
+  vcl_test::key(&form, VK_RETURN);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(log->messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  EXPECT_EQ(log->values, (std::vector<WPARAM>{VK_RETURN, u'\r'}));
+  // Ctrl+Enter types a line feed.
+  log->values.clear();
+  vcl_test::key(&form, VK_RETURN, ssCtrl);
+  EXPECT_EQ(log->values, (std::vector<WPARAM>{VK_RETURN, u'\n'}));
+  vcl_test::reset();
+}
+
+TEST(TestDriver, AFocusedButtonTakesEnterInsteadOfTheDefaultOne) {
+  vcl_test::reset();
+  TForm form(nullptr);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetDefault(true);
+  auto* other = new TButton(&form);
+  other->SetParent(&form);
+  std::vector<TObject*> clicked;
+  ok->OnClick = other->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+  form.Show();
+  vcl_test::focus(other);
+  vcl_test::key(&form, VK_RETURN);
+  EXPECT_EQ(clicked, (std::vector<TObject*>{other}));
+  vcl_test::reset();
+}
+
+// A control that moves the focus on at its key down: the character still goes to it.
+TEST(TestDriver, TheCharacterGoesToTheControlThatHadTheKey) {
+  vcl_test::reset();
+  TForm form(nullptr);
+  auto* first = new KeyLog(&form);
+  first->SetParent(&form);
+  auto* second = new KeyLog(&form);
+  second->SetParent(&form);
+  first->OnKeyDown = [&](TObject*, WORD&, TShiftState) { vcl_test::focus(second); };
+  form.Show();
+  vcl_test::focus(first);
+  vcl_test::key(&form, 'A');
+  EXPECT_EQ(first->messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  EXPECT_TRUE(second->messages.empty());
+  vcl_test::reset();
+}
 
 TEST(TestDriver, TheWheelTurnsOverAPointWithTheKeysHeld) {
   vcl_test::reset();

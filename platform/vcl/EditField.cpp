@@ -1,0 +1,234 @@
+// Editing an edit field's text at its caret, and drawing one line of it.
+#include "platform/vcl/EditField.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/vcl/Clipbrd.h"
+
+void TEditSelection::Select(int anchor, int caret) {
+  Start = std::min(anchor, caret);
+  Length = std::max(anchor, caret) - Start;
+  CaretAtStart = caret < anchor;
+}
+
+void TEditSelection::Clamp(int text_length) {
+  Start = std::clamp(Start, 0, text_length);
+  Length = std::clamp(Length, 0, text_length - Start);
+}
+
+namespace edit_field {
+
+namespace {
+
+// The measuring context: one for the process, its font selected for each measure.
+HDC measure_dc() {
+  static HDC dc = CreateImageDC(1, 1);
+  return dc;
+}
+
+UnicodeString cased(const UnicodeString& text, TEditCharCase char_case) {
+  switch (char_case) {
+    case TEditCharCase::ecUpperCase: return text.UpperCase();
+    case TEditCharCase::ecLowerCase: return text.LowerCase();
+    default: return text;
+  }
+}
+
+// The text that pasting puts in: a single line ends at its first line break.
+UnicodeString pasted_text(const TEditLimits& limits) {
+  UnicodeString text = Clipboard()->AsText();
+  if (limits.MultiLine) return text;
+  for (int i = 1; i <= text.Length(); ++i)
+    if (text[i] == u'\r' || text[i] == u'\n') return text.SubString(1, i - 1);
+  return text;
+}
+
+void delete_selection(UnicodeString& text, TEditSelection& selection) {
+  text.Delete(selection.Start + 1, selection.Length);
+  selection.Place(selection.Start);
+}
+
+}  // namespace
+
+bool replace_selection(UnicodeString& text, TEditSelection& selection, UnicodeString typed, const TEditLimits& limits) {
+  if (limits.ReadOnly) return false;
+  typed = cased(typed, limits.CharCase);
+  if (limits.MaxLength > 0) {
+    const int room = std::max(0, limits.MaxLength - (text.Length() - selection.Length));
+    if (typed.Length() > room) typed = typed.SubString(1, room);
+  }
+  if (typed.IsEmpty() && selection.Length == 0) return false;
+  delete_selection(text, selection);
+  text.Insert(typed, selection.Start + 1);
+  selection.Place(selection.Start + typed.Length());
+  return true;
+}
+
+bool type_char(UnicodeString& text, TEditSelection& selection, char16_t key, const TEditLimits& limits) {
+  if (limits.ReadOnly) return false;
+  if (key == u'\b') {
+    if (selection.Length > 0) {
+      delete_selection(text, selection);
+      return true;
+    }
+    if (selection.Start == 0) return false;
+    text.Delete(selection.Start, 1);
+    selection.Place(selection.Start - 1);
+    return true;
+  }
+  if (key < 32) return false;
+  // A full field takes no more characters, also when the selection would make room:
+  // the system's edit refuses the key as a whole.
+  if (limits.MaxLength > 0 && text.Length() - selection.Length + 1 > limits.MaxLength) return false;
+  return replace_selection(text, selection, UnicodeString(key), limits);
+}
+
+KeyResult key_down(UnicodeString& text, TEditSelection& selection, WORD key, TShiftState shift,
+                   const TEditLimits& limits) {
+  const bool extend = (shift & ssShift) != 0;
+  const bool ctrl = (shift & ssCtrl) != 0;
+  auto move_to = [&](int caret) {
+    caret = std::clamp(caret, 0, text.Length());
+    if (extend) selection.Select(selection.Anchor(), caret);
+    else selection.Place(caret);
+    return KeyResult::Moved;
+  };
+  auto copy = [&] {
+    if (selection.Length > 0) Clipboard()->SetAsText(text.SubString(selection.Start + 1, selection.Length));
+  };
+  switch (key) {
+    case VK_LEFT:
+      if (!extend && selection.Length > 0) return move_to(selection.Start);
+      return move_to(selection.Caret() - 1);
+    case VK_RIGHT:
+      if (!extend && selection.Length > 0) return move_to(selection.Start + selection.Length);
+      return move_to(selection.Caret() + 1);
+    case VK_HOME: return move_to(0);
+    case VK_END: return move_to(text.Length());
+    case VK_DELETE:
+      if (extend) {  // Shift+Delete cuts
+        copy();
+        if (limits.ReadOnly || selection.Length == 0) return KeyResult::None;
+        delete_selection(text, selection);
+        return KeyResult::Changed;
+      }
+      if (limits.ReadOnly) return KeyResult::None;
+      if (selection.Length == 0) {
+        if (selection.Start >= text.Length()) return KeyResult::None;
+        selection.Length = 1;
+      }
+      delete_selection(text, selection);
+      return KeyResult::Changed;
+    case VK_INSERT:
+      if (ctrl) {
+        copy();
+        return KeyResult::None;
+      }
+      if (extend) return replace_selection(text, selection, pasted_text(limits), limits) ? KeyResult::Changed : KeyResult::None;
+      return KeyResult::None;
+    case 'C':
+      if (ctrl) copy();
+      return KeyResult::None;
+    case 'X':
+      if (!ctrl) return KeyResult::None;
+      copy();
+      if (limits.ReadOnly || selection.Length == 0) return KeyResult::None;
+      delete_selection(text, selection);
+      return KeyResult::Changed;
+    case 'V':
+      if (!ctrl) return KeyResult::None;
+      return replace_selection(text, selection, pasted_text(limits), limits) ? KeyResult::Changed : KeyResult::None;
+    default: return KeyResult::None;
+  }
+}
+
+int text_width(TFont* font, const UnicodeString& text, int count) {
+  count = std::clamp(count, 0, text.Length());
+  if (count == 0) return 0;
+  HDC dc = measure_dc();
+  SelectObject(dc, font->Handle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, text.c_str(), count, &size);
+  return size.cx;
+}
+
+namespace {
+
+// The x of the line's start: the alignment when the line fits, else the left edge
+// moved by the scroll.
+int line_origin(int width, const RECT& rect, int scroll, TAlignment alignment) {
+  const int room = rect.right - rect.left;
+  if (width <= room) {
+    if (alignment == TAlignment::taRightJustify) return rect.right - width - 1;
+    if (alignment == TAlignment::taCenter) return rect.left + (room - width) / 2;
+    return rect.left;
+  }
+  return rect.left - scroll;
+}
+
+UnicodeString shown_text(const UnicodeString& text, char16_t password_char) {
+  if (password_char == 0) return text;
+  return UnicodeString(std::u16string(static_cast<std::size_t>(text.Length()), password_char));
+}
+
+}  // namespace
+
+void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selection, const RECT& rect, int& scroll,
+                const LineLook& look) {
+  const UnicodeString shown = shown_text(text, look.password_char);
+  const int width = text_width(look.font, shown, shown.Length());
+  const int room = rect.right - rect.left;
+  // The caret stays inside: the scroll follows it, and a line that fits is not scrolled.
+  const int caret_x = text_width(look.font, shown, selection.Caret());
+  if (width <= room) scroll = 0;
+  else {
+    if (caret_x - scroll > room - 1) scroll = caret_x - room + 1;
+    if (caret_x < scroll) scroll = caret_x;
+    scroll = std::clamp(scroll, 0, std::max(0, width - room + 1));
+  }
+  const int x0 = line_origin(width, rect, scroll, look.alignment);
+  SelectObject(dc, look.font->Handle());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int y = look.centre_vertically ? rect.top + (rect.bottom - rect.top - metrics.tmHeight) / 2 : rect.top;
+  SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, look.text_colour);
+  TextOutW(dc, x0, y, shown.c_str(), shown.Length());
+  if (look.show_selection && selection.Length > 0) {
+    const int left = x0 + text_width(look.font, shown, selection.Start);
+    const int right = x0 + text_width(look.font, shown, selection.Start + selection.Length);
+    RECT band{left, y, right, y + metrics.tmHeight};
+    HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    FillRect(dc, &band, highlight);
+    DeleteObject(highlight);
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const UnicodeString selected = shown.SubString(selection.Start + 1, selection.Length);
+    TextOutW(dc, left, y, selected.c_str(), selected.Length());
+  }
+  if (look.show_caret) {
+    RECT caret{x0 + caret_x, y, x0 + caret_x + 1, y + metrics.tmHeight};
+    HBRUSH brush = CreateSolidBrush(look.text_colour);
+    FillRect(dc, &caret, brush);
+    DeleteObject(brush);
+  }
+  RestoreDC(dc, -1);
+}
+
+int position_at(const UnicodeString& text, TFont* font, const RECT& rect, int scroll, TAlignment alignment, int x) {
+  const int x0 = line_origin(text_width(font, text, text.Length()), rect, scroll, alignment);
+  int best = 0;
+  int best_distance = -1;
+  for (int i = 0; i <= text.Length(); ++i) {
+    const int distance = std::abs(x0 + text_width(font, text, i) - x);
+    if (best_distance < 0 || distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace edit_field
