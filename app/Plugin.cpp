@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "app/IntersectionThread.h"
 #include "app/LibraryDialog.h"
 #include "app/ProgressForm.h"
 #include "app/TformMain.h"
@@ -164,6 +165,10 @@ void Plugin::on_plugin_load(void* host, bool flag, HWND main_window) {
 }
 
 void Plugin::on_plugin_unload() {
+  // Nothing may call the host once it has unloaded the plug-in: the worker stops and the
+  // intersection solids go now.
+  if (mainWindow != nullptr) mainWindow->onPluginUnload();
+  solid::IntersectionThread::abortCalculations();
   // The skin belongs to DevExpress, which the base's unload finalises.
   updateDesign.reset();
   vcl_qv::PluginBase::on_plugin_unload();

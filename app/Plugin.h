@@ -53,8 +53,9 @@ class Plugin : public vcl_qv::PluginBase {
   // dialog's texts; the settings; the library of tests, then of selectors; the ribbon
   // button; last the host is asked for its selection (the answer is not used).
   void on_plugin_load(void* host, bool flag, HWND main_window) override;
-  // The own skin object is freed while DevExpress still runs; then the base's unload,
-  // then the calculators and the engine are deleted.
+  // The main window's results view stops the intersection worker and frees its host
+  // solids; the own skin object is freed while DevExpress still runs; then the base's
+  // unload, then the calculators and the engine are deleted.
   void on_plugin_unload() override;
   // The base's handling, then the main window's look, when the window exists.
   void on_gui_colors_change() override;

@@ -20,6 +20,10 @@ class TformMain : public vcl_qv::Dialog {
   virtual void onModelClear() = 0;
   // The host's selection changed: the page shown and the calculate buttons follow it.
   virtual void selectionChanged() = 0;
+  // The plug-in is being unloaded: the results view stops its worker and frees its host
+  // solids while the host still serves (gui::TformResults::onPluginUnload), so that
+  // nothing calls the host once it has unloaded the plug-in.
+  virtual void onPluginUnload() = 0;
 };
 
 // Makes the main window over the plug-in object, owned by the caller; null while the

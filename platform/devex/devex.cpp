@@ -25,3 +25,36 @@ TcxTabSheet* TcxPageControl::Pages(int index) const {
   }
   return nullptr;
 }
+
+// ---- Bar items ---------------------------------------------------------------------------
+
+void TdxBarItem::Click() {
+  if (Enabled && OnClick) OnClick(this);
+}
+
+bool TdxBarButton::checked_style() const {
+  return ButtonStyle == TdxBarButtonStyle::bsChecked || ButtonStyle == TdxBarButtonStyle::bsCheckedDropDown;
+}
+
+void TdxBarButton::SetDown(bool down) {
+  if (!checked_style() || down_ == down) return;
+  down_ = down;
+  if (!down_ || GroupIndex == 0 || Owner() == nullptr) return;
+  for (int i = 0; i < Owner()->ComponentCount(); ++i) {
+    auto* other = dynamic_cast<TdxBarButton*>(Owner()->Components(i));
+    if (other != nullptr && other != this && other->GroupIndex == GroupIndex && other->BarManager == BarManager)
+      other->down_ = false;
+  }
+}
+
+void TdxBarButton::Click() {
+  if (!Enabled) return;
+  if (checked_style()) {
+    const bool keepsOneDown = GroupIndex != 0 && !AllowAllUp;
+    if (!down_)
+      SetDown(true);
+    else if (!keepsOneDown)
+      SetDown(false);
+  }
+  TdxBarItem::Click();
+}

@@ -9,6 +9,7 @@
 
 #include "platform/devex/dxSkins.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 // How a control is painted: natively by the system, or by the named skin.
@@ -78,6 +79,8 @@ class TcxColorComboBox : public TWinControl {
 };
 
 class TdxScreenTip;
+class TdxBarManager;
+class TdxBarCustomPopupMenu;
 
 class TdxBarItem : public TComponent {
  public:
@@ -85,11 +88,43 @@ class TdxBarItem : public TComponent {
   UnicodeString Caption;
   UnicodeString Hint;
   TdxScreenTip* ScreenTip = nullptr;  // not owned (platform/devex/dxBar.h)
+  // The manager whose images the item shows (ImageIndex; -1 none); not owned.
+  TdxBarManager* BarManager = nullptr;
+  int ImageIndex = -1;
+  bool Enabled = true;
+  TNotifyEvent OnClick;
+
+  // A click of the user on the item: OnClick, while the item is enabled.
+  virtual void Click();
 };
 
+enum class TdxBarButtonStyle { bsDefault, bsChecked, bsDropDown, bsCheckedDropDown };
+
+// A bar button. A checked button (bsChecked, bsCheckedDropDown) stays down or up; the
+// checked buttons of one group (a GroupIndex other than 0, the same owner and bar
+// manager) are radio buttons, of which none need be down when AllowAllUp is set.
 class TdxBarButton : public TdxBarItem {
  public:
   using TdxBarItem::TdxBarItem;
+  TdxBarButtonStyle ButtonStyle = TdxBarButtonStyle::bsDefault;
+  int GroupIndex = 0;
+  bool AllowAllUp = false;
+  // Whether a click closes the menu the button is in.
+  bool CloseSubMenuOnClick = true;
+  // The menu that the drop-down styles open beside the button; not owned.
+  TdxBarCustomPopupMenu* DropDownMenu = nullptr;
+
+  bool Down() const { return down_; }
+  // Puts a checked button down or up (other styles stay up); a button put down raises
+  // the other buttons of its group. Fires no event.
+  void SetDown(bool down);
+  // A checked button changes its state first: up goes down; down goes up unless it is
+  // the down button of a group that must keep one down. Then OnClick.
+  void Click() override;
+
+ private:
+  bool checked_style() const;
+  bool down_ = false;
 };
 
 class TdxBarLargeButton : public TdxBarButton {
@@ -115,6 +150,8 @@ class TdxBar {
 class TdxBarManager : public TComponent {
  public:
   using TComponent::TComponent;
+  // The images of the items (ImageIndex); not owned.
+  TCustomImageList* Images = nullptr;
   int BarCount() const { return static_cast<int>(bars_.size()); }
   TdxBar* Bars(int index) { return bars_[static_cast<std::size_t>(index)].get(); }
   TdxBar* AddBar(const UnicodeString& caption);
