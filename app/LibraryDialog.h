@@ -1,8 +1,7 @@
 // The library dialogs as the plug-in object opens them: the dialog of collision tests or
 // of selectors over its library, in loading mode (the user picks an item) or in saving
-// mode (the dialog itself adds or replaces the given item). The dialog is built with the
-// libraries' windows; until it is part of the plug-in, showLibraryDialog shows nothing
-// and answers null.
+// mode (the dialog itself adds or replaces the given item); the dialog is
+// library::TformLibrary (app/TformLibrary.h).
 #pragma once
 
 #include "platform/vcl/UnicodeString.h"

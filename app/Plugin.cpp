@@ -459,6 +459,7 @@ UnicodeString Plugin::getXlsSaveFileName(const UnicodeString& suggestion) {
   TSaveDialog dialog(Screen->ActiveForm());
   dialog.Filter = getText("filter.Xlsx");
   dialog.DefaultExt = u".xlsx";
+  dialog.Options = ofOverwritePrompt;
   dialog.FileName = UnicodeString(split_path(suggestion.c_str()).name);
   if (!dialog.Execute()) return UnicodeString();
   return dialog.FileName;

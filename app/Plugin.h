@@ -145,8 +145,9 @@ class Plugin : public vcl_qv::PluginBase {
   int getPluginStatus(const UnicodeString& dll, int major, int minor);
   // The host's first loaded IFC file name; empty when no file is loaded.
   UnicodeString getLoadedIfcFileName();
-  // A save dialog for a workbook proposing the suggestion without its extension: the
-  // chosen file name, or empty when the dialog was cancelled.
+  // A save dialog for a workbook proposing the suggestion without its folder and
+  // extension, which asks before a file is replaced: the chosen file name, or empty when
+  // the dialog was cancelled.
   UnicodeString getXlsSaveFileName(const UnicodeString& suggestion);
   // A file dialog's filter: the host's text of descriptionKey + "|*." + the host's text of
   // extensionKey.

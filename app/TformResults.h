@@ -13,6 +13,7 @@
 
 #include "app/node.h"
 #include "app/solid.h"
+#include "app/xlsx_export.h"
 #include "framework/Window.h"
 
 class Plugin;
@@ -42,6 +43,9 @@ struct GridSelectCell;
 
 namespace collisions {
 struct CollisionResult;
+}
+namespace common {
+class Exporter;
 }
 
 namespace gui {
@@ -135,7 +139,8 @@ class TformResults : public vcl_qv::Window {
   // The workbook export (without or with a picture per collision) and the exports to
   // the sibling plug-ins, built with the exports.
   void exportToFile(const UnicodeString& proposedName, bool withImages);
-  // Fills the workbook's column order from the grid's shown columns in their order.
+  // The report's columns: the number, the grid's shown object and value columns in their
+  // display order, and with images the picture last.
   void prepareExportedColumnsOrder(bool withImages);
   void itemExportBcfOnClick(TObject* sender);
   void itemExportVitrailOnClick(TObject* sender);
@@ -271,6 +276,8 @@ class TformResults : public vcl_qv::Window {
   std::map<std::uint64_t, node::Object*> objectNodes;
   // Hidden states of columns 7 to 11, saved while the tree by object is shown.
   std::map<int, bool> hiddenColumns;
+  // The report's columns, refilled at each workbook export.
+  xlsx::Columns::Order exportedColumnsOrder;
 
  private:
   // The controls of the results half, the grid and the export menu.
@@ -293,6 +300,12 @@ class TformResults : public vcl_qv::Window {
   void selectColor(std::uint32_t& colour, TdxBarButton* button);
   void recolourImage(TdxBarButton* button, std::uint32_t colour);
   void updateExportButton();
+  // Whether the report has the grid column: shown in the grid, or, for the second
+  // object's columns that the tree by object hides, shown before it hid them.
+  bool isColumnExported(int column);
+  // The status check, then the export under the busy guard, the refresh message
+  // following it however it ended.
+  void exportToSibling(common::Exporter& exporter, int major, int minor);
 
   int exportsRunning = 0;
 };

@@ -97,9 +97,12 @@ UnicodeString getCenterString(Node* node) {
   if (node != nullptr && node->getType() == CollisionType) solid = static_cast<Collision*>(node)->solid;
   if (node != nullptr && node->getType() == SolidType) solid = static_cast<Solid_*>(node)->solid;
   if (solid == nullptr) return UnicodeString();
-  const viewer::Vector3d centre = solid->getCenter();
-  return UnicodeString(u"x: ") + coordinateText(centre.x) + u"\ny: " + coordinateText(centre.y) + u"\nz: " +
-         coordinateText(centre.z);
+  return pointText(solid->getCenter());
+}
+
+UnicodeString pointText(const viewer::Vector3d& point) {
+  return UnicodeString(u"x: ") + coordinateText(point.x) + u"\ny: " + coordinateText(point.y) + u"\nz: " +
+         coordinateText(point.z);
 }
 
 }  // namespace node

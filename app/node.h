@@ -123,5 +123,7 @@ class Solid_ : public Node {
 // decimals and written with the user's decimal separator and no trailing zeros; empty
 // for a node that is neither a collision nor a solid node.
 UnicodeString getCenterString(Node* node);
+// The same text of a point.
+UnicodeString pointText(const viewer::Vector3d& point);
 
 }  // namespace node

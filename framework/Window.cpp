@@ -13,6 +13,13 @@ namespace vcl {
 Frame::Frame() : TForm(nullptr) {}
 Frame::Frame(int) : TForm(nullptr, 0) {}
 
+void Frame::embedIn(TWinControl* parent) {
+  SetBorderStyle(TFormBorderStyle::bsNone);
+  SetParent(parent);
+  SetAlign(TAlign::alClient);
+  SetVisible(true);
+}
+
 Window::Window(PluginBase* plugin)
     : host_main_window_(plugin != nullptr ? plugin->host_main_window() : nullptr),
       host_(plugin != nullptr ? plugin->host() : nullptr),

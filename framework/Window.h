@@ -24,6 +24,9 @@ class Frame : public TForm {
   // The create-new form without a design.
   explicit Frame(int);
   virtual void updateLook() {}
+  // Shows the form as a page inside `parent` (a tab sheet): without a border, as the
+  // parent's child, filling it.
+  void embedIn(TWinControl* parent);
 };
 
 class Window : public Frame {

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "components/edits/QV_date_picker.h"
+#include "components/edits/QV_line_edit.h"
+#include "components/edits/QV_number_edit.h"
+
 namespace QV {
 
 bool TPlan::useWinScrolling = false;
@@ -31,6 +35,12 @@ TPlan::TPlan(TComponent* owner)
 }
 
 TPlan::~TPlan() {
+  // The editors go first: a calendar that closes as its picker goes reports to the plan.
+  editor_ = nullptr;
+  hiding_editor_ = true;
+  delete date_editor_;
+  delete number_editor_;
+  delete text_editor_;
   deleteTimer();
   colors_.OnChange = nullptr;
   if (!layout_name_.IsEmpty()) columns_->Save(layout_name_);

@@ -22,6 +22,10 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 
+class QV_date_picker;
+class QV_line_edit;
+class QV_number_edit;
+
 namespace QV {
 
 // A date-time value counts as set above 10000 days (past the year 1927).
@@ -315,15 +319,29 @@ class TPlan : public TCustomControl {
   TColor HeaderGradientLo() const { return header_lo_; }
 
   // ---- Editors and the cell hint ----
-  // Edits the cell in place by the column's editor type: a check-box cell is toggled at
-  // once through OnEditorExit (for a press, Enter or Space: key 0, VK_RETURN or
-  // VK_SPACE). Nothing for a read-only plan or column, or a disabled cell.
+  // Edits the cell in place by the column's editor type: a text, number or date editor
+  // opens over the current cell with the cell's text, focused; a check-box cell is
+  // toggled at once through OnEditorExit (for a press, Enter or Space: key 0, VK_RETURN
+  // or VK_SPACE). Nothing for a read-only plan or column, a multi-line column or a
+  // disabled cell.
   void ShowEditor(TRow* row, TColumn* column, wchar_t key);
   // The editor control that is open, or null.
   TWinControl* CurrentEditor() const { return editor_; }
-  // Closes the open editor, accepting its value (reported through OnEditorExit when it
-  // changed) or dropping it. An OnEditorExit that answers false keeps it open.
+  // The editor controls, made on first use and kept while the plan lives; null before.
+  QV_line_edit* TextEditor() const { return text_editor_; }
+  QV_number_edit* NumberEditor() const { return number_editor_; }
+  QV_date_picker* DateEditor() const { return date_editor_; }
+  // Closes the open editor, accepting its value (reported through OnEditorExit unless
+  // it is the value the cell had) or dropping it. An OnEditorExit that answers false
+  // keeps it open with the user's value. A close asked for while one is under way (the
+  // calendar closing as the editor loses the focus) does nothing.
   void HideEditor(bool accept);
+  // The editors' keys: Tab and Enter accept, Escape cancels, each consumed; the Enter
+  // character is swallowed.
+  void editorKeyDown(TObject* sender, WORD& key, TShiftState shift);
+  void editorKeyPress(TObject* sender, char16_t& key);
+  // Closing the date editor's calendar accepts the date.
+  void dateCloseUp(TObject* sender);
   // Shows the cell's full text in the hint window over the cell when it does not fit.
   void ActivateHint(TColumn* column, TRow* row);
   // Hides the hint window and forgets its cell.
@@ -404,6 +422,10 @@ class TPlan : public TCustomControl {
   // The column under the press point in the header: its left or right border.
   bool start_column_resize(TColumn* column, int x);
   void end_drag(TMouseButton button, int x, int y);
+  // The editor control of the type, made on first use; null for a type without one.
+  TWinControl* editor_control(TEditorType type);
+  // The value that the open editor holds, as a value of the type.
+  TEditorValue editor_control_value(TEditorType type) const;
   // Makes the row current and remembers its node and the node's payload.
   void set_current_row(TRow* row);
   void release(TComponent* component);
@@ -462,6 +484,11 @@ class TPlan : public TCustomControl {
   // The open editor, and the type and value of its cell when it opened.
   TWinControl* editor_ = nullptr;
   TEditorValue editor_value_;
+  // The editor controls, owned by the plan as components.
+  QV_line_edit* text_editor_ = nullptr;
+  QV_number_edit* number_editor_ = nullptr;
+  QV_date_picker* date_editor_ = nullptr;
+  bool hiding_editor_ = false;
   // Counts the rebuilds: an event of the owner that rebuilt ends the handling that
   // fired it, as the rows it held are gone.
   unsigned rebuilds_ = 0;

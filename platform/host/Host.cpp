@@ -506,20 +506,33 @@ void Host::set_gui_color(int index, std::uint32_t color) { gui_colors_[index] = 
 std::uint32_t Host::gui_color(int index) const {
   const auto found = gui_colors_.find(index);
   if (found != gui_colors_.end()) return found->second;
-  // A light theme: white backgrounds, grey frames, dark text, a blue accent.
+  // A light theme (Windows RGB values): white and light grey backgrounds (0-3), frames
+  // light above and grey below (4, 5), and the tree grids' colours: the empty area (6),
+  // cell lines (7), header frame (8, 9) and text (10), the fixed cells' gradient (11, 12),
+  // the focused row's warm gradient (13-15) and the selected rows' light one (16-18).
   static constexpr std::uint32_t kDefaults[19] = {
-      0xFFFFFF, 0xF3F3F3, 0xE8E8E8, 0xDADADA, 0x202020, 0x505050, 0xD77800, 0xF0D0A0, 0xFFFFFF, 0x808080,
-      0xC0C0C0, 0x000000, 0xFAFAFA, 0xE0E0E0, 0x0000C0, 0x00A000, 0x00C0FF, 0xB0B0B0, 0xF8F8F8};
+      0xFFFFFF, 0xF3F3F3, 0xE8E8E8, 0xDADADA, 0xFFFFFF, 0xA0A0A0, 0xFFFFFF, 0xE0D8D0, 0xFFFFFF, 0xA0A0A0,
+      0x202020, 0xF8F8F8, 0xE4E4E4, 0xAAD9FF, 0x42AEFE, 0x6EBBFF, 0xEBFDFF, 0x59DAFF, 0xACECFF};
   return index >= 0 && index < 19 ? kDefaults[index] : 0;
 }
 
-void Host::add_sibling(const std::u16string& library, SiblingPlugin sibling) { siblings_[library] = std::move(sibling); }
+void Host::add_sibling(const std::u16string& library, SiblingPlugin sibling) {
+  siblings_[library] = std::move(sibling);
+  sibling_versions_.erase(library);
+}
 
-void Host::remove_sibling(const std::u16string& library) { siblings_.erase(library); }
+void Host::remove_sibling(const std::u16string& library) {
+  siblings_.erase(library);
+  sibling_versions_.erase(library);
+}
 
 PluginStatus Host::plugin_status(const std::u16string& library) const {
   const auto found = siblings_.find(library);
-  return found != siblings_.end() ? found->second.status : PluginStatus{0, 0, 0};
+  if (found == siblings_.end()) return PluginStatus{0, 0, 0};
+  PluginStatus status = found->second.status;
+  const auto version = sibling_versions_.find(library);
+  if (version != sibling_versions_.end()) version->second(&status.major, &status.minor);
+  return status;
 }
 
 bool Host::send_plugin_message(const std::u16string& library, viewer::PluginMessage* message) {

@@ -292,7 +292,8 @@ class Host {
   void add_sibling(const std::u16string& library, SiblingPlugin sibling);
   // Loads another plug-in library as a sibling under its file name: it must export
   // get_api_verion, on_plugin_load and on_plugin_unload, and may export
-  // get_plugin_version(int* major, int* minor) for its own version (1.0 without it).
+  // get_plugin_version(int* major, int* minor) for its own version, asked at each status
+  // request (1.0 without it).
   // The on_plugin_message callback it registers while loading receives its messages;
   // other registrations of a sibling are ignored. Throws std::runtime_error naming the
   // path when the library cannot be loaded.
@@ -388,6 +389,9 @@ class Host {
     void(WINAPI* unload)();
   };
   std::vector<SiblingLibrary> sibling_libraries_;
+  // The version entry points of the siblings loaded from libraries, asked at each status
+  // request.
+  std::map<std::u16string, void(WINAPI*)(int*, int*)> sibling_versions_;
 
   enum class StreamMode { closed, reading, writing };
   StreamMode stream_mode_ = StreamMode::closed;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/host/input_files.h"
+#include "platform/host/window_driver.h"
 
 namespace ostrel {
 
@@ -22,7 +23,9 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
   if (path.find('/') != std::string::npos)
     if (const std::string why = why_unreadable(path); !why.empty())
       throw std::runtime_error("cannot load the plug-in " + path + ": " + why);
+  previous_driver_ = window_driver();
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (window_driver() != previous_driver_) own_driver_ = window_driver();
   if (handle_ == nullptr) {
     const char* error = dlerror();
     throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));
@@ -39,13 +42,19 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     find(handle_, path, "on_model_load_v2", on_model_load_v2);
     find(handle_, path, "on_model_save_v2", on_model_save_v2);
   } catch (...) {
+    forget_driver();
     dlclose(handle_);
     throw;
   }
 }
 
 PluginLibrary::~PluginLibrary() {
+  forget_driver();
   if (handle_ != nullptr) dlclose(handle_);
+}
+
+void PluginLibrary::forget_driver() {
+  if (own_driver_ != nullptr && window_driver() == own_driver_) set_window_driver(previous_driver_);
 }
 
 }  // namespace ostrel

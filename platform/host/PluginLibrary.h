@@ -1,11 +1,13 @@
 // A plug-in library as the host loads it: the shared object opened by path and its ten
-// exported entry points found by name. Closing it detaches the library.
+// exported entry points found by name. Closing it detaches the library, and the window
+// driver that the library offered as it was opened goes with it.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 #include "framework/viewer_records.h"
+#include "platform/host/window_driver.h"
 
 namespace ostrel {
 
@@ -35,8 +37,13 @@ class PluginLibrary : public PluginEntries {
   const std::string& path() const { return path_; }
 
  private:
+  void forget_driver();
+
   std::string path_;
   void* handle_ = nullptr;
+  // The driver before the library was opened, and the one the library offered.
+  WindowDriver previous_driver_ = nullptr;
+  WindowDriver own_driver_ = nullptr;
 };
 
 }  // namespace ostrel

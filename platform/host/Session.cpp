@@ -10,6 +10,7 @@
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/Renderer.h"
 #include "platform/host/SolidStore.h"
+#include "platform/host/window_driver.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -189,6 +190,30 @@ void log(SessionContext& c, const std::string& prefix) {
 
 void echo(SessionContext& c, const std::string& text) { std::fprintf(c.out, "%s\n", text.c_str()); }
 
+// A step in the plug-in's windows, taken by the driver that the plug-in's window system
+// offered.
+void window_step(SessionContext& c, const char* command, const std::string& argument) {
+  const WindowDriver driver = window_driver();
+  if (driver == nullptr) throw SessionError("the plug-in offers no window driver");
+  char message[512] = "";
+  if (!driver(command, argument.c_str(), message, static_cast<int>(sizeof(message))))
+    throw SessionError(message[0] != '\0' ? message : "the step cannot be taken");
+  std::fprintf(c.out, "%s%s%s\n", command, argument.empty() ? "" : " ", argument.c_str());
+}
+
+template <const char* Command>
+void window_command(SessionContext& c, const std::string& argument) {
+  window_step(c, Command, argument);
+}
+
+constexpr char kPress[] = "press";
+constexpr char kSelectRow[] = "select-row";
+constexpr char kChooseFile[] = "choose-file";
+constexpr char kCancelFile[] = "cancel-file";
+constexpr char kAnswer[] = "answer";
+constexpr char kSaveWindow[] = "save-window";
+constexpr char kClose[] = "close";
+
 }  // namespace
 
 const std::vector<SessionCommand>& session_commands() {
@@ -207,6 +232,18 @@ const std::vector<SessionCommand>& session_commands() {
       {"save-project", "<file.oqf>", "saves the model and the plug-ins' streams as a project file", save_project},
       {"log", "[<call name prefix>]", "prints the host calls the plug-in made so far", log},
       {"echo", "<text>", "prints the text", echo},
+      // Steps in the plug-in's windows; <window> is a window's name or caption.
+      {kPress, "<window> <text>", "presses the button, bar button or menu item showing or named the text",
+       window_command<kPress>},
+      {kSelectRow, "<window> <N>", "clicks row N (0: the first under the header) of the window's grid",
+       window_command<kSelectRow>},
+      {kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path", window_command<kChooseFile>},
+      {kCancelFile, "", "the next file dialog of the plug-in is cancelled", window_command<kCancelFile>},
+      {kAnswer, "yes | no | ok | cancel", "the next message box of the plug-in is answered so",
+       window_command<kAnswer>},
+      {kSaveWindow, "<window> <file.png>", "saves a picture of the plug-in's window with its frame",
+       window_command<kSaveWindow>},
+      {kClose, "<window>", "closes the plug-in's window", window_command<kClose>},
   };
   return commands;
 }

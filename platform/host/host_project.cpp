@@ -76,8 +76,8 @@ void Host::load_sibling(const std::string& path) {
   const std::u16string library = win::from_utf8(slash == std::string::npos ? path : path.substr(slash + 1));
   SiblingPlugin sibling;
   sibling.status = {2, 1, 0};
-  if (version != nullptr) version(&sibling.status.major, &sibling.status.minor);
   SiblingPlugin& kept = siblings_[library] = std::move(sibling);
+  if (version != nullptr) sibling_versions_[library] = version;
   sibling_libraries_.push_back({handle, unload});
   loading_sibling_ = &kept;
   load(this, true, nullptr);
@@ -90,6 +90,7 @@ void Host::unload_siblings() {
     dlclose(it->handle);
   }
   sibling_libraries_.clear();
+  sibling_versions_.clear();
 }
 
 }  // namespace ostrel

@@ -155,6 +155,14 @@ std::string help_text() {
   text += "\nA session script holds one step a line (blank lines and lines starting with # are\nskipped); a step that fails stops the script, naming its file and line:\n" + session_help();
   text +=
       "\n"
+      "The steps press, select-row, choose-file, cancel-file, answer, save-window and close act\n"
+      "in the plug-in's windows as a user does: a window is named by its name (formResults) or\n"
+      "its caption, a button, bar button or menu item by the text it shows or its name. A file\n"
+      "dialog or message box takes the answer given before the step that opens it:\n"
+      "  choose-file /tmp/report.xlsx\n"
+      "  press formResults Export to a workbook with pictures\n";
+  text +=
+      "\n"
       "Exit status: 0 when every step succeeded; 1 when a file could not be opened or saved,\n"
       "a stream of a project was left out, or the plug-in showed an error; 2 for a command\n"
       "line that cannot be read. After a failed open no picture is saved, and the file that\n"
@@ -164,7 +172,9 @@ std::string help_text() {
       "  ostrel --scene samples/sample-office.json --screenshot office.png\n"
       "  ostrel --scene walls.json --add pipes.json --save-project site.oqf\n"
       "  ostrel --plugin build/collisions.so --project site.oqf --language pl --size 1600x1200 \\\n"
-      "         --screenshot site.png\n";
+      "         --screenshot site.png\n"
+      "  ostrel --scene samples/sample-office.json --sibling quillon.dll --sibling vitrail.dll \\\n"
+      "         --session samples/session-office.txt\n";
   return text;
 }
 

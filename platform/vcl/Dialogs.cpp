@@ -2,6 +2,11 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <deque>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/win/message_box.h"
+#include "platform/win/utf.h"
 
 namespace {
 
@@ -14,7 +19,9 @@ std::deque<vcl_script::FileDialogStep>& file_dialog_steps() {
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
-bool TOpenDialog::Execute() {
+bool TOpenDialog::Execute() { return runStep(); }
+
+bool TOpenDialog::runStep() {
   vcl_script::FileDialogRecord record{this,         dynamic_cast<TSaveDialog*>(this) != nullptr,
                                       Filter,       FilterIndex,
                                       Title,        InitialDir,
@@ -30,6 +37,17 @@ bool TOpenDialog::Execute() {
   record.file_name = FileName;
   vcl_script::file_dialog_log().push_back(record);
   return record.chosen;
+}
+
+bool TSaveDialog::Execute() {
+  for (;;) {
+    if (!runStep()) return false;
+    std::error_code error;
+    if ((Options & ofOverwritePrompt) == 0 || !std::filesystem::exists(win::to_utf8(FileName.view()), error))
+      return true;
+    const UnicodeString question = FileName + u" already exists.\nDo you want to replace it?";
+    if (MessageBoxW(nullptr, question.c_str(), u"Confirm Save As", MB_YESNO | MB_ICONWARNING) == IDYES) return true;
+  }
 }
 
 namespace vcl_script {

@@ -8,6 +8,10 @@
 
 #include "platform/vcl/Classes.h"
 
+// Options of a file dialog (a set of bits).
+enum TOpenOption : unsigned { ofOverwritePrompt = 1 };
+using TOpenOptions = unsigned;
+
 // The open dialog: a filter of "description|pattern" pairs separated by '|', the
 // 1-based index of the filter shown, and the chosen file.
 class TOpenDialog : public TComponent {
@@ -24,12 +28,21 @@ class TOpenDialog : public TComponent {
   UnicodeString InitialDir;
   UnicodeString DefaultExt;
   UnicodeString Title;
+  TOpenOptions Options = 0;
+
+ protected:
+  // Runs the next scripted step; true when it chose a file.
+  bool runStep();
 };
 
-// The save dialog: the same choice, for a file to be written.
+// The save dialog: the same choice, for a file to be written. With ofOverwritePrompt a
+// chosen file that exists is confirmed in a message box; No leaves the dialog open (the
+// next scripted step is the user's next try).
 class TSaveDialog : public TOpenDialog {
  public:
   using TOpenDialog::TOpenDialog;
+
+  bool Execute() override;
 };
 
 namespace vcl_script {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/vcl/WindowDriver.h"
+
 namespace {
 
 std::deque<vcl_script::ModalStep>& modal_steps() {
@@ -101,7 +103,9 @@ void TCustomForm::SetClientSize(int width, int height) {
 
 TPoint TCustomForm::ClientOrigin() const {
   const RECT f = NonClientFrame();
-  return TPoint(Left() + f.left, Top() + f.top);
+  // A form placed in a control (a page of a tab) lies in its parent's client area.
+  const TPoint corner = Parent() != nullptr ? Parent()->ClientToScreen(TPoint(Left(), Top())) : TPoint(Left(), Top());
+  return TPoint(corner.x + f.left, corner.y + f.top);
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
@@ -174,6 +178,13 @@ void TCustomForm::apply_position() {
 }
 
 void TCustomForm::VisibleChanged() {
+  // A form placed in a control is a part of its parent's form: it is neither listed nor
+  // activated, and its controls take the focus through the parent's form.
+  if (Parent() != nullptr) {
+    if (Visible()) DoShow();
+    else DoHide();
+    return;
+  }
   if (Visible()) {
     apply_position();
     Screen->forms.insert(Screen->forms.begin(), this);
@@ -339,7 +350,8 @@ class TApplication::Window : public WindowTarget {
   HWND handle;
 };
 
-TApplication::TApplication() : TComponent(nullptr) {}
+// The application offers its windows to a host process that drives sessions.
+TApplication::TApplication() : TComponent(nullptr) { vcl_driver::offer_to_host(); }
 
 HWND TApplication::Handle() {
   if (!window_) window_ = std::make_unique<Window>();
@@ -354,7 +366,10 @@ void TApplication::ProcessMessages() {
   while (budget-- > 0 && PeekMessageW(&msg, true)) {
     bool handled = false;
     if (OnMessage) OnMessage(msg, handled);
-    if (!handled) DispatchMessageW(&msg);
+    if (handled) continue;
+    // A key's character comes next, within this run.
+    if (TranslateMessage(&msg)) ++budget;
+    DispatchMessageW(&msg);
   }
   const auto forms = Screen->forms;
   for (TCustomForm* form : forms)

@@ -142,6 +142,19 @@ LRESULT DispatchMessageW(const MSG* message) {
   return SendMessageW(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
+BOOL TranslateMessage(const MSG* message) {
+  if (message == nullptr || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+  BYTE state[256];
+  GetKeyboardState(state);
+  WORD character = 0;
+  if (ToAscii(static_cast<UINT>(message->wParam), 0, state, &character, 0) != 1) return FALSE;
+  MSG translated = *message;
+  translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  translated.wParam = character;
+  ws().queue.push_front(translated);
+  return TRUE;
+}
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, void*) {
   if (!IsWindow(window)) return 0;
   KillTimer(window, id);
@@ -178,9 +191,19 @@ BOOL SetKeyboardState(const BYTE* state) {
 int ToAscii(UINT key, UINT, const BYTE* state, WORD* out, UINT) {
   if (out == nullptr) return 0;
   const bool shift = state != nullptr && (state[VK_SHIFT] & 0x80);
+  const bool ctrl = state != nullptr && (state[VK_CONTROL] & 0x80);
+  // The punctuation keys from VK_OEM_1 (0xBA) to VK_OEM_3 (0xC0) and from VK_OEM_4
+  // (0xDB) to VK_OEM_7 (0xDE), plain and shifted.
+  static constexpr char kOem1[] = ";=,-./`", kOem1Shifted[] = ":+<_>?~";
+  static constexpr char kOem4[] = "[\\]'", kOem4Shifted[] = "{|}\"";
   char c = 0;
-  if (key >= 'A' && key <= 'Z') c = static_cast<char>(shift ? key : key + 32);
+  if (key >= 'A' && key <= 'Z') c = static_cast<char>(ctrl ? key - 'A' + 1 : shift ? key : key + 32);
+  else if (ctrl && ((key >= '0' && key <= '9') || key >= VK_OEM_1)) return 0;
   else if (key >= '0' && key <= '9') c = static_cast<char>(shift ? ")!@#$%^&*("[key - '0'] : key);
+  else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) c = static_cast<char>('0' + key - VK_NUMPAD0);
+  else if (key >= VK_MULTIPLY && key <= VK_DIVIDE && key != 0x6C) c = "*+?-./"[key - VK_MULTIPLY];
+  else if (key >= VK_OEM_1 && key <= VK_OEM_3) c = (shift ? kOem1Shifted : kOem1)[key - VK_OEM_1];
+  else if (key >= VK_OEM_4 && key <= VK_OEM_7) c = (shift ? kOem4Shifted : kOem4)[key - VK_OEM_4];
   else if (key == VK_SPACE) c = ' ';
   else if (key == VK_RETURN) c = state != nullptr && (state[VK_CONTROL] & 0x80) ? '\n' : '\r';
   else if (key == VK_TAB) c = '\t';

@@ -39,6 +39,7 @@ enum : UINT {
   WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
   WM_TIMER = 0x0113,
   WM_CTLCOLORSTATIC = 0x0138,
   WM_MOUSEMOVE = 0x0200,
@@ -69,6 +70,13 @@ enum : int {
   VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F4 = 0x73,
 };
 enum : int { VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24 };
+// The number pad's digits and signs, and the punctuation keys of the US layout.
+enum : int {
+  VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E,
+  VK_DIVIDE = 0x6F, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
+  VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD,
+  VK_OEM_7 = 0xDE,
+};
 
 // Window styles.
 enum : DWORD { WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_CAPTION = 0x00C00000,
@@ -106,6 +114,10 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // when the queue is empty.
 BOOL PeekMessageW(MSG* message, bool remove);
 LRESULT DispatchMessageW(const MSG* message);
+// For a key-down message that gives a character with the keyboard state (ToAscii), the
+// character message for the same window, placed first in the queue so that the next
+// message taken is that character; TRUE then, else FALSE.
+BOOL TranslateMessage(const MSG* message);
 
 
 // Timers: WM_TIMER is posted to the window each time the clock passes the period.
@@ -121,7 +133,8 @@ short GetAsyncKeyState(int key);
 BOOL GetKeyboardState(BYTE* state);
 BOOL SetKeyboardState(const BYTE* state);
 // The character a key gives with the keyboard state (a US layout): 1 and the
-// character, or 0.
+// character, or 0. With Ctrl held a letter gives its control character (1 to 26) and
+// Enter a line feed.
 int ToAscii(UINT key, UINT scan, const BYTE* state, WORD* out, UINT flags);
 UINT MapVirtualKeyW(UINT code, UINT map_type);
 

@@ -199,16 +199,19 @@ TEST_F(ResultsWindow, AnEmptyResultSetShowsTheRootAndEndsAtTheFirstTick) {
 
 TEST_F(ResultsWindow, SelectingACollisionShowsZoomsAndDrawsItsSolidFirst) {
   window().updateResults();
-  // The worker has not started on the queue when the user picks the last collision.
+  // The user picks the last collision while the worker is still on the queue; the stop
+  // drops the queue, though the worker may have made a few solids before it.
   solid::IntersectionThread::abortCalculations();
+  const std::size_t madeBeforeTheStop = host().details_of("create_intersection_solid").size();
+  ASSERT_LT(madeBeforeTheStop + 2, collisions().size());
   node::Collision* last = collisions().back();
   settings().zoomType = ZoomType::Collisions;
   selectRow(last);
   EXPECT_EQ(plugin_.currentNode, last);
   test::waitForWorker();
   EXPECT_NE(last->solid->getHandle(), nullptr);
-  // Only the urgent solid was made: the stop dropped the queue.
-  ASSERT_EQ(host().details_of("create_intersection_solid").size(), 1u);
+  // After the stop only the urgent solid and the one in the making, if any, were made.
+  EXPECT_LE(host().details_of("create_intersection_solid").size(), madeBeforeTheStop + 2);
   EXPECT_EQ(count("zoom_to_solids"), 1);
   EXPECT_EQ(host().view(last->solid->id1).visibility, Visibility::transparent);
   EXPECT_EQ(host().view(last->solid->id2).color, 0xFFB4B4FFu);

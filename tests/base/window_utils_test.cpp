@@ -218,8 +218,10 @@ class KeyProbe : public TWinControl {
     keys.push_back(key);
     shifts.push_back(shift);
   }
+  void KeyPress(char16_t& key) override { characters += key; }
   std::vector<WORD> keys;
   std::vector<TShiftState> shifts;
+  std::u16string characters;
 };
 
 TEST_F(WindowUtilsTest, PostKeyExUsesTemporaryShiftState) {
@@ -239,6 +241,16 @@ TEST_F(WindowUtilsTest, PostKeyExPassesKeyCodesAbove127) {
   // The comma, full stop and minus keys of many layouts.
   for (const WORD key : {WORD{0xBC}, WORD{0xBE}, WORD{0xBD}, WORD{0xFF}}) PostKeyEx(&probe, key, 0);
   EXPECT_EQ(probe.keys, (std::vector<WORD>{0xBC, 0xBE, 0xBD, 0xFF}));
+}
+
+// The message loop turns the posted key into its character, with the shift state given.
+TEST_F(WindowUtilsTest, PostKeyExTypesTheKeysCharacter) {
+  KeyProbe probe(nullptr);
+  PostKeyEx(&probe, 'A', ssShift);
+  PostKeyEx(&probe, 0xBC, 0);
+  PostKeyEx(&probe, VK_LEFT, 0);
+  PostKeyEx(&probe, 'C', ssCtrl);
+  EXPECT_EQ(probe.characters, std::u16string(u"A,\x03"));
 }
 
 TEST_F(WindowUtilsTest, GetCharFromVirtualKey) {

@@ -225,6 +225,30 @@ TEST_F(WindowBasesTest, SetActiveControlNeedsAVisibleEnabledChain) {
   EXPECT_EQ(w.getActiveControl(), edit);
 }
 
+// A page of a tab: no border, the sheet's child filling it, shown with its window.
+TEST_F(WindowBasesTest, AnEmbeddedWindowFillsItsSheet) {
+  TForm owner(nullptr);
+  owner.SetClientSize(400, 300);
+  auto* sheet = new TPanel(&owner);
+  sheet->SetParent(&owner);
+  sheet->SetBounds(10, 20, 200, 100);
+  sheet->SetBevelOuter(TBevelCut::bvNone);
+  PlainWindow page(&plugin);
+  page.embedIn(sheet);
+  owner.Show();
+  EXPECT_EQ(page.BorderStyle(), TFormBorderStyle::bsNone);
+  EXPECT_EQ(page.Parent(), sheet);
+  EXPECT_TRUE(page.Visible());
+  EXPECT_EQ(page.BoundsRect(), TRect(0, 0, sheet->ClientWidth(), sheet->ClientHeight()));
+  EXPECT_EQ(page.ClientWidth(), sheet->ClientWidth());
+  sheet->SetWidth(300);
+  EXPECT_EQ(page.Width(), sheet->ClientWidth());
+  // Its controls paint in the sheet.
+  page.button->SetBounds(5, 5, 40, 20);
+  page.SetColor(clRed);
+  EXPECT_EQ(vcl_test::pixel(&owner, 10 + 60, 20 + 60), ColorToRGB(clRed));
+}
+
 TEST_F(WindowBasesTest, GuiColorsFromHostColourOne) {
   PlainWindow w(&plugin);
   w.SetColor(clRed);

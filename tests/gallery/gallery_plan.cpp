@@ -1,13 +1,17 @@
 // Gallery pages of the plan chart: a small building schedule with summary works, bars,
 // milestones, deadlines and links, its time header in the day, week and month scales,
-// the overlays of a work and a link being dragged, the day hint and the cell hint.
+// the overlays of a work and a link being dragged, the day hint and the cell hint, and
+// the text, number and date editors open over their cells.
 #include "tests/gallery/gallery.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/edits/QV_date_picker.h"
 #include "plan/TPlan.h"
+#include "platform/vcl/DateUtils.h"
+#include "platform/vcl/PopupWindow.h"
 
 namespace {
 
@@ -140,8 +144,12 @@ class Schedule {
           cell.textFormat = DT_RIGHT;
           if (task.kind == 1) cell.drawOptions |= cellOption(cdDisabled);
           break;
-        default:
+        case 3:
           cell.value.checked = task.done;
+          break;
+        default:  // the start date, in the column that the editors page adds
+          cell.value.text = DateToStr(plan_->StartDate().Val + task.begin);
+          cell.textFormat = DT_RIGHT;
           break;
       }
     };
@@ -264,9 +272,42 @@ void plan_hints() {
   DeleteDC(picture);
 }
 
+void plan_editors() {
+  Schedule schedule;
+  TPlan* plan = schedule.plan();
+  plan->Columns()->Add(u"Początek", 92, true)->editorType = etDateTime;
+  TForm& form = schedule.form();
+  // Opens the editor of a cell as the user does: a press makes it current, a second
+  // press opens it.
+  const auto open = [plan](int row, int column) {
+    const int x = plan->Columns()->getItem(column)->left + 10;
+    const int y = plan->Rows()[row]->getTop() + 12;
+    for (int i = 0; i < 2; ++i) {
+      vcl_test::mouse_down(plan, x, y);
+      vcl_test::mouse_up(plan, x, y);
+    }
+  };
+  // A name being typed over: the key that opens the editor lands in it.
+  vcl_test::focus(plan);
+  plan->SelectCell(schedule.row(7), plan->Columns()->getItem(1));
+  vcl_test::key(&form, 'S', ssShift);
+  vcl_test::type(&form, u"trop żelbetowy");
+  gallery::save(&form, "plan_editor_text", true);
+  vcl_test::key(&form, VK_ESCAPE);
+  open(3, 2);
+  gallery::save(&form, "plan_editor_number", true);
+  vcl_test::key(&form, VK_ESCAPE);
+  open(6, 4);
+  if (QV_date_picker* picker = plan->DateEditor()) picker->SetDroppedDown(true);
+  const std::string path = gallery::output_path("plan_editor_date");
+  if (!vcl_test::save_png_with_popups(&form, path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  vcl_test::key(&form, VK_ESCAPE);
+}
+
 }  // namespace
 
 GALLERY_PAGE(plan_days)
 GALLERY_PAGE(plan_weeks_and_months)
 GALLERY_PAGE(plan_drags)
 GALLERY_PAGE(plan_hints)
+GALLERY_PAGE(plan_editors)

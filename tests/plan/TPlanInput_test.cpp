@@ -6,52 +6,10 @@
 
 #include "fixture.h"
 #include "plan/TPlan.h"
-#include "platform/vcl/Forms.h"
 
 namespace {
 
 using namespace QV;
-
-class PlanInputTest : public PlanGeometryTest {
- protected:
-  void SetUp() override {
-    PlanGeometryTest::SetUp();
-    form_ = std::make_unique<TForm>(nullptr);
-    form_->SetClientSize(700, 400);
-    plan_->SetParent(form_.get());
-    plan_->SetBounds(10, 10, kWidth + 2, kHeight + 2);
-    form_->Show();
-  }
-  void TearDown() override {
-    plan_.reset();
-    form_.reset();
-    PlanGeometryTest::TearDown();
-  }
-  // Rows 0 ... 4; rows 1 and 2 with a work from day 3 to 9 (owner data 1 and 2), row 3
-  // with a milestone at day 12.
-  void make_works() {
-    make_rows(5, [this](TRow* row) {
-      if (row->index == 1 || row->index == 2) row->AddWork(3, 9, 0x00C000)->data = &data_[row->index];
-      if (row->index == 3) row->AddWork(12, 12, 0x00C000);
-    });
-  }
-  TRow* row(int index) { return plan_->Rows()[index]; }
-  TWork* work(int index) { return &row(index)->works.front(); }
-  TColumn* column(int index) { return plan_->Columns()->getItem(index); }
-  static int day_x(int day) { return 150 + 19 * day; }
-  static int row_y(int row) { return 50 + 24 * row + 12; }
-  void press(int x, int y, TMouseButton button = TMouseButton::mbLeft) {
-    vcl_test::mouse_down(plan_.get(), x, y, button);
-  }
-  void release(int x, int y, TMouseButton button = TMouseButton::mbLeft) {
-    vcl_test::mouse_up(plan_.get(), x, y, button);
-  }
-  void move(int x, int y) { vcl_test::move(plan_.get(), x, y); }
-  void key(WORD key, TShiftState shift = 0) { vcl_test::key(form_.get(), key, shift); }
-
-  std::unique_ptr<TForm> form_;
-  int data_[5] = {};
-};
 
 TEST_F(PlanInputTest, APressSelectsTheCellAndTheWorkUnderIt) {
   make_works();

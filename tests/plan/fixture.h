@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plan/TPlan.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/TestDriver.h"
 
 class RegistryFolder {
@@ -95,4 +96,46 @@ class PlanGeometryTest : public PlanTest {
 
   std::unique_ptr<QV::TPlan> plan_;
   std::vector<std::unique_ptr<Smp_Node_Ex>> nodes_;
+};
+
+// The plan of PlanGeometryTest on a shown form, driven as a user drives it.
+class PlanInputTest : public PlanGeometryTest {
+ protected:
+  void SetUp() override {
+    PlanGeometryTest::SetUp();
+    form_ = std::make_unique<TForm>(nullptr);
+    form_->SetClientSize(700, 400);
+    plan_->SetParent(form_.get());
+    plan_->SetBounds(10, 10, kWidth + 2, kHeight + 2);
+    form_->Show();
+  }
+  void TearDown() override {
+    plan_.reset();
+    form_.reset();
+    PlanGeometryTest::TearDown();
+  }
+  // Rows 0 ... 4; rows 1 and 2 with a work from day 3 to 9 (owner data 1 and 2), row 3
+  // with a milestone at day 12.
+  void make_works() {
+    make_rows(5, [this](QV::TRow* row) {
+      if (row->index == 1 || row->index == 2) row->AddWork(3, 9, 0x00C000)->data = &data_[row->index];
+      if (row->index == 3) row->AddWork(12, 12, 0x00C000);
+    });
+  }
+  QV::TRow* row(int index) { return plan_->Rows()[index]; }
+  QV::TWork* work(int index) { return &row(index)->works.front(); }
+  QV::TColumn* column(int index) { return plan_->Columns()->getItem(index); }
+  static int day_x(int day) { return 150 + 19 * day; }
+  static int row_y(int row) { return 50 + 24 * row + 12; }
+  void press(int x, int y, TMouseButton button = TMouseButton::mbLeft) {
+    vcl_test::mouse_down(plan_.get(), x, y, button);
+  }
+  void release(int x, int y, TMouseButton button = TMouseButton::mbLeft) {
+    vcl_test::mouse_up(plan_.get(), x, y, button);
+  }
+  void move(int x, int y) { vcl_test::move(plan_.get(), x, y); }
+  void key(WORD key, TShiftState shift = 0) { vcl_test::key(form_.get(), key, shift); }
+
+  std::unique_ptr<TForm> form_;
+  int data_[5] = {};
 };

@@ -353,6 +353,12 @@ TEST(Siblings, LibrariesLoadedByTheirFileNamesAnswerAsTheirPlugInsDo) {
   send_plugin_massage(host.handle(), u"quillon.dll", &refused);
   EXPECT_NE(refused.code, 1);
   EXPECT_EQ(received(nullptr, 0), 3);
+  // The version is asked at each status request.
+  script(3, 1, -1);
+  get_plugin_status(host.handle(), u"quillon.dll", &status);
+  EXPECT_EQ(status.major, 3);
+  EXPECT_EQ(status.minor, 1);
+  script(2, 6, -1);
   dlclose(library);
 }
 

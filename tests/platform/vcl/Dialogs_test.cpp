@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
+#include "platform/win/utf.h"
 
 namespace {
 
@@ -64,6 +72,38 @@ TEST_F(DialogsTest, TheDriversResetForgetsStepsAndLog) {
   vcl_test::reset();
   EXPECT_EQ(vcl_script::pending_file_dialogs(), 0u);
   EXPECT_TRUE(vcl_script::file_dialog_log().empty());
+}
+
+TEST_F(DialogsTest, ASaveDialogAsksBeforeReplacingAFileWhenTold) {
+  const std::filesystem::path existing =
+      std::filesystem::temp_directory_path() / ("dialogs_test_" + std::to_string(::getpid()) + ".xlsx");
+  std::ofstream(existing) << "old";
+  const UnicodeString name(win::from_utf8(existing.string()));
+  struct Row {
+    const char* name;
+    TOpenOptions options;
+    std::vector<int> answers;
+    bool chosen;
+    std::size_t boxes;
+  } table[] = {
+      {"no prompt asked for", 0, {}, true, 0},
+      {"replacing confirmed", ofOverwritePrompt, {IDYES}, true, 1},
+      // No leaves the dialog open; the user then cancels it.
+      {"replacing refused", ofOverwritePrompt, {IDNO}, false, 1},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    TSaveDialog dialog(nullptr);
+    dialog.Options = row.options;
+    vcl_script::queue_file_choice(name);
+    vcl_script::queue_file_cancel();
+    win::script_message_box_answers(row.answers);
+    EXPECT_EQ(dialog.Execute(), row.chosen);
+    EXPECT_EQ(win::shown_message_boxes().size(), row.boxes);
+    vcl_script::reset_file_dialogs();
+  }
+  std::filesystem::remove(existing);
 }
 
 }  // namespace

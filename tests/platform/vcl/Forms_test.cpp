@@ -181,6 +181,42 @@ TEST_F(FormsTest, PaintsIntoAnImageWithProbePixels) {
   EXPECT_TRUE(vcl_test::save_png(&form, path, true));
 }
 
+// A form placed in a panel, as a page of a tab: part of the panel's form, in its place.
+TEST_F(FormsTest, AFormInAControlIsAPartOfItsParentsForm) {
+  TForm window(nullptr);
+  window.SetBounds(100, 50, 400, 300);
+  window.SetColor(clBlue);
+  auto* sheet = new TPanel(&window);
+  sheet->SetParent(&window);
+  sheet->SetBounds(20, 30, 200, 100);
+  sheet->SetBevelOuter(TBevelCut::bvNone);
+  TForm page(nullptr);
+  page.SetBorderStyle(TFormBorderStyle::bsNone);
+  page.SetParent(sheet);
+  page.SetAlign(TAlign::alClient);
+  page.SetColor(clRed);
+  auto* button = new TButton(&page);
+  button->SetParent(&page);
+  button->SetBounds(10, 10, 60, 20);
+  int shown = 0;
+  page.OnShow = [&](TObject*) { ++shown; };
+  page.Show();
+  window.Show();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Screen->forms, std::vector<TCustomForm*>{&window});
+  EXPECT_EQ(Screen->ActiveForm(), &window);
+  const TPoint sheetOrigin = sheet->ClientToScreen(TPoint(0, 0));
+  EXPECT_EQ(page.ClientOrigin().x, sheetOrigin.x);
+  EXPECT_EQ(page.ClientOrigin().y, sheetOrigin.y);
+  EXPECT_EQ(button->ClientToScreen(TPoint(0, 0)).x, sheetOrigin.x + 10);
+  EXPECT_EQ(button->ClientToScreen(TPoint(0, 0)).y, sheetOrigin.y + 10);
+  EXPECT_EQ(vcl_test::pixel(&window, 20 + 100, 30 + 80), 0x0000FFu);
+  EXPECT_EQ(vcl_test::pixel(&window, 10, 10), 0xFF0000u);
+  // Its controls take the focus through the window.
+  button->SetFocus();
+  EXPECT_EQ(window.ActiveControl(), button);
+}
+
 TEST_F(FormsTest, FreeNotificationOnDelete) {
   TForm form(nullptr);
   auto* menu = new TPopupMenu(&form);

@@ -1,0 +1,486 @@
+#include "app/TformLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LibraryDialog.h"
+#include "app/Plugin.h"
+#include "components/QV_Panel.h"
+#include "components/QV_custom_button.h"
+#include "components/grids/QV_tree_grid.h"
+#include "platform/host/Host.h"
+#include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
+#include "platform/win/utf.h"
+#include "tests/app/app_data.h"
+#include "tests/framework/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using library::TformLibrary;
+using Dialog = TformLibrary<collision::Config>;
+
+// The items of the example library: names and which folder they are in.
+struct ItemFile {
+  const char16_t* name;
+  bool user;
+};
+const ItemFile kItems[] = {
+    {u"Walls against ducts", false}, {u"Beams and pipes", false}, {u"\u0141\u0105ki", false},
+    {u"Data of the walls", true},    {u"Ceilings", true},         {u"Alpha", true},
+};
+
+class LibraryDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl_test::reset();
+    win::clear_message_boxes();
+    plugin = &plugin_;
+    plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // Over the plug-in's own texts.
+    test::write_file(folder_.file("lang.test"),
+                     "text.Library=Built-in\n"
+                     "text.UserLibrary=My items\n"
+                     "text.Question=Question\n"
+                     "hint.case_sensitive=Match case\n"
+                     "message.DoYouWantToDelete=Delete \"%s\" from the library?\n"
+                     "message.CantSaveToLibrary=The item cannot be saved to the library.\n");
+    ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.test")));
+    fs::create_directories(builtInFolder());
+    fs::create_directories(userFolder());
+    for (const ItemFile& file : kItems) {
+      collision::Config item;
+      item.name = file.name;
+      item.guid = CreateGUID();
+      const std::string folder = file.user ? userFolder() : builtInFolder();
+      ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(folder + "/" + fileName(item.guid)))));
+    }
+    library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())),
+                  u"collision");
+    ASSERT_EQ(library_.user.size(), 3u);
+    win::clear_message_boxes();
+  }
+  void TearDown() override {
+    vcl_test::leave();
+    owned_.reset();
+    plugin_.on_plugin_unload();
+    plugin = nullptr;
+    win::clear_message_boxes();
+    vcl_script::reset();
+    vcl_test::reset();
+  }
+
+  std::string builtInFolder() const { return folder_.file("built-in"); }
+  std::string userFolder() const { return folder_.file("user"); }
+  static std::string fileName(const TGUID& guid) { return win::to_utf8(GUIDToString(guid).str()) + ".collision"; }
+
+  // The dialog over the library in the mode, shown (not modally).
+  Dialog* open(int mode = 0, collision::Config* item = nullptr) {
+    vcl_test::leave();
+    owned_.reset(CreateForm<Dialog>(&library_));
+    dialog_ = owned_.get();
+    dialog_->mode = mode;
+    dialog_->itemToSave = item;
+    dialog_->Show();
+    vcl_test::pump();
+    return dialog_;
+  }
+  // The names of the rows, a folder's in brackets.
+  std::vector<std::u16string> rows() const {
+    std::vector<std::u16string> names;
+    for (int row = dialog_->grid->FixedRows(); row < dialog_->grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog_->grid->getNode(row));
+      if (node == nullptr) continue;
+      names.push_back(node->item != nullptr ? node->displayName().str() : u"[" + node->displayName().str() + u"]");
+    }
+    return names;
+  }
+  int rowOf(const std::u16string& name) const {
+    for (int row = dialog_->grid->FixedRows(); row < dialog_->grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog_->grid->getNode(row));
+      if (node != nullptr && node->displayName().str() == name) return row;
+    }
+    return -1;
+  }
+  // A click on the name cell of the row with the name.
+  void clickRow(const std::u16string& name) {
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0) << win::to_utf8(name);
+    const TRect cell = dialog_->grid->CellRect(1, row);
+    vcl_test::click(dialog_->grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+  }
+  void typeFilter(const char16_t* text) {
+    vcl_test::focus(dialog_->filterEdit);
+    vcl_test::type(dialog_, text);
+  }
+  collision::Config* userItem(const char16_t* name) {
+    for (auto& [key, item] : library_.user)
+      if (item->name == name) return item;
+    return nullptr;
+  }
+  struct Buttons {
+    bool ok, replace, del;
+    bool operator==(const Buttons& other) const {
+      return ok == other.ok && replace == other.replace && del == other.del;
+    }
+  };
+  Buttons buttons() const {
+    return {dialog_->buttonOk->Enabled(), dialog_->buttonReplace->Enabled(), dialog_->buttonDelete->Enabled()};
+  }
+
+  test::AppData appData_;
+  test::TempFolder folder_;
+  ostrel::Host host_;
+  Plugin plugin_{nullptr};
+  library::CollisionLibrary library_{objectsInfo};
+  // The dialog that open() made; the modal tests' dialog belongs to the seam.
+  std::unique_ptr<Dialog> owned_;
+  Dialog* dialog_ = nullptr;
+};
+
+TEST_F(LibraryDialogTest, LoadingShowsBothFoldersEachSortedByName) {
+  open();
+  // Polish order: "Ł" follows "L" and comes before "W", not after every Latin letter.
+  EXPECT_EQ(rows(), (std::vector<std::u16string>{u"[Built-in]", u"Beams and pipes", u"\u0141\u0105ki",
+                                                 u"Walls against ducts", u"[My items]", u"Alpha", u"Ceilings",
+                                                 u"Data of the walls"}));
+  EXPECT_TRUE(dialog_->buttonOk->Visible());
+  EXPECT_FALSE(dialog_->buttonInsert->Visible());
+  EXPECT_FALSE(dialog_->buttonReplace->Visible());
+  EXPECT_FALSE(dialog_->panelSaveName->Visible());
+  EXPECT_EQ(dialog_->ActiveControl(), dialog_->grid);
+}
+
+TEST_F(LibraryDialogTest, TheButtonsFollowTheKindOfTheCurrentRow) {
+  open();
+  // The first row, a folder, is current on opening.
+  EXPECT_EQ(buttons(), (Buttons{false, false, false}));
+  clickRow(u"Beams and pipes");
+  EXPECT_EQ(buttons(), (Buttons{true, true, false}));
+  clickRow(u"Ceilings");
+  EXPECT_EQ(buttons(), (Buttons{true, true, true}));
+  clickRow(u"My items");
+  EXPECT_EQ(buttons(), (Buttons{false, false, false}));
+}
+
+TEST_F(LibraryDialogTest, SavingShowsTheUsersItemsAndTheNameToSaveUnder) {
+  collision::Config item;
+  item.name = u"Current test";
+  open(1, &item);
+  EXPECT_EQ(rows(), (std::vector<std::u16string>{u"[My items]", u"Alpha", u"Ceilings", u"Data of the walls"}));
+  EXPECT_EQ(dialog_->editSaveName->Text(), u"Current test");
+  EXPECT_EQ(dialog_->ActiveControl(), dialog_->editSaveName);
+  EXPECT_TRUE(dialog_->buttonInsert->Visible());
+  EXPECT_TRUE(dialog_->buttonReplace->Visible());
+  EXPECT_FALSE(dialog_->buttonOk->Visible());
+}
+
+TEST_F(LibraryDialogTest, TheFilterKeepsMatchingItemsWithTheirFolders) {
+  struct Row {
+    const char* name;
+    const char16_t* filter;
+    bool caseSensitive, wholeWords;
+    std::vector<std::u16string> rows;
+  };
+  const Row table[] = {
+      {"any case", u"wal*", false, false,
+       {u"[Built-in]", u"Walls against ducts", u"[My items]", u"Data of the walls"}},
+      {"letter case", u"Wal*", true, false, {u"[Built-in]", u"Walls against ducts"}},
+      // "walls" begins a word in both names.
+      {"whole word", u"wal*", false, true,
+       {u"[Built-in]", u"Walls against ducts", u"[My items]", u"Data of the walls"}},
+      {"inside a word only", u"all*", false, true, {}},
+      // The folder's own name matches, without any of its items.
+      {"a folder's name", u"my", false, false, {u"[My items]"}},
+      {"blanks around", u"  ceil  ", false, false, {u"[My items]", u"Ceilings"}},
+      {"empty", u"", false, false,
+       {u"[Built-in]", u"Beams and pipes", u"\u0141\u0105ki", u"Walls against ducts", u"[My items]", u"Alpha",
+        u"Ceilings", u"Data of the walls"}},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    plugin_.settings->filterCaseSensitive = row.caseSensitive;
+    plugin_.settings->filterWholeWords = row.wholeWords;
+    open();
+    typeFilter(row.filter);
+    EXPECT_EQ(rows(), row.rows);
+  }
+}
+
+TEST_F(LibraryDialogTest, TheTogglesRefilterAndAreKeptInTheSettings) {
+  open();
+  typeFilter(u"Wal");
+  EXPECT_EQ(rows().size(), 4u);
+  vcl_test::click(dialog_->buttonCaseSensitive);
+  EXPECT_TRUE(plugin_.settings->filterCaseSensitive);
+  EXPECT_EQ(rows(), (std::vector<std::u16string>{u"[Built-in]", u"Walls against ducts"}));
+  vcl_test::click(dialog_->buttonWholeWords);
+  EXPECT_TRUE(plugin_.settings->filterWholeWords);
+  vcl_test::click(dialog_->buttonHighlightFilter);
+  EXPECT_FALSE(plugin_.settings->filterHighlightResults);
+  vcl_test::click(dialog_->buttonCaseSensitive);
+  EXPECT_FALSE(plugin_.settings->filterCaseSensitive);
+  // The next dialog starts with them.
+  open();
+  EXPECT_FALSE(dialog_->buttonCaseSensitive->Down());
+  EXPECT_TRUE(dialog_->buttonWholeWords->Down());
+  EXPECT_FALSE(dialog_->buttonHighlightFilter->Down());
+  EXPECT_EQ(dialog_->buttonCaseSensitive->Hint(), u"Match case");
+  vcl_test::click(dialog_->buttonClearFilter);
+  EXPECT_EQ(dialog_->filterEdit->Text(), u"");
+}
+
+TEST_F(LibraryDialogTest, HighlightingWrapsEveryMatch) {
+  open();
+  typeFilter(u"a");
+  EXPECT_EQ(dialog_->getHighlightedText(u"Data"), u"\u0163D<sl>a</sl>t<sl>a</sl>");
+  EXPECT_EQ(dialog_->getHighlightedText(u"Ceilings"), u"Ceilings");
+  GridCellData cell;
+  cell.Row = rowOf(u"Alpha");
+  cell.ColId = 1;
+  dialog_->gridCellData(dialog_->grid, cell);
+  EXPECT_EQ(cell.Text, u"\u0163<sl>A</sl>lph<sl>a</sl>");
+  vcl_test::click(dialog_->buttonHighlightFilter);
+  dialog_->gridCellData(dialog_->grid, cell);
+  EXPECT_EQ(cell.Text, u"Alpha");
+}
+
+// A filter whose pattern cannot be searched with matches nothing, highlights nothing and
+// lets the grid paint; the next filter works again.
+TEST_F(LibraryDialogTest, AFilterThatFailsMatchesAndHighlightsNothing) {
+  open();
+  ASSERT_NO_THROW(typeFilter(u"a\\("));
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(dialog_->getHighlightedText(u"a(b"), u"a(b");
+  GridCellData cell;
+  cell.Row = dialog_->grid->FixedRows();
+  cell.ColId = 1;
+  ASSERT_NO_THROW(dialog_->gridCellData(dialog_->grid, cell));
+  EXPECT_EQ(cell.Text, u"No data");
+  ASSERT_NO_THROW(vcl_test::pump());
+  EXPECT_EQ(buttons(), (Buttons{false, false, false}));
+  vcl_test::key(dialog_, VK_BACK, ssCtrl);
+  EXPECT_EQ(rows().size(), 8u);
+}
+
+TEST_F(LibraryDialogTest, TypingOnTheTreeEditsTheFilter) {
+  open();
+  vcl_test::focus(dialog_->grid);
+  vcl_test::type(dialog_, u"ce");
+  EXPECT_EQ(dialog_->filterEdit->Text(), u"ce");
+  EXPECT_EQ(rows(), (std::vector<std::u16string>{u"[My items]", u"Ceilings"}));
+  vcl_test::key(dialog_, VK_BACK);
+  vcl_test::key(dialog_, VK_BACK);
+  EXPECT_EQ(dialog_->filterEdit->Text(), u"");
+  // Backspace on an empty filter is the grid's.
+  vcl_test::key(dialog_, VK_BACK);
+  EXPECT_EQ(dialog_->filterEdit->Text(), u"");
+  EXPECT_EQ(dialog_->ActiveControl(), dialog_->grid);
+}
+
+TEST_F(LibraryDialogTest, CtrlBackspaceInTheFilterLineEmptiesIt) {
+  open();
+  typeFilter(u"ceil");
+  ASSERT_EQ(rows().size(), 2u);
+  vcl_test::key(dialog_, VK_BACK, ssCtrl);
+  EXPECT_EQ(dialog_->filterEdit->Text(), u"");
+  EXPECT_EQ(rows().size(), 8u);
+}
+
+TEST_F(LibraryDialogTest, DeletingAUserItemAsksOnceAndRemovesItsFileAndRow) {
+  open();
+  collision::Config* ceilings = userItem(u"Ceilings");
+  const std::string file = userFolder() + "/" + fileName(ceilings->guid);
+  ASSERT_TRUE(fs::exists(file));
+  clickRow(u"Ceilings");
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(dialog_->buttonDelete);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Delete \"Ceilings\" from the library?");
+  EXPECT_EQ(boxes[0].caption, u"Question");
+  EXPECT_EQ(boxes[0].type, MB_ICONQUESTION | MB_YESNO);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(userItem(u"Ceilings"), nullptr);
+  EXPECT_EQ(rowOf(u"Ceilings"), -1);
+  EXPECT_EQ(library_.user.size(), 2u);
+}
+
+TEST_F(LibraryDialogTest, ANoKeepsTheItem) {
+  open();
+  clickRow(u"Alpha");
+  win::script_message_box_answers({IDNO});
+  vcl_test::click(dialog_->buttonDelete);
+  EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_NE(userItem(u"Alpha"), nullptr);
+  EXPECT_GE(rowOf(u"Alpha"), 0);
+}
+
+// After a delete the buttons follow the row that became current; Delete on a folder or a
+// built-in item, however it is reached, deletes nothing and asks nothing.
+TEST_F(LibraryDialogTest, DeleteActsOnlyOnTheUsersItems) {
+  open();
+  clickRow(u"Data of the walls");
+  win::script_message_box_answers({IDYES, IDYES, IDYES});
+  vcl_test::click(dialog_->buttonDelete);
+  ASSERT_EQ(library_.user.size(), 2u);
+  const auto* current = dialog_->currentNode();
+  EXPECT_EQ(dialog_->buttonDelete->Enabled(), current != nullptr && current->item != nullptr &&
+                                                  current->parent == dialog_->userRoot);
+  win::clear_message_boxes();
+  for (const char16_t* name : {u"My items", u"Built-in", u"Beams and pipes"}) {
+    SCOPED_TRACE(win::to_utf8(name));
+    clickRow(name);
+    dialog_->buttonDeleteOnClick(dialog_->buttonDelete);
+    EXPECT_TRUE(win::shown_message_boxes().empty());
+    EXPECT_EQ(library_.user.size(), 2u);
+    EXPECT_EQ(library_.builtIn.size(), 3u);
+  }
+}
+
+// The language file's text is filled by our own formatter: a name with printf directives
+// is shown as it is, and a directive of the text other than "%s" stays literal.
+TEST_F(LibraryDialogTest, TheDeleteQuestionIsFilledByOurOwnFormatter) {
+  test::write_file(folder_.file("lang.delete"), "message.DoYouWantToDelete=%d: delete \"%s\"?\n");
+  ASSERT_TRUE(host_.load_texts(folder_.wfile("lang.delete")));
+  open();
+  win::script_message_box_answers({IDNO});
+  EXPECT_FALSE(dialog_->askDeleteQuestion(u"100% %s %n"));
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"%d: delete \"100% %s %n\"?");
+}
+
+TEST_F(LibraryDialogTest, InsertStoresTheItemUnderTheTypedNameAndANewGuid) {
+  collision::Config item;
+  item.name = u"Current test";
+  const TGUID former = item.guid;
+  open(1, &item);
+  dialog_->editSaveName->SetText(u"Stored test");
+  vcl_test::click(dialog_->buttonInsert);
+  EXPECT_EQ(dialog_->ModalResult(), mrOk);
+  EXPECT_EQ(item.name, u"Stored test");
+  EXPECT_NE(item.guid, former);
+  ASSERT_NE(userItem(u"Stored test"), nullptr);
+  EXPECT_TRUE(fs::exists(userFolder() + "/" + fileName(item.guid)));
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
+TEST_F(LibraryDialogTest, AnInsertThatCannotBeWrittenIsReported) {
+  collision::Config item;
+  item.name = u"Current test";
+  const TGUID former = item.guid;
+  open(1, &item);
+  fs::remove_all(userFolder());
+  vcl_test::click(dialog_->buttonInsert);
+  EXPECT_EQ(dialog_->ModalResult(), mrOk);
+  // The caller's item has its new name and GUID all the same.
+  EXPECT_EQ(item.name, u"Current test");
+  EXPECT_NE(item.guid, former);
+  EXPECT_EQ(library_.user.size(), 3u);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"The item cannot be saved to the library.");
+  EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+}
+
+TEST_F(LibraryDialogTest, ReplaceGivesTheChosenItemTheNewContent) {
+  collision::Config item;
+  item.name = u"Current test";
+  item.Epsilon = 0.25;
+  open(1, &item);
+  collision::Config* alpha = userItem(u"Alpha");
+  const std::string oldFile = userFolder() + "/" + fileName(alpha->guid);
+  clickRow(u"Alpha");
+  dialog_->editSaveName->SetText(u"Alpha 2");
+  vcl_test::click(dialog_->buttonReplace);
+  EXPECT_EQ(dialog_->ModalResult(), mrOk);
+  EXPECT_EQ(alpha->name, u"Alpha 2");
+  EXPECT_EQ(alpha->guid, item.guid);
+  EXPECT_DOUBLE_EQ(alpha->Epsilon, 0.25);
+  EXPECT_FALSE(fs::exists(oldFile));
+  EXPECT_TRUE(fs::exists(userFolder() + "/" + fileName(item.guid)));
+}
+
+TEST_F(LibraryDialogTest, AReplaceThatCannotBeWrittenIsReportedAndKeepsTheItem) {
+  collision::Config item;
+  item.name = u"Current test";
+  open(1, &item);
+  collision::Config* alpha = userItem(u"Alpha");
+  const TGUID alphaGuid = alpha->guid;
+  clickRow(u"Alpha");
+  // The library's folder is gone by now: the new file cannot be written.
+  const UnicodeString folder = library_.userFolder;
+  library_.userFolder = UnicodeString(win::from_utf8(folder_.file("gone")));
+  vcl_test::click(dialog_->buttonReplace);
+  library_.userFolder = folder;
+  EXPECT_EQ(dialog_->ModalResult(), mrOk);
+  EXPECT_EQ(alpha->name, u"Alpha");
+  EXPECT_EQ(alpha->guid, alphaGuid);
+  EXPECT_TRUE(fs::exists(userFolder() + "/" + fileName(alphaGuid)));
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"The item cannot be saved to the library.");
+}
+
+// ---- Through the plug-in's seam ----------------------------------------------------------
+
+TEST_F(LibraryDialogTest, LoadingAnswersTheItemOfTheRowChosenWithOk) {
+  vcl_script::queue_modal([this](TCustomForm& form) {
+    dialog_ = &dynamic_cast<Dialog&>(form);
+    clickRow(u"Beams and pipes");
+    vcl_test::click(dialog_->buttonOk);
+    vcl_test::leave();
+  });
+  collision::Config* chosen =
+      library::showLibraryDialog(library_, u"Library of tests", library::DialogMode::Load, static_cast<collision::Config*>(nullptr));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->name, u"Beams and pipes");
+  EXPECT_EQ(vcl_script::modal_log().back(), u"Library of tests");
+}
+
+TEST_F(LibraryDialogTest, EnterOnAnItemChoosesIt) {
+  vcl_script::queue_modal([this](TCustomForm& form) {
+    dialog_ = &dynamic_cast<Dialog&>(form);
+    clickRow(u"Alpha");
+    vcl_test::key(dialog_, VK_RETURN);
+    vcl_test::leave();
+  });
+  collision::Config* chosen = library::showLibraryDialog(library_, u"Tests", library::DialogMode::Load, static_cast<collision::Config*>(nullptr));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->name, u"Alpha");
+}
+
+TEST_F(LibraryDialogTest, AFolderOrACancelChoosesNothing) {
+  vcl_script::queue_modal([this](TCustomForm& form) {
+    dialog_ = &dynamic_cast<Dialog&>(form);
+    clickRow(u"My items");
+    // OK is disabled on a folder: a double click does not close the dialog.
+    const TRect cell = dialog_->grid->CellRect(1, rowOf(u"My items"));
+    vcl_test::double_click(dialog_->grid, cell.left + 40, cell.top + 5);
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    vcl_test::leave();
+  });
+  EXPECT_EQ(library::showLibraryDialog(library_, u"Tests", library::DialogMode::Load, static_cast<collision::Config*>(nullptr)), nullptr);
+  vcl_script::queue_modal([](TCustomForm& form) { vcl_test::key(&form, VK_ESCAPE); });
+  EXPECT_EQ(library::showLibraryDialog(library_, u"Tests", library::DialogMode::Load, static_cast<collision::Config*>(nullptr)), nullptr);
+}
+
+TEST_F(LibraryDialogTest, SavingThroughTheSeamAddsTheItem) {
+  collision::Config item;
+  item.name = u"Pipes through slabs";
+  vcl_script::queue_modal([](TCustomForm& form) {
+    vcl_test::click(dynamic_cast<Dialog&>(form).buttonInsert);
+    vcl_test::leave();
+  });
+  EXPECT_EQ(library::showLibraryDialog(library_, u"Tests", library::DialogMode::Save, &item), nullptr);
+  EXPECT_NE(userItem(u"Pipes through slabs"), nullptr);
+  EXPECT_EQ(library_.user.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The results view's export items on the sample building's real results: the report's
+// columns following the grid, the file dialog, the failed write and its retry, and the
+// exports to the siblings with their status checks and the order of their messages.
+#include "app/TformResults.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/ProgressForm.h"
+#include "platform/host/PluginLibrary.h"
+#include "platform/host/ProjectFile.h"
+#include "platform/host/Session.h"
+#include "tests/app/export_window.h"
+#include "tests/platform/xls/xlsx_probe.h"
+
+namespace {
+
+using xlsx::Columns;
+namespace fs = std::filesystem;
+
+class ResultsExport : public test::ExportWindowTest {
+ protected:
+  std::string chosen(const std::string& name) { return folder_.file(name); }
+  std::vector<Columns::ColumnId> order(bool withImages) {
+    window().prepareExportedColumnsOrder(withImages);
+    return window().exportedColumnsOrder;
+  }
+};
+
+TEST_F(ResultsExport, TheReportsColumnsFollowTheGridsShownColumnsInTheirOrder) {
+  using C = Columns;
+  // The grid's default layout hides the two source files.
+  EXPECT_EQ(order(false), (std::vector<C::ColumnId>{C::No, C::Entity1, C::Name1, C::Guid1, C::ProjectName1, C::Entity2,
+                                                    C::Name2, C::Guid2, C::ProjectName2, C::Count, C::VolumeCm3,
+                                                    C::AreaCm2, C::ClashPoint}));
+  EXPECT_EQ(order(true).back(), C::Image);
+  grid().setColHidden(gui::TformResults::ColVolume, true);
+  grid().ExchangeColumns(grid().get_col_nr(gui::TformResults::ColEntity1), grid().get_col_nr(gui::TformResults::ColName1),
+                         true);
+  const std::vector<C::ColumnId> changed = order(true);
+  EXPECT_EQ(std::count(changed.begin(), changed.end(), C::VolumeCm3), 0);
+  EXPECT_EQ(changed[1], C::Name1);
+  EXPECT_EQ(changed[2], C::Entity1);
+  EXPECT_EQ(changed.front(), C::No);
+  EXPECT_EQ(changed.back(), C::Image);
+}
+
+TEST_F(ResultsExport, TheTreeByObjectStillReportsBothObjects) {
+  grid().setColHidden(gui::TformResults::ColName2, true);  // the user's own choice
+  plugin_.settings->viewType = ViewType::Objects;
+  window().changeView();
+  ASSERT_TRUE(grid().getColHidden(gui::TformResults::ColEntity2));
+  const std::vector<Columns::ColumnId> columns = order(false);
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Entity2), 1);
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Guid2), 1);
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Name2), 0);
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::SourceFile2), 0);
+}
+
+TEST_F(ResultsExport, TheReportIsWrittenAndOpenedWithTheProposedName) {
+  host().load_model([] {
+    ostrel::Model model = sample_->model;
+    model.files = {u"C:\\models\\office.v2.ifc"};
+    return model;
+  }());
+  const UnicodeString proposed = window().prepareFileNameToExport();
+  EXPECT_EQ(proposed, u"office.v2 - Collisions");
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen("out.xlsx"))));
+  window().itemExportToExcelWithoutImagesOnClick(nullptr);
+  ASSERT_EQ(vcl_script::file_dialog_log().size(), 1u);
+  EXPECT_EQ(opened, (std::vector<std::u16string>{win::from_utf8(chosen("out.xlsx"))}));
+  const xlsx_probe::Workbook book(chosen("out.xlsx"));
+  EXPECT_EQ(book.sheet_names(), std::vector<std::string>{"Collisions"});
+}
+
+TEST_F(ResultsExport, TheDialogProposesTheNameWithItsOwnDots) {
+  UnicodeString proposedInDialog;
+  vcl_script::queue_file_dialog([&proposedInDialog](TOpenDialog& dialog) {
+    proposedInDialog = dialog.FileName;
+    return false;
+  });
+  window().exportToFile(u"office.v2 - Collisions", false);
+  EXPECT_EQ(proposedInDialog, u"office.v2 - Collisions");
+}
+
+TEST_F(ResultsExport, CancellingTheDialogWritesNothing) {
+  vcl_script::queue_file_cancel();
+  window().exportToFile(u"report", true);
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ResultsExport, AFailedWriteKeepsTheFileThereAndOffersAnotherName) {
+  // The chosen name is a folder with a file in it: the write cannot replace it.
+  const std::string blocked = chosen("blocked.xlsx");
+  fs::create_directory(blocked);
+  std::ofstream(blocked + "/kept.txt") << "kept";
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(blocked)));
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen("second.xlsx"))));
+  // Yes to replacing what is there, then Yes to another name.
+  win::script_message_box_answers({IDYES, IDYES});
+  window().exportToFile(u"report", false);
+  EXPECT_EQ(test::read_file(blocked + "/kept.txt"), "kept");
+  const std::vector<std::u16string> boxes = boxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find(u"The file cannot be written:\n" + win::from_utf8(blocked)), std::u16string::npos);
+  EXPECT_NO_THROW(xlsx_probe::Workbook{chosen("second.xlsx")});
+  // Nothing but the folder and the second report is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_.path())) ++entries;
+  EXPECT_EQ(entries, 2);
+
+  // No gives up.
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(blocked)));
+  win::script_message_box_answers({IDYES, IDNO});
+  window().exportToFile(u"report", false);
+  EXPECT_EQ(vcl_script::pending_file_dialogs(), 0u);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(ResultsExport, TheDialogAsksBeforeReplacingAFile) {
+  const std::string existing = chosen("existing.xlsx");
+  std::ofstream(existing) << "old";
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(existing)));
+  vcl_script::queue_file_cancel();
+  win::script_message_box_answers({IDNO});
+  window().exportToFile(u"report", false);
+  EXPECT_EQ(test::read_file(existing), "old");
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+
+  vcl_script::queue_file_choice(UnicodeString(win::from_utf8(existing)));
+  win::script_message_box_answers({IDYES});
+  window().exportToFile(u"report", false);
+  EXPECT_NO_THROW(xlsx_probe::Workbook{existing});
+}
+
+TEST_F(ResultsExport, QuillonGetsClearTopicsAndRefreshInOrder) {
+  const std::vector<node::Collision*> all = collisions();
+  window().itemExportBcfOnClick(nullptr);
+  const std::vector<test::SiblingMessage> got = quillon().received();
+  ASSERT_EQ(got.size(), all.size() * 2 + 2);
+  EXPECT_EQ(got.front().code, 0);
+  EXPECT_EQ(got.back().code, 3);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[1 + 2 * i].code, 1);
+    EXPECT_EQ(got[2 + 2 * i].code, 2);
+    EXPECT_EQ(got[2 + 2 * i].objects,
+              (std::vector<unsigned long long>{all[i]->objectA->object.id, all[i]->objectB->object.id}));
+  }
+  EXPECT_TRUE(vitrail().codes().empty());
+  EXPECT_EQ(plugin_.currentNode, all.back());
+  EXPECT_EQ(CommonBar::currentBar, nullptr);
+}
+
+TEST_F(ResultsExport, WithNothingCheckedQuillonGetsClearAndRefreshAndVitrailClearOnly) {
+  window().collisionsRoot.setState(node::Unchecked);
+  window().itemExportBcfOnClick(nullptr);
+  window().itemExportVitrailOnClick(nullptr);
+  EXPECT_EQ(quillon().codes(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(vitrail().codes(), (std::vector<int>{0}));
+}
+
+TEST_F(ResultsExport, ARefusedViewEndsTheExport) {
+  ASSERT_GE(collisions().size(), 2u);
+  vitrail().refuse(1, 2, false);
+  window().itemExportVitrailOnClick(nullptr);
+  EXPECT_EQ(vitrail().codes(), (std::vector<int>{0, 1, 1}));
+}
+
+TEST_F(ResultsExport, SiblingsThatAreNotReadyGetAWarningAndNoMessage) {
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    bool quillon;
+    const char16_t* warning;
+  } table[] = {
+      {"quillon too old", [this] { quillon().script(2, 5, -1); }, true,
+       u"The Quillon plug-in is too old: version 2.6 or later is needed."},
+      {"vitrail too old", [this] { vitrail().script(2, 1, -1); }, false,
+       u"The Vitrail plug-in is too old: version 2.2 or later is needed."},
+      {"quillon not loaded", [this] { host().add_sibling(u"quillon.dll", {{1, 0, 0}, {}}); }, true,
+       u"The Quillon plug-in is installed but not loaded. Load it and try again."},
+      {"vitrail not installed", [this] { host().remove_sibling(u"vitrail.dll"); }, false,
+       u"The Vitrail plug-in is not installed."},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    row.arrange();
+    if (row.quillon)
+      window().itemExportBcfOnClick(nullptr);
+    else
+      window().itemExportVitrailOnClick(nullptr);
+    EXPECT_EQ(boxTexts(), std::vector<std::u16string>{row.warning});
+  }
+  EXPECT_TRUE(vitrail().codes().empty());
+  EXPECT_TRUE(quillon().codes().empty());
+}
+
+TEST_F(ResultsExport, NewerAndEqualVersionsPass) {
+  for (int minor : {6, 7}) {
+    quillon().script(2, minor, -1);
+    window().itemExportBcfOnClick(nullptr);
+  }
+  quillon().script(3, 0, -1);
+  window().itemExportBcfOnClick(nullptr);
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  const std::vector<int> codes = quillon().codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 3);
+}
+
+TEST_F(ResultsExport, TheRefreshFollowsAnExceptionAndTheViewPrunesOnlyAfterTheExport) {
+  std::vector<int> codes;
+  bool guarded = false;
+  host().add_sibling(u"quillon.dll", {{2, 2, 6}, [&](const char16_t*, viewer::PluginMessage* m) -> bool {
+                                        codes.push_back(m->code);
+                                        guarded = window().exportRunning();
+                                        if (m->code == 1) throw std::runtime_error("the sibling failed");
+                                        return true;
+                                      }});
+  EXPECT_THROW(window().itemExportBcfOnClick(nullptr), std::runtime_error);
+  EXPECT_EQ(codes, (std::vector<int>{0, 1, 3}));
+  EXPECT_TRUE(guarded);
+  EXPECT_FALSE(window().exportRunning());
+  EXPECT_EQ(CommonBar::currentBar, nullptr);
+}
+
+// The results half of a user's session, as the stand-in host's session script takes it
+// in the plug-in's windows: the script's window steps reach the results view through the
+// window driver, and the user's results come out as a user would check them.
+TEST_F(ResultsExport, AUsersSessionExportsEverythingTheResultsShow) {
+  static const auto draw = []() WINAPI { Plugin::instance()->on_draw(); };
+  static const auto save = []() WINAPI { Plugin::instance()->on_save_oqf(); };
+  host().register_callback("on_draw", +draw);
+  host().register_callback("on_save_oqf", +save);
+  window().Show();
+  const std::vector<node::Collision*> all = collisions();
+  const std::string report = chosen("report.xlsx");
+  const std::string project = chosen("project.oqf");
+  const std::string byCollision = window().buttonListViewCollisions->Caption.str() == u""
+                                      ? std::string()
+                                      : win::to_utf8(window().buttonListViewCollisions->Caption.view());
+  const std::string script =
+      "wait-solids\n"
+      "press formResults By object\n"
+      "select-row formResults 0\n"
+      "save-window formResults " + chosen("by-object.png") + "\n"
+      "press formResults " + byCollision + "\n"
+      "select-row formResults 1\n"
+      "choose-file " + report + "\n"
+      "press formResults Export to a workbook with pictures\n"
+      "press formResults Export to Quillon\n"
+      "press formResults Export to Vitrail\n"
+      "save-project " + project + "\n"
+      "save-window formResults " + chosen("results.png") + "\n"
+      "screenshot " + chosen("view.png") + "\n";
+  std::FILE* out = std::tmpfile();
+  ostrel::PluginEntries entries;
+  ostrel::SessionContext context{host(), entries, 400, 300, out};
+  EXPECT_NO_THROW(ostrel::run_session_text(script, "session", context));
+  std::fclose(out);
+
+  // The report: a row and a picture per collision, both objects in every row.
+  const xlsx_probe::Workbook book(report);
+  EXPECT_EQ(book.sheet_names(), std::vector<std::string>{"Collisions"});
+  EXPECT_EQ(book.images().size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string row = std::to_string(i + 2);
+    EXPECT_EQ(book.cell("B" + row).value, win::to_utf8(all[i]->objectA->object.entity.view()));
+    EXPECT_EQ(book.cell("F" + row).value, win::to_utf8(all[i]->objectB->object.entity.view()));
+  }
+  // The siblings: a topic with the two objects and a view per collision.
+  const std::vector<test::SiblingMessage> topics = quillon().received();
+  ASSERT_EQ(topics.size(), all.size() * 2 + 2);
+  EXPECT_EQ(topics[2].objects,
+            (std::vector<unsigned long long>{all[0]->objectA->object.id, all[0]->objectB->object.id}));
+  EXPECT_EQ(vitrail().codes().size(), all.size() + 1);
+  // The project holds the test, and the pictures were saved.
+  const ostrel::Project saved = ostrel::read_project(project);
+  ASSERT_EQ(saved.streams.count(u"collision/collision.xml"), 1u);
+  EXPECT_NE(saved.streams.at(u"collision/collision.xml").find("<Collision"), std::string::npos);
+  for (const char* picture : {"by-object.png", "results.png", "view.png"}) EXPECT_TRUE(fs::exists(chosen(picture)));
+}
+
+TEST_F(ResultsExport, AWindowStepThatCannotBeTakenNamesTheLine) {
+  window().Show();
+  std::FILE* out = std::tmpfile();
+  ostrel::PluginEntries entries;
+  ostrel::SessionContext context{host(), entries, 400, 300, out};
+  try {
+    ostrel::run_session_text("press formResults Nothing like this\n", "session", context);
+    ADD_FAILURE() << "the step was taken";
+  } catch (const ostrel::SessionError& error) {
+    EXPECT_STREQ(error.what(), "session:1: press: the window shows nothing named \"Nothing like this\"");
+  }
+  std::fclose(out);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The results view ready to export, as the user finds it when the progress bar is gone:
+// its solids made and the pruning done. The sibling plug-ins are the host's test
+// libraries, read back through their recording entry points; opening the written report
+// is recorded.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
+#include "tests/app/results_window.h"
+#include "tests/framework/test_files.h"
+
+namespace test {
+
+// One message as a sibling library kept it.
+struct SiblingMessage {
+  int code = 0;
+  std::u16string texts[3];
+  unsigned long long values[3] = {0, 0, 0};
+  std::vector<unsigned long long> objects;
+};
+
+// A sibling library loaded by the host, read back through its entry points.
+class SiblingLibrary {
+ public:
+  explicit SiblingLibrary(const char* file) : handle_(dlopen(file, RTLD_NOW | RTLD_NOLOAD)) {}
+  ~SiblingLibrary() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  SiblingLibrary(const SiblingLibrary&) = delete;
+  SiblingLibrary& operator=(const SiblingLibrary&) = delete;
+
+  bool loaded() const { return handle_ != nullptr; }
+  void script(int major, int minor, int refused) { fn<void (*)(int, int, int)>("sibling_script")(major, minor, refused); }
+  void refuse(int code, int from, bool empty) { fn<void (*)(int, int, bool)>("sibling_refuse")(code, from, empty); }
+  void clear() { fn<void (*)()>("sibling_clear")(); }
+  std::vector<SiblingMessage> received() {
+    const int count = fn<int (*)(int*, int)>("sibling_received")(nullptr, 0);
+    std::vector<int> codes(static_cast<std::size_t>(count));
+    fn<int (*)(int*, int)>("sibling_received")(codes.data(), count);
+    std::vector<SiblingMessage> out;
+    for (int i = 0; i < count; ++i) {
+      SiblingMessage m;
+      m.code = codes[static_cast<std::size_t>(i)];
+      for (int slot = 0; slot < 3; ++slot) {
+        const int length = fn<int (*)(int, int, char16_t*, int)>("sibling_text")(i, slot, nullptr, 0);
+        if (length >= 0) {
+          std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+          fn<int (*)(int, int, char16_t*, int)>("sibling_text")(i, slot, text.data(), length + 1);
+          text.resize(static_cast<std::size_t>(length));
+          m.texts[slot] = text;
+        }
+        m.values[slot] = fn<unsigned long long (*)(int, int)>("sibling_value")(i, slot);
+      }
+      const int objects = fn<int (*)(int, unsigned long long*, int)>("sibling_objects")(i, nullptr, 0);
+      m.objects.resize(static_cast<std::size_t>(objects));
+      fn<int (*)(int, unsigned long long*, int)>("sibling_objects")(i, m.objects.data(), objects);
+      out.push_back(std::move(m));
+    }
+    return out;
+  }
+  std::vector<int> codes() {
+    std::vector<int> out;
+    for (const SiblingMessage& m : received()) out.push_back(m.code);
+    return out;
+  }
+
+ private:
+  template <class F>
+  F fn(const char* name) {
+    return reinterpret_cast<F>(dlsym(handle_, name));
+  }
+  void* handle_;
+};
+
+// The results view of ResultsWindowTest with its solids made and pruned, the sibling
+// libraries loaded and read back, and the opening of a written report recorded.
+class ExportWindowTest : public ResultsWindowTest {
+ protected:
+  void SetUp() override {
+    vcl_script::reset_file_dialogs();
+    win::clear_message_boxes();
+    win::set_shell_open_handler([this](const std::u16string& target) {
+      opened.push_back(target);
+      return true;
+    });
+    ResultsWindowTest::SetUp();
+    host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+    host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+    quillon_ = std::make_unique<SiblingLibrary>(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+    vitrail_ = std::make_unique<SiblingLibrary>(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+    quillon_->script(2, 6, -1);
+    vitrail_->script(2, 2, -1);
+    quillon_->clear();
+    vitrail_->clear();
+    rebuildAndFinish();
+    ASSERT_FALSE(collisions().empty());
+    host_.clear_calls();
+  }
+  void TearDown() override {
+    ResultsWindowTest::TearDown();
+    win::set_shell_open_handler({});
+    vcl_script::reset_file_dialogs();
+    win::clear_message_boxes();
+  }
+
+  SiblingLibrary& quillon() { return *quillon_; }
+  SiblingLibrary& vitrail() { return *vitrail_; }
+  void checkOnly(const std::vector<int>& numbers) {
+    for (node::Collision* c : collisions())
+      c->setState(std::find(numbers.begin(), numbers.end(), c->number) != numbers.end() ? node::Checked
+                                                                                         : node::Unchecked);
+  }
+  // The texts of the message boxes shown so far.
+  static std::vector<std::u16string> boxTexts() {
+    std::vector<std::u16string> out;
+    for (const win::ShownMessageBox& box : win::shown_message_boxes()) out.push_back(box.text);
+    return out;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<SiblingLibrary> quillon_;
+  std::unique_ptr<SiblingLibrary> vitrail_;
+  std::vector<std::u16string> opened;
+};
+
+
+
+}  // namespace test
