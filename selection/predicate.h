@@ -174,7 +174,7 @@ class PredicateWithValue : public Predicate {
   bool matchNumberValue(double x) const;
   bool matchBoolValue(bool b) const;
 
-  utils::RegexPointer regex;
+  std::unique_ptr<utils::Regex> regex;
   predicate::Operation Operation;
   UnicodeString value;
   double number = kNoNumber;

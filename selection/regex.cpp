@@ -1,50 +1,10 @@
 #include "selection/regex.h"
 
-#include <cstdint>
-
-#include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
 #include "selection/text_case.h"
 
 namespace utils {
-
-// The character traits of the UTF-16 regular expressions.
-class Utf16RegexTraits {
- public:
-  using char_type = char16_t;
-  using size_type = std::size_t;
-  using string_type = std::u16string;
-  struct locale_type {};
-  using char_class_type = std::uint32_t;
-  struct boost_extensions_tag {};
-
-  static size_type length(const char_type* p) { return std::char_traits<char16_t>::length(p); }
-  char_type translate(char_type c) const { return c; }
-  char_type translate_nocase(char_type c) const;
-  char_type translate(char_type c, bool icase) const { return icase ? translate_nocase(c) : c; }
-  char_type tolower(char_type c) const;
-  char_type toupper(char_type c) const;
-  string_type transform(const char_type* p1, const char_type* p2) const { return string_type(p1, p2); }
-  string_type transform_primary(const char_type* p1, const char_type* p2) const;
-  char_class_type lookup_classname(const char_type* p1, const char_type* p2) const;
-  string_type lookup_collatename(const char_type* p1, const char_type* p2) const;
-  bool isctype(char_type c, char_class_type classes) const;
-  int value(char_type c, int radix) const;
-  boost::intmax_t toi(const char_type*& p1, const char_type* p2, int radix) const;
-  locale_type imbue(locale_type locale) { return locale; }
-  locale_type getloc() const { return {}; }
-  boost::regex_constants::syntax_type syntax_type(char_type c) const;
-  boost::regex_constants::escape_syntax_type escape_syntax_type(char_type c) const;
-  std::string error_string(boost::regex_constants::error_type e) const;
-};
-
-class Regex : public boost::basic_regex<char16_t, Utf16RegexTraits> {
- public:
-  using basic_regex::basic_regex;
-};
-
-void RegexDeleter::operator()(Regex* regex) const noexcept { delete regex; }
 
 namespace {
 
@@ -178,7 +138,7 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
   return UnicodeString(boost::regex_replace(input.str(), regex, replacement.str()));
 }
 
-RegexPointer createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
   UnicodeString s = text;
   // Characters that stand for themselves get a backslash.
   s = replaceWithRegex(s, u"[[\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}]", u"\\\\$0");
@@ -192,7 +152,7 @@ RegexPointer createRegex(const UnicodeString& text, bool caseSensitive, bool who
   if (wholeWord) s = u"\\b" + s + u"\\b";
   auto flags = kSyntax;
   if (!caseSensitive) flags |= boost::regex_constants::icase;
-  return RegexPointer(new Regex(s.str(), flags));
+  return std::make_unique<Regex>(s.str(), flags);
 }
 
 bool matchWhole(const Regex& regex, std::u16string_view text) {
