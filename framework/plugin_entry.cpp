@@ -4,6 +4,7 @@
 // an export answers its default when it cannot reach the object.
 #include "app/Plugin.h"
 #include "framework/viewer_functions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/module.h"
 
 #define COLLISIONS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -80,6 +81,8 @@ __attribute__((destructor)) void detach_library() {
   } catch (...) {
   }
   plugin = nullptr;
+  // The window system's objects live as long as the library; their heap goes with it.
+  TApplication::release_at_unload();
 }
 
 }  // namespace

@@ -358,6 +358,13 @@ HWND TApplication::Handle() {
   return window_->handle;
 }
 
+void TApplication::release_at_unload() {
+  Application->window_.reset();
+  std::vector<TCustomForm*>().swap(Screen->forms);
+  win::release_window_system();
+  win::release_measure_context();
+}
+
 void TApplication::ProcessMessages() {
   MSG msg;
   // Messages posted while these are handled wait for the next call, as in a message loop

@@ -166,6 +166,11 @@ class TApplication : public TComponent {
 
   std::function<void(MSG& message, bool& handled)> OnMessage;
 
+  // Gives back what the application and the screen hold on the heap (the application's
+  // window, the lists' storage) and the window system under them: at the unload of the
+  // library that holds them, after its last form went.
+  static void release_at_unload();
+
  private:
   class Window;
   std::unique_ptr<Window> window_;

@@ -307,10 +307,20 @@ TextSetup setup_font(cairo_t* cr, const LOGFONTW& font) {
   return {&face, size};
 }
 
-// One measuring context for the process (text extents need no target pixels).
+// One measuring context for the library (text extents need no target pixels), made on
+// first use and kept until win::release_measure_context.
+cairo_t*& measure_slot() {
+  static cairo_t* cr = nullptr;
+  return cr;
+}
+
 cairo_t* measure_context() {
-  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  static cairo_t* cr = cairo_create(surface);
+  cairo_t*& cr = measure_slot();
+  if (cr == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cr = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context holds it
+  }
   return cr;
 }
 
@@ -388,6 +398,11 @@ COLORREF GetSysColor(int index) {
 }
 
 namespace win {
+
+void release_measure_context() {
+  if (measure_slot() != nullptr) cairo_destroy(measure_slot());
+  measure_slot() = nullptr;
+}
 
 void set_sys_color(int index, COLORREF colour) {
   if (index >= 0 && index < SYS_COLOR_COUNT) sys_colors()[static_cast<std::size_t>(index)] = colour;

@@ -224,6 +224,10 @@ int GetDeviceCaps(HDC dc, int index);
 
 namespace win {
 
+// Frees the text-measuring context at the unload of the library that holds it; a later
+// measurement makes a fresh one.
+void release_measure_context();
+
 // The font file behind a face name: any face maps to DejaVu Sans, a fixed-pitch one
 // ("Courier New", "Consolas", "Lucida Console", "Courier", "... Mono") to DejaVu Sans Mono.
 std::string font_file(std::u16string_view face, bool bold, bool italic);

@@ -52,12 +52,19 @@ std::array<int, SYS_METRIC_COUNT> default_metrics() {
   return m;
 }
 
+// Made on first use and kept until the library that holds it is unloaded (see
+// win::release_window_system), so that no destructor runs in an order accident at exit.
+WindowSystem*& window_system() {
+  static WindowSystem* system = nullptr;
+  return system;
+}
+
 WindowSystem& ws() {
-  static WindowSystem* system = [] {
-    auto* s = new WindowSystem;
-    s->metrics = default_metrics();
-    return s;
-  }();
+  WindowSystem*& system = window_system();
+  if (system == nullptr) {
+    system = new WindowSystem;
+    system->metrics = default_metrics();
+  }
   return *system;
 }
 
@@ -251,6 +258,11 @@ BOOL GetDesktopRect(RECT* rect) {
 void NotifyWinEvent(DWORD event, HWND window, LONG object, LONG child) { ws().events.push_back({event, window, object, child}); }
 
 namespace win {
+
+void release_window_system() {
+  delete window_system();
+  window_system() = nullptr;
+}
 
 void advance_clock(DWORD milliseconds) {
   const DWORD end = ws().clock + milliseconds;

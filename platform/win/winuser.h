@@ -162,6 +162,10 @@ struct WinEventRecord {
   LONG child;
 };
 
+// Frees the window system at the unload of the library that holds it, after its last
+// window went; a later use makes a fresh one.
+void release_window_system();
+
 void advance_clock(DWORD milliseconds);
 void set_sys_metric(int index, int value);
 void set_key_down(int key, bool down);
