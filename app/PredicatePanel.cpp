@@ -22,7 +22,6 @@ namespace {
 
 using predicate::Type;
 
-constexpr TColor kGreyText = 0x808080;
 constexpr TColor kInactiveText = 0xC0C0C0;
 constexpr int kJoinFontSize = 7;
 // A summary of a collapsed branch: one line, cut with an ellipsis.

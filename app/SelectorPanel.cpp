@@ -25,9 +25,6 @@ namespace gui {
 
 namespace {
 
-// The grey of texts that stand for something missing.
-constexpr TColor kGreyText = 0x808080;
-
 const GRID_COLUMN kListColumns[ListPanel::ColumnCount] = {
     {"None", nullptr, nullptr, 25, 0},
     {"Entity", u"column.Entity", u"88888888888888888", 0, 0},

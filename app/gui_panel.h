@@ -17,6 +17,9 @@ class TWinControl;
 
 namespace gui {
 
+// The grey of the panels' texts that stand for something missing or switched off.
+constexpr TColor kGreyText = 0x808080;
+
 class Panel {
  public:
   explicit Panel(Plugin* plugin) : plugin(plugin) {}
