@@ -16,6 +16,7 @@ namespace {
 using test::cellCentre;
 using test::clickCell;
 using test::doubleClickCell;
+using test::Failing;
 
 using gui::PredicatePanel;
 using predicate::Type;
@@ -219,12 +220,6 @@ TEST_F(PredicatePanelTest, UntickingAGroupGreysItsRowsAndKeepsItsMembersFlags) {
   EXPECT_FALSE(grid()->CellData().CheckboxEnabled);
   EXPECT_EQ(grid()->CellData().CheckboxState, 0);
 }
-
-// A test that fails while it evaluates, as a broken model can make one.
-class Failing : public predicate::Entity {
- public:
-  bool matchObject(predicate::ObjectId) const override { throw std::runtime_error("unreadable object"); }
-};
 
 TEST_F(PredicatePanelTest, ShowMatchingShowsAndCountsTheMatchesAndNonMatchingRestoresNegationEvenOnFailure) {
   auto* wall = add(group, new predicate::Entity());

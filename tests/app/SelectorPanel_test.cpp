@@ -18,6 +18,7 @@ namespace {
 using test::cellCentre;
 using test::clickCell;
 using test::doubleClickCell;
+using test::Failing;
 
 using gui::ListPanel;
 using gui::SelectorPanel;
@@ -109,12 +110,6 @@ TEST_F(SelectorPanelTest, ShowMatchingCountsInTheIncludeTabUntilTheGroupChanges)
   panel->buttonShowMatchedOnClick(nullptr);
   EXPECT_EQ(panel->objectCount, static_cast<int>(columns));
 }
-
-// A test that fails while it evaluates, as a broken model can make one.
-class Failing : public predicate::Entity {
- public:
-  bool matchObject(predicate::ObjectId) const override { throw std::runtime_error("unreadable object"); }
-};
 
 TEST_F(SelectorPanelTest, ShowNonMatchingRestoresTheNegationAlsoWhenTheEvaluationFails) {
   pickMode(predicate::Mode::Custom);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/PredicatePanel.h"
 #include "components/edits/QV_combo.h"
@@ -59,6 +60,12 @@ inline void typeValue(TCustomForm* form, gui::PredicatePanel& panel, int row, co
   vcl_test::key(form, VK_RETURN);
   vcl_test::pump();
 }
+
+// A test that fails while it evaluates, as a broken model can make one.
+class Failing : public predicate::Entity {
+ public:
+  bool matchObject(predicate::ObjectId) const override { throw std::runtime_error("unreadable object"); }
+};
 
 class PanelTest : public ::testing::Test {
  protected:

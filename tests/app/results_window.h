@@ -23,6 +23,7 @@
 #include "platform/win/utf.h"
 #include "selection/objects_info.h"
 #include "tests/app/app_data.h"
+#include "tests/framework/test_files.h"
 #include "tests/app/sample_host.h"
 
 namespace test {
@@ -42,6 +43,10 @@ class ResultsWindowTest : public ::testing::Test {
     plugin = &plugin_;
     ASSERT_TRUE(host_.load_texts(win::from_utf8(COLLISIONS_SOURCE_DIR "/data/lang.en")));
     plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // The progress label's text is read once in a process, by the first calculation: it
+    // is the one the calculation tests read back, whichever fixture calculates first.
+    test::write_file(texts_.file("lang.test"), "text.CalculationInProgressFound=Znaleziono kolizji: %I64u\n");
+    ASSERT_TRUE(host_.load_texts(texts_.wfile("lang.test")));
     host_.register_callback("on_draw", draw);
     host_.load_model(sample_->model);
     plugin_.on_model_load();
@@ -135,6 +140,7 @@ class ResultsWindowTest : public ::testing::Test {
 
   static ostrel::SampleBuilding* sample_;
   AppData appData_;
+  TempFolder texts_;
   ostrel::Host host_;
   Plugin plugin_{nullptr};
   std::vector<std::uint64_t> all_;
