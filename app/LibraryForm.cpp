@@ -51,12 +51,9 @@ int compareNames(const UnicodeString& a, const UnicodeString& b) {
 
 std::vector<Match> findMatches(const utils::Regex& pattern, const UnicodeString& text) {
   std::vector<Match> matches;
-  const char16_t* begin = text.c_str();
-  const char16_t* end = begin + text.Length();
   try {
-    for (boost::regex_iterator<const char16_t*, char16_t, utils::Utf16RegexTraits> it(begin, end, pattern), last;
-         it != last; ++it)
-      if ((*it)[0].length() > 0) matches.push_back({static_cast<int>(it->position()), static_cast<int>(it->length())});
+    for (const utils::Found& match : utils::findAll(pattern, text.view()))
+      matches.push_back({static_cast<int>(match.position), static_cast<int>(match.length)});
   } catch (const std::exception&) {
     // A pattern that cannot be searched with (a malformed filter, or one too complex to
     // search) matches nothing.

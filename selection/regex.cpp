@@ -1,10 +1,56 @@
 #include "selection/regex.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
 #include "selection/text_case.h"
 
 namespace utils {
+
+// The character traits of the UTF-16 regular expressions.
+class Utf16RegexTraits {
+ public:
+  using char_type = char16_t;
+  using size_type = std::size_t;
+  using string_type = std::u16string;
+  struct locale_type {};
+  using char_class_type = std::uint32_t;
+  struct boost_extensions_tag {};
+
+  static size_type length(const char_type* p) { return std::char_traits<char16_t>::length(p); }
+  char_type translate(char_type c) const { return c; }
+  char_type translate_nocase(char_type c) const;
+  char_type translate(char_type c, bool icase) const { return icase ? translate_nocase(c) : c; }
+  char_type tolower(char_type c) const;
+  char_type toupper(char_type c) const;
+  string_type transform(const char_type* p1, const char_type* p2) const { return string_type(p1, p2); }
+  string_type transform_primary(const char_type* p1, const char_type* p2) const;
+  char_class_type lookup_classname(const char_type* p1, const char_type* p2) const;
+  string_type lookup_collatename(const char_type* p1, const char_type* p2) const;
+  bool isctype(char_type c, char_class_type classes) const;
+  int value(char_type c, int radix) const;
+  boost::intmax_t toi(const char_type*& p1, const char_type* p2, int radix) const;
+  locale_type imbue(locale_type locale) { return locale; }
+  locale_type getloc() const { return {}; }
+  boost::regex_constants::syntax_type syntax_type(char_type c) const;
+  boost::regex_constants::escape_syntax_type escape_syntax_type(char_type c) const;
+  std::string error_string(boost::regex_constants::error_type e) const;
+};
+
+// The regular expressions of UTF-16 text with those traits.
+using Pattern = boost::basic_regex<char16_t, Utf16RegexTraits>;
+
+struct Regex::Compiled : Pattern {
+  using Pattern::Pattern;
+};
+
+Regex::Regex(std::unique_ptr<Compiled> compiled) : compiled_(std::move(compiled)) {}
+
+Regex::~Regex() = default;
 
 namespace {
 
@@ -134,7 +180,7 @@ constexpr auto kSyntax = boost::regex_constants::perl | boost::regex_constants::
 
 UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& pattern,
                                const UnicodeString& replacement) {
-  const Regex regex(pattern.str(), kSyntax);
+  const Pattern regex(pattern.str(), kSyntax);
   return UnicodeString(boost::regex_replace(input.str(), regex, replacement.str()));
 }
 
@@ -152,15 +198,24 @@ std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive
   if (wholeWord) s = u"\\b" + s + u"\\b";
   auto flags = kSyntax;
   if (!caseSensitive) flags |= boost::regex_constants::icase;
-  return std::make_unique<Regex>(s.str(), flags);
+  return std::make_unique<Regex>(std::make_unique<Regex::Compiled>(s.str(), flags));
 }
 
 bool matchWhole(const Regex& regex, std::u16string_view text) {
-  return boost::regex_match(text.begin(), text.end(), regex);
+  return boost::regex_match(text.begin(), text.end(), regex.compiled());
 }
 
 bool searchIn(const Regex& regex, std::u16string_view text) {
-  return boost::regex_search(text.begin(), text.end(), regex);
+  return boost::regex_search(text.begin(), text.end(), regex.compiled());
+}
+
+std::vector<Found> findAll(const Regex& regex, std::u16string_view text) {
+  std::vector<Found> found;
+  using Matches = boost::regex_iterator<std::u16string_view::const_iterator, char16_t, Utf16RegexTraits>;
+  for (Matches it(text.begin(), text.end(), regex.compiled()), last; it != last; ++it)
+    if ((*it)[0].length() > 0)
+      found.push_back({static_cast<std::size_t>(it->position()), static_cast<std::size_t>(it->length())});
+  return found;
 }
 
 }  // namespace utils

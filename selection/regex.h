@@ -4,47 +4,31 @@
 // tables, never from the machine's locale; the no-break space is white space.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <string>
-
-#include <boost/regex.hpp>
+#include <string_view>
+#include <vector>
 
 #include "platform/vcl/UnicodeString.h"
 
 namespace utils {
 
-// The character traits of the UTF-16 regular expressions.
-class Utf16RegexTraits {
+// A compiled regular expression, made by createRegex. The regular-expression library
+// stays inside the regex unit: this header is included by every unit that knows the
+// selectors' predicates.
+class Regex {
  public:
-  using char_type = char16_t;
-  using size_type = std::size_t;
-  using string_type = std::u16string;
-  struct locale_type {};
-  using char_class_type = std::uint32_t;
-  struct boost_extensions_tag {};
+  struct Compiled;  // the library's regular expression (regex.cpp)
+  explicit Regex(std::unique_ptr<Compiled> compiled);
+  ~Regex();
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
 
-  static size_type length(const char_type* p) { return std::char_traits<char16_t>::length(p); }
-  char_type translate(char_type c) const { return c; }
-  char_type translate_nocase(char_type c) const;
-  char_type translate(char_type c, bool icase) const { return icase ? translate_nocase(c) : c; }
-  char_type tolower(char_type c) const;
-  char_type toupper(char_type c) const;
-  string_type transform(const char_type* p1, const char_type* p2) const { return string_type(p1, p2); }
-  string_type transform_primary(const char_type* p1, const char_type* p2) const;
-  char_class_type lookup_classname(const char_type* p1, const char_type* p2) const;
-  string_type lookup_collatename(const char_type* p1, const char_type* p2) const;
-  bool isctype(char_type c, char_class_type classes) const;
-  int value(char_type c, int radix) const;
-  boost::intmax_t toi(const char_type*& p1, const char_type* p2, int radix) const;
-  locale_type imbue(locale_type locale) { return locale; }
-  locale_type getloc() const { return {}; }
-  boost::regex_constants::syntax_type syntax_type(char_type c) const;
-  boost::regex_constants::escape_syntax_type escape_syntax_type(char_type c) const;
-  std::string error_string(boost::regex_constants::error_type e) const;
+  const Compiled& compiled() const { return *compiled_; }
+
+ private:
+  std::unique_ptr<Compiled> compiled_;
 };
-
-using Regex = boost::basic_regex<char16_t, Utf16RegexTraits>;
 
 // Replaces every match of the pattern (Perl syntax, compiled without raising on a
 // malformed pattern) by the replacement read as a Perl format ("$0" the whole match,
@@ -63,5 +47,14 @@ std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive
 bool matchWhole(const Regex& regex, std::u16string_view text);
 // Whether the regular expression is found somewhere in the text; throws likewise.
 bool searchIn(const Regex& regex, std::u16string_view text);
+
+// The places of the regular expression's non-empty matches in the text, in order, each
+// search starting where the last match ended; throws likewise, and std::runtime_error
+// for a text too complex to search.
+struct Found {
+  std::size_t position;
+  std::size_t length;
+};
+std::vector<Found> findAll(const Regex& regex, std::u16string_view text);
 
 }  // namespace utils
