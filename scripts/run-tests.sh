@@ -15,6 +15,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Ninja for the build folders made here: it compiles a target's sources while the
+# libraries it links are still being built, and starts no make per target. A folder made
+# before keeps its generator.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 started=$SECONDS
 
@@ -57,14 +61,28 @@ sort -u "$census" | awk '{ print "  " $0 }'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
+# Each executable's tests in as many shards as there are cores, run side by side (a test
+# run under the thread sanitizer is slow, and mostly on one core).
 ran=0
 for name in "${threaded[@]}"; do
   executable="$(test_executable build-tsan "$name")"
   [ -x "$executable" ] || fail "no thread-sanitizer build of $name"
-  log="build-tsan/$name.log"
-  (cd "$(dirname "$executable")" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    "$executable" --gtest_filter="$filter") 2>&1 | tee "$log"
-  ran=$((ran + $(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)))
+  shards=()
+  for ((shard = 0; shard < jobs; shard++)); do
+    (cd "$(dirname "$executable")" && GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" \
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$executable" --gtest_filter="$filter") \
+      > "build-tsan/$name.$shard.log" 2>&1 &
+    shards+=($!)
+  done
+  failed=false
+  for pid in "${shards[@]}"; do wait "$pid" || failed=true; done
+  for ((shard = 0; shard < jobs; shard++)); do
+    log="build-tsan/$name.$shard.log"
+    cat "$log"
+    passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)"
+    ran=$((ran + ${passed:-0}))
+  done
+  [ "$failed" = false ] || fail "the thread sanitizer failed on $name (build-tsan/$name.*.log)"
 done
 [ "$ran" -ge "$expected" ] || fail "the thread sanitizer ran $ran of the $expected tests that start a thread"
 echo "Thread sanitizer: $ran tests passed."
