@@ -9,6 +9,7 @@
 
 #include "app/Plugin.h"
 #include "app/pictures.h"
+#include "app/TformOptions.h"
 #include "app/TformResults.h"
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
@@ -185,6 +186,8 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   secondPanel.setParentControl(tabSecond);
   results = new TformResults(plugin);
   results->embedIn(tabResults);
+  options = new TformOptions(plugin);
+  options->embedIn(tabOptions);
   pageControl->SetActivePage(tabResults);
   localize();
   ListPanel::autoSelect = plugin->settings->autoSelectSelectors;
@@ -197,6 +200,8 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
 
 TformMainWindow::~TformMainWindow() {
   if (pluginObject->settings != nullptr) pluginObject->settings->autoSelectSelectors = ListPanel::autoSelect;
+  delete options;
+  options = nullptr;
   delete results;
   results = nullptr;
   secondPanel.setSelector(nullptr);
@@ -259,6 +264,11 @@ void TformMainWindow::buildControls() {
   left += 77;
   labelCm = label(panelMain, u"text.mm");
   labelCm->SetBounds(left, 10, 30, 15);
+  // The storey check, a developer's command, has its button at the right edge, hidden.
+  ToolStrip developer(panelMain, TAlign::alRight);
+  buttonStorey = developer.button(u"Storey", UnicodeString(), 3, [this](TObject* sender) { buttonStoreyOnClick(sender); });
+  buttonStorey->setImageList(imagesMain);
+  buttonStorey->SetVisible(false);
 
   panelLine = makePanel(this, TAlign::alTop, 2, 0);
   panelLine->SetTop(35);
@@ -310,6 +320,9 @@ void TformMainWindow::buildControls() {
   };
   tabFirst = tab(u"text.FirstGroup");
   tabSecond = tab(u"text.SecondGroup");
+  // The options page's tab is never shown: only the storey check reads it.
+  tabOptions = tab(u"text.Options");
+  tabOptions->SetTabVisible(false);
   tabResults = tab(u"text.Results");
 }
 
@@ -467,6 +480,17 @@ void TformMainWindow::itemCalculateSelWithRestOnClick(TObject*) {
   std::vector<viewer::ObjectId> rest;
   objectsInfo.getUnselectedObjects(rest);
   if (doCalculations(hostSelection(), rest)) showResults();
+}
+
+void TformMainWindow::buttonStoreyOnClick(TObject*) {
+  forceEditorExit();
+  std::vector<viewer::ObjectId> first, second;
+  objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
+  objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
+    calculator->cfg.epsilon = options->getEpsilonFromCombo();
+  pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),
+                              std::vector<std::uint64_t>(second.begin(), second.end()));
 }
 
 // --- The test's commands ----------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class TPopupMenu;
 
 namespace gui {
 
+class TformOptions;
 class TformResults;
 
 class TformMainWindow final : public TformMain {
@@ -59,11 +60,15 @@ class TformMainWindow final : public TformMain {
   void actionSaveToFileOnExecute(TObject* sender);
   void actionResetOnExecute(TObject* sender);
   void pageControlOnChange(TObject* sender);
+  // The storey check of both groups with the options page's tolerance (a developer's
+  // command: its button is never shown).
+  void buttonStoreyOnClick(TObject* sender);
 
   Plugin* pluginObject;
   SelectorPanel firstPanel;
   SelectorPanel secondPanel;
   TformResults* results = nullptr;
+  TformOptions* options = nullptr;
 
   TImageList* imagesMain = nullptr;
   TImageList* imagesSelector = nullptr;
@@ -75,6 +80,7 @@ class TformMainWindow final : public TformMain {
   TLabel* labelEpsilon = nullptr;
   TcxSpinEdit* editEpsilon = nullptr;
   TLabel* labelCm = nullptr;
+  QV_custom_button* buttonStorey = nullptr;
   QV_Panel* panelLine = nullptr;
   QV_Panel* panelTop = nullptr;
   TLabel* labelRule = nullptr;
@@ -87,6 +93,7 @@ class TformMainWindow final : public TformMain {
   TcxPageControl* pageControl = nullptr;
   TcxTabSheet* tabFirst = nullptr;
   TcxTabSheet* tabSecond = nullptr;
+  TcxTabSheet* tabOptions = nullptr;
   TcxTabSheet* tabResults = nullptr;
 
  private:

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "app/Plugin.h"
+#include "app/TformOptions.h"
+#include "engine/CollisionsImpl.h"
 #include "app/TformResults.h"
 #include "components/QV_custom_button.h"
 #include "platform/devex/cxSpinEdit.h"
@@ -17,6 +19,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
+#include "platform/win/utf.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/framework/test_files.h"
@@ -293,6 +296,36 @@ TEST_F(MainWindowTest, DeleteRemovesOnAGroupsGridOnlyAndClosingDropsTheShownResu
   plugin_.currentNode = &shown;
   window->Close();
   EXPECT_EQ(plugin_.currentNode, nullptr);
+}
+
+TEST_F(MainWindowTest, TheStoreyCheckReadsTheHiddenOptionsPageAndColoursTheAssignedObjects) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  // The options page sits in its own tab, after the groups, and a user reaches neither
+  // the tab nor the storey button.
+  ASSERT_NE(window->options, nullptr);
+  EXPECT_EQ(window->options->Parent(), window->tabOptions);
+  EXPECT_FALSE(window->tabOptions->TabVisible());
+  EXPECT_EQ(window->pageControl->Pages(2), window->tabOptions);
+  EXPECT_EQ(window->pageControl->TabRect(window->tabOptions).Width(), 0);
+  EXPECT_EQ(window->options->Label2->Caption(), UnicodeString(u"Collisions"));
+  EXPECT_FALSE(window->buttonStorey->Visible());
+
+  plugin_.collision.FirstGroup.Mode = predicate::Mode::All;
+  plugin_.collision.SecondGroup.Mode = predicate::Mode::All;
+  window->options->comboEpsilon->SetItemIndex(2);  // 10 cm
+  win::clear_message_boxes();
+  host_.clear_calls();
+  window->buttonStoreyOnClick(nullptr);
+  auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(plugin_.collisionCalculator.get());
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_DOUBLE_EQ(calculator->cfg.epsilon, 0.1);
+  // Every object of the building lies in the box of all of them.
+  const std::size_t objects = host_.details_of("set_object_color").size();
+  EXPECT_EQ(objects, sample_->model.objects.size());
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_EQ(shownTexts()[0], u"Number of correctly assigned objects" + win::from_utf8(std::to_string(objects)));
 }
 
 }  // namespace
