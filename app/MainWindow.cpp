@@ -240,30 +240,23 @@ void TformMainWindow::buildControls() {
   buttonCalculateSelected->SetPosition(BP_RIGHT);
   buttonCalculateSelected->SetWholeBtnDropDown(true);
   buttonCalculateSelected->SetPopupMenu(popupCalculate);
-  QV_custom_button* separator = commands.separator();
-  panelMain->Realign();
-  // The tolerance follows the separator: "Tolerance: [edit] mm".
-  int left = separator->Left() + separator->Width() + 4;
+  separatorEpsilon = commands.separator();
   labelEpsilon = label(panelMain, u"text.Epsilon");
   labelEpsilon->SetAlignment(TAlignment::taRightJustify);
   labelEpsilon->SetAutoSize(true);
-  labelEpsilon->SetBounds(left, 10, 60, 15);
-  left += 64;
   editEpsilon = new TcxSpinEdit(panelMain);
   editEpsilon->SetParent(panelMain);
   editEpsilon->ValueType = TcxSpinEditValueType::vtFloat;
   editEpsilon->MinValue = 0;
   editEpsilon->MaxValue = kMaxEpsilonMm;
-  editEpsilon->SetBounds(left, 7, 73, 21);
   editEpsilon->SetValue(10);
   editEpsilon->OnChange = [this](TObject*) { pluginObject->collision.Epsilon = getEpsilonFromEdit(); };
   editEpsilon->OnExit = [this](TObject*) {
     const double scale = std::pow(10.0, kEpsilonDecimals);
     editEpsilon->SetValue(std::round(editEpsilon->Value() * scale) / scale);
   };
-  left += 77;
   labelCm = label(panelMain, u"text.mm");
-  labelCm->SetBounds(left, 10, 30, 15);
+  placeTolerance();
   // The storey check, a developer's command, has its button at the right edge, hidden.
   ToolStrip developer(panelMain, TAlign::alRight);
   buttonStorey = developer.button(u"Storey", UnicodeString(), 3, [this](TObject* sender) { buttonStoreyOnClick(sender); });
@@ -324,6 +317,21 @@ void TformMainWindow::buildControls() {
   tabOptions = tab(u"text.Options");
   tabOptions->SetTabVisible(false);
   tabResults = tab(u"text.Results");
+}
+
+void TformMainWindow::placeTolerance() {
+  panelMain->Realign();
+  int left = separatorEpsilon->Left() + separatorEpsilon->Width() + 4;
+  labelEpsilon->SetBounds(left, 10, 60, 15);
+  left += labelEpsilon->Width() + 4;
+  editEpsilon->SetBounds(left, 7, 73, 21);
+  left += 77;
+  labelCm->SetBounds(left, 10, 30, 15);
+}
+
+void TformMainWindow::localize() {
+  TformMain::localize();
+  if (separatorEpsilon != nullptr) placeTolerance();
 }
 
 // --- Showing and closing ------------------------------------------------------------------------

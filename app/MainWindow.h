@@ -35,6 +35,9 @@ class TformMainWindow final : public TformMain {
   void onModelLoad() override;
   void onModelClear() override;
   void selectionChanged() override;
+  // The captions in the host's language; the tolerance follows the calculate buttons,
+  // which size themselves to their captions.
+  void localize() override;
   void onPluginUnload() override;
 
   // Shows the test: both panels, the name, the tolerance in millimetres, the results
@@ -77,6 +80,7 @@ class TformMainWindow final : public TformMain {
   QV_custom_button* buttonCalculate = nullptr;
   QV_custom_button* buttonCalculateSelected = nullptr;
   TPopupMenu* popupCalculate = nullptr;
+  QV_custom_button* separatorEpsilon = nullptr;
   TLabel* labelEpsilon = nullptr;
   TcxSpinEdit* editEpsilon = nullptr;
   TLabel* labelCm = nullptr;
@@ -98,6 +102,8 @@ class TformMainWindow final : public TformMain {
 
  private:
   void buildControls();
+  // "Tolerance: [edit] mm" placed after the calculate buttons' separator.
+  void placeTolerance();
   void formOnShow(TObject* sender);
   void formOnClose(TObject* sender, TCloseAction& action);
   void formOnKeyDown(TObject* sender, WORD& key, TShiftState shift);

@@ -165,6 +165,11 @@ TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->editEpsilon->Value(), 10.0);  // the default 0.01 m
+  // "Tolerance: [edit] mm" follows the calculate buttons as their captions are shown.
+  const TControl* calculate = window->buttonCalculateSelected;
+  EXPECT_GT(window->labelEpsilon->Left(), calculate->Left() + calculate->Width());
+  EXPECT_LT(window->labelEpsilon->Left(), calculate->Left() + calculate->Width() + 20);
+  EXPECT_GT(window->editEpsilon->Left(), window->labelEpsilon->Left() + window->labelEpsilon->Width());
   vcl_test::focus(window->editEpsilon);
   window->editEpsilon->SelectAll();
   vcl_test::type(window, u"12.3456");
