@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "app/Plugin.h"
+#include "app/TformLibrary.h"
 #include "app/TformOptions.h"
 #include "engine/CollisionsImpl.h"
 #include "app/TformResults.h"
 #include "components/QV_custom_button.h"
+#include "components/grids/QV_tree_grid.h"
 #include "platform/devex/cxSpinEdit.h"
 #include "platform/devex/devex.h"
 #include "platform/host/SampleBuilding.h"
@@ -206,7 +208,7 @@ TEST_F(MainWindowTest, ResetAsksAndOnYesEmptiesTheTest) {
   plugin_.collision.Epsilon = 0.05;
   plugin_.collision.FirstGroup.Include.insert(0, new predicate::Entity());
   window->updateView(false);
-  // Without a library dialog in this build, loading from the library changes nothing.
+  // A library dialog closed without a choice changes nothing.
   vcl_test::key(window, 'L', ssCtrl);
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
   EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
@@ -331,6 +333,49 @@ TEST_F(MainWindowTest, TheStoreyCheckReadsTheHiddenOptionsPageAndColoursTheAssig
   EXPECT_EQ(objects, sample_->model.objects.size());
   ASSERT_EQ(shownTexts().size(), 1u);
   EXPECT_EQ(shownTexts()[0], u"Number of correctly assigned objects" + win::from_utf8(std::to_string(objects)));
+}
+
+TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
+  using Dialog = library::TformLibrary<collision::Config>;
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  vcl_test::focus(window->editName);
+  vcl_test::type(window, u"Pipes in the office");
+
+  // Ctrl+S: the library dialog in saving mode stores the test as a new item.
+  const std::size_t before = plugin_.collisionLibrary->user.size();
+  vcl_script::queue_modal([](TCustomForm& form) {
+    vcl_test::click(dynamic_cast<Dialog&>(form).buttonInsert);
+    vcl_test::leave();
+  });
+  vcl_test::key(window, 'S', ssCtrl);
+  const std::size_t items = plugin_.collisionLibrary->user.size();
+  ASSERT_EQ(items, before + 1);
+
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(window->buttonReset);
+  ASSERT_EQ(plugin_.collision.FirstGroup.Include.count(), 0u);
+
+  // Ctrl+L: the saved item chosen with OK comes back into the window.
+  vcl_script::queue_modal([](TCustomForm& form) {
+    auto& dialog = dynamic_cast<Dialog&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != u"Pipes in the office") continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+  vcl_test::key(window, 'L', ssCtrl);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes in the office"));
+  EXPECT_EQ(window->editName->Text(), UnicodeString(u"Pipes in the office"));
+  EXPECT_EQ(plugin_.collision.FirstGroup.Mode, predicate::Mode::Custom);
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
+  EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
 }
 
 }  // namespace
