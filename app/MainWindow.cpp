@@ -548,6 +548,7 @@ void TformMainWindow::actionSaveToLibraryOnExecute(TObject*) {
 
 void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
   TSaveDialog dialog(this);
+  dialog.Options = ofOverwritePrompt;
   dialog.DefaultExt = getText("extension.Collision");
   dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
   dialog.FileName = pluginObject->collision.name;

@@ -278,6 +278,17 @@ TEST_F(MainWindowTest, SavingToAFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(back.name, UnicodeString(u"Pipes"));
   EXPECT_EQ(vcl_script::file_dialog_log().back().file_name, good);
 
+  // Over the existing file the dialog asks first: No, then a cancel, keep the file.
+  plugin_.collision.name = u"Ducts";
+  vcl_script::queue_file_choice(good);
+  vcl_script::queue_file_cancel();
+  win::script_message_box_answers({IDNO});
+  window->actionSaveToFileOnExecute(nullptr);
+  ASSERT_EQ(shownTexts().size(), 1u);
+  ASSERT_TRUE(back.loadFromFile(good));
+  EXPECT_EQ(back.name, UnicodeString(u"Pipes"));
+  win::clear_message_boxes();
+
   vcl_script::queue_file_choice(UnicodeString(folder_.wfile("missing-folder/pipes.collision")));
   window->actionSaveToFileOnExecute(nullptr);
   ASSERT_EQ(shownTexts().size(), 1u);
