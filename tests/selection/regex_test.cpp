@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,19 @@ TEST(CreateRegex, MalformedPatternsFailOnUse) {
     ASSERT_NE(regex, nullptr);
     EXPECT_THROW(utils::matchWhole(*regex, u"a"), std::invalid_argument);
   }
+}
+
+TEST(FindAll, NonEmptyMatchesInOrderEachSearchAfterTheLast) {
+  auto twoLetters = createRegex(u"?a", false, false);
+  const std::vector<utils::Found> found = utils::findAll(*twoLetters, u"Data/AA");
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].position, 0u);  // "Da"; "at" is not searched again from "a"
+  EXPECT_EQ(found[1].position, 2u);  // "ta"
+  EXPECT_EQ(found[2].position, 4u);  // "/A", case folded
+  EXPECT_EQ(found[2].length, 2u);
+  // An empty pattern matches only empty runs: nothing to show.
+  EXPECT_TRUE(utils::findAll(*createRegex(u"", false, false), u"abc").empty());
+  EXPECT_THROW(utils::findAll(*createRegex(u"a\\(", false, false), u"a("), std::invalid_argument);
 }
 
 TEST(ReplaceWithRegex, PerlFormat) {
