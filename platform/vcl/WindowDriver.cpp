@@ -101,26 +101,37 @@ void collect(TComponent* owner, std::vector<TComponent*>& out) {
   }
 }
 
-// What the form owns and the user sees.
-std::vector<TComponent*> seenComponents(TCustomForm* form) {
+// The forms that the control holds among its child controls, at any depth (the views
+// that a window embeds).
+void collectEmbedded(TWinControl* control, std::vector<TCustomForm*>& out) {
+  for (int i = 0; i < control->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(control->Controls(i))) {
+      if (auto* form = dynamic_cast<TCustomForm*>(child)) out.push_back(form);
+      collectEmbedded(child, out);
+    }
+}
+
+// Everything of the window: what the form owns, and what the views it embeds own.
+std::vector<TComponent*> windowComponents(TCustomForm* form) {
   std::vector<TComponent*> all;
   collect(form, all);
+  std::vector<TCustomForm*> embedded;
+  collectEmbedded(form, embedded);
+  for (TCustomForm* view : embedded)
+    if (std::find(all.begin(), all.end(), view) == all.end()) {
+      all.push_back(view);
+      collect(view, all);
+    }
+  return all;
+}
+
+// What the window holds and the user sees.
+std::vector<TComponent*> seenComponents(TCustomForm* form) {
+  const std::vector<TComponent*> all = windowComponents(form);
   std::vector<TComponent*> out;
   for (TComponent* component : all)
     if (user_sees(component)) out.push_back(component);
   return out;
-}
-
-// A form that the control holds among its child controls (a view that a window embeds),
-// by name.
-TCustomForm* embeddedForm(TWinControl* control, const UnicodeString& name) {
-  for (int i = 0; i < control->ControlCount(); ++i) {
-    auto* child = dynamic_cast<TWinControl*>(control->Controls(i));
-    if (child == nullptr) continue;
-    if (auto* form = dynamic_cast<TCustomForm*>(child); form != nullptr && form->Name() == name) return form;
-    if (TCustomForm* inner = embeddedForm(child, name)) return inner;
-  }
-  return nullptr;
 }
 
 // A shown window by name or caption, or a form that a shown window holds by name.
@@ -128,8 +139,12 @@ TCustomForm* findForm(const std::string& name) {
   const UnicodeString wanted(win::from_utf8(name));
   for (TCustomForm* form : Screen->forms)
     if (form->Name() == wanted || form->Caption() == wanted) return form;
-  for (TCustomForm* form : Screen->forms)
-    if (TCustomForm* embedded = embeddedForm(form, wanted)) return embedded;
+  for (TCustomForm* form : Screen->forms) {
+    std::vector<TCustomForm*> embedded;
+    collectEmbedded(form, embedded);
+    for (TCustomForm* view : embedded)
+      if (view->Name() == wanted) return view;
+  }
   return nullptr;
 }
 
@@ -176,9 +191,7 @@ bool press(const std::string& argument, std::string& message) {
   if (form == nullptr) return false;
   const UnicodeString wanted(win::from_utf8(label));
   g_unpressable = false;
-  std::vector<TComponent*> components;
-  collect(form, components);
-  for (TComponent* component : components) {
+  for (TComponent* component : windowComponents(form)) {
     for (const PressHandler& handler : pressHandlers())
       if (handler(component, wanted)) return true;
     if (user_sees(component) && pressMenuOrControl(component, wanted)) return true;
