@@ -9,6 +9,7 @@
 
 #include "app/Plugin.h"
 #include "app/pictures.h"
+#include "app/TformOptions.h"
 #include "app/TformResults.h"
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
@@ -185,6 +186,8 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   secondPanel.setParentControl(tabSecond);
   results = new TformResults(plugin);
   results->embedIn(tabResults);
+  options = new TformOptions(plugin);
+  options->embedIn(tabOptions);
   pageControl->SetActivePage(tabResults);
   localize();
   ListPanel::autoSelect = plugin->settings->autoSelectSelectors;
@@ -197,6 +200,8 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
 
 TformMainWindow::~TformMainWindow() {
   if (pluginObject->settings != nullptr) pluginObject->settings->autoSelectSelectors = ListPanel::autoSelect;
+  delete options;
+  options = nullptr;
   delete results;
   results = nullptr;
   secondPanel.setSelector(nullptr);
@@ -235,30 +240,28 @@ void TformMainWindow::buildControls() {
   buttonCalculateSelected->SetPosition(BP_RIGHT);
   buttonCalculateSelected->SetWholeBtnDropDown(true);
   buttonCalculateSelected->SetPopupMenu(popupCalculate);
-  QV_custom_button* separator = commands.separator();
-  panelMain->Realign();
-  // The tolerance follows the separator: "Tolerance: [edit] mm".
-  int left = separator->Left() + separator->Width() + 4;
+  separatorEpsilon = commands.separator();
   labelEpsilon = label(panelMain, u"text.Epsilon");
   labelEpsilon->SetAlignment(TAlignment::taRightJustify);
   labelEpsilon->SetAutoSize(true);
-  labelEpsilon->SetBounds(left, 10, 60, 15);
-  left += 64;
   editEpsilon = new TcxSpinEdit(panelMain);
   editEpsilon->SetParent(panelMain);
   editEpsilon->ValueType = TcxSpinEditValueType::vtFloat;
   editEpsilon->MinValue = 0;
   editEpsilon->MaxValue = kMaxEpsilonMm;
-  editEpsilon->SetBounds(left, 7, 73, 21);
   editEpsilon->SetValue(10);
   editEpsilon->OnChange = [this](TObject*) { pluginObject->collision.Epsilon = getEpsilonFromEdit(); };
   editEpsilon->OnExit = [this](TObject*) {
     const double scale = std::pow(10.0, kEpsilonDecimals);
     editEpsilon->SetValue(std::round(editEpsilon->Value() * scale) / scale);
   };
-  left += 77;
   labelCm = label(panelMain, u"text.mm");
-  labelCm->SetBounds(left, 10, 30, 15);
+  placeTolerance();
+  // The storey check, a developer's command, has its button at the right edge, hidden.
+  ToolStrip developer(panelMain, TAlign::alRight);
+  buttonStorey = developer.button(u"Storey", UnicodeString(), 3, [this](TObject* sender) { buttonStoreyOnClick(sender); });
+  buttonStorey->setImageList(imagesMain);
+  buttonStorey->SetVisible(false);
 
   panelLine = makePanel(this, TAlign::alTop, 2, 0);
   panelLine->SetTop(35);
@@ -310,7 +313,25 @@ void TformMainWindow::buildControls() {
   };
   tabFirst = tab(u"text.FirstGroup");
   tabSecond = tab(u"text.SecondGroup");
+  // The options page's tab is never shown: only the storey check reads it.
+  tabOptions = tab(u"text.Options");
+  tabOptions->SetTabVisible(false);
   tabResults = tab(u"text.Results");
+}
+
+void TformMainWindow::placeTolerance() {
+  panelMain->Realign();
+  int left = separatorEpsilon->Left() + separatorEpsilon->Width() + 4;
+  labelEpsilon->SetBounds(left, 10, 60, 15);
+  left += labelEpsilon->Width() + 4;
+  editEpsilon->SetBounds(left, 7, 73, 21);
+  left += 77;
+  labelCm->SetBounds(left, 10, 30, 15);
+}
+
+void TformMainWindow::localize() {
+  TformMain::localize();
+  if (separatorEpsilon != nullptr) placeTolerance();
 }
 
 // --- Showing and closing ------------------------------------------------------------------------
@@ -469,6 +490,17 @@ void TformMainWindow::itemCalculateSelWithRestOnClick(TObject*) {
   if (doCalculations(hostSelection(), rest)) showResults();
 }
 
+void TformMainWindow::buttonStoreyOnClick(TObject*) {
+  forceEditorExit();
+  std::vector<viewer::ObjectId> first, second;
+  objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
+  objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
+    calculator->cfg.epsilon = options->getEpsilonFromCombo();
+  pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),
+                              std::vector<std::uint64_t>(second.begin(), second.end()));
+}
+
 // --- The test's commands ----------------------------------------------------------------------------
 
 bool TformMainWindow::actionRemoveOnExecute(TObject* sender) {
@@ -516,6 +548,7 @@ void TformMainWindow::actionSaveToLibraryOnExecute(TObject*) {
 
 void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
   TSaveDialog dialog(this);
+  dialog.Options = ofOverwritePrompt;
   dialog.DefaultExt = getText("extension.Collision");
   dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
   dialog.FileName = pluginObject->collision.name;

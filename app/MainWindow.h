@@ -22,6 +22,7 @@ class TPopupMenu;
 
 namespace gui {
 
+class TformOptions;
 class TformResults;
 
 class TformMainWindow final : public TformMain {
@@ -34,6 +35,9 @@ class TformMainWindow final : public TformMain {
   void onModelLoad() override;
   void onModelClear() override;
   void selectionChanged() override;
+  // The captions in the host's language; the tolerance follows the calculate buttons,
+  // which size themselves to their captions.
+  void localize() override;
   void onPluginUnload() override;
 
   // Shows the test: both panels, the name, the tolerance in millimetres, the results
@@ -59,11 +63,15 @@ class TformMainWindow final : public TformMain {
   void actionSaveToFileOnExecute(TObject* sender);
   void actionResetOnExecute(TObject* sender);
   void pageControlOnChange(TObject* sender);
+  // The storey check of both groups with the options page's tolerance (a developer's
+  // command: its button is never shown).
+  void buttonStoreyOnClick(TObject* sender);
 
   Plugin* pluginObject;
   SelectorPanel firstPanel;
   SelectorPanel secondPanel;
   TformResults* results = nullptr;
+  TformOptions* options = nullptr;
 
   TImageList* imagesMain = nullptr;
   TImageList* imagesSelector = nullptr;
@@ -72,9 +80,11 @@ class TformMainWindow final : public TformMain {
   QV_custom_button* buttonCalculate = nullptr;
   QV_custom_button* buttonCalculateSelected = nullptr;
   TPopupMenu* popupCalculate = nullptr;
+  QV_custom_button* separatorEpsilon = nullptr;
   TLabel* labelEpsilon = nullptr;
   TcxSpinEdit* editEpsilon = nullptr;
   TLabel* labelCm = nullptr;
+  QV_custom_button* buttonStorey = nullptr;
   QV_Panel* panelLine = nullptr;
   QV_Panel* panelTop = nullptr;
   TLabel* labelRule = nullptr;
@@ -87,10 +97,13 @@ class TformMainWindow final : public TformMain {
   TcxPageControl* pageControl = nullptr;
   TcxTabSheet* tabFirst = nullptr;
   TcxTabSheet* tabSecond = nullptr;
+  TcxTabSheet* tabOptions = nullptr;
   TcxTabSheet* tabResults = nullptr;
 
  private:
   void buildControls();
+  // "Tolerance: [edit] mm" placed after the calculate buttons' separator.
+  void placeTolerance();
   void formOnShow(TObject* sender);
   void formOnClose(TObject* sender, TCloseAction& action);
   void formOnKeyDown(TObject* sender, WORD& key, TShiftState shift);

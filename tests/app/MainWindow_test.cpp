@@ -9,14 +9,19 @@
 #include <utility>
 
 #include "app/Plugin.h"
+#include "app/TformLibrary.h"
+#include "app/TformOptions.h"
+#include "engine/CollisionsImpl.h"
 #include "app/TformResults.h"
 #include "components/QV_custom_button.h"
+#include "components/grids/QV_tree_grid.h"
 #include "platform/devex/cxSpinEdit.h"
 #include "platform/devex/devex.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
+#include "platform/win/utf.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/framework/test_files.h"
@@ -162,6 +167,11 @@ TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->editEpsilon->Value(), 10.0);  // the default 0.01 m
+  // "Tolerance: [edit] mm" follows the calculate buttons as their captions are shown.
+  const TControl* calculate = window->buttonCalculateSelected;
+  EXPECT_GT(window->labelEpsilon->Left(), calculate->Left() + calculate->Width());
+  EXPECT_LT(window->labelEpsilon->Left(), calculate->Left() + calculate->Width() + 20);
+  EXPECT_GT(window->editEpsilon->Left(), window->labelEpsilon->Left() + window->labelEpsilon->Width());
   vcl_test::focus(window->editEpsilon);
   window->editEpsilon->SelectAll();
   vcl_test::type(window, u"12.3456");
@@ -198,7 +208,7 @@ TEST_F(MainWindowTest, ResetAsksAndOnYesEmptiesTheTest) {
   plugin_.collision.Epsilon = 0.05;
   plugin_.collision.FirstGroup.Include.insert(0, new predicate::Entity());
   window->updateView(false);
-  // Without a library dialog in this build, loading from the library changes nothing.
+  // A library dialog closed without a choice changes nothing.
   vcl_test::key(window, 'L', ssCtrl);
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
   EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
@@ -268,6 +278,17 @@ TEST_F(MainWindowTest, SavingToAFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(back.name, UnicodeString(u"Pipes"));
   EXPECT_EQ(vcl_script::file_dialog_log().back().file_name, good);
 
+  // Over the existing file the dialog asks first: No, then a cancel, keep the file.
+  plugin_.collision.name = u"Ducts";
+  vcl_script::queue_file_choice(good);
+  vcl_script::queue_file_cancel();
+  win::script_message_box_answers({IDNO});
+  window->actionSaveToFileOnExecute(nullptr);
+  ASSERT_EQ(shownTexts().size(), 1u);
+  ASSERT_TRUE(back.loadFromFile(good));
+  EXPECT_EQ(back.name, UnicodeString(u"Pipes"));
+  win::clear_message_boxes();
+
   vcl_script::queue_file_choice(UnicodeString(folder_.wfile("missing-folder/pipes.collision")));
   window->actionSaveToFileOnExecute(nullptr);
   ASSERT_EQ(shownTexts().size(), 1u);
@@ -293,6 +314,79 @@ TEST_F(MainWindowTest, DeleteRemovesOnAGroupsGridOnlyAndClosingDropsTheShownResu
   plugin_.currentNode = &shown;
   window->Close();
   EXPECT_EQ(plugin_.currentNode, nullptr);
+}
+
+TEST_F(MainWindowTest, TheStoreyCheckReadsTheHiddenOptionsPageAndColoursTheAssignedObjects) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  // The options page sits in its own tab, after the groups, and a user reaches neither
+  // the tab nor the storey button.
+  ASSERT_NE(window->options, nullptr);
+  EXPECT_EQ(window->options->Parent(), window->tabOptions);
+  EXPECT_FALSE(window->tabOptions->TabVisible());
+  EXPECT_EQ(window->pageControl->Pages(2), window->tabOptions);
+  EXPECT_EQ(window->pageControl->TabRect(window->tabOptions).Width(), 0);
+  EXPECT_EQ(window->options->Label2->Caption(), UnicodeString(u"Collisions"));
+  EXPECT_FALSE(window->buttonStorey->Visible());
+
+  plugin_.collision.FirstGroup.Mode = predicate::Mode::All;
+  plugin_.collision.SecondGroup.Mode = predicate::Mode::All;
+  window->options->comboEpsilon->SetItemIndex(2);  // 10 cm
+  win::clear_message_boxes();
+  host_.clear_calls();
+  window->buttonStoreyOnClick(nullptr);
+  auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(plugin_.collisionCalculator.get());
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_DOUBLE_EQ(calculator->cfg.epsilon, 0.1);
+  // Every object of the building lies in the box of all of them.
+  const std::size_t objects = host_.details_of("set_object_color").size();
+  EXPECT_EQ(objects, sample_->model.objects.size());
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_EQ(shownTexts()[0], u"Number of correctly assigned objects" + win::from_utf8(std::to_string(objects)));
+}
+
+TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
+  using Dialog = library::TformLibrary<collision::Config>;
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  vcl_test::focus(window->editName);
+  vcl_test::type(window, u"Pipes in the office");
+
+  // Ctrl+S: the library dialog in saving mode stores the test as a new item.
+  const std::size_t before = plugin_.collisionLibrary->user.size();
+  vcl_script::queue_modal([](TCustomForm& form) {
+    vcl_test::click(dynamic_cast<Dialog&>(form).buttonInsert);
+    vcl_test::leave();
+  });
+  vcl_test::key(window, 'S', ssCtrl);
+  const std::size_t items = plugin_.collisionLibrary->user.size();
+  ASSERT_EQ(items, before + 1);
+
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(window->buttonReset);
+  ASSERT_EQ(plugin_.collision.FirstGroup.Include.count(), 0u);
+
+  // Ctrl+L: the saved item chosen with OK comes back into the window.
+  vcl_script::queue_modal([](TCustomForm& form) {
+    auto& dialog = dynamic_cast<Dialog&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != u"Pipes in the office") continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+  vcl_test::key(window, 'L', ssCtrl);
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes in the office"));
+  EXPECT_EQ(window->editName->Text(), UnicodeString(u"Pipes in the office"));
+  EXPECT_EQ(plugin_.collision.FirstGroup.Mode, predicate::Mode::Custom);
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
+  EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
 }
 
 }  // namespace
