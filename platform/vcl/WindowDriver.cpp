@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -148,8 +147,8 @@ TCustomForm* findForm(const std::string& name) {
   return nullptr;
 }
 
-// The words of an argument; a word in double quotes may hold blanks. The last word
-// takes the rest of the line when `rest` is set (the text to type).
+// At most `count` words of an argument; a word in double quotes may hold blanks, and the
+// last one takes the rest of the line (without the quotes around it).
 std::vector<std::string> split(const std::string& argument, std::size_t count) {
   std::vector<std::string> out;
   std::size_t i = 0;
@@ -175,13 +174,26 @@ std::vector<std::string> split(const std::string& argument, std::size_t count) {
   return out;
 }
 
+// The words of a step whose first word names a window (at most `count`, the last taking
+// the rest): the window, or null with the reason when fewer than `needed` words came
+// (`usage` says which) or no such window is open.
+TCustomForm* windowOfStep(const std::string& argument, std::size_t count, std::size_t needed, const char* usage,
+                          std::vector<std::string>& parts, std::string& message) {
+  parts = split(argument, count);
+  if (parts.size() < std::max<std::size_t>(needed, 1)) {
+    message = std::string("needs ") + usage;
+    return nullptr;
+  }
+  TCustomForm* form = findForm(parts[0]);
+  if (form == nullptr) message = "no window \"" + parts[0] + "\" is open";
+  return form;
+}
+
 // "FORM rest": the form and the rest of the argument.
 TCustomForm* splitForm(const std::string& argument, std::string& rest, std::string& message) {
-  const std::vector<std::string> parts = split(argument, 2);
-  const std::string name = parts.empty() ? std::string() : parts[0];
+  std::vector<std::string> parts;
+  TCustomForm* form = windowOfStep(argument, 2, 1, "a window", parts, message);
   rest = parts.size() > 1 ? parts[1] : std::string();
-  TCustomForm* form = findForm(name);
-  if (form == nullptr) message = "no window \"" + name + "\" is open";
   return form;
 }
 
@@ -256,16 +268,9 @@ bool focusFor(TWinControl* control, const std::string& name, std::string& messag
 // type FORM CONTROL TEXT: the control takes the focus, its text is selected and replaced
 // by the typed one, and Tab leaves it (so that it commits the value).
 bool typeText(const std::string& argument, std::string& message) {
-  const std::vector<std::string> parts = split(argument, 3);
-  if (parts.size() < 2) {
-    message = "needs a window, a control and the text";
-    return false;
-  }
-  TCustomForm* form = findForm(parts[0]);
-  if (form == nullptr) {
-    message = "no window \"" + parts[0] + "\" is open";
-    return false;
-  }
+  std::vector<std::string> parts;
+  TCustomForm* form = windowOfStep(argument, 3, 2, "a window, a control and the text", parts, message);
+  if (form == nullptr) return false;
   TWinControl* control = findControl(form, parts[1], message);
   if (control == nullptr || !focusFor(control, parts[1], message)) return false;
   TCustomForm* top = GetParentForm(control);
@@ -366,16 +371,9 @@ bool pickItem(TCustomForm* form, TComboBox* combo, const UnicodeString& text, st
 // opens its editor; a drop-down list picks the item showing the text, an edit gets the
 // text typed over its own; Enter ends the edit.
 bool editCell(const std::string& argument, std::string& message) {
-  const std::vector<std::string> parts = split(argument, 5);
-  if (parts.size() < 4) {
-    message = "needs a window, a grid, a row, a column and the text";
-    return false;
-  }
-  TCustomForm* form = findForm(parts[0]);
-  if (form == nullptr) {
-    message = "no window \"" + parts[0] + "\" is open";
-    return false;
-  }
+  std::vector<std::string> parts;
+  TCustomForm* form = windowOfStep(argument, 5, 4, "a window, a grid, a row, a column and the text", parts, message);
+  if (form == nullptr) return false;
   TCustomGrid* grid = findGrid(form, parts[1], message);
   if (grid == nullptr) return false;
   const int row = gridRow(grid, parts[2], message);
