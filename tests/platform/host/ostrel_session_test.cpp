@@ -103,6 +103,29 @@ TEST_F(OstrelSession, AGoodRunSavesThePictureAndTheProject) {
   EXPECT_EQ(g_model_loads, 1);
 }
 
+TEST_F(OstrelSession, TheSessionWritesIntoTheOutputFolderThatItMakes) {
+  std::ofstream(file("walls.json")) << R"({"objects": [{"id": 1, "pieces": [
+      {"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "indices": [0, 1, 2]}]}]})";
+  std::ofstream(file("session.txt")) << "screenshot $OUT/view.png\nsave-project $OUT/walls.oqf\necho done in $OUT\n";
+  ostrel::Options options;
+  options.scene = file("walls.json");
+  options.session = file("session.txt");
+  options.output = file("made/for/the/session");
+  options.width = 40;
+  options.height = 30;
+  EXPECT_EQ(run(options), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(options.output + "/view.png"));
+  EXPECT_EQ(ostrel::read_archive(options.output + "/walls.oqf").entries.at("test/stream.xml"), "<Saved/>");
+  EXPECT_NE(out.find("done in " + options.output + "\n"), std::string::npos) << out;
+
+  // A folder that cannot be made runs no step.
+  std::ofstream(file("a-file")) << "";
+  options.output = file("a-file") + "/below";
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find("ostrel: " + options.output + ": the output folder cannot be made"), std::string::npos) << err;
+  EXPECT_EQ(out.find("done in"), std::string::npos) << out;
+}
+
 TEST_F(OstrelSession, AFailedOpenWritesNoPictureAndTheFileIsNeverSavedOver) {
   const std::string damaged = "{\"objects\": [{\"id\": 1}, ";  // cut off
   std::ofstream(file("damaged.json")) << damaged;
