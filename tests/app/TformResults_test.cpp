@@ -520,7 +520,7 @@ TEST_F(ResultsWindow, TheExportMenuNamesTheSiblingsAndProposesTheFileName) {
   EXPECT_EQ(window().buttonExport->PopupMenu(), window().popupExport);
 
   // The loaded file's name without folder and extension, then the English text of
-  // "text.Collision", which is "Collisions".
+  // "text.Collision", which is "Collision".
   EXPECT_EQ(window().prepareFileNameToExport().str(), u"sample-office - Collision");
   ostrel::Model model = sample_->model;
   model.files = {u"C:\\Projekty\\Biuro A.ifc"};
