@@ -3,7 +3,7 @@
 #
 #   bash scripts/setup.sh [main] [tests] [bench] [i386]   (no argument: all four)
 #
-#   main   the plug-in, its data and the stand-in host (what scripts/run-main.sh builds)
+#   main   the plug-in, its data, the stand-in host and its siblings (what scripts/run-main.sh builds)
 #   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets,
 #          Ninja for scripts/run-tests.sh
 #   bench  Google Benchmark and FCL, for the benchmarks in bench/

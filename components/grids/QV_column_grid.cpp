@@ -12,6 +12,7 @@
 #include "components/grids/QV_GridAccessible.h"
 #include "platform/vcl/AnsiString.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowDriver.h"
 
 bool QV_column_grid::EnableColumnLocalization = false;
 bool QV_column_grid::EnableExport = true;
@@ -116,9 +117,36 @@ int QV_columns::IndexOf(const QV_column* column) const {
 
 // ---- Construction --------------------------------------------------------------------------
 
+namespace {
+
+// A session's window steps know a column grid by its layout name and its columns by
+// their captions (or names), in the order they are shown.
+void offerToWindowSteps() {
+  static const bool offered = [] {
+    vcl_driver::add_name_handler([](TComponent* component) {
+      auto* grid = dynamic_cast<QV_column_grid*>(component);
+      return grid != nullptr ? grid->Id() : UnicodeString();
+    });
+    vcl_driver::add_column_handler([](TCustomGrid* shown, const UnicodeString& caption) {
+      auto* grid = dynamic_cast<QV_column_grid*>(shown);
+      if (grid == nullptr) return -1;
+      for (int col = 0; col < grid->ColCount(); ++col)
+        if (const QV_column* column = grid->Columns()->Items(grid->get_col_id(col));
+            column != nullptr && (column->Caption == caption || column->Id == caption))
+          return col;
+      return -1;
+    });
+    return true;
+  }();
+  (void)offered;
+}
+
+}  // namespace
+
 QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) {
   setColCount(ColCount());
   createMenuItems();
+  offerToWindowSteps();
 }
 
 QV_column_grid::~QV_column_grid() {

@@ -238,6 +238,9 @@ extern "C" bool WINAPI render_screenshot(void* host, unsigned width, unsigned he
   if (h == nullptr || pixels == nullptr || width == 0 || height == 0) return false;
   if (h->screenshot_renderer()) return h->screenshot_renderer()(width, height, pixels);
   if (width > 16384 || height > 16384) return false;
+  // The view is painted anew, with what the plug-ins draw into it now: a plug-in that has
+  // just changed what it shows (another collision's solid) is in the picture so.
+  if (!h->drawing()) h->draw_pass();
   const ostrel::Picture picture = ostrel::render_view(*h, width, height);
   // The caller's rows run from the bottom up.
   const std::size_t row = std::size_t(width) * 3;

@@ -26,6 +26,8 @@ struct Picture {
 inline constexpr std::uint32_t kDefaultObjectRgb = 0xC8C4BC;
 inline constexpr std::uint32_t kBackgroundRgb = 0xEEF0F3;
 
+// The view as the last draw pass left it. (The host's render_screenshot, which the
+// plug-ins call, first paints the view anew with a draw pass.)
 Picture render_view(const Host& host, unsigned width, unsigned height);
 
 // Saves the view as a PNG file through Cairo; throws std::runtime_error naming the file

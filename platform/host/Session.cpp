@@ -23,6 +23,11 @@ using Clock = std::chrono::steady_clock;
 // and gives up after the limit (a calculation of a large model takes well under it).
 constexpr std::chrono::milliseconds kSolidsQuiet{300};
 constexpr std::chrono::seconds kSolidsLimit{120};
+// After the solids, the time the plug-in's windows are given to show them (their timers
+// tick every half second).
+constexpr std::chrono::milliseconds kWindowsCatchUp{2000};
+
+constexpr char kWait[] = "wait";
 
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -36,6 +41,14 @@ std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   for (std::string word; in >> word;) out.push_back(word);
   return out;
+}
+
+// The argument with $OUT replaced by the output folder.
+std::string expand_output(std::string argument, const std::string& folder) {
+  static const std::string kOut = "$OUT";
+  for (std::size_t at = argument.find(kOut); at != std::string::npos; at = argument.find(kOut, at + folder.size()))
+    argument.replace(at, kOut.size(), folder);
+  return argument;
 }
 
 void need_argument(const std::string& argument, const char* what) {
@@ -104,6 +117,18 @@ void screenshot(SessionContext& c, const std::string& path) {
   std::fprintf(c.out, "screenshot %s (%ux%u)\n", path.c_str(), c.width, c.height);
 }
 
+// Takes a step in the plug-in's windows by the driver that the plug-in's window system
+// offered; answers what the step did outside the windows (a file opened), empty for
+// nothing.
+std::string drive(const char* command, const std::string& argument) {
+  const WindowDriver driver = window_driver();
+  if (driver == nullptr) throw SessionError("the plug-in offers no window driver");
+  char message[2048] = "";
+  if (!driver(command, argument.c_str(), message, static_cast<int>(sizeof(message))))
+    throw SessionError(message[0] != '\0' ? message : "the step cannot be taken");
+  return message;
+}
+
 void wait_solids(SessionContext& c, const std::string&) {
   const Clock::time_point start = Clock::now();
   std::uint64_t seen = c.host.solid_requests();
@@ -120,6 +145,8 @@ void wait_solids(SessionContext& c, const std::string&) {
     if (Clock::now() - start > kSolidsLimit) throw SessionError("the plug-in is still asking for solids");
   }
   std::fprintf(c.out, "solids: %zu made\n", c.host.solids().size());
+  // Meanwhile the plug-in's windows ran too: their timers see the solids.
+  if (window_driver() != nullptr) drive(kWait, std::to_string(kWindowsCatchUp.count()));
 }
 
 void message(SessionContext& c, const std::string& argument) {
@@ -190,15 +217,11 @@ void log(SessionContext& c, const std::string& prefix) {
 
 void echo(SessionContext& c, const std::string& text) { std::fprintf(c.out, "%s\n", text.c_str()); }
 
-// A step in the plug-in's windows, taken by the driver that the plug-in's window system
-// offered.
+// A step in the plug-in's windows; what it did outside the windows follows its line.
 void window_step(SessionContext& c, const char* command, const std::string& argument) {
-  const WindowDriver driver = window_driver();
-  if (driver == nullptr) throw SessionError("the plug-in offers no window driver");
-  char message[512] = "";
-  if (!driver(command, argument.c_str(), message, static_cast<int>(sizeof(message))))
-    throw SessionError(message[0] != '\0' ? message : "the step cannot be taken");
+  const std::string done = drive(command, argument);
   std::fprintf(c.out, "%s%s%s\n", command, argument.empty() ? "" : " ", argument.c_str());
+  if (!done.empty()) std::fprintf(c.out, "%s\n", done.c_str());
 }
 
 template <const char* Command>
@@ -207,6 +230,8 @@ void window_command(SessionContext& c, const std::string& argument) {
 }
 
 constexpr char kPress[] = "press";
+constexpr char kType[] = "type";
+constexpr char kEditCell[] = "edit-cell";
 constexpr char kSelectRow[] = "select-row";
 constexpr char kChooseFile[] = "choose-file";
 constexpr char kCancelFile[] = "cancel-file";
@@ -232,10 +257,15 @@ const std::vector<SessionCommand>& session_commands() {
       {"save-project", "<file.oqf>", "saves the model and the plug-ins' streams as a project file", save_project},
       {"log", "[<call name prefix>]", "prints the host calls the plug-in made so far", log},
       {"echo", "<text>", "prints the text", echo},
-      // Steps in the plug-in's windows; <window> is a window's name or caption.
-      {kPress, "<window> <text>", "presses the button, bar button or menu item showing or named the text",
+      // Steps in the plug-in's windows; <window> is a window's name or caption, and the
+      // controls are the ones the user sees (a name with blanks in double quotes).
+      {kPress, "<window> <text>", "presses the button, tab, radio button, bar button or menu item showing the text",
        window_command<kPress>},
-      {kSelectRow, "<window> <N>", "clicks row N (0: the first under the header) of the window's grid",
+      {kType, "<window> <control> <text>", "types the text over the control's (named or labelled so), then Tab",
+       window_command<kType>},
+      {kEditCell, "<window> <grid> <N> <column> <text>",
+       "opens the editor of a grid's cell: picks the text from its list or types it; Enter", window_command<kEditCell>},
+      {kSelectRow, "<window> <N>", "clicks row N (0: the first under the header) of the window's first grid",
        window_command<kSelectRow>},
       {kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path", window_command<kChooseFile>},
       {kCancelFile, "", "the next file dialog of the plug-in is cancelled", window_command<kCancelFile>},
@@ -244,6 +274,8 @@ const std::vector<SessionCommand>& session_commands() {
       {kSaveWindow, "<window> <file.png>", "saves a picture of the plug-in's window with its frame",
        window_command<kSaveWindow>},
       {kClose, "<window>", "closes the plug-in's window", window_command<kClose>},
+      {kWait, "<milliseconds>", "lets the plug-in's windows run for the time (their timers tick)",
+       window_command<kWait>},
   };
   return commands;
 }
@@ -267,7 +299,8 @@ void run_session_text(const std::string& text, const std::string& name, SessionC
     if (line.empty() || line[0] == '#') continue;
     const std::size_t blank = line.find_first_of(" \t");
     const std::string command = line.substr(0, blank);
-    const std::string argument = blank == std::string::npos ? std::string{} : trim(line.substr(blank));
+    const std::string argument =
+        expand_output(blank == std::string::npos ? std::string{} : trim(line.substr(blank)), context.output);
     const std::string place = name + ":" + std::to_string(number) + ": ";
     const SessionCommand* found = nullptr;
     for (const SessionCommand& candidate : session_commands())

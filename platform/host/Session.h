@@ -1,7 +1,7 @@
 // Session scripts of the stand-in host: a text file of steps that a user takes in the
 // viewer while the plug-in is loaded, one command per line ("click Collisions",
 // "screenshot view.png", "wait-solids"), run in order. Blank lines and lines starting
-// with '#' are skipped. Each command is one row of a table with a one-line description,
+// with '#' are skipped; $OUT in a step's argument stands for the session's output folder. Each command is one row of a table with a one-line description,
 // so that a new command is one new row and the help lists it.
 #pragma once
 
@@ -31,6 +31,8 @@ struct SessionContext {
   unsigned height = 750;
   // Where the steps report what they did.
   std::FILE* out = stdout;
+  // The folder that $OUT stands for in the steps' arguments.
+  std::string output = ".";
 };
 
 struct SessionCommand {

@@ -94,6 +94,8 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return add_file(o.siblings, v); }},
       {"--session", "FILE", "after opening the model, run the steps of a session script (below)",
        [](Options& o, const std::string& v) { return one_file(o.session, v, "one script is run"); }},
+      {"--out", "FOLDER", "the folder that $OUT names in the session's steps, made when missing (default: .)",
+       [](Options& o, const std::string& v) { return one_file(o.output, v, "one folder is the output"); }},
       {"--help", nullptr, "print this help and exit",
        [](Options& o, const std::string&) -> std::string {
          o.help = true;
@@ -155,11 +157,18 @@ std::string help_text() {
   text += "\nA session script holds one step a line (blank lines and lines starting with # are\nskipped); a step that fails stops the script, naming its file and line:\n" + session_help();
   text +=
       "\n"
-      "The steps press, select-row, choose-file, cancel-file, answer, save-window and close act\n"
-      "in the plug-in's windows as a user does: a window is named by its name (formResults) or\n"
-      "its caption, a button, bar button or menu item by the text it shows or its name. A file\n"
-      "dialog or message box takes the answer given before the step that opens it:\n"
-      "  choose-file /tmp/report.xlsx\n"
+      "The steps from press to close act in the plug-in's windows as a user does: a window is\n"
+      "named by its name (formMain, formResults) or its caption; a control among those the\n"
+      "user sees (on a page control only the active page's) by the text it shows, its name, or\n"
+      "for an edit the label in front of it; a name with blanks stands in double quotes where\n"
+      "more words follow. A file dialog or message box takes the answer given before the step\n"
+      "that opens it. $OUT in a step stands for the --out folder. A file that the plug-in opens\n"
+      "in its default program is named after the step and never opened. For example:\n"
+      "  press formMain \"First group\"\n"
+      "  press formMain Rules\n"
+      "  edit-cell formMain GridObjectSelector 0 Type Entity\n"
+      "  type formMain Tolerance 5\n"
+      "  choose-file $OUT/report.xlsx\n"
       "  press formResults Export to a workbook with pictures\n";
   text +=
       "\n"
@@ -174,7 +183,7 @@ std::string help_text() {
       "  ostrel --plugin build/collisions.so --project site.oqf --language pl --size 1600x1200 \\\n"
       "         --screenshot site.png\n"
       "  ostrel --scene samples/sample-office.json --sibling quillon.dll --sibling vitrail.dll \\\n"
-      "         --session samples/session-office.txt\n";
+      "         --session samples/session-office.txt --out session\n";
   return text;
 }
 

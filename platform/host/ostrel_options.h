@@ -20,6 +20,7 @@ struct Options {
   std::string language;               // the host's interface language (default: en)
   std::vector<std::string> siblings;  // sibling plug-in libraries to load first
   std::string session;                // a session script run after the model is opened
+  std::string output;                 // the folder that $OUT names in the session's steps
   bool help = false;                  // --help: print the help and do nothing else
 };
 

@@ -117,6 +117,15 @@ class Session {
       return;
     }
     SessionContext context{host_, plugin_, options_.width, options_.height, out_};
+    if (!options_.output.empty()) {
+      std::error_code error;
+      std::filesystem::create_directories(options_.output, error);
+      if (error) {
+        fail(options_.output + ": the output folder cannot be made: " + error.message());
+        return;
+      }
+      context.output = options_.output;
+    }
     try {
       run_session_file(options_.session, context);
     } catch (const SessionError& error) {

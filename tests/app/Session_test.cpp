@@ -6,17 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/Host.h"
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/Renderer.h"
 #include "platform/host/SampleBuilding.h"
+#include "platform/vcl/Classes.h"
+#include "platform/win/utf.h"
+#include "selection/collision_config.h"
 #include "tests/app/app_data.h"
+#include "tests/app/sibling_library.h"
 #include "tests/framework/test_files.h"
+#include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
 
@@ -134,6 +144,29 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
       {"touch needs on or off", "touch maybe", "script:1: touch: needs on or off"},
       {"message without code", "message", "script:1: message: needs a message code and, optionally, the sender"},
       {"colour not hexadecimal", "gui-color 1 GG", "script:1: gui-color: \"GG\" is not a hexadecimal colour"},
+      // Window steps see only what the user sees: the main window opens on its results.
+      {"no such window", "press formNothing OK", "script:1: press: no window \"formNothing\" is open"},
+      {"a radio button of a hidden page", "click Collisions\npress formMain Rules",
+       "script:2: press: the window shows nothing named \"Rules\""},
+      {"a disabled button", "click Collisions\npress formMain \"Calculate selected\"",
+       "script:2: press: \"Calculate selected\" is disabled"},
+      {"no such edit", "click Collisions\ntype formMain Colour 5",
+       "script:2: type: the window shows no control named or labelled \"Colour\""},
+      {"type without text", "click Collisions\ntype formMain", "script:2: type: needs a window, a control and the text"},
+      {"a grid of a hidden page", "click Collisions\nedit-cell formMain GridObjectSelector 0 Type Entity",
+       "script:2: edit-cell: the window shows no grid named \"GridObjectSelector\""},
+      {"no such column", "click Collisions\nedit-cell formMain GridResults 0 Colour red",
+       "script:2: edit-cell: the grid shows no column \"Colour\""},
+      {"no such row", "click Collisions\npress formMain \"First group\"\npress formMain Rules\n"
+                      "edit-cell formMain GridObjectSelector 7 Type Entity",
+       "script:4: edit-cell: the grid has no row 7"},
+      {"not in the list", "click Collisions\npress formMain \"First group\"\npress formMain Rules\n"
+                          "edit-cell formMain GridObjectSelector 0 Type Colour",
+       "script:4: edit-cell: the list offers no \"Colour\""},
+      {"a cell without an editor", "click Collisions\npress formMain \"First group\"\npress formMain Rules\n"
+                                   "edit-cell formMain GridObjectSelector 0 Active x",
+       "script:4: edit-cell: the cell at row 0, column \"Active\" opens no editor"},
+      {"wait without a time", "wait soon", "script:1: wait: needs a time in milliseconds, at most 600000"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -149,6 +182,180 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
   } catch (const ostrel::SessionError& error) {
     EXPECT_NE(std::string(error.what()).find("missing.txt: the session script cannot be read"), std::string::npos);
   }
+}
+
+// The README's main command: the sample building's whole session, from the ribbon
+// button to the saved project, with the siblings loaded, its files written into a
+// folder of the test.
+class SampleSession : public ::testing::Test {
+ protected:
+  using Pair = std::pair<viewer::ObjectId, viewer::ObjectId>;
+
+  void SetUp() override {
+    host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+    host_.load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+    quillon_ = std::make_unique<test::SiblingLibrary>(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+    vitrail_ = std::make_unique<test::SiblingLibrary>(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+    quillon_->clear();
+    vitrail_->clear();
+    library_ = std::make_unique<ostrel::PluginLibrary>(COLLISIONS_PLUGIN);
+    library_->on_plugin_load(host_.handle(), true, nullptr);
+    host_.load_scene(COLLISIONS_SOURCE_DIR "/samples/sample-office.json");
+    ASSERT_TRUE(host_.report_model_load(false));
+  }
+  void TearDown() override {
+    if (library_ != nullptr) library_->on_plugin_unload();
+    library_.reset();
+    quillon_.reset();
+    vitrail_.reset();
+  }
+
+  static Pair ordered(viewer::ObjectId a, viewer::ObjectId b) { return a < b ? Pair{a, b} : Pair{b, a}; }
+  viewer::ObjectId byGuid(const std::string& guid) const {
+    for (const ostrel::ModelObject& object : host_.objects())
+      if (win::to_utf8(object.guid) == guid) return object.id;
+    return 0;
+  }
+  const ostrel::ModelObject& object(viewer::ObjectId id) const { return *host_.find(id); }
+  // The plug-in's test as the project's stream holds it.
+  static void readTest(const ostrel::Host& host, collision::Config& test) {
+    const auto stream = host.streams().find(u"collision/collision.xml");
+    ASSERT_NE(stream, host.streams().end());
+    TMemoryStream bytes;
+    bytes.WriteBuffer(stream->second.data(), static_cast<int>(stream->second.size()));
+    bytes.SetPosition(0);
+    test.loadFromStream(&bytes);
+  }
+
+  test::AppData appData_;
+  test::TempFolder folder_;
+  ostrel::Host host_;
+  std::unique_ptr<test::SiblingLibrary> quillon_, vitrail_;
+  std::unique_ptr<ostrel::PluginLibrary> library_;
+};
+
+TEST_F(SampleSession, FindsListsReportsExportsAndSavesTheBuildingsCollisions) {
+  std::FILE* out = std::tmpfile();
+  ostrel::SessionContext context{host_, *library_, 400, 300, out};
+  context.output = folder_.path().string();
+  std::string error;
+  try {
+    ostrel::run_session_file(COLLISIONS_SOURCE_DIR "/samples/session-office.txt", context);
+  } catch (const ostrel::SessionError& failed) {
+    error = failed.what();
+  }
+  std::rewind(out);
+  std::string printed;
+  for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+  std::fclose(out);
+  ASSERT_EQ(error, "") << printed;
+
+  // The groups hold every deliberate collision of the building: the pipes through the
+  // walls, the beams through the ducts, the terminals in the cabinets and the doubled
+  // column. All of them are found, and nothing else.
+  const ostrel::SampleBuilding sample = ostrel::sample_building();
+  ASSERT_EQ(host_.objects().size(), sample.model.objects.size());
+  std::set<Pair> expected;
+  for (const auto& [a, b] : sample.collisions) expected.insert(ordered(a, b));
+  ASSERT_EQ(expected.size(), 13u);
+
+  // The report opens as a workbook: a header, then a row per collision with both
+  // objects, the volume and area, the object links and a picture.
+  const std::string report = folder_.file("collisions-report.xlsx");
+  const xlsx_probe::Workbook book(report);
+  EXPECT_EQ(book.sheet_names(), std::vector<std::string>{"Collisions"});
+  std::map<std::string, std::string> column;  // header caption -> column letter
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const xlsx_probe::Cell header = book.cell(std::string(1, letter) + "1");
+    if (header.exists) column[header.value] = std::string(1, letter);
+  }
+  for (const char* caption : {"Entity A", "Name A", "GUID A", "Entity B", "Name B", "GUID B", "Volume [cm³]",
+                              "Area [cm²]", "Picture"})
+    ASSERT_EQ(column.count(caption), 1u) << caption;
+  std::set<Pair> reported;
+  const std::vector<xlsx_probe::Image> images = book.images();
+  const int pictureColumn = column["Picture"][0] - 'A';
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string row = std::to_string(i + 2);
+    SCOPED_TRACE("row " + row);
+    const auto cell = [&](const char* caption) { return book.cell(column[caption] + row).value; };
+    const viewer::ObjectId first = byGuid(cell("GUID A")), second = byGuid(cell("GUID B"));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    reported.insert(ordered(first, second));
+    EXPECT_EQ(cell("Entity A"), object(first).entity);
+    EXPECT_EQ(cell("Name B"), win::to_utf8(object(second).name));
+    EXPECT_EQ(book.hyperlink(column["GUID A"] + row), "ostrel://sample-office.ifc?" + cell("GUID A"));
+    EXPECT_EQ(book.hyperlink(column["GUID B"] + row), "ostrel://sample-office.ifc?" + cell("GUID B"));
+    // Above the minimum volume of the session, 10 cm³.
+    EXPECT_GT(std::stod(cell("Volume [cm³]")), 10.0);
+    EXPECT_GT(std::stod(cell("Area [cm²]")), 0.0);
+    const int pictures = static_cast<int>(std::count_if(images.begin(), images.end(), [&](const xlsx_probe::Image& image) {
+      return image.row == static_cast<int>(i + 1) && image.col == pictureColumn && image.png.compare(1, 3, "PNG") == 0;
+    }));
+    EXPECT_EQ(pictures, 1);
+  }
+  EXPECT_FALSE(book.cell("A" + std::to_string(expected.size() + 2)).exists);
+  EXPECT_EQ(images.size(), expected.size());
+  EXPECT_EQ(reported, expected);
+  // Written, and named instead of being opened in a viewer.
+  EXPECT_NE(printed.find("the plug-in opens " + report + " in its default program (not started in a session)"),
+            std::string::npos);
+
+  // Quillon: the clearing message, a topic with its two objects per collision, the
+  // refresh; Vitrail: the clearing message and a view per collision.
+  std::set<Pair> topics;
+  const std::vector<test::SiblingMessage> toQuillon = quillon_->received();
+  ASSERT_EQ(toQuillon.size(), 2 + 2 * expected.size());
+  EXPECT_EQ(toQuillon.front().code, 0);
+  EXPECT_EQ(toQuillon.back().code, 3);
+  for (std::size_t i = 1; i + 1 < toQuillon.size(); i += 2) {
+    EXPECT_EQ(toQuillon[i].code, 1);
+    ASSERT_EQ(toQuillon[i + 1].code, 2);
+    ASSERT_EQ(toQuillon[i + 1].objects.size(), 2u);
+    topics.insert(ordered(toQuillon[i + 1].objects[0], toQuillon[i + 1].objects[1]));
+  }
+  EXPECT_EQ(topics, expected);
+  const std::vector<test::SiblingMessage> toVitrail = vitrail_->received();
+  ASSERT_EQ(toVitrail.size(), 1 + expected.size());
+  EXPECT_EQ(toVitrail.front().code, 0);
+  for (std::size_t i = 1; i < toVitrail.size(); ++i) {
+    EXPECT_EQ(toVitrail[i].code, 1);
+    EXPECT_EQ(toVitrail[i].texts[1], u"Collision " + win::from_utf8(std::to_string(i)));
+  }
+
+  // The pictures of the windows and the view.
+  for (const char* picture : {"main-first-group.png", "main-second-group.png", "results-by-object.png",
+                              "results-by-collision.png", "view-all-collisions.png", "view-collision.png"})
+    EXPECT_TRUE(fs::is_regular_file(folder_.file(picture))) << picture;
+
+  // The project holds the test as the user built it, and the plug-in reads it back whole.
+  collision::Config saved;
+  readTest(host_, saved);
+  EXPECT_DOUBLE_EQ(saved.Epsilon, 0.005);
+  EXPECT_DOUBLE_EQ(saved.MinVolume, 10e-6);
+  EXPECT_EQ(saved.FirstGroup.Mode, predicate::Mode::Custom);
+  EXPECT_EQ(saved.FirstGroup.Include.count(), 4u);
+  EXPECT_EQ(saved.SecondGroup.Mode, predicate::Mode::List);
+  EXPECT_EQ(saved.SecondGroup.List.ids.size(), 27u);
+  library_->on_plugin_unload();
+  library_.reset();
+  ostrel::Host reopened;
+  ostrel::PluginLibrary plugin(COLLISIONS_PLUGIN);
+  plugin.on_plugin_load(reopened.handle(), true, nullptr);
+  EXPECT_TRUE(reopened.load_project(folder_.file("sample-office.oqf")).empty());
+  ASSERT_TRUE(reopened.report_model_load(false));
+  EXPECT_EQ(reopened.objects().size(), host_.objects().size());
+  ASSERT_TRUE(reopened.save_project(folder_.file("again.oqf")));
+  collision::Config again;
+  readTest(reopened, again);
+  EXPECT_TRUE(again.guid == saved.guid);
+  EXPECT_EQ(again.Epsilon, saved.Epsilon);
+  EXPECT_EQ(again.MinVolume, saved.MinVolume);
+  EXPECT_EQ(again.FirstGroup.Include.count(), saved.FirstGroup.Include.count());
+  EXPECT_EQ(again.SecondGroup.Mode, saved.SecondGroup.Mode);
+  EXPECT_EQ(again.SecondGroup.List.ids, saved.SecondGroup.List.ids);
+  plugin.on_plugin_unload();
 }
 
 TEST(SessionHelp, OneLinePerCommand) {

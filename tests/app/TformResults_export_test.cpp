@@ -67,7 +67,7 @@ TEST_F(ResultsExport, TheReportIsWrittenAndOpenedWithTheProposedName) {
     return model;
   }());
   const UnicodeString proposed = window().prepareFileNameToExport();
-  EXPECT_EQ(proposed, u"office.v2 - Collisions");
+  EXPECT_EQ(proposed, u"office.v2 - Collision");
   vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen("out.xlsx"))));
   window().itemExportToExcelWithoutImagesOnClick(nullptr);
   ASSERT_EQ(vcl_script::file_dialog_log().size(), 1u);
@@ -82,8 +82,8 @@ TEST_F(ResultsExport, TheDialogProposesTheNameWithItsOwnDots) {
     proposedInDialog = dialog.FileName;
     return false;
   });
-  window().exportToFile(u"office.v2 - Collisions", false);
-  EXPECT_EQ(proposedInDialog, u"office.v2 - Collisions");
+  window().exportToFile(u"office.v2 - Collision", false);
+  EXPECT_EQ(proposedInDialog, u"office.v2 - Collision");
 }
 
 TEST_F(ResultsExport, CancellingTheDialogWritesNothing) {

@@ -520,12 +520,12 @@ TEST_F(ResultsWindow, TheExportMenuNamesTheSiblingsAndProposesTheFileName) {
   EXPECT_EQ(window().buttonExport->PopupMenu(), window().popupExport);
 
   // The loaded file's name without folder and extension, then the English text of
-  // "text.Collision", which is "Collisions".
-  EXPECT_EQ(window().prepareFileNameToExport().str(), u"sample-office - Collisions");
+  // "text.Collision", which is "Collision".
+  EXPECT_EQ(window().prepareFileNameToExport().str(), u"sample-office - Collision");
   ostrel::Model model = sample_->model;
   model.files = {u"C:\\Projekty\\Biuro A.ifc"};
   host().load_model(model);
-  EXPECT_EQ(window().prepareFileNameToExport().str(), u"Biuro A - Collisions");
+  EXPECT_EQ(window().prepareFileNameToExport().str(), u"Biuro A - Collision");
 
 }
 

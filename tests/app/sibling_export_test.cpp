@@ -17,7 +17,7 @@ using SiblingExport = test::ExportWindowTest;
 TEST_F(SiblingExport, TitlesVolumeAndLocations) {
   node::Collision* c = collisions().front();
   bcf::Exporter exporter(&window().collisionsRoot);
-  EXPECT_EQ(exporter.createTitle(c), u"Collisions " + std::u16string(UnicodeString(c->number).view()) + u": " +
+  EXPECT_EQ(exporter.createTitle(c), u"Collision " + std::u16string(UnicodeString(c->number).view()) + u": " +
                                          c->objectA->object.entity.str() + u" - " + c->objectB->object.entity.str());
   c->solid->volumeKnown = true;
   c->solid->volume = 0.0000123456;
@@ -78,8 +78,8 @@ TEST_F(SiblingExport, VitrailGetsAViewWithCategoryTitleAndDescription) {
   const std::vector<test::SiblingMessage> got = vitrail().received();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].code, 1);
-  EXPECT_EQ(got[0].texts[0], u"Collisions");
-  EXPECT_EQ(got[0].texts[1], u"Collisions " + std::u16string(UnicodeString(c->number).view()));
+  EXPECT_EQ(got[0].texts[0], u"Collision");
+  EXPECT_EQ(got[0].texts[1], u"Collision " + std::u16string(UnicodeString(c->number).view()));
   EXPECT_EQ(got[0].texts[2], exporter.createDescription(c).str());
 }
 

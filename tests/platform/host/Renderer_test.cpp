@@ -100,6 +100,26 @@ TEST_F(Pictures, SolidsOfTheLastDrawPassAreDrawn) {
   delete_solid(host.handle(), g_solid);
 }
 
+TEST_F(Pictures, AScreenshotPaintsTheViewAnewWithWhatThePluginDrawsNow) {
+  host.set_objects({cube(1, 0), cube(3, 0.5)});
+  g_host = &host;
+  g_solid = create_intersection_solid(host.handle(), 1, 3);
+  ASSERT_NE(g_solid, nullptr);
+  set_object_visible(host.handle(), Host::kAllObjectsId, 0, false);
+  zoom_to(host.handle(), Host::kAllObjectsId);
+  // The last draw pass drew nothing; the plug-in draws the solid from now on.
+  ASSERT_FALSE(host.draw_pass());
+  host.register_callback("on_draw", draw_the_solid);
+  std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+  ASSERT_TRUE(render_screenshot(host.handle(), kWidth, kHeight, rgb.data()));
+  // The middle of the picture; rows come from the bottom up.
+  const std::size_t middle = (std::size_t(kHeight - 1 - kHeight / 2) * kWidth + kWidth / 2) * 3;
+  EXPECT_EQ(rgb[middle], 0);
+  EXPECT_GT(rgb[middle + 1], 100);
+  EXPECT_GE(host.drawn().size(), 12u);
+  delete_solid(host.handle(), g_solid);
+}
+
 TEST_F(Pictures, RenderScreenshotHandsRowsOverFromTheBottom) {
   assign_color(host.handle(), 1, 0xFF0000FF, 0, 1, 0);
   zoom_to(host.handle(), 1);

@@ -18,7 +18,8 @@ ostrel::ParsedCommandLine parse(std::vector<const char*> arguments) {
 TEST(OstrelOptions, EveryOptionIsRead) {
   const ostrel::ParsedCommandLine line =
       parse({"--plugin", "/opt/c.so", "--project", "p.oqf", "--add", "a.json", "--add", "b.oqf", "--save-project",
-             "s.oqf", "--screenshot", "v.png", "--size", "1x10000", "--language", "pl", "--sibling", "q.dll"});
+             "s.oqf", "--screenshot", "v.png", "--size", "1x10000", "--language", "pl", "--sibling", "q.dll",
+             "--session", "s.txt", "--out", "files"});
   ASSERT_EQ(line.error, "");
   const ostrel::Options& o = line.options;
   EXPECT_EQ(o.plugin, "/opt/c.so");
@@ -30,6 +31,8 @@ TEST(OstrelOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.height, 10000u);
   EXPECT_EQ(o.language, "pl");
   EXPECT_EQ(o.siblings, std::vector<std::string>{"q.dll"});
+  EXPECT_EQ(o.session, "s.txt");
+  EXPECT_EQ(o.output, "files");
   EXPECT_FALSE(o.help);
 }
 

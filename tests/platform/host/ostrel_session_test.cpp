@@ -68,6 +68,12 @@ class OstrelSession : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string file(const char* name) const { return (folder_ / name).string(); }
+  // A scene of one triangle.
+  std::string walls() const {
+    std::ofstream(file("walls.json")) << R"({"objects": [{"id": 1, "pieces": [
+        {"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "indices": [0, 1, 2]}]}]})";
+    return file("walls.json");
+  }
 
   // Runs the session; out and err receive what it printed.
   int run(const ostrel::Options& options) {
@@ -88,10 +94,8 @@ class OstrelSession : public ::testing::Test {
 };
 
 TEST_F(OstrelSession, AGoodRunSavesThePictureAndTheProject) {
-  std::ofstream(file("walls.json")) << R"({"objects": [{"id": 1, "pieces": [
-      {"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "indices": [0, 1, 2]}]}]})";
   ostrel::Options options;
-  options.scene = file("walls.json");
+  options.scene = walls();
   options.screenshot = file("walls.png");
   options.save_project = file("walls.oqf");
   options.width = 40;
@@ -101,6 +105,27 @@ TEST_F(OstrelSession, AGoodRunSavesThePictureAndTheProject) {
   EXPECT_TRUE(std::filesystem::exists(file("walls.png")));
   EXPECT_EQ(ostrel::read_archive(file("walls.oqf")).entries.at("test/stream.xml"), "<Saved/>");
   EXPECT_EQ(g_model_loads, 1);
+}
+
+TEST_F(OstrelSession, TheSessionWritesIntoTheOutputFolderThatItMakes) {
+  std::ofstream(file("session.txt")) << "screenshot $OUT/view.png\nsave-project $OUT/walls.oqf\necho done in $OUT\n";
+  ostrel::Options options;
+  options.scene = walls();
+  options.session = file("session.txt");
+  options.output = file("made/for/the/session");
+  options.width = 40;
+  options.height = 30;
+  EXPECT_EQ(run(options), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(options.output + "/view.png"));
+  EXPECT_EQ(ostrel::read_archive(options.output + "/walls.oqf").entries.at("test/stream.xml"), "<Saved/>");
+  EXPECT_NE(out.find("done in " + options.output + "\n"), std::string::npos) << out;
+
+  // A folder that cannot be made runs no step.
+  std::ofstream(file("a-file")) << "";
+  options.output = file("a-file") + "/below";
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find("ostrel: " + options.output + ": the output folder cannot be made"), std::string::npos) << err;
+  EXPECT_EQ(out.find("done in"), std::string::npos) << out;
 }
 
 TEST_F(OstrelSession, AFailedOpenWritesNoPictureAndTheFileIsNeverSavedOver) {
