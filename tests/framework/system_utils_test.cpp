@@ -14,6 +14,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/message_box.h"
+#include "platform/win/shellapi.h"
 #include "platform/win/winuser.h"
 #include "tests/framework/test_files.h"
 
@@ -26,6 +27,9 @@ using test::TempFolder;
 class ShellOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A test executable is a scripted host, as the stand-in host is, whose plug-ins open
+    // nothing: the real opener is under test here.
+    win::set_shell_open_handler(nullptr);
     const std::string script = folder_.file("xdg-open");
     test::write_file(script,
                      "#!/bin/sh\n"
