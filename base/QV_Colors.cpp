@@ -277,12 +277,27 @@ struct TreeResources {
   }
 };
 
+TreeResources*& tree_slot() {
+  static TreeResources* resources = nullptr;
+  return resources;
+}
+
 TreeResources& tree_resources() {
-  static TreeResources* resources = new TreeResources;
+  TreeResources*& resources = tree_slot();
+  if (resources == nullptr) resources = new TreeResources;
   return *resources;
 }
 
 }  // namespace
+
+void Static::release() {
+  TreeResources*& resources = tree_slot();
+  if (resources == nullptr) return;
+  for (HPEN pen : {resources->dotted, resources->gray_dot, resources->yellow_dot, resources->gray}) DeleteObject(pen);
+  DeleteObject(resources->signs);
+  delete resources;
+  resources = nullptr;
+}
 
 HPEN Static::dotted_pen() { return tree_resources().dotted; }
 HPEN Static::gray_dot_pen() { return tree_resources().gray_dot; }

@@ -107,9 +107,12 @@ void DrawTreeStructure(HDC dc, TRect cell, Smp_Node* node, const Smp_Node* next_
                        bool top_flag, int y, bool grey);
 
 // The tree-drawing resources shared by the tree grid and the plan chart, made on first
-// use and kept for the process.
+// use and kept until release.
 class Static {
  public:
+  // Frees the resources (made again on the next use): at the unload of the library that
+  // holds them.
+  static void release();
   static HPEN dotted_pen();
   static HPEN gray_dot_pen();
   static HPEN yellow_dot_pen();

@@ -3,6 +3,7 @@
 // operation of the plug-in object; an exception never crosses back into the host, and
 // an export answers its default when it cannot reach the object.
 #include "app/Plugin.h"
+#include "base/QV_Colors.h"
 #include "framework/viewer_functions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/module.h"
@@ -81,7 +82,9 @@ __attribute__((destructor)) void detach_library() {
   } catch (...) {
   }
   plugin = nullptr;
-  // The window system's objects live as long as the library; their heap goes with it.
+  // The window system's objects and the drawing resources live as long as the library;
+  // their heap goes with it.
+  Static::release();
   TApplication::release_at_unload();
 }
 

@@ -21,9 +21,16 @@ namespace edit_field {
 
 namespace {
 
-// The measuring context: one for the process, its font selected for each measure.
+// The measuring context: one for the library, its font selected for each measure; made
+// on first use and kept until release_measure_dc.
+HDC& measure_slot() {
+  static HDC dc = nullptr;
+  return dc;
+}
+
 HDC measure_dc() {
-  static HDC dc = CreateImageDC(1, 1);
+  HDC& dc = measure_slot();
+  if (dc == nullptr) dc = CreateImageDC(1, 1);
   return dc;
 }
 
@@ -151,6 +158,11 @@ int text_width(TFont* font, const UnicodeString& text, int count) {
   SIZE size{0, 0};
   GetTextExtentPoint32W(dc, text.c_str(), count, &size);
   return size.cx;
+}
+
+void release_measure_dc() {
+  if (measure_slot() != nullptr) DeleteDC(measure_slot());
+  measure_slot() = nullptr;
 }
 
 namespace {

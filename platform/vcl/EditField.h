@@ -77,4 +77,8 @@ int position_at(const UnicodeString& text, TFont* font, const RECT& rect, int sc
 // The width of the first `count` characters in the font.
 int text_width(TFont* font, const UnicodeString& text, int count);
 
+// Frees the context that text_width measures in (made again on the next measure): at the
+// unload of the library that holds it.
+void release_measure_dc();
+
 }  // namespace edit_field

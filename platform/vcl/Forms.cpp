@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/vcl/EditField.h"
+#include "platform/vcl/TestDriver.h"
 #include "platform/vcl/WindowDriver.h"
 
 namespace {
@@ -359,10 +361,12 @@ HWND TApplication::Handle() {
 }
 
 void TApplication::release_at_unload() {
+  vcl_test::release_at_unload();
   Application->window_.reset();
   std::vector<TCustomForm*>().swap(Screen->forms);
   win::release_window_system();
   win::release_measure_context();
+  edit_field::release_measure_dc();
 }
 
 void TApplication::ProcessMessages() {

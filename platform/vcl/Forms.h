@@ -167,8 +167,9 @@ class TApplication : public TComponent {
   std::function<void(MSG& message, bool& handled)> OnMessage;
 
   // Gives back what the application and the screen hold on the heap (the application's
-  // window, the lists' storage) and the window system under them: at the unload of the
-  // library that holds them, after its last form went.
+  // window, the lists' storage), the window system under them, the input driver's state
+  // and the edit fields' measuring context: at the unload of the library that holds
+  // them, after its last form went.
   static void release_at_unload();
 
  private:

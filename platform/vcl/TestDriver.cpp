@@ -31,8 +31,15 @@ class HotControl : public TComponent {
   TControl* control_ = nullptr;
 };
 
+// Made on first use and kept until release_at_unload.
+HotControl*& hot_slot() {
+  static HotControl* control = nullptr;
+  return control;
+}
+
 HotControl& hot() {
-  static HotControl* control = new HotControl;  // lives as long as the process
+  HotControl*& control = hot_slot();
+  if (control == nullptr) control = new HotControl;
   return *control;
 }
 
@@ -177,6 +184,11 @@ void reset() {
   vcl_script::reset();
   vcl_script::reset_popups();
   vcl_script::reset_file_dialogs();
+}
+
+void release_at_unload() {
+  delete hot_slot();
+  hot_slot() = nullptr;
 }
 
 }  // namespace vcl_test

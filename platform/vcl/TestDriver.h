@@ -42,6 +42,9 @@ void pump();
 void advance(DWORD milliseconds);
 // A fresh window system (the screen cursor back to the default) and empty scripts.
 void reset();
+// Frees what the driver keeps between actions (made again on the next one): at the
+// unload of the library that holds it.
+void release_at_unload();
 
 }  // namespace vcl_test
 
