@@ -11,7 +11,7 @@ target_link_libraries(generate_sample PRIVATE ostrel_host)
 # The exact kernel's lazy constructions give false "may be used uninitialized" warnings
 # once inlined into the mesh booleans. The optimised builds compile the mesh booleans at
 # -O1: CGAL's templates make this the slowest file to compile of every build, and the
-# optimiser's full effort costs a quarter of that for a stand-in that the tests call on a
-# few small solids.
+# optimiser's full effort costs a fifth to a third of that, for a stand-in that the tests
+# call on a few small solids.
 set_source_files_properties(host/solid_geometry.cpp PROPERTIES
   COMPILE_OPTIONS "-Wno-maybe-uninitialized;$<$<CONFIG:Release>:-O1>")
