@@ -33,14 +33,8 @@ using Pair = std::pair<std::uint64_t, std::uint64_t>;
 
 Pair ordered(std::uint64_t a, std::uint64_t b) { return a < b ? Pair{a, b} : Pair{b, a}; }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::SampleBuildingSuite {
  protected:
-  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
-  static void TearDownTestSuite() {
-    delete sample_;
-    sample_ = nullptr;
-  }
-
   void SetUp() override {
     vcl_test::reset();
     win::clear_message_boxes();
@@ -104,14 +98,12 @@ class MainWindowTest : public ::testing::Test {
     return texts;
   }
 
-  static ostrel::SampleBuilding* sample_;
   test::AppData appData_;
   test::TempFolder folder_;
   ostrel::Host host_;
   Plugin plugin_{nullptr};
 };
 
-ostrel::SampleBuilding* MainWindowTest::sample_ = nullptr;
 
 TEST_F(MainWindowTest, TheRibbonOpensTheWindowWhereTheEditedTestIsCalculatedAndItsCollisionsFound) {
   loadModel();

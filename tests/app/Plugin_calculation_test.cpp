@@ -15,6 +15,7 @@
 #include "platform/vcl/TestDriver.h"
 #include "selection/objects_info.h"
 #include "tests/app/app_data.h"
+#include "tests/app/sample_host.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -70,14 +71,8 @@ DWORD running_clock() {
 
 // The plug-in with the sample building loaded through its own model load: its engine
 // made and its object store read by the plug-in itself.
-class CalculationTest : public ::testing::Test {
+class CalculationTest : public test::SampleBuildingSuite {
  protected:
-  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
-  static void TearDownTestSuite() {
-    delete sample_;
-    sample_ = nullptr;
-  }
-
   void SetUp() override {
     vcl_test::reset();
     plugin = &plugin_;
@@ -131,7 +126,6 @@ class CalculationTest : public ::testing::Test {
     EXPECT_EQ(Screen->forms.size(), 1u);
   }
 
-  static ostrel::SampleBuilding* sample_;
   test::AppData appData_;
   test::TempFolder folder_;
   ostrel::Host host_;
@@ -141,7 +135,6 @@ class CalculationTest : public ::testing::Test {
   std::unique_ptr<TForm> main_;
 };
 
-ostrel::SampleBuilding* CalculationTest::sample_ = nullptr;
 
 TEST_F(CalculationTest, FindsTheDeliberateCollisionsAndNoContacts) {
   ASSERT_FALSE(sample_->collisions.empty());

@@ -28,14 +28,8 @@
 
 namespace test {
 
-class ResultsWindowTest : public ::testing::Test {
+class ResultsWindowTest : public SampleBuildingSuite {
  protected:
-  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
-  static void TearDownTestSuite() {
-    delete sample_;
-    sample_ = nullptr;
-  }
-
   void SetUp() override {
     vcl_test::reset();
     devex_script::reset_popups();
@@ -138,7 +132,6 @@ class ResultsWindowTest : public ::testing::Test {
 
   static void WINAPI draw() { Plugin::instance()->on_draw(); }
 
-  static ostrel::SampleBuilding* sample_;
   AppData appData_;
   TempFolder texts_;
   ostrel::Host host_;
@@ -147,6 +140,5 @@ class ResultsWindowTest : public ::testing::Test {
   std::unique_ptr<gui::TformResults> window_;
 };
 
-inline ostrel::SampleBuilding* ResultsWindowTest::sample_ = nullptr;
 
 }  // namespace test

@@ -2,6 +2,8 @@
 // store pointing at it, as a loaded plug-in has them; and helpers for the worker.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -20,6 +22,18 @@
 #include "selection/objects_info.h"
 
 namespace test {
+
+// A suite over the sample building, made once for all its tests.
+class SampleBuildingSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sample_ = new ostrel::SampleBuilding(ostrel::sample_building()); }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  static inline ostrel::SampleBuilding* sample_ = nullptr;
+};
 
 class SampleHost {
  public:
