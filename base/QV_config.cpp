@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,13 +15,14 @@
 #include "base/Find_File.h"
 #include "base/QvBuff.h"
 #include "base/folders.h"
-#include "base/qvfl.h"
+#include "base/path_parts.h"
 #include "base/str_func.h"
 #include "base/xml_reader.h"
 #include "base/xml_writer.h"
 #include "platform/assertions.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/win/codepage.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/utf.h"
 
 const char* const xml_conf_name[10] = {"Aktywny", "encoding", "Name",     "Item",    "Items",
@@ -38,10 +38,8 @@ using rtti::Published;
 constexpr int kName = 2;
 constexpr int kType = 7;
 
-// Write, create, truncate: the temporary file of a save.
-constexpr unsigned kTempFileFlags = 0x301;
-// Owner read and write.
-constexpr int kTempFilePermissions = 0x180;
+// A settings file made new: owner read and write.
+constexpr mode_t kNewSettingsFileMode = 0600;
 
 int integer_code(std::int64_t v) {
   if (v >= -128 && v <= 127) return vaInt8;
@@ -67,7 +65,8 @@ bool is_ascii(const UnicodeString& s) {
 
 // The code and the bytes of a string value as the platform streams it.
 std::pair<int, std::string> string_value(const UnicodeString& s) {
-  const std::string utf8 = win::to_utf8(s.str());
+  // A character that XML does not allow is stored as U+FFFD: the file stays readable.
+  const std::string utf8 = win::to_xml_utf8(s.str());
   if (is_ascii(s)) return {utf8.size() <= 255 ? vaString : vaLString, utf8};
   // Shorter UTF-8 forms are streamed as UTF-8 strings, which the file writes as wide ones.
   return {vaWString, utf8};
@@ -266,25 +265,12 @@ void read_object(Published& object, Xml_Tree_Node* element) {
   }
 }
 
-std::filesystem::path fs_path(const UnicodeString& path) { return std::filesystem::path(win::to_utf8(path.str())); }
-
-// Writes the bytes to a temporary file beside path and renames it over path; false, with
+// Writes the bytes to a temporary file beside path and renames it over path (its links
+// followed, its permissions kept, a folder or device in its place refused); false, with
 // path untouched and no temporary left, on any failure.
 bool replace_file(const UnicodeString& path, const QvBuff& buff) {
-  const UnicodeString temporary = path + u".tmp";
-  const int handle = qvfl_open(temporary.c_str(), kTempFileFlags, kTempFilePermissions);
-  if (handle < 0) return false;
-  const unsigned length = buff.length();
-  bool ok = length == 0 || qvfl_write(handle, buff.data(), length) == static_cast<int>(length);
-  if (ok) qvfl_commit_file(handle);
-  ok = qvfl_close(handle) && ok;
-  std::error_code error;
-  if (ok) std::filesystem::rename(fs_path(temporary), fs_path(path), error);
-  if (!ok || error) {
-    std::filesystem::remove(fs_path(temporary), error);
-    return false;
-  }
-  return true;
+  const std::string_view bytes(reinterpret_cast<const char*>(buff.data()), buff.length());
+  return win::replace_file(native_path(path.str()), bytes, nullptr, kNewSettingsFileMode);
 }
 
 }  // namespace

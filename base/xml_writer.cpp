@@ -308,6 +308,12 @@ void xml_txt(const char* text) {
         continue;
       default: break;
     }
+    if (c < 0x20 && c != '\t' && c != '\n') {
+      // A control character XML does not allow: the replacement character where the
+      // document is UTF-8, the code page's '?' elsewhere.
+      out += s.encoding == ENCD_UTF_8 ? "\xEF\xBF\xBD" : "?";
+      continue;
+    }
     if (s.encoding == ENCD_NONE || c < 0x80) {
       out += static_cast<char>(c);
     } else if (s.encoding == ENCD_ISO_8859_2) {

@@ -9,6 +9,7 @@
 
 #include "platform/host/Scene.h"
 #include "platform/host/input_files.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -115,7 +116,11 @@ Project read_project(const std::string& path, const ArchiveLimits& limits) {
 }
 
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries) {
-  const std::string temporary = path + ".saving";
+  // The archive is written to a temporary beside the file that the path finally names
+  // and put in its place only when whole; a folder or device there is never replaced.
+  win::FileReplacement replacement(path);
+  if (!replacement.ok()) throw ProjectError(path + ": " + replacement.error());
+  const std::string& temporary = replacement.temporary();
   zipFile archive = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
   if (archive == nullptr) throw ProjectError(path + ": cannot be created");
   bool written = true;
@@ -138,14 +143,8 @@ void write_archive(const std::string& path, const std::map<std::string, std::str
     written = false;
     failed = "cannot be completed";
   }
-  if (!written) {
-    std::remove(temporary.c_str());
-    throw ProjectError(path + ": " + failed);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw ProjectError(path + ": cannot be replaced");
-  }
+  if (!written) throw ProjectError(path + ": " + failed);
+  if (!replacement.commit()) throw ProjectError(path + ": " + replacement.error());
 }
 
 }  // namespace ostrel

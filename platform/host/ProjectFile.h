@@ -62,8 +62,9 @@ struct Project {
 Project read_project(const std::string& path, const ArchiveLimits& limits = {});
 
 // Writes the entries as a new archive: first to a temporary file beside it, which is
-// then renamed into place, so that a failed write leaves the old file untouched.
-// Throws ProjectError naming the file and the failing step.
+// then renamed into place, so that a failed write leaves the old file untouched (a link
+// is followed to its file, the file's permissions are kept, and a folder or device in
+// its place is refused). Throws ProjectError naming the file and the failing step.
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries);
 
 }  // namespace ostrel

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/win/file_replace.h"
 #include "platform/win/known_folders.h"
 #include "platform/win/utf.h"
 
@@ -166,24 +167,11 @@ void save_store(const Store& store) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !make_folders(path.substr(0, slash)))
     throw ERegistryException(u"Cannot create the registry folder");
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw ERegistryException(u"Cannot write the registry");
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < out.bytes.size()) {
-    const ssize_t n = ::write(fd, out.bytes.data() + done, out.bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    throw ERegistryException(u"Cannot write the registry");
-  }
+  // 0600: the store is the user's own, as the folder made for it.
+  std::string why;
+  if (!win::replace_file(path, std::string_view(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()),
+                         &why, 0600))
+    throw ERegistryException(u"The registry file " + UnicodeString(win::from_utf8(path + " " + why)));
 }
 
 // Splits a key name at '\' into its components; false for an empty inner component or

@@ -10,5 +10,7 @@ void TStrings::SaveToFile(const UnicodeString& path) const {
     bytes += win::wide_to_ansi(line.view());
     bytes += "\r\n";
   }
-  if (!win::replace_file(win::to_utf8(path.view()), bytes)) throw EFCreateError(u"Cannot create the file " + path);
+  std::string why;
+  if (!win::replace_file(win::to_utf8(path.view()), bytes, &why))
+    throw EFCreateError(u"The file " + path + u" " + UnicodeString(win::from_utf8(why)));
 }

@@ -23,6 +23,9 @@ using vcl_xml_detail::DocumentState;
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration;
 
 std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
+// The text of an element or an attribute value as the document stores it: a character
+// that XML does not allow becomes U+FFFD, so that every saved document is well-formed.
+std::string xml_text(const UnicodeString& text) { return win::to_xml_utf8(text.view()); }
 UnicodeString utf16(const char* text) { return UnicodeString(win::from_utf8(text != nullptr ? text : "")); }
 
 bool is_text(const pugi::xml_node& node) {
@@ -128,7 +131,7 @@ UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? utf16(tex
 
 void IXMLNode::SetText(const UnicodeString& text) {
   while (node_.first_child()) node_.remove_child(node_.first_child());
-  if (!text.IsEmpty()) node_.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
+  if (!text.IsEmpty()) node_.append_child(pugi::node_pcdata).set_value(xml_text(text).c_str());
 }
 
 bool IXMLNode::HasAttribute(const UnicodeString& name) const { return static_cast<bool>(node_.attribute(utf8(name).c_str())); }
@@ -142,7 +145,7 @@ void IXMLNode::SetAttribute(const UnicodeString& name, const UnicodeString& valu
   if (!is_xml_name(key)) throw Exception(u"Invalid attribute name: '" + name + u"'");
   pugi::xml_attribute attribute = node_.attribute(key.c_str());
   if (!attribute) attribute = node_.append_attribute(key.c_str());
-  attribute.set_value(utf8(value).c_str());
+  attribute.set_value(xml_text(value).c_str());
 }
 
 _di_IXMLNode IXMLNode::AddChild(const UnicodeString& name) {
@@ -229,7 +232,9 @@ std::string TXMLDocument::bytes() const {
 }
 
 void TXMLDocument::SaveToFile(const UnicodeString& path) const {
-  if (!win::replace_file(utf8(path), bytes())) throw Exception(u"Cannot write the file " + path);
+  std::string why;
+  if (!win::replace_file(utf8(path), bytes(), &why))
+    throw Exception(u"The file " + path + u" " + utf16(why.c_str()));
 }
 
 void TXMLDocument::SaveToStream(TStream* stream) const {

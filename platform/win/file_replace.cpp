@@ -1,42 +1,158 @@
-// Safe replacement of a file: write a temporary beside it, flush, rename into place.
+// Safe replacement of a file: follow its links, check its kind, write a temporary beside
+// it with its permissions, flush, rename into place.
 #include "platform/win/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace win {
 
-std::string temporary_path_beside(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+namespace {
+
+// 40: the most symbolic links the system itself follows in one path.
+constexpr int kMaxLinks = 40;
+
+// What a file that is there but no regular file is, in words that follow its name;
+// empty for a regular file.
+std::string not_a_file(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "is a pipe (FIFO), not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+  return "is not a regular file";
 }
 
-bool commit_temporary(const std::string& temporary, const std::string& target) {
-  if (std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
+// The text of the symbolic link at path; false when it cannot be read.
+bool link_text(const std::string& path, std::string& text) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      text.assign(buffer.data(), static_cast<std::size_t>(n));
+      return !text.empty();
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Follows the symbolic links from path to the path they finally name, which need not
+// exist (a link to a file not made yet); false, with why, for a link that cannot be read
+// or links that run in a loop.
+bool follow_links(std::string path, std::string& final_path, std::string& why) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      final_path = path;
+      return true;
+    }
+    std::string link;
+    if (!link_text(path, link)) {
+      why = "has a symbolic link that cannot be read";
+      return false;
+    }
+    // A relative link is taken from the folder of the link itself.
+    const std::size_t slash = path.rfind('/');
+    path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  why = "has symbolic links that run in a loop";
   return false;
 }
 
-bool replace_file(const std::string& target, std::string_view bytes) {
-  const std::string temporary = temporary_path_beside(target);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+// A name for a new temporary file beside the path, unique within the process.
+std::string temporary_beside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+std::string system_error(const char* what, int error) { return std::string(what) + " (" + std::strerror(error) + ")"; }
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& target, mode_t new_file_mode) {
+  if (target.empty()) {
+    error_ = "has no name";
+    return;
   }
-  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!complete || !closed) {
-    std::remove(temporary.c_str());
-    return false;
+  if (!follow_links(target, final_, error_)) return;
+  struct stat st {};
+  const bool exists = ::lstat(final_.c_str(), &st) == 0;
+  if (exists) {
+    error_ = not_a_file(st);
+    if (!error_.empty()) return;
   }
-  return commit_temporary(temporary, target);
+  const std::string temporary = temporary_beside(final_);
+  fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : new_file_mode);
+  if (fd_ < 0) {
+    error_ = system_error("cannot be created in its folder", errno);
+    return;
+  }
+  temporary_ = temporary;
+  if (exists) {
+    // The owner and group where the process may give them (a user's own group, or any as
+    // the administrator); then the replaced file's permissions, which a change of owner
+    // could have cut.
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd_, st.st_uid, st.st_gid);
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) fail(system_error("cannot keep its permissions", errno));
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::fail(const std::string& why) {
+  if (error_.empty()) error_ = why;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  return false;
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+  if (!ok()) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(system_error("cannot be written", n < 0 ? errno : ENOSPC));
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool FileReplacement::commit() {
+  if (!ok()) return false;
+  // The descriptor names the temporary's data however it was written (through write()
+  // or by a library that opened the path itself and truncated it).
+  if (::fsync(fd_) != 0) return fail(system_error("cannot be written", errno));
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return fail(system_error("cannot be written", errno));
+  // What took the target's place since the start is not renamed over either.
+  struct stat st {};
+  if (::lstat(final_.c_str(), &st) == 0) {
+    if (const std::string kind = not_a_file(st); !kind.empty()) return fail(kind);
+  }
+  if (::rename(temporary_.c_str(), final_.c_str()) != 0) return fail(system_error("cannot be replaced", errno));
+  temporary_.clear();
+  return true;
+}
+
+bool replace_file(const std::string& target, std::string_view bytes, std::string* why, mode_t new_file_mode) {
+  FileReplacement replacement(target, new_file_mode);
+  const bool done = replacement.write(bytes) && replacement.commit();
+  if (!done && why != nullptr) *why = replacement.error();
+  return done;
 }
 
 }  // namespace win

@@ -35,9 +35,14 @@ void append_utf16(std::u16string& out, char32_t c) {
   }
 }
 
-}  // namespace
+// A character that XML 1.0 allows in a document: tab, line feed, carriage return and
+// everything from the blank up, less the surrogates and U+FFFE and U+FFFF.
+bool is_xml_character(char32_t c) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+  return !(c >= 0xD800 && c < 0xE000) && c != 0xFFFE && c != 0xFFFF;
+}
 
-std::string to_utf8(std::u16string_view text) {
+std::string encode_utf8(std::u16string_view text, bool xml_only) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -47,11 +52,19 @@ std::string to_utf8(std::u16string_view text) {
       ++i;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = kReplacement;
+    } else if (xml_only && !is_xml_character(c)) {
+      c = kReplacement;
     }
     append_utf8(out, c);
   }
   return out;
 }
+
+}  // namespace
+
+std::string to_utf8(std::u16string_view text) { return encode_utf8(text, false); }
+
+std::string to_xml_utf8(std::u16string_view text) { return encode_utf8(text, true); }
 
 std::u16string from_utf8(std::string_view text) {
   std::u16string out;

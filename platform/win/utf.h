@@ -8,6 +8,10 @@
 namespace win {
 
 std::string to_utf8(std::u16string_view text);
+// The text as UTF-8 that an XML 1.0 document can hold: every character that XML does not
+// allow (controls other than tab, line feed and carriage return, U+FFFE, U+FFFF, and
+// unpaired surrogates) becomes U+FFFD, the rest is as to_utf8 gives it.
+std::string to_xml_utf8(std::u16string_view text);
 std::u16string from_utf8(std::string_view text);
 
 }  // namespace win

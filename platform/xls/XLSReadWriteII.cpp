@@ -1,14 +1,12 @@
 // The in-memory workbook and its writing through libxlsxwriter: one library format per
 // distinct cell look, merged areas before the cells (so that every cell keeps its own
-// value and look), images last; the file is written beside its target and renamed.
+// value and look), images last; the file is written beside its target and put in its
+// place as every file replacement is.
 #include "platform/xls/XLSReadWriteII.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <tuple>
 
@@ -22,9 +20,22 @@ namespace {
 constexpr int kDefaultColumnPixels = 64;
 constexpr int kDefaultRowPixels = 20;
 // The most characters a cell holds.
-constexpr int kMaxCellText = 32767;
+constexpr std::size_t kMaxCellText = 32767;
 
-std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
+// Every text of the workbook (cells, links, sheet and image names, fonts) reaches the
+// library through here: the file's XML parts then hold only characters that XML allows,
+// and a NUL, which would end the library's C string, cuts nothing.
+std::string utf8(const UnicodeString& text) { return win::to_xml_utf8(text.view()); }
+
+// The text of a cell, cut to what a cell holds without parting a surrogate pair.
+std::string cell_text(const UnicodeString& text) {
+  std::u16string_view view = text.view();
+  if (view.size() > kMaxCellText) {
+    const bool parts_a_pair = view[kMaxCellText - 1] >= 0xD800 && view[kMaxCellText - 1] < 0xDC00;
+    view = view.substr(0, parts_a_pair ? kMaxCellText - 1 : kMaxCellText);
+  }
+  return win::to_xml_utf8(view);
+}
 
 // The library reads a colour of 0 as "no colour": black has a value of its own.
 lxw_color_t library_colour(TXLSColorRGB rgb) {
@@ -145,7 +156,7 @@ void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& 
         check(worksheet_write_number(ws, row, col, cell.Number, format), u"number");
         break;
       case TXLSCellKind::Text: {
-        const std::string text = utf8(cell.Text.Length() > kMaxCellText ? cell.Text.SubString(1, kMaxCellText) : cell.Text);
+        const std::string text = cell_text(cell.Text);
         // An address the format cannot hold leaves the shown text.
         if (!cell.HyperlinkAddress.IsEmpty() &&
             worksheet_write_url_opt(ws, row, col, utf8(cell.HyperlinkAddress).c_str(), format, text.c_str(),
@@ -272,15 +283,16 @@ TXLSWorksheet* TXLSReadWriteII::AddSheet(const UnicodeString& name) {
 void TXLSReadWriteII::Write() {
   if (Version != xvExcel2007) throw EXLSWriteError(u"Only the XLSX format can be written");
   if (Filename.IsEmpty()) throw EXLSWriteError(u"No file name");
-  const std::string target = utf8(Filename);
-  const std::string temporary = win::temporary_path_beside(target);
-  // The temporary is made here first, so that a folder that cannot be written is told
-  // apart before the library starts.
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw EXLSWriteError(u"Cannot create the file " + Filename);
-  ::close(fd);
-  try {
-    LibraryWorkbook book(temporary);
+  // The temporary is made before the library starts, so that a target that cannot be
+  // replaced (a folder, a device, a folder that cannot be written) is told apart first;
+  // the library then writes the temporary by its path.
+  win::FileReplacement replacement(win::to_utf8(Filename.view()));
+  const auto failed = [&] {
+    return EXLSWriteError(u"The file " + Filename + u" " + UnicodeString(win::from_utf8(replacement.error())));
+  };
+  if (!replacement.ok()) throw failed();
+  {
+    LibraryWorkbook book(replacement.temporary());
     if (book.get() == nullptr) throw EXLSWriteError(u"Cannot create the workbook");
     for (const auto& sheet : sheets_) {
       const std::string name = utf8(sheet->Name);
@@ -290,9 +302,6 @@ void TXLSReadWriteII::Write() {
       write_sheet(book, ws, *sheet);
     }
     check(book.close(), u"file");
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
   }
-  if (!win::commit_temporary(temporary, target)) throw EXLSWriteError(u"Cannot write the file " + Filename);
+  if (!replacement.commit()) throw failed();
 }

@@ -154,8 +154,9 @@ class TXLSReadWriteII : public TComponent {
   TXLSWorksheet* AddSheet(const UnicodeString& name);
 
   // Writes the workbook as an XLSX file to Filename: first to a temporary file beside
-  // it, then renamed into place, so that a failed write leaves the old file as it was.
-  // Throws EXLSWriteError on failure.
+  // it, then renamed into place, so that a failed write leaves the old file as it was
+  // (win::FileReplacement: links followed, permissions kept, no folder or device
+  // replaced). Throws EXLSWriteError on failure.
   void Write();
 
  private:

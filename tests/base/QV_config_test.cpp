@@ -13,6 +13,7 @@
 #include "base/xml_writer.h"
 #include "platform/vcl/DateTime.h"
 #include "temp_dir.h"
+#include "tests/platform/win/xml_characters.h"
 
 namespace {
 
@@ -282,6 +283,43 @@ TEST(QVConfig, FailedSaveKeepsTheOldFileAndReportsIt) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("dir.xml.tmp")));
   s.save_config(UnicodeString());
   EXPECT_TRUE(s.get_save_status());
+}
+
+TEST(QVConfig, TextsHoldOnlyCharactersXmlAllows) {
+  Sample s(u"");
+  s.text = u"wall \uFFFE\uFFFF " + std::u16string{char16_t(0xD800)} + u"\x01 \U0001F600";
+  s.recent = {u"a\x02" u"b", u"\uFFFEc", u"tab\tkept"};
+  const std::string text = saved(s);
+  EXPECT_EQ(xml_characters::first_disallowed(text), "");
+
+  Sample back(u"");
+  load(back, text);
+  EXPECT_EQ(back.text, UnicodeString(u"wall \uFFFD\uFFFD \uFFFD\uFFFD \U0001F600"));
+  // An ASCII text is stored in the code page, where '?' stands for what XML does not allow.
+  EXPECT_EQ(back.recent, (std::vector<UnicodeString>{u"a?b", u"\uFFFDc", u"tab\tkept"}));
+}
+
+TEST(QVConfig, SaveFollowsALinkKeepsThePermissionsAndRefusesAPipe) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  dir.write("real/settings.xml", "old");
+  ASSERT_EQ(::chmod(dir.file("real/settings.xml").c_str(), 0640), 0);
+  std::filesystem::create_symlink("real/settings.xml", dir.file("settings.xml"));
+  Sample s(UnicodeString(dir.wide("settings.xml")));
+  s.count = 3;
+  s.save_config(UnicodeString());
+  EXPECT_TRUE(s.get_save_status());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.xml")));
+  EXPECT_NE(dir.read("real/settings.xml").find("count"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("real/settings.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0644), 0);
+  Sample piped(u"");  // not loaded from the pipe: only the save is under test
+  piped.save_config(UnicodeString(dir.wide("pipe.xml")));
+  EXPECT_FALSE(piped.get_save_status());
+  EXPECT_EQ(std::filesystem::symlink_status(dir.file("pipe.xml")).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(QVConfig, DecimalSeparatorIsRestored) {

@@ -1,5 +1,7 @@
 #include "platform/vcl/Registry.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +180,20 @@ TEST_F(RegistryTest, UnwritableStoreFailsAndKeepsTheOldFile) {
   EXPECT_THROW(r.WriteBinaryData(u"v", "\2", 1), ERegistryException);
   setenv("OSTREL_REGISTRY_FILE", registry_.file().c_str(), 1);
   EXPECT_EQ(file_bytes(), before);
+}
+
+TEST_F(RegistryTest, AWriteFollowsALinkAndKeepsThePermissions) {
+  store(u"K", u"v", Bytes{1});
+  const std::string real = registry_.folder() + "/elsewhere.dat";
+  std::filesystem::rename(registry_.file(), real);
+  std::filesystem::create_symlink(real, registry_.file());
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  store(u"K", u"v", Bytes{2});
+  EXPECT_TRUE(std::filesystem::is_symlink(registry_.file()));
+  EXPECT_EQ(fetch(u"K", u"v"), Bytes{2});
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(RegistryTest, StoreLivesInTheUsersConfigurationFolder) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/vcl/Classes.h"
 #include "tests/base/temp_dir.h"
 
@@ -24,6 +26,15 @@ TEST(StringsFile, AFileThatCannotBeWrittenThrowsAndKeepsTheOldOne) {
   std::filesystem::create_directory(dir.file("old.txt.dir"));
   EXPECT_THROW(lines.SaveToFile(UnicodeString(dir.wide("old.txt.dir"))), EFCreateError);
   EXPECT_EQ(dir.read("old.txt"), "old");
+}
+
+TEST(StringsFile, APipeInTheFilesPlaceIsRefusedNotReplaced) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("export.csv").c_str(), 0644), 0);
+  TStringList lines;
+  lines.Add(u"new");
+  EXPECT_THROW(lines.SaveToFile(UnicodeString(dir.wide("export.csv"))), EFCreateError);
+  EXPECT_EQ(std::filesystem::symlink_status(dir.file("export.csv")).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win/utf.h"
+#include "tests/base/temp_dir.h"
+#include "tests/platform/win/xml_characters.h"
 
 namespace {
 
@@ -95,6 +100,58 @@ TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(entries, 2);
   EXPECT_THROW(document->SaveToFile(from_utf8((folder / "missing" / "x.xml").string())), Exception);
   fs::remove_all(folder);
+}
+
+TEST(XMLDoc, TextsAndValuesHoldOnlyCharactersXmlAllows) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"U+FFFE and U+FFFF", u"a\uFFFEb\uFFFF", u"a\uFFFDb\uFFFD"},
+      {"lone surrogates", std::u16string{char16_t(0xD800), u'x', char16_t(0xDFFF)}, u"\uFFFDx\uFFFD"},
+      {"controls", u"a\x01" u"b\x0B" u"c\x1F", u"a\uFFFDb\uFFFDc\uFFFD"},
+      {"surrogate pair and tab kept", u"a\tb \U0001F600", u"a\tb \U0001F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    _di_IXMLNode root = document->AddChild(u"Rule");
+    root->SetAttribute(u"Value", c.text);
+    root->AddChild(u"Text")->SetText(c.text);
+    const UnicodeString xml = document->SaveToXML();
+    EXPECT_EQ(xml_characters::first_disallowed(win::to_utf8(xml.view())), "");
+
+    _di_IXMLDocument back = NewXMLDocument();
+    back->LoadFromXML(xml);
+    EXPECT_EQ(back->DocumentElement()->GetAttribute(u"Value").str(), c.expected);
+    EXPECT_EQ(back->DocumentElement()->ChildNodes().FindNode(u"Text")->Text().str(), c.expected);
+  }
+}
+
+TEST(XMLDoc, SaveFollowsALinkKeepsThePermissionsAndRefusesAPipe) {
+  TempDir dir;
+  _di_IXMLDocument document = NewXMLDocument();
+  document->AddChild(u"Collision");
+  dir.write("test.xml", "old");
+  ASSERT_EQ(::chmod(dir.file("test.xml").c_str(), 0640), 0);
+  fs::create_symlink("test.xml", dir.file("link.xml"));
+  document->SaveToFile(UnicodeString(dir.wide("link.xml")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.xml")));
+  EXPECT_NE(dir.read("test.xml").find("<Collision"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("test.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0644), 0);
+  try {
+    document->SaveToFile(UnicodeString(dir.wide("pipe.xml")));
+    ADD_FAILURE() << "saved";
+  } catch (const Exception& error) {
+    EXPECT_NE(std::string(error.what()).find("pipe"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(fs::symlink_status(dir.file("pipe.xml")).type(), fs::file_type::fifo);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include <pugixml.hpp>
+
 #include "platform/vcl/Graphics.h"
+#include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
+#include "tests/platform/win/xml_characters.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
@@ -166,6 +173,124 @@ TEST_F(WorkbookTest, OnlyTheXlsxFormatIsWritten) {
   book.Version = xvExcel97;
   EXPECT_THROW(write("old.xls"), EXLSWriteError);
   EXPECT_TRUE(files().empty());
+}
+
+// Texts with characters that XML does not allow, in every place the workbook writes a
+// text: each character becomes U+FFFD, everything else stays as it was.
+struct XmlTextCase {
+  const char* name;
+  std::u16string text;
+  std::u16string expected;
+};
+
+const XmlTextCase kXmlTextCases[] = {
+    {"U+FFFE", u"wall\uFFFE1", u"wall\uFFFD1"},
+    {"U+FFFF", u"wall\uFFFF", u"wall\uFFFD"},
+    {"lone high surrogate", std::u16string{u'w', char16_t(0xD83D), u'x'}, u"w\uFFFDx"},
+    {"lone low surrogate", std::u16string{u'w', char16_t(0xDE00), u'x'}, u"w\uFFFDx"},
+    {"controls", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x1F", u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD"},
+    // A NUL cut the text short where the library took it as a C string.
+    {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a\uFFFDb"},
+    {"tab and line feed kept", u"a\tb\nc", u"a\tb\nc"},
+    {"surrogate pair kept", u"duct\U0001F600", u"duct\U0001F600"},
+    {"plain text kept", u"Za\u017C\u00F3\u0142\u0107<g\u0119\u015Bl\u0105>&\"ja\u017A\u0144\"",
+     u"Za\u017C\u00F3\u0142\u0107<g\u0119\u015Bl\u0105>&\"ja\u017A\u0144\""},
+};
+
+TEST_F(WorkbookTest, TextsHoldOnlyCharactersXmlAllows) {
+  sheet().Name = u"Sheet \uFFFF\x01";
+  int row = 0;
+  for (const XmlTextCase& c : kXmlTextCases) sheet().AsString(0, row++, c.text);
+  for (const XmlTextCase& c : kXmlTextCases) sheet().AsHyperlink(0, row++, u"ostrel://house.ifc?" + c.text, c.text);
+  sheet().Cell(1, 0).Format.FontName = u"Font\uFFFE";
+  sheet().AsString(1, 0, u"in a named font");
+  TBitmap bitmap;
+  bitmap.SetSize(4, 4);
+  TPngImage png;
+  png.Assign(&bitmap);
+  TMemoryStream stream;
+  png.SaveToStream(&stream);
+  sheet().InsertImage(2, 0, 0, 0, 1, u"7\x02\uFFFF.png", &stream);
+  const xlsx_probe::Workbook xlsx(write("texts.xlsx"));
+
+  // Every XML part of the archive is well-formed: pugixml reads it, and no character in
+  // it is one that XML does not allow.
+  int parts = 0;
+  for (const std::string& name : xlsx.entry_names()) {
+    const std::string extension = name.substr(name.rfind('.') + 1);
+    if (extension != "xml" && extension != "rels") continue;
+    SCOPED_TRACE(name);
+    ++parts;
+    const std::string xml = xlsx.entry(name);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_buffer(xml.data(), xml.size()));
+    EXPECT_EQ(xml_characters::first_disallowed(xml), "");
+  }
+  EXPECT_GE(parts, 8);
+
+  row = 0;
+  for (const bool link : {false, true}) {
+    for (const XmlTextCase& c : kXmlTextCases) {
+      SCOPED_TRACE(std::string(link ? "link: " : "text: ") + c.name);
+      const std::string ref = "A" + std::to_string(++row);
+      EXPECT_EQ(xlsx.cell(ref).value, win::to_utf8(c.expected));
+      if (link) {
+        EXPECT_NE(xlsx.hyperlink(ref), "");
+      }
+    }
+  }
+  EXPECT_EQ(xlsx.sheet_names(), std::vector<std::string>{win::to_utf8(u"Sheet \uFFFD\uFFFD")});
+  // A carriage return stays too: the library writes it as the spreadsheet's own escape,
+  // which reads back as the character.
+  sheet().AsString(0, 0, u"c\r\nd");
+  EXPECT_EQ(xlsx_probe::Workbook(write("return.xlsx")).cell("A1").value, "c_x000D_\nd");
+  EXPECT_EQ(xlsx.cell_style("B1").font_name, win::to_utf8(u"Font\uFFFD"));
+  ASSERT_EQ(xlsx.images().size(), 1u);
+  EXPECT_EQ(xlsx.images()[0].name, win::to_utf8(u"7\uFFFD\uFFFD.png"));
+}
+
+TEST_F(WorkbookTest, ALongCellTextIsCutWithoutPartingASurrogatePair) {
+  // 32,767 characters a cell: the pair that would straddle the limit is left out whole.
+  std::u16string text(32766, u'a');
+  text += u"\U0001F600";
+  text += u"tail";
+  sheet().AsString(0, 0, text);
+  const xlsx_probe::Workbook xlsx(write("long.xlsx"));
+  EXPECT_EQ(xlsx.cell("A1").value, std::string(32766, 'a'));
+}
+
+TEST_F(WorkbookTest, WritesThroughALinkAndKeepsThePermissions) {
+  fs::create_directory(dir.file("reports"));
+  dir.write("reports/book.xlsx", "older bytes");
+  ASSERT_EQ(::chmod(dir.file("reports/book.xlsx").c_str(), 0640), 0);
+  fs::create_symlink("reports/book.xlsx", dir.file("link.xlsx"));
+  sheet().AsFloat(0, 0, 7);
+  write("link.xlsx");
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.xlsx")));
+  EXPECT_EQ(xlsx_probe::Workbook(dir.file("reports/book.xlsx")).cell("A1").value, "7");
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("reports/book.xlsx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(files(), (std::vector<std::string>{"reports", "link.xlsx"}));
+}
+
+TEST_F(WorkbookTest, APipeOrFolderInTheFilesPlaceIsRefused) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe.xlsx").c_str(), 0644), 0);
+  fs::create_directory(dir.file("folder.xlsx"));
+  for (const char* name : {"pipe.xlsx", "folder.xlsx"}) {
+    SCOPED_TRACE(name);
+    const fs::file_type type = fs::symlink_status(dir.file(name)).type();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      write(name);
+      ADD_FAILURE() << "written";
+    } catch (const EXLSWriteError& error) {
+      EXPECT_NE(std::string(error.what()).find("not a file"), std::string::npos) << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // refused, never opened
+    EXPECT_EQ(fs::symlink_status(dir.file(name)).type(), type);
+  }
+  EXPECT_EQ(files().size(), 2u);
 }
 
 TEST_F(WorkbookTest, WriteReplacesAnExistingFile) {

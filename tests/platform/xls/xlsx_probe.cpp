@@ -113,6 +113,12 @@ std::string Workbook::entry(const std::string& name) const {
   return found != entries_.end() ? found->second : std::string();
 }
 
+std::vector<std::string> Workbook::entry_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, data] : entries_) out.push_back(name);
+  return out;
+}
+
 std::vector<std::string> Workbook::sheet_names() const {
   std::vector<std::string> out;
   pugi::xml_document doc = parse(entry("xl/workbook.xml"));

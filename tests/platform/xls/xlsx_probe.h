@@ -60,6 +60,8 @@ class Workbook {
 
   // The text of an archive entry; empty when it is missing.
   std::string entry(const std::string& name) const;
+  // The names of the archive's entries, in name order.
+  std::vector<std::string> entry_names() const;
   std::vector<std::string> sheet_names() const;
 
   // The cell at a reference such as "B3" of the sheet (1-based).

@@ -1,0 +1,49 @@
+#include "platform/win/utf.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/win/xml_characters.h"
+
+namespace {
+
+// The characters that XML documents cannot hold, each between two letters, and what the
+// text for XML becomes: the replacement character in its place, every other character
+// as it was.
+struct XmlCase {
+  const char* name;
+  std::u16string text;
+  std::u16string expected;  // in UTF-16, to compare through from_utf8
+};
+
+const XmlCase kXmlCases[] = {
+    {"U+FFFE", u"a\uFFFEb", u"a\uFFFDb"},
+    {"U+FFFF", u"a\uFFFFb", u"a\uFFFDb"},
+    {"lone high surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}, u"a\uFFFDb"},
+    {"lone high surrogate at the end", std::u16string{u'a', char16_t(0xDBFF)}, u"a\uFFFD"},
+    {"lone low surrogate", std::u16string{u'a', char16_t(0xDC00), u'b'}, u"a\uFFFDb"},
+    {"pair in the wrong order", std::u16string{char16_t(0xDC00), char16_t(0xD800)}, u"\uFFFD\uFFFD"},
+    {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a\uFFFDb"},
+    {"controls", u"\x01\x08\x0B\x0C\x0E\x1F", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"tab, line feed and carriage return kept", u"a\tb\nc\rd", u"a\tb\nc\rd"},
+    {"surrogate pair kept", u"a\U0001F600b", u"a\U0001F600b"},
+    {"the edges of the allowed ranges kept", u" \uD7FF\uE000\uFFFD\U00010000\U0010FFFF",
+     u" \uD7FF\uE000\uFFFD\U00010000\U0010FFFF"},
+    {"other text kept", u"Zażółć <gęślą> & \"jaźń\"", u"Zażółć <gęślą> & \"jaźń\""},
+};
+
+TEST(Utf, TextForXmlHoldsOnlyCharactersXmlAllows) {
+  for (const XmlCase& c : kXmlCases) {
+    SCOPED_TRACE(c.name);
+    const std::string xml = win::to_xml_utf8(c.text);
+    EXPECT_EQ(xml_characters::first_disallowed(xml), "");
+    EXPECT_EQ(win::from_utf8(xml), c.expected);
+  }
+}
+
+TEST(Utf, PlainConversionKeepsControlsAndReplacesOnlyLoneSurrogates) {
+  // Surprising but intended: file names and JSON may hold controls; only XML may not.
+  EXPECT_EQ(win::to_utf8(u"a\x01\uFFFE"), "a\x01\xEF\xBF\xBE");
+  EXPECT_EQ(win::to_utf8(std::u16string{char16_t(0xDC00)}), "\xEF\xBF\xBD");
+}
+
+}  // namespace
