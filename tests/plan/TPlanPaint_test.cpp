@@ -155,6 +155,27 @@ TEST_F(PlanPaintTest, ABarFromBeforeTheViewIsFilledFromTheDayBeforeTheFirst) {
   EXPECT_EQ(pixel(109, row_y(1) + 10), rgb(colors().Background()));
 }
 
+TEST_F(PlanPaintTest, WideDaysFillABarFromBeforeTheViewOnlyInsideItsOutline) {
+  // Days of 200 pixels with a margin of 75 from day 10 on: day d starts at
+  // 130 + 75 + 200 (d - 10); day 9 would start at 5 and is clamped to 130 - 75.
+  plan_->Days().setEnd(1000);
+  plan_->Days().setWidth(200);
+  plan_->Days().setFirst(10);
+  make_rows(3, [](TRow* row) {
+    if (row->index == 1) row->AddWork(0, 11, 0x00C000);
+  });
+  ASSERT_EQ(plan_->DayToPixel(9), 55);
+  ASSERT_EQ(plan_->DayToPixel(11), 405);
+  plan_->Draw();
+  const int y = row_y(1) + 10;
+  // Day 9 from the grid's edge, day 10 up to the outline at 404, and nothing after it.
+  EXPECT_EQ(pixel(140, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(300, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(403, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(404, y), rgb(OffsetColor(0x00C000, -50)));
+  for (const int x : {405, 430, 454}) EXPECT_EQ(pixel(x, y), rgb(clWhite)) << x;
+}
+
 TEST_F(PlanPaintTest, MilestonesAndSummaryWorks) {
   make_rows(5, [](TRow* row) {
     TWork work(2, 10, 0x0080FF);
