@@ -1,8 +1,8 @@
 // The plug-in's main window as the plug-in object drives it: made on the first click of
 // the ribbon button, shown again on later clicks, told of model loads, model clears,
 // selection changes and new host colours, and deleted with the plug-in object. The window
-// itself, with its controls and their work, is built in its own source; until it is part
-// of the library, createMainWindow answers null and the plug-in has no main window.
+// itself, with its controls and their work, is gui::TformMainWindow (app/MainWindow.h),
+// which createMainWindow makes, so that the plug-in's core compiles without its header.
 #pragma once
 
 #include "framework/Window.h"
@@ -26,6 +26,6 @@ class TformMain : public vcl_qv::Dialog {
   virtual void onPluginUnload() = 0;
 };
 
-// Makes the main window over the plug-in object, owned by the caller; null while the
-// library is built without it.
+// Makes the main window over the plug-in object (a gui::TformMainWindow), owned by the
+// caller.
 TformMain* createMainWindow(Plugin* plugin);

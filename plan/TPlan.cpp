@@ -7,6 +7,7 @@
 #include "components/edits/QV_date_picker.h"
 #include "components/edits/QV_line_edit.h"
 #include "components/edits/QV_number_edit.h"
+#include "platform/vcl/Palette.h"
 
 namespace QV {
 
@@ -291,3 +292,9 @@ void TPlan::InvalidateRect(int, int, int, int) {
 }
 
 }  // namespace QV
+
+namespace Tplan {
+
+void Register() { RegisterComponents(u"QV", {"TPlan"}); }
+
+}  // namespace Tplan

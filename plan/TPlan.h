@@ -530,3 +530,8 @@ class TPlan : public TCustomControl {
 };
 
 }  // namespace QV
+
+namespace Tplan {
+// Puts QV::TPlan on the "QV" page of the component palette.
+void Register();
+}  // namespace Tplan

@@ -278,12 +278,14 @@ void TPlan::DrawWork(TWork* work) {
   }
 
   if (days_.viewType == vtDays) {
-    // Day by day from the day before the first visible one, days off lighter.
+    // Day by day from the day before the first visible one, days off lighter. Each day
+    // at its own place: the day before the first may be clamped into the margin, so the
+    // days do not step on from it.
     const int from = std::max(work->begin, days_.first - 1);
     const int to = std::min(days_.last + 1, work->end);
-    int x = DayToPixel(from);
-    for (int day = from; day < to; ++day, x += days_.width)
-      FastFillRect(dc, x, top, x + days_.width, bottom, getProperWorkColor(work, day));
+    for (int day = from; day < to; ++day)
+      FastFillRect(dc, DayToPixel(day), top, DayToPixel(static_cast<std::int64_t>(day) + 1), bottom,
+                   getProperWorkColor(work, day));
   } else {
     FastFillRect(dc, xb, top, xe, bottom, base);
   }

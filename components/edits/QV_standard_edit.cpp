@@ -56,8 +56,9 @@ void QV_standard_edit::SetFocus() { edits_detail::focus(this); }
 
 void QV_standard_edit::check_char_range(char16_t& key) {
   if (char_range_.IsEmpty()) return;
-  // Control keys below 128 (Backspace among them) pass; everything else must be in range.
-  if (key < 128 && key < 32) return;
+  // The keys below 128 that are not printable (the control keys, Backspace among them,
+  // and DEL) pass; everything else must be in range.
+  if (key < 32 || key == 127) return;
   if (char_range_.Pos(UnicodeString(key)) == 0) key = 0;
 }
 

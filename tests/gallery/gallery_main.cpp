@@ -1,9 +1,12 @@
-// ui-gallery OUTDIR [PAGE...]: writes the registered gallery pages' pictures into OUTDIR.
+// ui-gallery OUTDIR [PAGE...]: writes the registered gallery pages' pictures into OUTDIR,
+// made when missing.
 #include "tests/gallery/gallery.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace gallery {
 namespace {
@@ -39,6 +42,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   gallery::g_out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(gallery::g_out, error);
+  if (error) {
+    std::fprintf(stderr, "ui-gallery: cannot make %s: %s\n", argv[1], error.message().c_str());
+    return 2;
+  }
   int status = 0;
   if (argc == 2) {
     for (const auto& [name, page] : gallery::pages()) page();

@@ -242,12 +242,16 @@ void plan_drags() {
   vcl_test::move(plan, plan->DayToPixel(walls->begin) + 8, walls_y);
   gallery::save(&schedule.form(), "plan_drag_link", true);
   vcl_test::mouse_up(plan, plan->DayToPixel(walls->begin) + 8, walls_y);
-  // A column dragged to a new place: the line marks where it goes.
+  // A column dragged to a new place: the line marks where it goes. The first move only
+  // starts the drag; the next one over the name column makes it the target, so the line
+  // stands at the name column's left.
   const TColumn* days = plan->Columns()->getItem(2);
+  const int target_x = plan->Columns()->getItem(1)->left + 30;
   vcl_test::mouse_down(plan, days->left + 10, 20);
-  vcl_test::move(plan, plan->Columns()->getItem(1)->left + 30, 20);
+  vcl_test::move(plan, target_x, 20);
+  vcl_test::move(plan, target_x + 1, 20);
   gallery::save(&schedule.form(), "plan_drag_column", true);
-  vcl_test::mouse_up(plan, plan->Columns()->getItem(1)->left + 30, 20);
+  vcl_test::mouse_up(plan, target_x + 1, 20);
 }
 
 void plan_hints() {

@@ -448,8 +448,12 @@ TEST_F(PlanInputTest, WithoutACurrentRowTheRowCommandsDoNothing) {
 TEST_F(PlanInputTest, ACheckBoxCellTogglesThroughTheOwner) {
   column(1)->editorType = etBool;
   bool checked = false;
+  bool disabled = false;
   std::vector<bool> values;
-  plan_->OnCellSetData = [&](TObject*, TCell& cell) { cell.value.checked = checked; };
+  plan_->OnCellSetData = [&](TObject*, TCell& cell) {
+    cell.value.checked = checked;
+    if (disabled) cell.drawOptions |= cellOption(cdDisabled);
+  };
   plan_->OnEditorExit = [&](TObject*, TRow* r, TColumn* c, const TEditorValue& value) {
     EXPECT_EQ(r, plan_->CurrentRow());
     EXPECT_EQ(c, column(1));
@@ -471,10 +475,25 @@ TEST_F(PlanInputTest, ACheckBoxCellTogglesThroughTheOwner) {
   key(VK_RETURN);
   key('A');
   EXPECT_EQ(values, (std::vector<bool>{true, false, true}));
-  // A disabled cell and a read-only plan do not.
+  // A disabled cell does not, by key or by a press on it.
+  disabled = true;
+  key(VK_SPACE);
+  key(VK_RETURN);
+  press(60, row_y(2));
+  release(60, row_y(2));
+  EXPECT_EQ(values.size(), 3u);
+  // Nor does a read-only plan.
+  disabled = false;
   plan_->setReadOnly(true);
   key(VK_SPACE);
+  key(VK_RETURN);
+  press(60, row_y(2));
+  release(60, row_y(2));
   EXPECT_EQ(values.size(), 3u);
+  // Enabled and editable again, the cell toggles.
+  plan_->setReadOnly(false);
+  key(VK_SPACE);
+  EXPECT_EQ(values.size(), 4u);
 }
 
 TEST_F(PlanInputTest, AnOwnerThatRebuildsWhenACheckBoxTogglesEndsThePress) {

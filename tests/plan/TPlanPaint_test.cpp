@@ -155,6 +155,27 @@ TEST_F(PlanPaintTest, ABarFromBeforeTheViewIsFilledFromTheDayBeforeTheFirst) {
   EXPECT_EQ(pixel(109, row_y(1) + 10), rgb(colors().Background()));
 }
 
+TEST_F(PlanPaintTest, WideDaysFillABarFromBeforeTheViewOnlyInsideItsOutline) {
+  // Days of 200 pixels with a margin of 75 from day 10 on: day d starts at
+  // 130 + 75 + 200 (d - 10); day 9 would start at 5 and is clamped to 130 - 75.
+  plan_->Days().setEnd(1000);
+  plan_->Days().setWidth(200);
+  plan_->Days().setFirst(10);
+  make_rows(3, [](TRow* row) {
+    if (row->index == 1) row->AddWork(0, 11, 0x00C000);
+  });
+  ASSERT_EQ(plan_->DayToPixel(9), 55);
+  ASSERT_EQ(plan_->DayToPixel(11), 405);
+  plan_->Draw();
+  const int y = row_y(1) + 10;
+  // Day 9 from the grid's edge, day 10 up to the outline at 404, and nothing after it.
+  EXPECT_EQ(pixel(140, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(300, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(403, y), rgb(0x00C000));
+  EXPECT_EQ(pixel(404, y), rgb(OffsetColor(0x00C000, -50)));
+  for (const int x : {405, 430, 454}) EXPECT_EQ(pixel(x, y), rgb(clWhite)) << x;
+}
+
 TEST_F(PlanPaintTest, MilestonesAndSummaryWorks) {
   make_rows(5, [](TRow* row) {
     TWork work(2, 10, 0x0080FF);
@@ -268,12 +289,14 @@ class PlanLinkPaintTest : public PlanPaintTest {
     plan_->OnGetLinks = [this](TObject*, TLinks& links) {
       for (const Spec& spec : specs_) {
         auto* link = new TLink(spec.from < 0 ? &foreign_ : plan_->getNode(spec.from), plan_->getNode(spec.to));
-        link->start.type = ltStop;
+        link->start.type = spec.start_type;
         link->start.day = spec.start_day;
+        link->stop.type = spec.stop_type;
         link->stop.day = spec.stop_day;
         link->lag = spec.stop_day - spec.start_day;
         link->color = spec.colour;
         link->showNonWorkingDays = spec.days_off;
+        link->band = spec.band;
         links.Add(link);
       }
     };
@@ -293,6 +316,10 @@ class PlanLinkPaintTest : public PlanPaintTest {
     int stop_day;
     TColor colour;
     bool days_off;
+    // From the end of a work to the beginning of another unless said otherwise.
+    TLinkType start_type = ltStop;
+    TLinkType stop_type = ltStart;
+    bool band = false;
   };
   std::vector<Spec> specs_ = {{1, 2, 5, 5, 0xFF0000, false}, {1, 3, 5, 5, 0x00FF00, false}};
   TImageList images_{nullptr};
@@ -351,6 +378,94 @@ TEST_F(PlanLinkPaintTest, TheButtonsGoWithTheLinks) {
   // A rebuild deletes the links before anything is painted again.
   plan_->ForceRedraw();
   EXPECT_EQ(plan_->LinkButtons().Count(), 0);
+}
+
+TEST_F(PlanLinkPaintTest, EachRouteTakesItsWayBetweenTheRows) {
+  // Rows' middles: row 1 at y 86, row 2 at 110, row 3 at 134; a link leaves the start day's
+  // left edge less one (day 5: x 244, day 8: 301) and arrives at the same place of the
+  // start day plus the lag. Each case names pixels on its way and pixels where a wrong
+  // route (or a wrong side of the row) would run.
+  struct Case {
+    const char* name;
+    Spec spec;
+    std::vector<TPoint> on;
+    std::vector<TPoint> off;
+  };
+  const TColor c = 0x0000FF;
+  const Case cases[] = {
+      {"end to start, down: down the start day, along the stop row",
+       {1, 3, 5, 8, c, false},
+       {{244, 110}, {280, 134}},
+       {{301, 110}, {280, 86}}},
+      {"end to start, up: along the start row, up the stop day",
+       {3, 1, 5, 8, c, false},
+       {{270, 134}, {301, 110}},
+       {{244, 110}, {270, 86}}},
+      {"end to end, down: along the start row, down the stop day",
+       {1, 3, 5, 9, c, false, ltStop, ltStop},
+       {{280, 86}, {320, 110}},
+       {{244, 110}, {280, 134}}},
+      {"start to start, lag below 0: along the start row, down the stop day",
+       {1, 3, 8, 5, c, false, ltStart, ltStart},
+       {{270, 86}, {244, 110}},
+       {{301, 110}, {270, 134}}},
+      // Around: down half a row from the start, back along the rows' border, to the stop.
+      {"end to start, lag below 0, down: around below the start row",
+       {1, 2, 8, 5, c, false},
+       {{301, 92}, {270, 97}, {244, 102}},
+       {{270, 75}, {270, 110}}},
+      {"end to start, lag below 0, up: around above the start row",
+       {2, 1, 8, 5, c, false},
+       {{301, 103}, {270, 97}, {244, 92}},
+       {{270, 121}, {270, 86}}},
+      {"start to end, lag above 0: around below the start row",
+       {1, 2, 5, 9, c, false, ltStart, ltStop},
+       {{244, 92}, {280, 97}, {320, 102}},
+       {{280, 75}, {280, 110}}},
+      {"a band between rows is an arrow",
+       {1, 3, 5, 8, c, false, ltStop, ltStart, true},
+       {{244, 110}, {280, 134}},
+       {}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    specs_ = {row.spec};
+    build();
+    plan_->Draw();
+    for (const TPoint p : row.on) EXPECT_EQ(pixel(p.x, p.y), rgb(c)) << p.x << ", " << p.y;
+    for (const TPoint p : row.off) EXPECT_NE(pixel(p.x, p.y), rgb(c)) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(PlanLinkPaintTest, ABandInOneRowIsTwoDottedLinesUnderAHead) {
+  // Over row 2's work from day 5 (x 244) to day 9 (x 320): dotted lines 7 above and 6
+  // below the row's middle (y 110), the head along the upper one; no route and no square
+  // at the start.
+  specs_ = {{2, 2, 5, 9, 0x0000FF, false, ltStop, ltStart, true}};
+  build();
+  plan_->Draw();
+  const auto count = [this](int y, COLORREF colour) {
+    int found = 0;
+    for (int x = 250; x < 300; ++x) found += pixel(x, y) == colour ? 1 : 0;
+    return found;
+  };
+  const COLORREF grey = rgb(0x808080);
+  for (const int y : {103, 116}) {
+    SCOPED_TRACE(y);
+    // Over the bar's outline, dotted: every other pixel grey.
+    EXPECT_GT(count(y, grey), 20);
+    EXPECT_GT(count(y, rgb(OffsetColor(0x00C000, -50))), 20);
+  }
+  EXPECT_EQ(count(110, rgb(0x0000FF)), 0);
+  EXPECT_EQ(count(104, rgb(0x0000FF)), 0);
+  EXPECT_NE(pixel(245, 110), rgb(0x0000FF));
+  // The head's point at the stop day's edge on the upper line.
+  EXPECT_EQ(pixel(318, 104), rgb(0x0000FF));
+  // Selected, the dots turn yellow.
+  ASSERT_TRUE(plan_->SelectWork(&plan_->Rows()[2]->works[0]));
+  plan_->Draw();
+  EXPECT_EQ(count(103, grey), 0);
+  EXPECT_GT(count(103, rgb(RGB(0xFE - 10, 0xAE - 10, 0x42 - 10))), 10);
 }
 
 TEST_F(PlanLinkPaintTest, ALinkFromANodeWithoutARowIsNotDrawn) {

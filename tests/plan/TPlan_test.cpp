@@ -1,9 +1,11 @@
 #include "plan/TPlan.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "fixture.h"
+#include "platform/vcl/Palette.h"
 
 namespace {
 
@@ -284,6 +286,12 @@ TEST_F(PlanModelTest, FreedMenusAndImageListsLeaveThePlan) {
   EXPECT_EQ(plan_->Popup(0), nullptr);
   EXPECT_EQ(plan_->Popup(4), nullptr);
   EXPECT_EQ(plan_->Images(), nullptr);
+}
+
+TEST(PlanPalette, RegisteredOnTheQvPage) {
+  Tplan::Register();
+  const auto names = RegisteredComponents(u"QV");
+  EXPECT_NE(std::find(names.begin(), names.end(), "TPlan"), names.end());
 }
 
 }  // namespace

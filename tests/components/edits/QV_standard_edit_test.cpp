@@ -83,6 +83,24 @@ TEST_F(StandardEditTest, CharRangeDropsWhatItDoesNotHold) {
   EXPECT_EQ(first->Text(), UnicodeString(u"\u017c\u00f3\u0142w"));
 }
 
+TEST_F(StandardEditTest, CharRangeLetsEveryKeyBelow128ThatIsNotPrintableThrough) {
+  first->set_char_range(u"0123456789");
+  std::vector<char16_t> reached;
+  // The platform's key handling sees what the range let through; the edit itself then
+  // does nothing with it.
+  first->OnKeyPress = [&](TObject*, char16_t& key) {
+    reached.push_back(key);
+    key = 0;
+  };
+  std::vector<char16_t> not_printable;
+  for (char16_t key = 1; key < 32; ++key) not_printable.push_back(key);
+  not_printable.push_back(127);  // DEL, which Ctrl+Backspace types
+  for (const char16_t key : not_printable) type(UnicodeString(key));
+  // The printable ones at both ends of the range are checked: dropped.
+  type(u" ~");
+  EXPECT_EQ(reached, not_printable);
+}
+
 TEST_F(StandardEditTest, OverwriteModeTypesOverTheCaretOrTheSelection) {
   first->set_insert_mode(false);
   struct Case {
