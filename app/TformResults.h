@@ -274,7 +274,9 @@ class TformResults : public vcl_qv::Window {
   solid::SolidMap solids;
   // The object nodes of the tree by object, by object id.
   std::map<std::uint64_t, node::Object*> objectNodes;
-  // Hidden states of columns 7 to 11, saved while the tree by object is shown.
+  // The user's hidden states of columns 7 to 11, saved when the tree by object hides
+  // them and given back (and emptied) when the tree by collision shows again: not empty
+  // exactly while the tree by object holds them hidden.
   std::map<int, bool> hiddenColumns;
   // The report's columns, refilled at each workbook export.
   xlsx::Columns::Order exportedColumnsOrder;

@@ -44,10 +44,8 @@ bool siblingReady(Plugin& plugin, HWND owner, const char16_t* dll, const char16_
 bool TformResults::isColumnExported(int column) {
   // The tree by object hides the second object's columns; the report, written from the
   // tree by collision, keeps them as the user left them.
-  if (settings->viewType == ViewType::Objects) {
-    auto saved = hiddenColumns.find(column);
-    if (saved != hiddenColumns.end()) return !saved->second;
-  }
+  const auto saved = hiddenColumns.find(column);
+  if (saved != hiddenColumns.end()) return !saved->second;
   return !grid->getColHidden(column);
 }
 

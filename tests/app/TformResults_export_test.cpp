@@ -28,6 +28,19 @@ class ResultsExport : public test::ExportWindowTest {
     window().prepareExportedColumnsOrder(withImages);
     return window().exportedColumnsOrder;
   }
+  // The header row of a workbook written by the export without pictures.
+  std::vector<std::string> exportedHeader(const std::string& name) {
+    vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen(name))));
+    window().itemExportToExcelWithoutImagesOnClick(nullptr);
+    const xlsx_probe::Workbook book(chosen(name));
+    std::vector<std::string> header;
+    for (char column = 'A'; column <= 'Z'; ++column) {
+      const std::string text = book.cell(std::string(1, column) + "1").value;
+      if (text.empty()) break;
+      header.push_back(text);
+    }
+    return header;
+  }
 };
 
 TEST_F(ResultsExport, TheReportsColumnsFollowTheGridsShownColumnsInTheirOrder) {
@@ -58,6 +71,23 @@ TEST_F(ResultsExport, TheTreeByObjectStillReportsBothObjects) {
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Guid2), 1);
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Name2), 0);
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::SourceFile2), 0);
+}
+
+TEST_F(ResultsExport, AReportAfterARestartInTheTreeByObjectCarriesBothObjects) {
+  // The view comes up in the tree by object saved in the settings, then calculates.
+  settings().viewType = ViewType::Objects;
+  window().Show();
+  rebuildAndFinish();
+  const std::vector<std::string> both = {"Entity A", "Name A", "GUID A", "Project A",
+                                         "Entity B", "Name B", "GUID B", "Project B"};
+  for (const char* moment : {"in the tree by object", "back in the tree by collision"}) {
+    SCOPED_TRACE(moment);
+    const std::vector<std::string> header = exportedHeader(std::string(moment) + ".xlsx");
+    ASSERT_GE(header.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.begin() + 9), both);
+    window().buttonListViewCollisions->Click();
+  }
+  EXPECT_FALSE(grid().getColHidden(gui::TformResults::ColEntity2));
 }
 
 TEST_F(ResultsExport, TheReportIsWrittenAndOpenedWithTheProposedName) {
