@@ -479,11 +479,11 @@ void TformResults::changeView() {
   if (settings->viewType == ViewType::Objects) {
     // The user's own states are saved when this view hides the columns; while they stay
     // hidden by it (a rebuild, the same button again), its own hiding is never saved.
-    if (hiddenColumns.empty())
-      for (int column = kFirstSecondObjectColumn; column <= kLastSecondObjectColumn; ++column)
-        hiddenColumns[column] = grid->getColHidden(column);
-    for (int column = kFirstSecondObjectColumn; column <= kLastSecondObjectColumn; ++column)
+    const bool save = hiddenColumns.empty();
+    for (int column = kFirstSecondObjectColumn; column <= kLastSecondObjectColumn; ++column) {
+      if (save) hiddenColumns[column] = grid->getColHidden(column);
       grid->ColDisable(column, true);
+    }
     grid->OnSortCol = [this](TObject* sender, int column, void* a, void* b) {
       return gridSortColObjects(sender, column, a, b);
     };
