@@ -477,9 +477,11 @@ void TformResults::onSelectionChanged() {
 
 void TformResults::changeView() {
   if (settings->viewType == ViewType::Objects) {
-    hiddenColumns.clear();
+    // The user's own states are saved when this view hides the columns; while they stay
+    // hidden by it (a rebuild, the same button again), its own hiding is never saved.
+    const bool save = hiddenColumns.empty();
     for (int column = kFirstSecondObjectColumn; column <= kLastSecondObjectColumn; ++column) {
-      hiddenColumns[column] = grid->getColHidden(column);
+      if (save) hiddenColumns[column] = grid->getColHidden(column);
       grid->ColDisable(column, true);
     }
     grid->OnSortCol = [this](TObject* sender, int column, void* a, void* b) {
@@ -491,10 +493,16 @@ void TformResults::changeView() {
       return gridSortColCollisions(sender, column, a, b);
     };
     grid->setRoot(&collisionsRoot);
-    for (int column = kFirstSecondObjectColumn; column < kLastSecondObjectColumn; ++column) grid->ColEnable(column, false);
-    // The second source file, hidden at start, stays hidden unless the user showed it.
-    grid->ColEnable(kLastSecondObjectColumn, true);
-    for (const auto& [column, hidden] : hiddenColumns) grid->setColHidden(column, hidden);
+    // Columns the tree by object did not hide are the user's as they stand.
+    if (!hiddenColumns.empty()) {
+      for (int column = kFirstSecondObjectColumn; column < kLastSecondObjectColumn; ++column)
+        grid->ColEnable(column, false);
+      // The second source file, hidden at start, stays hidden unless the user showed it.
+      grid->ColEnable(kLastSecondObjectColumn, true);
+      for (const auto& [column, hidden] : hiddenColumns) grid->setColHidden(column, hidden);
+      // Given back once: later changes of the user's are not undone by a later rebuild.
+      hiddenColumns.clear();
+    }
   }
   updateViewAndZoom(-1);
 }

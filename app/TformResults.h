@@ -103,6 +103,8 @@ class TformResults : public vcl_qv::Window {
   // colliding objects are shown.
   void onSelectionChanged();
   // Shows the tree that the setting viewType names, then the current row in the host.
+  // The tree by object hides the second object's columns; the tree by collision gives
+  // them back as the user left them, after any number of rebuilds and view changes.
   void changeView();
   // Deletes the collisions whose solid is missing, a sliver or below the minimum volume
   // from the tree by collision, and recounts the grid's rows.
@@ -137,7 +139,8 @@ class TformResults : public vcl_qv::Window {
   // extension + " - " + the text of "text.Collision", or that text alone.
   UnicodeString prepareFileNameToExport();
   // The workbook export (without or with a picture per collision) and the exports to
-  // the sibling plug-ins, built with the exports.
+  // the sibling plug-ins, built with the exports. Those that show each collision in the
+  // host view (the pictures, the siblings) show the current row again when they end.
   void exportToFile(const UnicodeString& proposedName, bool withImages);
   // The report's columns: the number, the grid's shown object and value columns in their
   // display order, and with images the picture last.
@@ -274,7 +277,9 @@ class TformResults : public vcl_qv::Window {
   solid::SolidMap solids;
   // The object nodes of the tree by object, by object id.
   std::map<std::uint64_t, node::Object*> objectNodes;
-  // Hidden states of columns 7 to 11, saved while the tree by object is shown.
+  // The user's hidden states of columns 7 to 11, saved when the tree by object hides
+  // them and given back (and emptied) when the tree by collision shows again: not empty
+  // exactly while the tree by object holds them hidden.
   std::map<int, bool> hiddenColumns;
   // The report's columns, refilled at each workbook export.
   xlsx::Columns::Order exportedColumnsOrder;

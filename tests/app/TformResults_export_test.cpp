@@ -28,6 +28,25 @@ class ResultsExport : public test::ExportWindowTest {
     window().prepareExportedColumnsOrder(withImages);
     return window().exportedColumnsOrder;
   }
+  // The header row of a workbook written by the export without pictures.
+  std::vector<std::string> exportedHeader(const std::string& name) {
+    vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen(name))));
+    window().itemExportToExcelWithoutImagesOnClick(nullptr);
+    const xlsx_probe::Workbook book(chosen(name));
+    std::vector<std::string> header;
+    for (char column = 'A'; column <= 'Z'; ++column) {
+      const std::string text = book.cell(std::string(1, column) + "1").value;
+      if (text.empty()) break;
+      header.push_back(text);
+    }
+    return header;
+  }
+  // The host's calls, each as its name and detail.
+  std::vector<std::string> hostCalls() {
+    std::vector<std::string> out;
+    for (const ostrel::HostCall& call : host().calls()) out.push_back(call.name + " " + call.detail);
+    return out;
+  }
 };
 
 TEST_F(ResultsExport, TheReportsColumnsFollowTheGridsShownColumnsInTheirOrder) {
@@ -58,6 +77,23 @@ TEST_F(ResultsExport, TheTreeByObjectStillReportsBothObjects) {
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Guid2), 1);
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::Name2), 0);
   EXPECT_EQ(std::count(columns.begin(), columns.end(), Columns::SourceFile2), 0);
+}
+
+TEST_F(ResultsExport, AReportAfterARestartInTheTreeByObjectCarriesBothObjects) {
+  // The view comes up in the tree by object saved in the settings, then calculates.
+  settings().viewType = ViewType::Objects;
+  window().Show();
+  rebuildAndFinish();
+  const std::vector<std::string> both = {"Entity A", "Name A", "GUID A", "Project A",
+                                         "Entity B", "Name B", "GUID B", "Project B"};
+  for (const char* moment : {"in the tree by object", "back in the tree by collision"}) {
+    SCOPED_TRACE(moment);
+    const std::vector<std::string> header = exportedHeader(std::string(moment) + ".xlsx");
+    ASSERT_GE(header.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.begin() + 9), both);
+    window().buttonListViewCollisions->Click();
+  }
+  EXPECT_FALSE(grid().getColHidden(gui::TformResults::ColEntity2));
 }
 
 TEST_F(ResultsExport, TheReportIsWrittenAndOpenedWithTheProposedName) {
@@ -153,8 +189,52 @@ TEST_F(ResultsExport, QuillonGetsClearTopicsAndRefreshInOrder) {
               (std::vector<unsigned long long>{all[i]->objectA->object.id, all[i]->objectB->object.id}));
   }
   EXPECT_TRUE(vitrail().codes().empty());
-  EXPECT_EQ(plugin_.currentNode, all.back());
+  // The view went through every collision and shows the current row again.
+  EXPECT_EQ(plugin_.currentNode, grid().get_current_node());
   EXPECT_EQ(CommonBar::currentBar, nullptr);
+}
+
+// The exports that show each collision in the host view leave it as the current row
+// showed it: its view and zoom calls are the host's last ones.
+TEST_F(ResultsExport, AfterAnExportTheViewShowsTheCurrentRowAgain) {
+  ASSERT_GE(collisions().size(), 4u);  // the last one exported is not the third
+  int written = 0;
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } exports[] = {
+      {"the workbook with pictures",
+       [&] {
+         vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen(std::to_string(++written) + ".xlsx"))));
+         window().itemExportExcelWithImagesOnClick(nullptr);
+       }},
+      {"quillon", [&] { window().itemExportBcfOnClick(nullptr); }},
+      {"vitrail", [&] { window().itemExportVitrailOnClick(nullptr); }},
+  };
+  for (ViewType view : {ViewType::Collisions, ViewType::Objects}) {
+    settings().viewType = view;
+    window().changeView();
+    // The third collision, or the third object.
+    Smp_Node* third = view == ViewType::Collisions ? window().collisionsRoot.first_child->next->next
+                                                   : window().objectsRoot.first_child->next->next;
+    selectRow(static_cast<node::Node*>(third));
+    host().clear_calls();
+    window().updateViewAndZoom(-1);
+    const std::vector<std::string> shown = hostCalls();
+    ASSERT_FALSE(shown.empty());
+    for (const auto& each : exports) {
+      SCOPED_TRACE(std::string(each.name) + (view == ViewType::Collisions ? " by collision" : " by object"));
+      host().clear_calls();
+      each.run();
+      const std::vector<std::string> calls = hostCalls();
+      ASSERT_GT(calls.size(), shown.size());
+      EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<std::ptrdiff_t>(shown.size()), calls.end()), shown);
+      EXPECT_EQ(plugin_.currentNode, third);
+      EXPECT_EQ(grid().get_current_node(), third);
+    }
+  }
+  EXPECT_EQ(written, 2);
+  EXPECT_TRUE(win::shown_message_boxes().empty());
 }
 
 TEST_F(ResultsExport, WithNothingCheckedQuillonGetsClearAndRefreshAndVitrailClearOnly) {

@@ -487,6 +487,81 @@ TEST_F(ResultsWindow, TheTreeByObjectAndBackKeepsTheUsersHiddenColumns) {
   EXPECT_FALSE(grid().Columns()->Items(gui::TformResults::ColEntity2)->Disabled);
 }
 
+// The user's hidden states of the second object's columns through sequences of rebuilds,
+// view changes and restarts: after each step the tree by collision shows them as the user
+// last left them, the tree by object hides them all, and the report takes the user's.
+TEST_F(ResultsWindow, TheUsersHiddenSecondObjectColumnsOutliveEverySequence) {
+  using W = gui::TformResults;
+  enum class Step { ByObject, ByCollision, Calculate, Restart, HideName2, ShowName2, ShowSourceFile2 };
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;
+  } table[] = {
+      {"by object, Calculate again, by collision",
+       {Step::HideName2, Step::ShowSourceFile2, Step::ByObject, Step::Calculate, Step::ByCollision}},
+      {"By object pressed twice", {Step::HideName2, Step::ByObject, Step::ByObject, Step::ByCollision}},
+      {"by collision pressed while shown", {Step::HideName2, Step::ByCollision, Step::ByObject, Step::ByCollision}},
+      // The view saved in the settings: the restarted view is shown in it, then calculates.
+      {"a restart in the tree by object, Calculate, by collision",
+       {Step::HideName2, Step::ByObject, Step::Restart, Step::Calculate, Step::ByCollision}},
+      {"a rebuild in the tree by collision",
+       {Step::HideName2, Step::ShowSourceFile2, Step::Calculate, Step::Calculate}},
+      // The states given back at the return are not put back over a later change.
+      {"a change after the return outlives a rebuild",
+       {Step::HideName2, Step::ByObject, Step::ByCollision, Step::ShowName2, Step::Calculate, Step::ByObject,
+        Step::ByCollision}},
+  };
+  // The grid's table: the second source file hidden, the other four shown.
+  const std::map<int, bool> defaults = {{W::ColEntity2, false},  {W::ColName2, false},       {W::ColGuid2, false},
+                                        {W::ColProjectName2, false}, {W::ColSourceFile2, true}};
+  const std::map<int, xlsx::Columns::ColumnId> reported = {
+      {W::ColEntity2, xlsx::Columns::Entity2},           {W::ColName2, xlsx::Columns::Name2},
+      {W::ColGuid2, xlsx::Columns::Guid2},               {W::ColProjectName2, xlsx::Columns::ProjectName2},
+      {W::ColSourceFile2, xlsx::Columns::SourceFile2}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    settings().viewType = ViewType::Collisions;
+    window_.reset(CreateForm<gui::TformResults>(&plugin_));
+    window_->localize();
+    window().Show();
+    rebuildAndFinish();
+    std::map<int, bool> user = defaults;
+    // The user hides or shows a column in the tree by collision, as the column chooser does.
+    const auto userSets = [&](int column, bool hidden) {
+      ASSERT_EQ(settings().viewType, ViewType::Collisions);
+      grid().setColHidden(column, hidden);
+      user[column] = hidden;
+    };
+    for (std::size_t i = 0; i < row.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      switch (row.steps[i]) {
+        case Step::ByObject: window().buttonListViewObjects->Click(); break;
+        case Step::ByCollision: window().buttonListViewCollisions->Click(); break;
+        case Step::Calculate: rebuildAndFinish(); break;
+        case Step::Restart:
+          // No column layout is kept across runs: the grid starts from its table.
+          window_.reset(CreateForm<gui::TformResults>(&plugin_));
+          window_->localize();
+          window().Show();
+          user = defaults;
+          break;
+        case Step::HideName2: userSets(W::ColName2, true); break;
+        case Step::ShowName2: userSets(W::ColName2, false); break;
+        case Step::ShowSourceFile2: userSets(W::ColSourceFile2, false); break;
+      }
+      const bool byObject = settings().viewType == ViewType::Objects;
+      window().prepareExportedColumnsOrder(false);
+      const std::vector<xlsx::Columns::ColumnId>& order = window().exportedColumnsOrder;
+      for (const auto& [column, hidden] : user) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(grid().getColHidden(column), byObject || hidden);
+        EXPECT_EQ(grid().Columns()->Items(column)->Disabled, byObject);
+        EXPECT_EQ(std::count(order.begin(), order.end(), reported.at(column)), hidden ? 0 : 1);
+      }
+    }
+  }
+}
+
 TEST_F(ResultsWindow, ASingleSelectedObjectBecomesTheRowOfTheTreeByObject) {
   rebuildAndFinish();
   settings().viewType = ViewType::Objects;
