@@ -45,7 +45,10 @@ std::string read_entry(unzFile archive, const unz_file_info64& info, std::string
   std::vector<char> chunk(kChunk);
   int read = 0;
   // Never more than the declared size is asked for, whatever the data holds past it:
-  // the caps checked on that size hold for the data too.
+  // the caps checked on that size hold for the data too. Room for it is set aside at
+  // once (pages are not touched before data arrives), so that a large entry is not
+  // copied over and over as it grows.
+  bytes.reserve(static_cast<std::size_t>(info.uncompressed_size));
   for (std::uint64_t left = info.uncompressed_size; left > 0; left -= static_cast<std::uint64_t>(read)) {
     read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(std::min<std::uint64_t>(left, kChunk)));
     if (read <= 0) break;
