@@ -28,6 +28,12 @@ constexpr unsigned long long kTextPiece = 0x100000;
 constexpr uLong kVersionMadeBy = 0x0A2D;
 // General-purpose flag bit 11: the entry's name is UTF-8.
 constexpr uLong kFlagUtf8Names = 0x0800;
+// The compression methods read: stored, and deflated. Others (bzip2 among them) the zip
+// library would hand out as their compressed bytes.
+constexpr uLong kStored = 0;
+constexpr uLong kDeflated = Z_DEFLATED;
+// General-purpose flag bit 0: the entry's data is encrypted.
+constexpr uLong kFlagEncrypted = 0x0001;
 // Deflate at level 3: fast, and close to the best ratio on XML streams.
 constexpr int kLevel = 3;
 
@@ -115,6 +121,8 @@ bool Zip_File::get_current_file_info() {
     return false;
   name_[std::min<std::size_t>(file.size_filename, kNameSize - 1)] = '\0';
   uncompressed_size_ = file.uncompressed_size;
+  readable_method_ = (file.compression_method == kStored || file.compression_method == kDeflated) &&
+                     (file.flag & kFlagEncrypted) == 0;
   info_.seconds = static_cast<std::int32_t>(file.tmu_date.tm_sec);
   info_.minutes = static_cast<std::int32_t>(file.tmu_date.tm_min);
   info_.hours = static_cast<std::int32_t>(file.tmu_date.tm_hour);
@@ -129,7 +137,7 @@ bool Zip_File::get_current_file_info() {
 
 bool Zip_File::open_current_file(const char* password) {
   end_read_current_file();
-  if (handle_ == nullptr) return false;
+  if (handle_ == nullptr || !readable_method_) return false;
   const int result = has_password_ ? unzOpenCurrentFilePassword(unz(handle_), password)
                                    : unzOpenCurrentFile(unz(handle_));
   reading_ = result == UNZ_OK;

@@ -46,7 +46,8 @@ class Zip_File {
   bool get_current_file_info();
 
   // Opens the current entry for reading, with the archive's password, or with the given
-  // one when the archive has a password; true when it is open.
+  // one when the archive has a password; true when it is open. An entry compressed with
+  // another method than stored or deflated, or encrypted, never opens.
   bool begin_read_current_file();
   bool begin_read_current_file(const char* password);
   // Reads up to size bytes of the current entry (opening it first when it is not open)
@@ -94,6 +95,7 @@ class Zip_File {
   unsigned entry_count_ = 0;
   char name_[kNameSize] = {};
   unsigned long long uncompressed_size_ = 0;
+  bool readable_method_ = true;  // stored or deflated, and not encrypted
   // The state of the current entry: open for reading, with the bytes not read yet; or
   // read to its end and closed, sound or not.
   bool reading_ = false;

@@ -3,6 +3,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -32,16 +33,28 @@ bool current_name(unzFile archive, const unz_file_info64& info, std::string& nam
   return true;
 }
 
+// The compression methods an entry may use: stored, and deflated.
+constexpr unsigned long kMethodStored = 0;
+constexpr unsigned long kMethodDeflated = 8;
+// General-purpose flag bit 0: the entry's data is encrypted.
+constexpr unsigned long kEncryptedFlag = 1u;
+
 // Inflates the current entry, which declares info.uncompressed_size bytes; empty when
 // it was read whole and sound, else why not.
 std::string read_entry(unzFile archive, const unz_file_info64& info, std::string& bytes) {
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return "it cannot be opened (an unknown method or encrypted)";
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return "it cannot be opened";
   std::vector<char> chunk(kChunk);
   int read = 0;
-  // The library never hands out more than the declared size: the cap checked on that
-  // size holds for the data too.
-  while ((read = unzReadCurrentFile(archive, chunk.data(), kChunk)) > 0)
+  // Never more than the declared size is asked for, whatever the data holds past it:
+  // the caps checked on that size hold for the data too. Room for it is set aside at
+  // once (pages are not touched before data arrives), so that a large entry is not
+  // copied over and over as it grows.
+  bytes.reserve(static_cast<std::size_t>(info.uncompressed_size));
+  for (std::uint64_t left = info.uncompressed_size; left > 0; left -= static_cast<std::uint64_t>(read)) {
+    read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(std::min<std::uint64_t>(left, kChunk)));
+    if (read <= 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(read));
+  }
   // Closing checks the checksum once the declared size was read.
   const int closed = unzCloseCurrentFile(archive);
   if (read < 0) return "its data is damaged";
@@ -49,6 +62,30 @@ std::string read_entry(unzFile archive, const unz_file_info64& info, std::string
     return "its data ends after " + size_text(bytes.size()) + " of " + size_text(info.uncompressed_size);
   if (closed == UNZ_CRCERROR) return "its data fails its checksum";
   if (closed != UNZ_OK) return "it cannot be closed";
+  return {};
+}
+
+// Reads the header of the current entry; throws ProjectError when it is damaged.
+void current_header(unzFile archive, const std::string& path, unz_file_info64& info, std::string& name) {
+  info = {};
+  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      !current_name(archive, info, name))
+    throw ProjectError(path + ": damaged entry header");
+}
+
+// Why the entry is left out without inflating it, or empty when it is to be read.
+// seen: the names of the entries to be read before it, to which its name is added.
+std::string why_not_read(const std::string& name, const unz_file_info64& info, const ArchiveLimits& limits,
+                         std::set<std::string>& seen) {
+  if (!is_utf8(name)) return "its name is not UTF-8 text";
+  if (name.find('\0') != std::string::npos) return "its name holds a zero byte";
+  if (info.compression_method != kMethodStored && info.compression_method != kMethodDeflated)
+    return "compression method " + std::to_string(info.compression_method) + " is not supported";
+  if ((info.flag & kEncryptedFlag) != 0) return "it is encrypted";
+  if (info.uncompressed_size > limits.entry)
+    return "it declares " + size_text(info.uncompressed_size) + ", more than the " + size_text(limits.entry) +
+           " an entry may hold";
+  if (!seen.insert(name).second) return "the name is used by an earlier entry, which is kept";
   return {};
 }
 
@@ -63,34 +100,39 @@ Archive read_archive(const std::string& path, const ArchiveLimits& limits) {
     ~Close() { unzClose(archive); }
   } close{archive};
 
-  Archive result;
-  std::set<std::string> seen;
+  // Two walks over the list of entries: the first adds up what the entries to be read
+  // declare, so that an archive declaring more than a project holds is refused before
+  // anything is inflated; the second inflates them.
+  std::vector<std::string> left_out_why;
   std::uint64_t total = 0;
-  for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(archive)) {
-    if (status != UNZ_OK) throw ProjectError(path + ": damaged list of entries");
-    unz_file_info64 info{};
-    std::string name;
-    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        !current_name(archive, info, name))
-      throw ProjectError(path + ": damaged entry header");
-    total += info.uncompressed_size;
-    if (total > limits.total || total < info.uncompressed_size)
-      throw ProjectError(path + ": its entries declare more than " + size_text(limits.total) +
-                         ", more than a project holds");
+  {
+    std::set<std::string> seen;
+    for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE;
+         status = unzGoToNextFile(archive)) {
+      if (status != UNZ_OK) throw ProjectError(path + ": damaged list of entries");
+      unz_file_info64 info;
+      std::string name;
+      current_header(archive, path, info, name);
+      left_out_why.push_back(why_not_read(name, info, limits, seen));
+      if (!left_out_why.back().empty()) continue;
+      if (info.uncompressed_size > limits.total - total)
+        throw ProjectError(path + ": its entries declare more than " + size_text(limits.total) +
+                           ", more than a project holds");
+      total += info.uncompressed_size;
+    }
+  }
 
-    std::string why;
+  Archive result;
+  std::size_t index = 0;
+  for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE && index < left_out_why.size();
+       status = unzGoToNextFile(archive), ++index) {
+    if (status != UNZ_OK) throw ProjectError(path + ": damaged list of entries");
+    unz_file_info64 info;
+    std::string name;
+    current_header(archive, path, info, name);
+    std::string why = std::move(left_out_why[index]);
     std::string bytes;
-    if (!is_utf8(name))
-      why = "its name is not UTF-8 text";
-    else if (name.find('\0') != std::string::npos)
-      why = "its name holds a zero byte";
-    else if (!seen.insert(name).second)
-      why = "the name is used by an earlier entry, which is kept";
-    else if (info.uncompressed_size > limits.entry)
-      why = "it declares " + size_text(info.uncompressed_size) + ", more than the " + size_text(limits.entry) +
-            " an entry may hold";
-    else
-      why = read_entry(archive, info, bytes);
+    if (why.empty()) why = read_entry(archive, info, bytes);
     if (why.empty())
       result.entries.emplace(name, std::move(bytes));
     else

@@ -20,14 +20,17 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How much an archive may hold once inflated. The host holds every entry in memory and
-// parses its model as one JSON document, which takes about ten times its text: a model
-// of 1 GiB of text (some 15 million triangles) is beyond what the host can show, and a
-// plug-in stream is a few kilobytes. An archive that declares more is refused before
-// anything is inflated, so a small file can never make the host allocate gigabytes.
+// How much an archive may hold once inflated. The host holds every entry in memory and a
+// save holds a second copy of each while the new file is written, so the entries, twice,
+// stay within 512 MiB: an entry up to 128 MiB, the model text of some 2 million
+// triangles (parsed, like a scene file, at about ten times its text), and in all that
+// model with one plug-in stream at the plug-in's own cap of 64 MiB. What the entries to
+// be read declare is added up over the whole list before anything is inflated, and no
+// entry is inflated past what it declares, so a small file can never make the host
+// allocate more than its caps.
 struct ArchiveLimits {
-  std::uint64_t entry = std::uint64_t{1} << 30;  // 1 GiB: one entry, inflated
-  std::uint64_t total = std::uint64_t{2} << 30;  // 2 GiB: all entries together
+  std::uint64_t entry = std::uint64_t{128} << 20;  // 128 MiB: one entry, inflated
+  std::uint64_t total = std::uint64_t{192} << 20;  // 192 MiB: all entries read, together
 };
 
 // What an archive held: every entry that was read whole and sound, by its UTF-8 name,
@@ -42,11 +45,12 @@ struct Archive {
 };
 
 // Reads every entry of the archive. An entry that cannot be read (damaged data, a
-// checksum that fails, more than limits.entry, a name that is not UTF-8, a name used
-// before) is left out with its reason and the others are read; the entry's data never
-// reaches memory before its size was checked. Throws ProjectError naming the file and
-// the failing step when the archive as a whole cannot be read: no such file, a folder,
-// not a zip archive, a damaged list of entries, or more than limits.total in all.
+// checksum that fails, more than limits.entry, a compression method other than stored
+// or deflated, encrypted data, a name that is not UTF-8, a name used before) is left out
+// with its reason and the others are read; no entry is inflated before the sizes of all
+// were checked. Throws ProjectError naming the file and the failing step when the
+// archive as a whole cannot be read: no such file, a folder, not a zip archive, a
+// damaged list of entries, or entries to be read that declare more than limits.total.
 Archive read_archive(const std::string& path, const ArchiveLimits& limits = {});
 
 // The model and the streams of a project file.

@@ -313,6 +313,33 @@ TEST(Zip_File, TheReadThatReachesTheEndChecksTheChecksum) {
   EXPECT_TRUE(zip.end_read_current_file());
 }
 
+// The zip library hands out the compressed bytes of a bzip2 entry as if they were stored,
+// unchecked; an entry only flagged as encrypted it reads as plain. Neither is read.
+TEST(Zip_File, EntriesOfAnUnknownMethodOrEncryptedNeverOpen) {
+  TempFolder folder;
+  const std::string path = folder.file("methods.zip");
+  const std::string text = text_bytes(500);
+  test::write_zip(path, {{"bzip2.xml", text, std::nullopt, std::nullopt, false},
+                         {"lzma.xml", text},
+                         {"locked.xml", text, std::nullopt, std::nullopt, false},
+                         {"good.xml", text}});
+  test::set_method(path, "bzip2.xml", 12);
+  test::set_method(path, "lzma.xml", 14);
+  test::set_encrypted(path, "locked.xml");
+  Zip_File zip(UnicodeString(folder.wfile("methods.zip")), nullptr);
+  for (const char* name : {"bzip2.xml", "lzma.xml", "locked.xml"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(zip.goto_file(name));
+    EXPECT_FALSE(zip.begin_read_current_file());
+    EXPECT_EQ(read_entry(zip, name), "");
+    EXPECT_TRUE(zip.read_failed());
+    UnicodeString kept = u"kept";
+    EXPECT_FALSE(zip.read_text_file(name, kept));
+    EXPECT_EQ(kept.str(), u"kept");
+  }
+  EXPECT_EQ(read_entry(zip, "good.xml"), text);
+}
+
 TEST(Zip_File, EntriesAreFoundByTheirWholeNameAndTheFirstOfEqualNamesWins) {
   TempFolder folder;
   const std::string long_name = std::string(400, 'n') + ".xml";  // longer than the kept name

@@ -4,6 +4,8 @@
 // synchronous messages, scripted in process or loaded from their libraries.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -219,7 +221,11 @@ TEST(ProjectFiles, EntriesThatCannotBeTrustedAreLeftOutWithTheirReason) {
                             {"huge", "small", 0xFFFFFFF0u},
                             {"short", "abc", 10},
                             {"stored", "stored bytes", std::nullopt, 0u, false},
+                            {"lzma", std::string(490, 'l')},
+                            {"locked", "secret"},
                         });
+  test::set_method(path, "lzma", 14);
+  test::set_encrypted(path, "locked");
   const ostrel::Archive archive = ostrel::read_archive(path, {1000, 1ull << 33});
   EXPECT_EQ(archive.entries.at(long_name), "long");
   EXPECT_EQ(archive.entries.at("twice"), "first");
@@ -235,6 +241,8 @@ TEST(ProjectFiles, EntriesThatCannotBeTrustedAreLeftOutWithTheirReason) {
       {"huge", "it declares 4294967280 bytes, more than the 1000 bytes an entry may hold"},
       {"short", "its data ends after 3 bytes of 10 bytes"},
       {"stored", "its data fails its checksum"},
+      {"lzma", "compression method 14 is not supported"},
+      {"locked", "it is encrypted"},
   };
   ASSERT_EQ(archive.left_out.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -245,17 +253,96 @@ TEST(ProjectFiles, EntriesThatCannotBeTrustedAreLeftOutWithTheirReason) {
   std::remove(path.c_str());
 }
 
+// The most memory the process has held so far, in bytes.
+std::uint64_t peak_memory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}
+
+constexpr std::uint64_t kMiB = 1u << 20;
+
 TEST(ProjectFiles, AnArchiveDeclaringMoreThanAProjectHoldsIsRefusedBeforeInflating) {
+  // Each stream is 100 MiB of zeros in some 100 KB: together more than the 192 MiB of
+  // all entries, each within the 128 MiB of one.
   const std::string path = temp("bomb.oqf");
-  // Each entry is a few bytes on disk; together they declare 6 GiB.
-  std::vector<test::ZipEntry> entries;
-  for (int i = 0; i < 3; ++i) entries.push_back({"bomb" + std::to_string(i), "0", 0x80000000u});
-  test::write_zip(path, entries);
-  EXPECT_EQ(refusal(path), path + ": its entries declare more than 2147483648 bytes, more than a project holds");
+  test::write_zip(path, {test::zeros_entry("a/first.bin", 100 * kMiB), test::zeros_entry("a/second.bin", 100 * kMiB),
+                         {ostrel::kModelEntry, R"({"objects": [{"id": 5}]})"}});
+  const std::uint64_t peak = peak_memory();
+  EXPECT_EQ(refusal(path), path + ": its entries declare more than 201326592 bytes, more than a project holds");
+  // Nothing was inflated: the first stream alone would have raised the peak by 100 MiB.
+  EXPECT_LT(peak_memory() - peak, 32 * kMiB);
   // The default caps, for the documentation.
-  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, 1ull << 30);
-  EXPECT_EQ(ostrel::ArchiveLimits{}.total, 2ull << 30);
+  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, 128 * kMiB);
+  EXPECT_EQ(ostrel::ArchiveLimits{}.total, 192 * kMiB);
   std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, StreamsBeyondTheEntryCapAreLeftOutUninflatedAndTheProjectOpens) {
+  // Streams of a gigabyte of zeros, a megabyte each on disk, as a hostile file holds
+  // them; the three together declare more than any cap.
+  struct Case {
+    const char* name;
+    int streams;
+    std::uint64_t size;
+  };
+  const Case cases[] = {{"three-gigabytes.oqf", 3, 1024 * kMiB}, {"two-gigabytes.oqf", 2, 1023 * kMiB}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp(c.name);
+    std::vector<test::ZipEntry> entries{{ostrel::kModelEntry, R"({"objects": [{"id": 5}]})"}};
+    for (int i = 0; i < c.streams; ++i) entries.push_back(test::zeros_entry("other/" + std::to_string(i), c.size));
+    test::write_zip(path, entries);
+    const std::uint64_t peak = peak_memory();
+    Host host;
+    const std::vector<std::string> left_out = host.load_project(path);
+    EXPECT_LT(peak_memory() - peak, 32 * kMiB);
+    EXPECT_EQ(get_all_objects(host.handle(), nullptr, 0), 1);
+    EXPECT_TRUE(host.streams().empty());
+    ASSERT_EQ(left_out.size(), static_cast<std::size_t>(c.streams));
+    EXPECT_EQ(left_out[0], path + ": the stream other/0 was left out: it declares " + std::to_string(c.size) +
+                               " bytes, more than the 134217728 bytes an entry may hold");
+    std::remove(path.c_str());
+  }
+}
+
+TEST(ProjectFiles, AnEntryIsNeverInflatedPastItsDeclaredSize) {
+  const std::string path = temp("longer-than-declared.oqf");
+  const std::string zeros(1000, '\0');
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), 1000));
+  test::ZipEntry longer = test::zeros_entry("longer", 4 * kMiB);
+  longer.declared = 1000;
+  longer.checksum = crc;  // the checksum of what it declares: read, and no more
+  test::ZipEntry checked = test::zeros_entry("checked", 4 * kMiB);
+  checked.declared = 1000;  // the checksum of the whole data: the 1000 bytes fail it
+  test::write_zip(path, {longer, checked, test::zeros_entry("whole", 4 * kMiB)});
+  const ostrel::Archive archive = ostrel::read_archive(path);
+  EXPECT_EQ(archive.entries.at("longer"), zeros);
+  EXPECT_EQ(archive.entries.at("whole"), std::string(4 * kMiB, '\0'));
+  ASSERT_EQ(archive.left_out.size(), 1u);
+  EXPECT_EQ(archive.left_out[0].name, "checked");
+  EXPECT_EQ(archive.left_out[0].reason, "its data fails its checksum");
+  std::remove(path.c_str());
+}
+
+TEST(ProjectFiles, AStreamOfAnUnknownMethodIsLeftOutNamingTheMethod) {
+  // 12 (bzip2) is one the zip library lets through as if stored, handing out the
+  // compressed bytes; 14 (LZMA) and 99 (AES) it refuses to open.
+  for (const std::uint16_t method : {12, 14, 99}) {
+    SCOPED_TRACE(method);
+    const std::string path = temp("unknown-method.oqf");
+    test::write_zip(path, {{ostrel::kModelEntry, R"({"objects": [{"id": 5}]})"},
+                           {"collision/collision.xml", "<Test>" + std::string(490, 'x') + "</Test>"},
+                           {"other/kept.xml", "<Kept/>"}});
+    test::set_method(path, "collision/collision.xml", method);
+    Host host;
+    const std::vector<std::string> left_out = host.load_project(path);
+    ASSERT_EQ(left_out.size(), 1u);
+    EXPECT_EQ(left_out[0], path + ": the stream collision/collision.xml was left out: compression method " +
+                               std::to_string(method) + " is not supported");
+    EXPECT_EQ(host.streams().size(), 1u);
+    std::remove(path.c_str());
+  }
 }
 
 TEST(ProjectFiles, AProjectWithTwoModelsOrAnUnreadableModelIsRefused) {
