@@ -71,6 +71,13 @@ constexpr DWORD kFoundLabelInterval = 300;
 
 const char16_t kFoundDefault[] = u"Collisions found: %llu";
 
+// The test as the project stream holds it.
+std::string test_stream_text(const collision::Config& test) {
+  TMemoryStream stream;
+  test.saveToStream(&stream);
+  return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
+
 // Whether the calculation takes the object: openings and spaces are left out; an object
 // the store holds no record of is kept.
 bool takes_part(std::uint64_t id) {
@@ -187,6 +194,8 @@ void Plugin::on_model_load() {
   vcl_qv::PluginBase::on_model_load();
 
   const bool added = file_was_added(host());
+  // A stream refused before belongs to the model that this load replaces.
+  if (!added) unreadStream.reset();
   if (loaded_a_project_file(host())) {
     PluginOQFReader reader(host(), kStreamPrefix);
     loadFromOqf(reader);
@@ -223,12 +232,16 @@ void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage* message) 
 }
 
 void Plugin::on_save_oqf() {
-  TMemoryStream stream;
-  collision.saveToStream(&stream);
-  const std::vector<std::uint8_t>& bytes = stream.Bytes();
+  std::string bytes = test_stream_text(collision);
+  if (unreadStream && unreadStream->testThen != bytes) unreadStream.reset();
+  if (unreadStream) {
+    // Bytes that were never read are not ours to write: the host keeps what it has.
+    if (!unreadStream->whole) return;
+    bytes = unreadStream->bytes;
+  }
   PluginOQFWriter writer(host(), kStreamPrefix);
   // A stream that the host refuses to open is not written at all.
-  write_oqf_stream(writer, kStreamName, std::string(bytes.begin(), bytes.end()));
+  write_oqf_stream(writer, kStreamName, bytes);
 }
 
 // --- Start-up and model load ------------------------------------------------------------------
@@ -303,27 +316,32 @@ void Plugin::reloadObjectsInfo() {
 }
 
 void Plugin::loadFromOqf(OQFReader& reader) {
-  std::string bytes;
-  switch (read_oqf_stream(reader, kStreamName, bytes)) {
+  UnreadStream unread;
+  switch (read_oqf_stream(reader, kStreamName, unread.bytes)) {
     case OQFReadResult::Missing:
       return;
     case OQFReadResult::Unreadable:
-      utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
-      return;
+      break;
     case OQFReadResult::Read:
+      unread.whole = true;
+      try {
+        // Read into a test of its own, so that a damaged stream leaves the current one whole.
+        collision::Config read;
+        TMemoryStream stream;
+        stream.WriteBuffer(unread.bytes.data(), static_cast<int>(unread.bytes.size()));
+        stream.SetPosition(0);
+        read.loadFromStream(&stream);
+        collision.copyFrom(read);
+        unreadStream.reset();
+        return;
+      } catch (const std::exception&) {
+        // Parsed or read in part only: kept whole below, as a stream not read at all.
+      }
       break;
   }
-  try {
-    // Read into a test of its own, so that a damaged stream leaves the current one whole.
-    collision::Config read;
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(0);
-    read.loadFromStream(&stream);
-    collision.copyFrom(read);
-  } catch (const std::exception&) {
-    utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
-  }
+  unread.testThen = test_stream_text(collision);
+  unreadStream = std::move(unread);
+  utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
 }
 
 void Plugin::reset() {

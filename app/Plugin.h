@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,7 +76,10 @@ class Plugin : public vcl_qv::PluginBase {
   // A message with code 0, from any sender, drops the current result; the record is
   // left as it came.
   void on_plugin_message(const char16_t* sender, viewer::PluginMessage* message) override;
-  // Writes the test (without results) as the stream "collision/collision.xml".
+  // Writes the test (without results) as the stream "collision/collision.xml". While the
+  // test is still the one kept when the loaded project's stream could not be read, that
+  // stream's bytes are written back unchanged instead (nothing at all when they were
+  // never read), so that opening and saving a project never loses its stored test.
   void on_save_oqf() override;
 
   // --- Start-up and model load ----------------------------------------------------------
@@ -99,7 +104,8 @@ class Plugin : public vcl_qv::PluginBase {
   void reloadObjectsInfo();
   // Reads the test from the stream "collision.xml" of the reader. A missing stream keeps
   // the test and shows nothing; a stream that cannot be read whole or parsed keeps the
-  // test and shows the error box of "message.CantReadData".
+  // test, shows the error box of "message.CantReadData" and is kept for the next project
+  // save (on_save_oqf).
   void loadFromOqf(OQFReader& reader);
   // Deletes both calculators and makes new ones on the engine for `dimensions` (3: space,
   // 2: plane, 1: line) with `defaultEpsilon`. Precondition: an engine exists. Throws
@@ -220,6 +226,18 @@ class Plugin : public vcl_qv::PluginBase {
   node::Node* currentNode = nullptr;
 
  private:
+  // The test stream of the loaded project that could not be read: its bytes (none when
+  // it could not even be read whole), and the test as it was written when the stream was
+  // refused. A project save compares the test with that text: while they are equal the
+  // user has neither edited, loaded nor reset a test since, and the stream goes back
+  // unchanged; once they differ the test is saved and the stream is forgotten.
+  struct UnreadStream {
+    bool whole = false;
+    std::string bytes;
+    std::string testThen;
+  };
+  std::optional<UnreadStream> unreadStream;
+
   // Deletes the calculators, then the engine.
   void deleteEngine();
   // Writes the settings to their file and frees them.

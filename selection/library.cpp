@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/Find_File.h"
+#include "base/error_boxes.h"
 #include "platform/win/known_folders.h"
 #include "platform/win/utf.h"
 
@@ -49,6 +50,18 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
   for (Find_File found(joinPath(folder, u"*." + extension), 0); found.found(); found.Next()) names.emplace_back(found.get_name());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool itemFileFits(const UnicodeString& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(fs_path(path), error);
+  if (!error && size <= kMaxItemFileSize) return true;
+  if (error)
+    log_level_print(1, "library: %s skipped, its size cannot be told", win::to_utf8(path.str()).c_str());
+  else
+    log_level_print(1, "library: %s skipped, %ju bytes, more than the %ju an item may have",
+                    win::to_utf8(path.str()).c_str(), size, kMaxItemFileSize);
+  return false;
 }
 
 void removeFile(const UnicodeString& path) {

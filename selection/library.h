@@ -4,10 +4,12 @@
 // added, replaced and deleted in the user folder only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "framework/OQFStream.h"
 #include "platform/vcl/Guid.h"
 #include "platform/vcl/SysUtils.h"
 #include "selection/collision_config.h"
@@ -41,6 +43,13 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name);
 // case), sorted; hidden files (a leading dot) are left out. The process's current folder
 // is never changed. Throws CantLoadFromPathException when the folder cannot be read.
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension);
+// The largest item file a library reads: the cap of the project's test stream, so that
+// a file in a library folder can make the plug-in allocate no more than a project can.
+inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
+// Whether the item file is small enough to be read, told from its size before anything
+// of it is read: a larger file, or one whose size cannot be told, is not, and a log line
+// names it.
+bool itemFileFits(const UnicodeString& path);
 // Removes a file; a missing file is no error.
 void removeFile(const UnicodeString& path);
 // The user folder of a library: the user's application data joined with
@@ -66,7 +75,7 @@ class Library {
   void loadPathToMap(Map& map, const UnicodeString& folder);
   void findFiles(const UnicodeString& folder, std::vector<UnicodeString>& names) const;
   // Loads one file into the map under the GUID of its name; a file whose name is no
-  // GUID or whose content is no item is skipped.
+  // GUID, that is larger than kMaxItemFileSize or whose content is no item is skipped.
   void loadFile(const UnicodeString& path, Map& map);
 
   // Stores a copy of source as a user item and writes its file; throws
@@ -139,6 +148,7 @@ void Library<T>::loadFile(const UnicodeString& path, Map& map) {
   } catch (const EConvertError&) {
     return;
   }
+  if (!itemFileFits(path)) return;
   auto item = std::make_unique<T>();
   item->guid = key;
   if (!item->loadFromFile(path)) return;

@@ -55,6 +55,13 @@ inline constexpr int kFalse = 0, kTrue = 1, kNoTruth = 2;
 // Deepest nesting of groups that a selector read from XML may have; deeper files are
 // refused, so a file from elsewhere cannot exhaust the stack.
 inline constexpr int kMaxXmlNesting = 200;
+// Most predicates that the groups of a selector read from XML may hold, nested groups
+// and their rules together; more are refused like a damaged file. Tests are made by
+// hand, a few dozen rules each; every rule read keeps a compiled search pattern (about
+// 2 KB, built in some 50 microseconds), so this many stay within a few tens of
+// megabytes and a second or two, where a stream of the largest size the project allows
+// could hold over a million.
+inline constexpr int kMaxXmlPredicates = 10000;
 
 namespace conversion {
 UnicodeString typeToString(Type type);

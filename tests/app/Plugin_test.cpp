@@ -287,6 +287,113 @@ TEST_F(PluginTest, ARefusedStreamWritesNothing) {
   EXPECT_EQ(host_.streams().at(u"collision/collision.xml"), "old bytes");
 }
 
+// Streams of other versions or from elsewhere that this version cannot read.
+struct UnreadableStream {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<UnreadableStream> unreadable_streams() {
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string test = built_test_text();
+  std::string deep = "<Collision><FirstGroup><Include>";
+  for (int i = 0; i <= predicate::kMaxXmlNesting; ++i) deep += "<Bool>";
+  for (int i = 0; i <= predicate::kMaxXmlNesting; ++i) deep += "</Bool>";
+  deep += "</Include></FirstGroup></Collision>";
+  std::string many = "<Collision><FirstGroup><Include>";
+  for (int i = 0; i <= predicate::kMaxXmlPredicates; ++i) many += "<Bool/>";
+  many += "</Include></FirstGroup></Collision>";
+  return {
+      {"NaN tolerance", replaced(test, "Epsilon=\"0.020000\"", "Epsilon=\"nan\"")},
+      {"binary", std::string("PK\x03\x04\0\xff binary", 13)},
+      {"nested too deeply", deep},
+      {"more predicates than a selector may hold", many},
+      {"unknown operation", replaced(test, "Operation=\"Match\"", "Operation=\"Zzz\"")},
+      {"unknown mode", replaced(test, "Mode=\"Selected\"", "Mode=\"Bogus\"")},
+      {"unknown group type", replaced(test, "Type=\"Or\"", "Type=\"Xor\"")},
+  };
+}
+
+TEST_F(PluginTest, AStreamThatCannotBeReadIsSavedBackUnchangedUntilTheTestChanges) {
+  for (const UnreadableStream& row : unreadable_streams()) {
+    SCOPED_TRACE(row.name);
+    give_plugin_own_test();
+    const std::string own = stream_text(plugin_.collision);
+    win::clear_message_boxes();
+    load_project(write_project("unreadable.oqf", {{kStream, row.bytes}}));
+    ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+    EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
+    EXPECT_EQ(stream_text(plugin_.collision), own);
+    // Saved twice: the stream stays the project's own, byte for byte.
+    for (const char* name : {"saved.oqf", "saved-again.oqf"}) {
+      const std::string path = folder_.file(name);
+      ASSERT_TRUE(host_.save_project(path));
+      EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), row.bytes);
+    }
+  }
+}
+
+TEST_F(PluginTest, AnEditedLoadedOrResetTestIsSavedOverTheStreamThatCannotBeRead) {
+  const std::string unreadable = unreadable_streams()[0].bytes;
+  struct Change {
+    const char* name;
+    void (*apply)(collision::Config& test);
+  };
+  const Change changes[] = {
+      {"the name edited", [](collision::Config& test) { test.name = u"Edited"; }},
+      {"a rule added", [](collision::Config& test) { test.SecondGroup.Include.insert(0, new predicate::Name()); }},
+      {"the tolerance edited", [](collision::Config& test) { test.Epsilon = 0.04; }},
+      {"another test loaded",
+       [](collision::Config& test) {
+         collision::Config other;
+         build_test(other, u"From the library", 0.05);
+         other.guid = CreateGUID();
+         test.copyFrom(other);
+       }},
+      {"reset", [](collision::Config& test) { test.reset(); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    give_plugin_own_test();
+    load_project(write_project("unreadable.oqf", {{kStream, unreadable}}));
+    const std::string path = folder_.file("saved.oqf");
+    ASSERT_TRUE(host_.save_project(path));
+    ASSERT_EQ(ostrel::read_archive(path).entries.at(kStream), unreadable);
+    change.apply(plugin_.collision);
+    ASSERT_TRUE(host_.save_project(path));
+    EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(plugin_.collision));
+    // The stream is forgotten: the test is saved from now on, whatever it becomes.
+    give_plugin_own_test();
+    ASSERT_TRUE(host_.save_project(path));
+    EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(plugin_.collision));
+  }
+}
+
+TEST_F(PluginTest, AStreamThatWasNotReadWholeIsLeftToTheHost) {
+  give_plugin_own_test();
+  ShortReader reader(built_test_text(), 16);
+  plugin_.loadFromOqf(reader);
+  host_.set_streams({{u"collision/collision.xml", "the project's own bytes"}});
+  const std::string path = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), "the project's own bytes");
+}
+
+TEST_F(PluginTest, TheNextModelForgetsTheStreamThatCouldNotBeRead) {
+  give_plugin_own_test();
+  load_project(write_project("unreadable.oqf", {{kStream, unreadable_streams()[1].bytes}}));
+  // A project without the stream keeps the test, which is saved as it is.
+  load_project(write_project("empty.oqf", {}));
+  const std::string path = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(plugin_.collision));
+}
+
 TEST_F(PluginTest, UnloadDeletesTheEngine) {
   load_project(write_project("walls.oqf", {}));
   ASSERT_NE(plugin_.engine, nullptr);

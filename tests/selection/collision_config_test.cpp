@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/selection/fixture_model.h"
@@ -116,6 +117,42 @@ TEST(CollisionTest, AToleranceOrVolumeThatIsNoFiniteNumberFromZeroUpIsRefusedNam
   load(config, R"(<Collision Epsilon="0" MinVolume="1.5e-3 m3"/>)");
   EXPECT_EQ(config.Epsilon, 0.0);
   EXPECT_EQ(config.MinVolume, 0.0015);
+}
+
+TEST(CollisionTest, AnUnknownValueOfAnEnumerationIsRefusedNamingIt) {
+  struct Row {
+    const char* element;
+    const char16_t* message;
+  };
+  const Row rows[] = {
+      {R"(<Collision><FirstGroup><Include><Entity Operation="Zzz">IfcWall</Entity></Include></FirstGroup></Collision>)",
+       u"<Entity> Operation=\"Zzz\": not a value of this attribute"},
+      {R"(<Collision><SecondGroup Mode="Bogus"/></Collision>)", u"<SecondGroup> Mode=\"Bogus\": not a value of this attribute"},
+      {R"(<Collision><FirstGroup><Exclude Type="AND"/></FirstGroup></Collision>)",
+       u"<Exclude> Type=\"AND\": not a value of this attribute"},
+      {R"(<Collision><FirstGroup><Include><StyleProperty SetOperation="any"/></Include></FirstGroup></Collision>)",
+       u"<StyleProperty> SetOperation=\"any\": not a value of this attribute"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.element);
+    Config config;
+    build_test(config);
+    const std::string before = stream_text(config);
+    try {
+      load(config, row.element);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.Message.str(), row.message);
+    }
+    EXPECT_EQ(stream_text(config), before);
+  }
+  // A test file of its own is refused the same way.
+  ScratchFolder folder("enumerations");
+  std::ofstream(folder.path() / "widened.col") << rows[0].element;
+  Config config;
+  config.name = u"kept";
+  EXPECT_FALSE(config.loadFromFile(folder.file("widened.col")));
+  EXPECT_EQ(config.name, UnicodeString(u"kept"));
 }
 
 TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/error_boxes.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -166,6 +167,56 @@ TEST_F(Libraries, TestsKeepTheirSelectorLists) {
   ASSERT_EQ(reloaded.user.size(), 1u);
   EXPECT_EQ(reloaded.user.begin()->second->FirstGroup.List.ids.size(), 2u);
   EXPECT_EQ(reloaded.user.begin()->second->FirstGroup.Mode, predicate::Mode::List);
+}
+
+TEST_F(Libraries, AnItemWithAnUnknownValueOfAnEnumerationIsSkipped) {
+  Config sound, widened;
+  sound.name = u"sound";
+  widened.name = u"widened";
+  ASSERT_TRUE(sound.saveToFile(userFolder.file(guid_file(sound.guid, "col"))));
+  ASSERT_TRUE(widened.saveToFile(userFolder.file(guid_file(widened.guid, "col"))));
+  // Read as before, the second group would choose every object of the model.
+  const std::string path = (userFolder.path() / guid_file(widened.guid, "col")).string();
+  std::string text = selection_test::read_bytes(path);
+  const std::size_t mode = text.rfind("Mode=\"All\"");
+  ASSERT_NE(mode, std::string::npos);
+  text.replace(mode, 10, "Mode=\"Bogus\"");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  ASSERT_EQ(library.user.size(), 1u);
+  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"sound"));
+}
+
+// A file larger than a project's test stream may be is never read: its size is told
+// before, and a log line names it. The large files are sparse: they take no disk.
+TEST_F(Libraries, AnItemFileLargerThanTheCapIsSkippedBeforeItIsRead) {
+  Selector small;
+  small.name = u"small";
+  ASSERT_TRUE(small.saveToFile(userFolder.file(guid_file(small.guid, "sel"))));
+  const std::string huge = (userFolder.path() / guid_file(CreateGUID(), "sel")).string();
+  { std::ofstream(huge) << "<Selector Name=\"huge\"/>"; }
+  fs::resize_file(huge, std::uintmax_t{3} << 30);  // 3 GiB
+  log_level_set(1, true, true);
+  ::testing::internal::CaptureStdout();
+  SelectorLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"sel");
+  const std::string logged = ::testing::internal::GetCapturedStdout();
+  log_level_set(1, true, false);
+  ASSERT_EQ(library.user.size(), 1u);
+  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"small"));
+  EXPECT_NE(logged.find("library: " + huge + " skipped, 3221225472 bytes, more than the 67108864 an item may have"),
+            std::string::npos)
+      << logged;
+
+  // The cap itself still fits.
+  const std::string edge = (userFolder.path() / "edge.sel").string();
+  { std::ofstream(edge) << "x"; }
+  fs::resize_file(edge, library::kMaxItemFileSize);
+  EXPECT_TRUE(library::itemFileFits(from_utf8(edge)));
+  fs::resize_file(edge, library::kMaxItemFileSize + 1);
+  EXPECT_FALSE(library::itemFileFits(from_utf8(edge)));
+  EXPECT_FALSE(library::itemFileFits(userFolder.file("missing.sel")));
 }
 
 TEST(LibraryFolders, UserFolderUnderTheRedirectedApplicationData) {

@@ -97,7 +97,6 @@ TEST(SelectorXml, ReadingRules) {
       {"FALSE in capitals", R"(<Selector Active="FALSE"/>)", false, Mode::All},
       {"zero", R"(<Selector Active="0"/>)", false, Mode::All},
       {"two is true", R"(<Selector Active="2" Mode="List"/>)", true, Mode::List},
-      {"mode in lower case", R"(<Selector Mode="custom"/>)", true, Mode::All},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -115,10 +114,10 @@ TEST(SelectorXml, ReadingRules) {
 TEST(SelectorXml, GroupsAndUnknownElements) {
   Selector selector;
   load_text(selector,
-            R"(<Selector><Include Type="and"><Value>x</Value><Bool Type="And"/><Bool/><!-- note --><Frobnicate/></Include>)"
+            R"(<Selector><Include Type="Or"><Value>x</Value><Bool Type="And"/><Bool/><!-- note --><Frobnicate/></Include>)"
             R"(<List><Id>42</Id><Id>abc</Id><Id/><Other>9</Other></List></Selector>)");
   ASSERT_EQ(selector.Include.count(), 4u);
-  EXPECT_EQ(selector.Include.combination, 0);  // "and" in lower case is Or
+  EXPECT_EQ(selector.Include.combination, 0);
   EXPECT_EQ(selector.Include.children[0]->getType(), Type::Predicate);  // "Value" in a group is a plain predicate
   EXPECT_EQ(selector.Include.children[1]->getType(), Type::BoolAnd);
   EXPECT_EQ(selector.Include.children[2]->getType(), Type::BoolOr);
@@ -147,6 +146,123 @@ TEST(SelectorXml, ConversionErrorsLeaveTheSelectorAsItWas) {
     EXPECT_EQ(selector.name, UnicodeString(u"mine"));
     EXPECT_EQ(selector.guid, guid);
     EXPECT_EQ(selector.Include.count(), 1u);
+  }
+}
+
+TEST(SelectorXml, EveryWrittenValueOfAnEnumerationReadsBack) {
+  for (int code = 0; code <= static_cast<int>(Operation::LowerEqual); ++code) {
+    const auto operation = static_cast<Operation>(code);
+    const std::string text = to_utf8(conversion::operationToString(operation));
+    SCOPED_TRACE(text);
+    Selector selector;
+    load_text(selector, "<Selector><Include><Entity Operation=\"" + text + "\">IfcWall</Entity>"
+                        "<StyleProperty SetOperation=\"" + text + "\"/></Include></Selector>");
+    ASSERT_EQ(selector.Include.count(), 2u);
+    EXPECT_EQ(dynamic_cast<const Entity&>(*selector.Include.children[0]).Operation, operation);
+    EXPECT_EQ(dynamic_cast<const StyleProperty&>(*selector.Include.children[1]).setPart.Operation, operation);
+  }
+  for (int code = 0; code <= static_cast<int>(Mode::List); ++code) {
+    const auto mode = static_cast<Mode>(code);
+    const std::string text = to_utf8(conversion::modeToString(mode));
+    SCOPED_TRACE(text);
+    Selector selector;
+    load_text(selector, "<Selector Mode=\"" + text + "\"/>");
+    EXPECT_EQ(selector.Mode, mode);
+  }
+  Selector selector;
+  load_text(selector, R"(<Selector><Include Type="And"><Bool Type="Or"/><Bool Type="And"/></Include></Selector>)");
+  EXPECT_EQ(selector.Include.combination, 1);
+  EXPECT_EQ(selector.Include.children[0]->getType(), Type::BoolOr);
+  EXPECT_EQ(selector.Include.children[1]->getType(), Type::BoolAnd);
+}
+
+// A text the writer never writes would read as the enumeration's first value: an entity
+// rule as Any (every object), a selector as All, a group as Or. It makes the whole
+// selector unreadable instead, and the selector stays as it was.
+TEST(SelectorXml, AnUnknownValueOfAnEnumerationIsRefused) {
+  struct Row {
+    const char* name;
+    const char* xml;
+  };
+  const Row rows[] = {
+      {"unknown operation", R"(<Selector><Include><Entity Operation="Zzz">IfcWall</Entity></Include></Selector>)"},
+      {"operation in lower case", R"(<Selector><Include><Name Operation="match">wall</Name></Include></Selector>)"},
+      {"operation with a blank", R"(<Selector><Include><Material Operation="Equal ">Brick</Material></Include></Selector>)"},
+      {"empty operation", R"(<Selector><Include><Description Operation="">x</Description></Include></Selector>)"},
+      {"operation of a property's name",
+       R"(<Selector><Include><Property><Name Operation="Like">Width</Name></Property></Include></Selector>)"},
+      {"operation of a property's value",
+       R"(<Selector><Include><Property><Value Operation="Between">1</Value></Property></Include></Selector>)"},
+      {"operation of a type style's name",
+       R"(<Selector><Include><StyleProperty><StyleName Operation="Zzz">R</StyleName></StyleProperty></Include></Selector>)"},
+      {"operation of a type style's value",
+       R"(<Selector><Include><StyleProperty><StyleValue Operation="9">1</StyleValue></StyleProperty></Include></Selector>)"},
+      {"set operation of a type style", R"(<Selector><Include><StyleProperty SetOperation="Zzz"/></Include></Selector>)"},
+      {"operation in the exclude group", R"(<Selector><Exclude><Entity Operation="Zzz">IfcDoor</Entity></Exclude></Selector>)"},
+      {"unknown mode", R"(<Selector Mode="Bogus"/>)"},
+      {"mode in lower case", R"(<Selector Mode="custom"/>)"},
+      {"mode by its number", R"(<Selector Mode="3"/>)"},
+      {"empty mode", R"(<Selector Mode=""/>)"},
+      {"mode of a nested selector", R"(<Selector><Include><Selector Mode="Bogus"/></Include></Selector>)"},
+      {"group type in lower case", R"(<Selector><Include Type="and"/></Selector>)"},
+      {"unknown group type", R"(<Selector><Include><Bool Type="Xor"/></Include></Selector>)"},
+      {"empty group type", R"(<Selector><Exclude Type=""/></Selector>)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Selector selector;
+    selector.name = u"mine";
+    selector.Mode = Mode::Selected;
+    selector.Include.combination = 1;
+    selector.Include.insert(0, create(Type::Entity).release());
+    const std::string before = saved(selector);
+    TMemoryStream stream;
+    stream.WriteBuffer(row.xml, static_cast<int>(std::char_traits<char>::length(row.xml)));
+    stream.SetPosition(0);
+    EXPECT_FALSE(selector.loadFromStream(&stream));
+    EXPECT_EQ(saved(selector), before);
+  }
+}
+
+TEST(SelectorXml, MoreThanTheCapOfPredicatesIsRefused) {
+  const auto groups = [](int include, int exclude) {
+    std::string xml = "<Selector><Include>";
+    for (int i = 0; i < include; ++i) xml += "<Bool/>";
+    xml += "</Include><Exclude>";
+    for (int i = 0; i < exclude; ++i) xml += "<Bool/>";
+    return xml + "</Exclude></Selector>";
+  };
+  const auto nested = [](int children) {
+    std::string xml = "<Selector><Include><Bool>";
+    for (int i = 0; i < children; ++i) xml += "<Bool/>";
+    return xml + "</Bool></Include></Selector>";
+  };
+  struct Row {
+    const char* name;
+    std::string xml;
+    bool read;
+  };
+  const int cap = kMaxXmlPredicates;
+  const Row rows[] = {
+      {"the cap in one group", groups(cap, 0), true},
+      {"the cap over both groups", groups(cap / 2, cap - cap / 2), true},
+      {"one more in one group", groups(cap + 1, 0), false},
+      {"one more over both groups", groups(cap / 2, cap - cap / 2 + 1), false},
+      // A nested group counts as one predicate besides its children.
+      {"the cap inside a nested group", nested(cap), false},
+      {"one less inside a nested group", nested(cap - 1), true},
+      {"the cap again after a refusal", groups(0, cap), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Selector selector;
+    TMemoryStream stream;
+    stream.WriteBuffer(row.xml.data(), static_cast<int>(row.xml.size()));
+    stream.SetPosition(0);
+    EXPECT_EQ(selector.loadFromStream(&stream), row.read);
+    if (!row.read) {
+      EXPECT_EQ(selector.Include.count() + selector.Exclude.count(), 0u);
+    }
   }
 }
 
