@@ -151,7 +151,8 @@ class Exclude : public Bool {
 
 // A rule's pattern that cannot be matched: its value makes no valid pattern, or a text is
 // too complex to match it against. Carries the rule's value as the user wrote it; the
-// message is the engine's.
+// message is the engine's. An invalid argument, as the engine's error for a malformed
+// pattern is.
 class PatternError : public std::invalid_argument {
  public:
   PatternError(const UnicodeString& pattern, const std::string& reason)

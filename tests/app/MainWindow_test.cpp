@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
 
     for (const Path& path : paths) {
       SCOPED_TRACE(path.name);
-      clickTab(window->pageControl, window->tabFirst);
+      if (window->pageControl->ActivePage() != window->tabFirst) clickTab(window->pageControl, window->tabFirst);
       plugin_.collision.results.clear();
       plugin_.collision.results.insert({1, 2});
       host_.set_selection({one, other});
@@ -504,6 +504,28 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
     vcl_test::key(window, VK_ESCAPE);
     vcl_test::pump();
   }
+}
+
+// A very long pattern that cannot be matched is named by its first 200 characters and an
+// ellipsis, never half a surrogate pair.
+TEST_F(MainWindowTest, ALongPatternThatCannotBeMatchedIsNamedByItsStart) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  std::u16string value(199, u'x');
+  value += u"\U0001F600a\\(";  // a pair across the 200th character, then a malformed end
+  value += std::u16string(300, u'y');
+  plugin_.collision.FirstGroup.Mode = predicate::Mode::Custom;
+  auto* name = new predicate::Name();
+  name->setValue(value);
+  plugin_.collision.FirstGroup.Include.insert(0, name);
+  window->updateView(false);
+  win::clear_message_boxes();
+  ASSERT_NO_THROW(vcl_test::click(window->buttonCalculate));
+  ASSERT_EQ(shownTexts().size(), 1u);
+  const std::u16string text = shownTexts()[0];
+  EXPECT_NE(text.find(u"\n" + std::u16string(199, u'x') + u"\u2026\n"), std::u16string::npos) << win::to_utf8(text);
+  EXPECT_EQ(text.find(u"yy"), std::u16string::npos);
 }
 
 }  // namespace
