@@ -469,11 +469,17 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
   return true;
 }
 
+bool TformMainWindow::getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second) {
+  return runMatching(Handle(), [&] {
+    objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
+    objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  });
+}
+
 void TformMainWindow::buttonCalculateOnClick(TObject*) {
   forceEditorExit();
   std::vector<viewer::ObjectId> first, second;
-  objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
-  objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  if (!getGroups(first, second)) return;
   if (doCalculations(first, second)) showResults();
 }
 
@@ -493,8 +499,7 @@ void TformMainWindow::itemCalculateSelWithRestOnClick(TObject*) {
 void TformMainWindow::buttonStoreyOnClick(TObject*) {
   forceEditorExit();
   std::vector<viewer::ObjectId> first, second;
-  objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
-  objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  if (!getGroups(first, second)) return;
   if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
     calculator->cfg.epsilon = options->getEpsilonFromCombo();
   pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),

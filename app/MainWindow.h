@@ -109,6 +109,9 @@ class TformMainWindow final : public TformMain {
   void formOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
   // Ends an open in-place edit of either group's panel.
   void forceEditorExit();
+  // The objects that the test's two groups choose; false, after telling the user, when a
+  // rule's pattern cannot be matched.
+  bool getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second);
   // The results view rebuilt from the test's result set, the caption renewed.
   void rebuildResults();
   // After a calculation: the results view rebuilt and shown.

@@ -367,12 +367,15 @@ void PredicatePanel::buttonMoveDownOnClick(TObject*) {
 void PredicatePanel::showMatching(bool negate) {
   if (group == nullptr) return;
   std::vector<predicate::ObjectId> ids;
-  if (negate) {
-    InvertedFlag negated(group->Negation);
-    ids = matchingObjects(*group);
-  } else {
-    ids = matchingObjects(*group);
-  }
+  const bool matched = runMatching(parentControl->Handle(), [&] {
+    if (negate) {
+      InvertedFlag negated(group->Negation);
+      ids = matchingObjects(*group);
+    } else {
+      ids = matchingObjects(*group);
+    }
+  });
+  if (!matched) return;
   objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
   if (!negate) reportCount(static_cast<int>(ids.size()));
 }
@@ -389,7 +392,9 @@ void PredicatePanel::buttonShowUnmatchedOnClick(TObject*) {
 
 void PredicatePanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
-  if (group != nullptr) objectsInfo.selectObjects(matchingObjects(*group), true);
+  if (group == nullptr) return;
+  std::vector<predicate::ObjectId> ids;
+  if (runMatching(parentControl->Handle(), [&] { ids = matchingObjects(*group); })) objectsInfo.selectObjects(ids, true);
 }
 
 // --- Texts ------------------------------------------------------------------------------------------
@@ -680,7 +685,11 @@ void PredicatePanel::comboValueOnEnter(TObject*) {
       case Type::Material: plugin->loadMaterials(items); break;
       case Type::StylePropertyName: {
         auto* style = dynamic_cast<predicate::StyleProperty*>(static_cast<Node*>(node->parent)->predicate);
-        plugin->loadStylePropertyNames(items, 0, style != nullptr ? &style->setPart : nullptr);
+        // A set part whose pattern cannot be matched offers no names.
+        if (!runMatching(parentControl->Handle(), [&] {
+              plugin->loadStylePropertyNames(items, 0, style != nullptr ? &style->setPart : nullptr);
+            }))
+          items->Clear();
         break;
       }
       case Type::StylePropertySet: plugin->loadStylePropertySets(items); break;

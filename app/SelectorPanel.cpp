@@ -512,7 +512,7 @@ void SelectorPanel::buttonShowMatchedOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
   std::vector<viewer::ObjectId> ids;
-  objectsInfo.getObjects(ids, *selector);
+  if (!runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); })) return;
   objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
   reportCount(static_cast<int>(ids.size()));
 }
@@ -524,10 +524,11 @@ void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
                                      ? static_cast<predicate::Predicate&>(selector->List)
                                      : static_cast<predicate::Predicate&>(*selector);
   std::vector<viewer::ObjectId> ids;
-  {
+  const bool matched = runMatching(parentControl->Handle(), [&] {
     InvertedFlag negated(target.Negation);
     ids = matchingObjects(target);
-  }
+  });
+  if (!matched) return;
   objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
 }
 
@@ -535,7 +536,7 @@ void SelectorPanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
   std::vector<viewer::ObjectId> ids;
-  objectsInfo.getObjects(ids, *selector);
+  if (!runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); })) return;
   objectsInfo.selectObjects(ids, true);
 }
 

@@ -9,8 +9,24 @@
 #include "framework/viewer_functions.h"
 #include "platform/vcl/Menus.h"
 #include "selection/objects_info.h"
+#include "selection/utils.h"
 
 namespace gui {
+
+namespace {
+
+// A rule's pattern as the error box names it: past a few lines of the box it is cut and
+// ends with an ellipsis.
+UnicodeString patternAsShown(const UnicodeString& pattern) {
+  constexpr std::size_t kShownCharacters = 200;  // 200: about three lines of a message box
+  const std::u16string_view text = pattern.view();
+  if (text.size() <= kShownCharacters) return pattern;
+  std::size_t end = kShownCharacters;
+  if (text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;  // never half a pair
+  return UnicodeString(std::u16string(text.substr(0, end)) + u"\u2026");
+}
+
+}  // namespace
 
 void Panel::setParentControl(TWinControl* parent, TAlign alignment) {
   parentControl = parent;
@@ -39,6 +55,16 @@ std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& pre
   for (viewer::ObjectId id : objectsInfo.objectIds)
     if (predicate.evaluate(id)) ids.push_back(id);
   return ids;
+}
+
+bool runMatching(HWND owner, const std::function<void()>& match) {
+  try {
+    match();
+    return true;
+  } catch (const predicate::PatternError& error) {
+    utils::showError(owner, "message.PatternCannotBeMatched", patternAsShown(error.pattern));
+    return false;
+  }
 }
 
 int hostSelectionCount() {

@@ -2,7 +2,8 @@
 // a parent control they are given, report the number of objects they matched and their
 // modifications to their owner, and reach the host through the plug-in object and its
 // object store. With the helpers the panels share: host texts, the host's selection, the
-// model's objects that a predicate accepts, and a flag that a scope inverts and restores.
+// model's objects that a predicate accepts, the one report of a rule's pattern that cannot
+// be matched, and a flag that a scope inverts and restores.
 #pragma once
 
 #include <functional>
@@ -78,6 +79,11 @@ class InvertedFlag {
 // The objects of the loaded model (the store's list of all objects) that the predicate
 // evaluates true for, in the store's order.
 std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& predicate);
+// Runs `match`, which evaluates rules over the model's objects. A rule's pattern that
+// cannot be matched (predicate::PatternError) ends it: the house error box owned by
+// `owner` names the pattern once, and the answer is false, so that the caller changes
+// nothing. Returns true when `match` ran to its end.
+bool runMatching(HWND owner, const std::function<void()>& match);
 // The ids of the host's selected objects.
 std::vector<predicate::ObjectId> hostSelection();
 // The number of the host's selected objects.

@@ -6,6 +6,8 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -154,6 +156,18 @@ class Exclude : public Bool {
   Type getType() const override { return Type::Exclude; }
 };
 
+// A rule's pattern that cannot be matched: its value makes no valid pattern, or a text is
+// too complex to match it against. Carries the rule's value as the user wrote it; the
+// message is the engine's. An invalid argument, as the engine's error for a malformed
+// pattern is.
+class PatternError : public std::invalid_argument {
+ public:
+  PatternError(const UnicodeString& pattern, const std::string& reason)
+      : std::invalid_argument(reason), pattern(pattern) {}
+
+  UnicodeString pattern;
+};
+
 // A test of a text value: the operation, the value the user typed and what is derived
 // from it (its number, its truth value and its search pattern).
 class PredicateWithValue : public Predicate {
@@ -177,7 +191,8 @@ class PredicateWithValue : public Predicate {
   // 1 for "1", "true", "yes"; 0 for "0", "false", "no" (words in any case); else 2.
   static int tryParseBool(const UnicodeString& text);
 
-  // Whether the predicate has a pattern and it matches the whole text.
+  // Whether the predicate has a pattern and it matches the whole text. Throws
+  // PatternError when the pattern cannot be matched against the text.
   bool matchRegex(const UnicodeString& text) const;
   bool matchValue(const objects::Value& value) const;
   bool matchTextValue(const UnicodeString& text) const;

@@ -1,6 +1,7 @@
 // Whether one object of the loaded model matches a predicate tree: texts of the object's
 // records from the object store, materials from the host, and the object's properties
 // and type-style properties through the store's property walk.
+#include <stdexcept>
 #include <vector>
 
 #include "framework/viewer_functions.h"
@@ -58,7 +59,16 @@ bool Selector::matchObject(ObjectId id) const {
 // Value tests.
 
 bool PredicateWithValue::matchRegex(const UnicodeString& text) const {
-  return regex != nullptr && utils::matchWhole(*regex, text.view());
+  if (regex == nullptr) return false;
+  try {
+    return utils::matchWhole(*regex, text.view());
+  } catch (const std::invalid_argument& error) {
+    // The value makes no valid pattern.
+    throw PatternError(value, error.what());
+  } catch (const std::runtime_error& error) {
+    // The engine gave up on the text: too complex, or out of its stack.
+    throw PatternError(value, error.what());
+  }
 }
 
 bool PredicateWithValue::matchTextValue(const UnicodeString& text) const {

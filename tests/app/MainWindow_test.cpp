@@ -381,4 +381,151 @@ TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
   EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
 }
 
+// A stored rule whose pattern cannot be matched, a malformed one or one too complex for a
+// long name, stops every command that evaluates its group: one error box names the rule's
+// value, and nothing is calculated, shown, selected, counted or changed in the test. The
+// commands that calculate the host's selection evaluate no group and are not hindered.
+TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesNothing) {
+  // The first object gets a long name and a type style with a long set name.
+  const std::u16string longText(200, u'a');
+  ostrel::Model model = sample_->model;
+  ostrel::ModelTypeStyle style;
+  style.id = 900000001;
+  style.name = u"Long";
+  style.entity = "IFCWALLTYPE";
+  style.properties.push_back({longText, u"Width", viewer::PropertyText, u"300", 0.0});
+  model.types.push_back(style);
+  model.objects[0].name = longText;
+  model.objects[0].type_style = style.id;
+  host_.load_model(std::move(model));
+  host_.set_loaded_path(u"office.ifc");
+  plugin_.on_model_load();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  gui::SelectorPanel& panel = window->firstPanel;
+  gui::PredicatePanel& include = panel.includePanel;
+  const auto [one, other] = sample_->collisions.at(0);
+
+  std::u16string stars;
+  for (int i = 0; i < 29; ++i) stars += u"*a";
+  stars += u"*b";  // 30 stars, and no "b" in the long texts: every way to split them is tried
+  const struct Pattern {
+    const char* name;
+    std::u16string value;
+  } patterns[] = {{"malformed", u"a\\("}, {"too complex", stars}};
+
+  // The calculate-selected button drops its menu down; its entries calculate.
+  const auto press = [](TMenuItem* item) { item->Click(); };
+  const struct Path {
+    const char* name;
+    std::function<void()> run;
+    bool evaluatesTheGroup;
+  } paths[] = {
+      {"Calculate", [&] { vcl_test::click(window->buttonCalculate); }, true},
+      {"menu: within the selection", [&] { press(window->popupCalculate->Items()->Items(0)); }, false},
+      {"menu: the selection with the rest", [&] { press(window->popupCalculate->Items()->Items(1)); }, false},
+      {"storey check", [&] { window->buttonStoreyOnClick(nullptr); }, true},
+      {"group: show matching", [&] { vcl_test::click(panel.buttonShowMatched); }, true},
+      {"group: show non-matching", [&] { vcl_test::click(panel.buttonShowUnmatched); }, true},
+      {"group: select matching", [&] { vcl_test::click(panel.buttonSelect); }, true},
+      {"rules: show matching and count", [&] { vcl_test::click(include.buttonShowMatched); }, true},
+      {"rules: show non-matching", [&] { vcl_test::click(include.buttonShowUnmatched); }, true},
+      {"rules: select matching", [&] { vcl_test::click(include.buttonSelect); }, true},
+  };
+  const std::string before = folder_.file("before.collision"), after = folder_.file("after.collision");
+
+  for (const Pattern& pattern : patterns) {
+    SCOPED_TRACE(pattern.name);
+    // The first group: a name rule with the pattern, then a type-style rule whose set
+    // part has it (rows 1 and 2; the style's set, name and value parts are rows 3 to 5).
+    predicate::Selector& group = plugin_.collision.FirstGroup;
+    group.Mode = predicate::Mode::Custom;
+    group.Include.clear();
+    auto* name = new predicate::Name();
+    name->setValue(pattern.value);
+    group.Include.insert(0, name);
+    auto* typeStyle = new predicate::StyleProperty();
+    typeStyle->setPart.setOperation(predicate::Operation::Match);
+    typeStyle->setPart.setValue(pattern.value);
+    group.Include.insert(1, typeStyle);
+    plugin_.collision.SecondGroup.Mode = predicate::Mode::All;
+    window->updateView(false);
+
+    for (const Path& path : paths) {
+      SCOPED_TRACE(path.name);
+      if (window->pageControl->ActivePage() != window->tabFirst) clickTab(window->pageControl, window->tabFirst);
+      plugin_.collision.results.clear();
+      plugin_.collision.results.insert({1, 2});
+      host_.set_selection({one, other});
+      plugin_.on_selection_change();
+      // The counts of a healthy rule are on the tabs' captions.
+      include.reportCount(7);
+      const UnicodeString captionFirst = window->tabFirst->Caption(), captionInclude = panel.tabInclude->Caption();
+      const std::vector<viewer::ObjectId> visible = host_.visible();
+      ASSERT_TRUE(plugin_.collision.saveToFile(win::from_utf8(before)));
+      win::clear_message_boxes();
+
+      EXPECT_NO_THROW(path.run());
+      vcl_test::pump();
+
+      if (!path.evaluatesTheGroup) {
+        EXPECT_TRUE(win::shown_message_boxes().empty());
+        EXPECT_EQ(plugin_.collision.results.count({1, 2}), 0u);  // calculated anew
+        continue;
+      }
+      const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].type & MB_ICONERROR, 0u);
+      EXPECT_NE(boxes[0].text.find(u"cannot be matched"), std::u16string::npos) << win::to_utf8(boxes[0].text);
+      EXPECT_NE(boxes[0].text.find(pattern.value), std::u16string::npos) << win::to_utf8(boxes[0].text);
+      // Nothing calculated, shown, selected or counted; the test as it was.
+      ASSERT_EQ(plugin_.collision.results.size(), 1u);
+      EXPECT_EQ(plugin_.collision.results.count({1, 2}), 1u);
+      EXPECT_EQ(window->pageControl->ActivePage(), window->tabFirst);
+      EXPECT_EQ(host_.visible(), visible);
+      EXPECT_EQ(host_.selection(), (std::vector<viewer::ObjectId>{one, other}));
+      EXPECT_EQ(include.objectCount, 7);
+      EXPECT_EQ(window->tabFirst->Caption(), captionFirst);
+      EXPECT_EQ(panel.tabInclude->Caption(), captionInclude);
+      ASSERT_TRUE(plugin_.collision.saveToFile(win::from_utf8(after)));
+      EXPECT_EQ(test::read_file(after), test::read_file(before));
+    }
+
+    // The list of the type style's names under a set part that cannot be matched: the
+    // box, and no names offered.
+    clickTab(window->pageControl, window->tabFirst);
+    win::clear_message_boxes();
+    test::clickCell(include.grid, gui::PredicatePanel::ColValue, 4);
+    ASSERT_NO_THROW(test::doubleClickCell(include.grid, gui::PredicatePanel::ColValue, 4));
+    ASSERT_TRUE(include.comboValue->Focused());
+    EXPECT_EQ(include.comboValue->Items()->Count(), 0);
+    ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+    EXPECT_NE(win::shown_message_boxes()[0].text.find(pattern.value), std::u16string::npos);
+    vcl_test::key(window, VK_ESCAPE);
+    vcl_test::pump();
+  }
+}
+
+// A very long pattern that cannot be matched is named by its first 200 characters and an
+// ellipsis, never half a surrogate pair.
+TEST_F(MainWindowTest, ALongPatternThatCannotBeMatchedIsNamedByItsStart) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  std::u16string value(199, u'x');
+  value += u"\U0001F600a\\(";  // a pair across the 200th character, then a malformed end
+  value += std::u16string(300, u'y');
+  plugin_.collision.FirstGroup.Mode = predicate::Mode::Custom;
+  auto* name = new predicate::Name();
+  name->setValue(value);
+  plugin_.collision.FirstGroup.Include.insert(0, name);
+  window->updateView(false);
+  win::clear_message_boxes();
+  ASSERT_NO_THROW(vcl_test::click(window->buttonCalculate));
+  ASSERT_EQ(shownTexts().size(), 1u);
+  const std::u16string text = shownTexts()[0];
+  EXPECT_NE(text.find(u"\n" + std::u16string(199, u'x') + u"\u2026\n"), std::u16string::npos) << win::to_utf8(text);
+  EXPECT_EQ(text.find(u"yy"), std::u16string::npos);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "selection/objects_info.h"
@@ -193,6 +194,34 @@ TEST_F(Matching, GroupsAndSelectors) {
   // A malformed pattern reaches the caller.
   auto broken = value_predicate<Name>(Operation::Match, u"*a\\(");
   EXPECT_THROW(broken->evaluate(101), std::invalid_argument);
+}
+
+// A rule whose pattern cannot be matched raises PatternError with the rule's value, from
+// both operations that use the pattern, whatever the engine's reason.
+TEST_F(Matching, APatternThatCannotBeMatchedRaisesTheRulesValue) {
+  std::u16string stars;
+  for (int i = 0; i < 29; ++i) stars += u"*a";
+  stars += u"*b";  // 30 stars, and no "b" in the text: every way to split the text is tried
+  const struct Row {
+    const char* name;
+    std::u16string value;
+    std::u16string text;
+  } rows[] = {
+      {"malformed", u"a\\(", u"a("},
+      {"too complex", stars, std::u16string(200, u'a')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const Operation operation : {Operation::Match, Operation::NotMatch}) {
+      auto rule = value_predicate<Name>(operation, row.value.c_str());
+      try {
+        rule->matchTextValue(UnicodeString(row.text));
+        ADD_FAILURE() << "the pattern was matched";
+      } catch (const PatternError& error) {
+        EXPECT_EQ(error.pattern, UnicodeString(row.value));
+      }
+    }
+  }
 }
 
 }  // namespace
