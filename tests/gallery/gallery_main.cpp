@@ -8,6 +8,9 @@
 #include <map>
 #include <system_error>
 
+#include "base/TextId.h"
+#include "components/grids/QV_column_grid.h"
+
 namespace gallery {
 namespace {
 
@@ -17,6 +20,15 @@ std::map<std::string, Page>& pages() {
 }
 
 std::string g_out;
+
+// Draws a page as a fresh process would: a page that loaded the plug-in leaves its text
+// lookup installed (answering the empty text once unloaded) and the grids' captions as
+// text keys, which would blank the built-in texts of every page drawn after it.
+void draw(const Page& page) {
+  SetLocalizationEvent(nullptr);
+  QV_column_grid::EnableColumnLocalization = false;
+  page();
+}
 
 }  // namespace
 
@@ -50,7 +62,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   if (argc == 2) {
-    for (const auto& [name, page] : gallery::pages()) page();
+    for (const auto& [name, page] : gallery::pages()) gallery::draw(page);
   } else {
     for (int i = 2; i < argc; ++i) {
       auto found = gallery::pages().find(argv[i]);
@@ -58,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui-gallery: no page named %s\n", argv[i]);
         status = 2;
       } else {
-        found->second();
+        gallery::draw(found->second);
       }
     }
   }
