@@ -321,20 +321,40 @@ TextSetup setup_font(cairo_t* cr, const LOGFONTW& font) {
 }
 
 // One measuring context for the library (text extents need no target pixels), made on
-// first use and kept until win::release_measure_context.
-cairo_t*& measure_slot() {
-  static cairo_t* cr = nullptr;
-  return cr;
+// first use and kept until win::release_measure_context, and the font last set on it.
+struct MeasureSlot {
+  cairo_t* cr = nullptr;
+  bool has_font = false;
+  LOGFONTW font;
+};
+
+MeasureSlot& measure_slot() {
+  static MeasureSlot slot;
+  return slot;
 }
 
-cairo_t* measure_context() {
-  cairo_t*& cr = measure_slot();
-  if (cr == nullptr) {
+// True when the two fonts draw the same glyphs (the fields that setup_font reads).
+bool same_glyphs(const LOGFONTW& a, const LOGFONTW& b) {
+  return a.lfHeight == b.lfHeight && (a.lfWeight >= 600) == (b.lfWeight >= 600) && a.lfItalic == b.lfItalic &&
+         a.lfFaceName == b.lfFaceName;
+}
+
+// The measuring context with the font set. The font is set again only when it changes:
+// setting it costs more than measuring a word, and texts are measured word by word.
+cairo_t* measure_context(const LOGFONTW& font) {
+  MeasureSlot& slot = measure_slot();
+  if (slot.cr == nullptr) {
     cairo_surface_t* surface = image_surface(CAIRO_FORMAT_RGB24, 1, 1);
-    cr = cairo_create(surface);
+    slot.cr = cairo_create(surface);
     cairo_surface_destroy(surface);  // the context holds it
+    slot.has_font = false;
   }
-  return cr;
+  if (!slot.has_font || !same_glyphs(slot.font, font)) {
+    setup_font(slot.cr, font);
+    slot.font = font;
+    slot.has_font = true;
+  }
+  return slot.cr;
 }
 
 struct Metrics {
@@ -344,8 +364,7 @@ struct Metrics {
 };
 
 Metrics font_metrics(const LOGFONTW& font) {
-  cairo_t* cr = measure_context();
-  setup_font(cr, font);
+  cairo_t* cr = measure_context(font);
   cairo_font_extents_t e;
   cairo_font_extents(cr, &e);
   const int ascent = static_cast<int>(std::ceil(e.ascent));
@@ -355,8 +374,7 @@ Metrics font_metrics(const LOGFONTW& font) {
 
 int text_width(const LOGFONTW& font, std::u16string_view text) {
   if (text.empty()) return 0;
-  cairo_t* cr = measure_context();
-  setup_font(cr, font);
+  cairo_t* cr = measure_context(font);
   const std::string utf8 = win::to_utf8(text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
@@ -404,8 +422,7 @@ double place_glyphs(cairo_scaled_font_t* scaled, std::u16string_view text, doubl
 // character measures nothing.
 std::vector<double> text_positions(const LOGFONTW& font, std::u16string_view text) {
   std::vector<double> at(text.size() + 1, 0.0);
-  cairo_t* cr = measure_context();
-  setup_font(cr, font);
+  cairo_t* cr = measure_context(font);
   cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
   double x = 0;
   std::size_t start = 0;
@@ -490,8 +507,10 @@ COLORREF GetSysColor(int index) {
 namespace win {
 
 void release_measure_context() {
-  if (measure_slot() != nullptr) cairo_destroy(measure_slot());
-  measure_slot() = nullptr;
+  MeasureSlot& slot = measure_slot();
+  if (slot.cr != nullptr) cairo_destroy(slot.cr);
+  slot.cr = nullptr;
+  slot.has_font = false;
 }
 
 void set_sys_color(int index, COLORREF colour) {

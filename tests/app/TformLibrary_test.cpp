@@ -483,4 +483,22 @@ TEST_F(LibraryDialogTest, SavingThroughTheSeamAddsTheItem) {
   EXPECT_EQ(library_.user.size(), 4u);
 }
 
+// An item whose name runs to a million characters is listed, filtered, highlighted and
+// painted like any other (each paint measures the name once, not once a character).
+TEST_F(LibraryDialogTest, AnItemWithAMillionCharacterNameOpensAndPaints) {
+  collision::Config item;
+  item.name = UnicodeString(std::u16string(1000000, u'a'));
+  item.guid = CreateGUID();
+  ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(userFolder() + "/" + fileName(item.guid)))));
+  library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())), u"collision");
+  open();
+  ASSERT_GE(rowOf(item.name.str()), 0);
+  vcl_test::render(dialog_);
+  typeFilter(u"a");
+  EXPECT_GE(rowOf(item.name.str()), 0);
+  HDC picture = vcl_test::render(dialog_);
+  EXPECT_GT(dc_width(picture), 0);
+  DeleteDC(picture);
+}
+
 }  // namespace
