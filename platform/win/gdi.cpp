@@ -120,7 +120,6 @@ cairo_surface_t* image_surface(cairo_format_t format, int width, int height) {
   return cairo_image_surface_create(format, 0, 0);
 }
 
-
 int width_of(HDC dc) { return cairo_image_surface_get_width(dc->surface); }
 int height_of(HDC dc) { return cairo_image_surface_get_height(dc->surface); }
 bool has_alpha(cairo_surface_t* s) { return cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32; }
@@ -1179,10 +1178,10 @@ void wrap(const LOGFONTW& font, std::u16string_view para, int width, bool break_
     }
     end = j;
     // More than one character that does not fit: the most that fit, at least one.
-    while (break_words && end - start > (is_high_surrogate(para[start]) && !starts_character(para, start + 1) ? 2u : 1u) &&
-           span_width(at, start, end) > width) {
+    auto first_character = [&] { return starts_character(para, start + 1) ? std::size_t{1} : std::size_t{2}; };
+    while (break_words && end - start > first_character() && span_width(at, start, end) > width) {
       std::size_t fit = units_within(para, at, start, end - start, 0, width);
-      if (fit == 0) fit = starts_character(para, start + 1) ? 1 : 2;
+      if (fit == 0) fit = first_character();
       push(start, start + fit);
       start += fit;
     }
