@@ -493,7 +493,7 @@ TEST_F(LibraryDialogTest, AnItemWithAMillionCharacterNameOpensAndPaints) {
   library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())), u"collision");
   open();
   ASSERT_GE(rowOf(item.name.str()), 0);
-  vcl_test::render(dialog_);
+  DeleteDC(vcl_test::render(dialog_));
   typeFilter(u"a");
   EXPECT_GE(rowOf(item.name.str()), 0);
   HDC picture = vcl_test::render(dialog_);
