@@ -345,12 +345,17 @@ UnicodeString LibraryForm::getHighlightedText(const UnicodeString& text) const {
   if (filterPattern == nullptr) return text;
   const std::vector<detail::Match> matches = detail::findMatches(*filterPattern, text);
   if (matches.empty()) return text;
-  std::u16string marked = text.str();
-  for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-    marked.insert(static_cast<std::size_t>(match->position + match->length), u"</sl>");
-    marked.insert(static_cast<std::size_t>(match->position), u"<sl>");
+  // The matches follow one another without overlapping: one pass from the start.
+  const std::u16string& plain = text.str();
+  std::u16string marked(1, kHtmlMarker);
+  std::size_t done = 0;
+  for (const detail::Match& match : matches) {
+    const auto position = static_cast<std::size_t>(match.position), length = static_cast<std::size_t>(match.length);
+    marked.append(plain, done, position - done).append(u"<sl>").append(plain, position, length).append(u"</sl>");
+    done = position + length;
   }
-  return UnicodeString(kHtmlMarker + marked);
+  marked.append(plain, done, std::u16string::npos);
+  return UnicodeString(marked);
 }
 
 bool LibraryForm::askDeleteQuestion(const UnicodeString& name) {

@@ -84,6 +84,14 @@ class Renderer {
     GetTextExtentPoint32W(dc_, s.c_str(), static_cast<int>(s.size()), &size);
     return size.cx;
   }
+  // True when the word drawn into `r` (`width` wide, with the blank before it) may
+  // leave pixels inside the clip: the margin of a line's height on every side covers
+  // glyphs reaching out of their box.
+  bool near_clip(const RECT& r, int width) const {
+    const int left = r.left - space_ - h_, right = std::max<int>(r.right, r.left + width) + h_;
+    const int top = std::min(r.top, r.bottom) - h_, bottom = std::max(r.top, r.bottom) + h_;
+    return left < clip_.right && right > clip_.left && top < clip_.bottom && bottom > clip_.top;
+  }
   // Handles the tag at i; answers false when it is an opening tag that was not found.
   bool tag(int& i, bool preceded);
   void word(int& i, bool preceded);
@@ -93,6 +101,7 @@ class Renderer {
   int length_;
   RECT* rect_;
   UINT format_;
+  RECT clip_{0, 0, 0, 0};  // the context's clip box when the call began
   int left_ = 0;
   int top_ = 0;
   int h_ = 0;
@@ -239,11 +248,15 @@ void Renderer::word(int& i, bool preceded) {
       r.bottom += h_ / 4;
       f |= DT_SINGLELINE | DT_BOTTOM;
     }
-    if ((style_ & kUnderline) && preceded && word_x >= space_) {
-      RECT s{r.left - space_, r.top, r.left, r.bottom};
-      ::DrawTextW(dc_, u" ", 1, &s, f);
+    // A word of which nothing can show is measured only: a long text costs one measure a
+    // word, and only the words near the clip are drawn.
+    if (near_clip(r, w_word)) {
+      if ((style_ & kUnderline) && preceded && word_x >= space_) {
+        RECT s{r.left - space_, r.top, r.left, r.bottom};
+        ::DrawTextW(dc_, u" ", 1, &s, f);
+      }
+      ::DrawTextW(dc_, w.c_str(), static_cast<int>(w.size()), &r, f);
     }
-    ::DrawTextW(dc_, w.c_str(), static_cast<int>(w.size()), &r, f);
   }
   x_ = word_x + w_word;
   wrap_ = limit;
@@ -252,6 +265,7 @@ void Renderer::word(int& i, bool preceded) {
 
 int Renderer::run() {
   SaveDC(dc_);
+  GetClipBox(dc_, &clip_);
   fonts_[0] = static_cast<HFONT>(GetCurrentObject(dc_, OBJ_FONT));
   entry_colour_ = GetTextColor(dc_);
   g_stack_count = 0;

@@ -23,6 +23,7 @@ TBitmap* GetScreenShot(void* host, unsigned long long width, unsigned long long 
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(static_cast<int>(width), static_cast<int>(height));
   const int rows = static_cast<int>(height);
+  if (bitmap->Height() != rows) return nullptr;  // no bitmap of the size could be made
   for (int i = 0; i < rows; ++i) {
     const std::uint8_t* from = buffer.data() + static_cast<std::size_t>(i) * row_bytes;
     auto* to = static_cast<std::uint8_t*>(bitmap->ScanLine(rows - 1 - i));

@@ -698,6 +698,7 @@ int QV_standard_grid::UpdateRowHeight(int row, bool editing) {
     if (ColWidths(col) != -1) h = std::max(h, findRowHeight(col, row, editing && col == Col()));
   if (touchMode) h = std::max(h, DefaultRowHeight() + kTouchRowExtra);
   if (OnDrawCellSetRowHeight) OnDrawCellSetRowHeight(this, AdjustRowNumber(row), h);
+  h = std::min(h, kMaxRowHeight);
   if (RowHeights(row) != h && RowHeights(row) != -1) SetRowHeights(row, h);
   return h;
 }

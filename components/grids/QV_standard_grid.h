@@ -296,7 +296,13 @@ class QV_standard_grid : public TStringGrid {
   // For the align column AlignColMinWidth becomes the width first; the width is at
   // least -1.
   void setColWidths(int col, int width);
-  // Measures the row and sets its height (a hidden row stays hidden); answers the height.
+  // The tallest a row grows from its texts: 4320 pixels, the height of the tallest
+  // screens (7680 x 4320). A taller row could never be seen whole (the grid scrolls by
+  // whole rows), and its cell picture would near the largest image the drawing layer can
+  // make (32767 pixels a side); a longer text is cut at the row's bottom.
+  static constexpr int kMaxRowHeight = 4320;
+  // Measures the row and sets its height (a hidden row stays hidden), at most
+  // kMaxRowHeight; answers the height.
   int UpdateRowHeight(int row, bool editing);
   int findRowHeight(int col, int row, bool editing);
   void checkAllRowsHeight();

@@ -213,15 +213,20 @@ Picture render_view(const Host& host, unsigned width, unsigned height) {
 void save_png(const Picture& picture, const std::string& path) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(picture.width), static_cast<int>(picture.height));
+  // A picture too large for an image (a side over 32767 pixels) is refused, never written
+  // through the failed image's null pixels.
+  const cairo_status_t made = cairo_surface_status(surface);
   cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
+  unsigned char* data = made == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_data(surface) : nullptr;
   const int stride = cairo_image_surface_get_stride(surface);
   for (unsigned y = 0; y < picture.height && data != nullptr; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
     for (unsigned x = 0; x < picture.width; ++x) row[x] = 0xFF000000u | picture.at(x, y);
   }
   cairo_surface_mark_dirty(surface);
-  const cairo_status_t status = data == nullptr ? CAIRO_STATUS_NO_MEMORY : cairo_surface_write_to_png(surface, path.c_str());
+  const cairo_status_t status = made != CAIRO_STATUS_SUCCESS ? made
+                                : data == nullptr           ? CAIRO_STATUS_NO_MEMORY
+                                                            : cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(path + ": the picture cannot be written (" + cairo_status_to_string(status) + ")");

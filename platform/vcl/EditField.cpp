@@ -160,6 +160,28 @@ int text_width(TFont* font, const UnicodeString& text, int count) {
   return size.cx;
 }
 
+std::vector<int> text_extents(TFont* font, const UnicodeString& text) {
+  std::vector<int> extents(static_cast<std::size_t>(text.Length()) + 1, 0);
+  if (text.Length() == 0) return extents;
+  HDC dc = measure_dc();
+  SelectObject(dc, font->Handle());
+  GetTextExtentExPointW(dc, text.c_str(), text.Length(), 0, nullptr, extents.data() + 1, nullptr);
+  return extents;
+}
+
+int nearest_place(const std::vector<int>& extents, int x) {
+  int best = 0;
+  int best_distance = -1;
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    const int distance = std::abs(extents[i] - x);
+    if (best_distance < 0 || distance < best_distance) {
+      best = static_cast<int>(i);
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 void release_measure_dc() {
   if (measure_slot() != nullptr) DeleteDC(measure_slot());
   measure_slot() = nullptr;
@@ -230,17 +252,9 @@ void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selecti
 }
 
 int position_at(const UnicodeString& text, TFont* font, const RECT& rect, int scroll, TAlignment alignment, int x) {
-  const int x0 = line_origin(text_width(font, text, text.Length()), rect, scroll, alignment);
-  int best = 0;
-  int best_distance = -1;
-  for (int i = 0; i <= text.Length(); ++i) {
-    const int distance = std::abs(x0 + text_width(font, text, i) - x);
-    if (best_distance < 0 || distance < best_distance) {
-      best = i;
-      best_distance = distance;
-    }
-  }
-  return best;
+  const std::vector<int> extents = text_extents(font, text);
+  const int x0 = line_origin(extents.back(), rect, scroll, alignment);
+  return nearest_place(extents, x - x0);
 }
 
 }  // namespace edit_field

@@ -5,6 +5,8 @@
 // caret, scrolled so that the caret shows.
 #pragma once
 
+#include <vector>
+
 #include "platform/vcl/Controls.h"
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -76,6 +78,11 @@ void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selecti
 int position_at(const UnicodeString& text, TFont* font, const RECT& rect, int scroll, TAlignment alignment, int x);
 // The width of the first `count` characters in the font.
 int text_width(TFont* font, const UnicodeString& text, int count);
+// The width of every start of the text in the font, measured once: element k (0 to the
+// text's length) is the width of the first k characters.
+std::vector<int> text_extents(TFont* font, const UnicodeString& text);
+// The place whose extent lies nearest to x (the first of equally near ones).
+int nearest_place(const std::vector<int>& extents, int x);
 
 // Frees the context that text_width measures in (made again on the next measure): at the
 // unload of the library that holds it.

@@ -283,6 +283,7 @@ void TBitmap::SetSize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   HBITMAP fresh = CreateBitmap(width_, height_, alpha_);
+  if (dc_width(bitmap_dc(fresh)) == 0) width_ = height_ = 0;  // no image of the size could be made
   if (bitmap_ != nullptr) {
     // The pixels the two sizes share are kept.
     if (old_width > 0 && old_height > 0)
@@ -299,6 +300,7 @@ void TBitmap::SetAlpha(bool alpha) {
   alpha_ = alpha;
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
   bitmap_ = CreateBitmap(width_, height_, alpha_);
+  if (dc_width(bitmap_dc(bitmap_)) == 0) width_ = height_ = 0;  // no image of the size could be made
   canvas_.SetHandle(bitmap_dc(bitmap_));
 }
 

@@ -224,6 +224,8 @@ class TBitmap : public TGraphic {
   ~TBitmap() override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  // A size that no image can have (a side over 32767 pixels, or too little memory)
+  // leaves the bitmap empty, 0 x 0: it draws nothing.
   void SetSize(int width, int height);
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }

@@ -56,16 +56,23 @@ const std::vector<TCustomMemo::Line>& TCustomMemo::lines() {
     // The hard line from start to its break.
     int end = start;
     while (end < n && text[static_cast<std::size_t>(end)] != u'\r' && text[static_cast<std::size_t>(end)] != u'\n') ++end;
+    // The widths of the hard line's starts, measured once for all its wrapped lines.
+    std::vector<int> extents;
+    if (word_wrap_ && width > 0)
+      extents = edit_field::text_extents(
+          Font(), UnicodeString(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
+    auto width_of = [&](int from, int to) {
+      return extents[static_cast<std::size_t>(to - start)] - extents[static_cast<std::size_t>(from - start)];
+    };
     int pos = start;
     do {
       int stop = end;
       if (word_wrap_ && width > 0) {
-        const UnicodeString rest(text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos)));
         // The most characters that fit, at least one.
         int lo = 1, hi = end - pos;
         while (lo < hi) {
           const int mid = (lo + hi + 1) / 2;
-          if (edit_field::text_width(Font(), rest, mid) <= width) lo = mid;
+          if (width_of(pos, pos + mid) <= width) lo = mid;
           else hi = mid - 1;
         }
         if (pos + lo < end) {
@@ -107,16 +114,7 @@ int TCustomMemo::line_of(int place) {
 }
 
 int TCustomMemo::place_in_line(const Line& line, int x) {
-  const UnicodeString text = Text().SubString(line.start + 1, line.length);
-  int best = 0, best_distance = -1;
-  for (int i = 0; i <= line.length; ++i) {
-    const int distance = std::abs(edit_field::text_width(Font(), text, i) - x);
-    if (best_distance < 0 || distance < best_distance) {
-      best = i;
-      best_distance = distance;
-    }
-  }
-  return line.start + best;
+  return line.start + edit_field::nearest_place(edit_field::text_extents(Font(), Text().SubString(line.start + 1, line.length)), x);
 }
 
 void TCustomMemo::scroll_to_caret() {

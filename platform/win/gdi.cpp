@@ -109,6 +109,17 @@ std::array<COLORREF, SYS_COLOR_COUNT>& sys_colors() {
 
 // ---- pixels ----------------------------------------------------------------------
 
+// A new image surface of the size, or, when no such image can be made (a side beyond the
+// drawing library's limit of 32767 pixels, or more memory than there is), an image of no
+// pixels: every drawing on it is clipped away, so the caller's painting draws nothing
+// instead of writing through the failed image's null pixels.
+cairo_surface_t* image_surface(cairo_format_t format, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  return cairo_image_surface_create(format, 0, 0);
+}
+
 int width_of(HDC dc) { return cairo_image_surface_get_width(dc->surface); }
 int height_of(HDC dc) { return cairo_image_surface_get_height(dc->surface); }
 bool has_alpha(cairo_surface_t* s) { return cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32; }
@@ -187,6 +198,7 @@ void fill_logical(HDC dc, const RECT& r, HBRUSH brush) {
     cairo_surface_t* pattern = brush->pattern->surface;
     cairo_surface_flush(pattern);
     const int pw = cairo_image_surface_get_width(pattern), ph = cairo_image_surface_get_height(pattern);
+    if (pw <= 0 || ph <= 0) return;  // a pattern whose image could not be made paints nothing
     const RECT& c = dc->state.clip;
     cairo_surface_flush(dc->surface);
     for (int y = std::max<int>(top, c.top); y < std::min<int>(bottom, c.bottom); ++y)
@@ -308,20 +320,40 @@ TextSetup setup_font(cairo_t* cr, const LOGFONTW& font) {
 }
 
 // One measuring context for the library (text extents need no target pixels), made on
-// first use and kept until win::release_measure_context.
-cairo_t*& measure_slot() {
-  static cairo_t* cr = nullptr;
-  return cr;
+// first use and kept until win::release_measure_context, and the font last set on it.
+struct MeasureSlot {
+  cairo_t* cr = nullptr;
+  bool has_font = false;
+  LOGFONTW font;
+};
+
+MeasureSlot& measure_slot() {
+  static MeasureSlot slot;
+  return slot;
 }
 
-cairo_t* measure_context() {
-  cairo_t*& cr = measure_slot();
-  if (cr == nullptr) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cr = cairo_create(surface);
+// True when the two fonts draw the same glyphs (the fields that setup_font reads).
+bool same_glyphs(const LOGFONTW& a, const LOGFONTW& b) {
+  return a.lfHeight == b.lfHeight && (a.lfWeight >= 600) == (b.lfWeight >= 600) && a.lfItalic == b.lfItalic &&
+         a.lfFaceName == b.lfFaceName;
+}
+
+// The measuring context with the font set. The font is set again only when it changes:
+// setting it costs more than measuring a word, and texts are measured word by word.
+cairo_t* measure_context(const LOGFONTW& font) {
+  MeasureSlot& slot = measure_slot();
+  if (slot.cr == nullptr) {
+    cairo_surface_t* surface = image_surface(CAIRO_FORMAT_RGB24, 1, 1);
+    slot.cr = cairo_create(surface);
     cairo_surface_destroy(surface);  // the context holds it
+    slot.has_font = false;
   }
-  return cr;
+  if (!slot.has_font || !same_glyphs(slot.font, font)) {
+    setup_font(slot.cr, font);
+    slot.font = font;
+    slot.has_font = true;
+  }
+  return slot.cr;
 }
 
 struct Metrics {
@@ -331,8 +363,7 @@ struct Metrics {
 };
 
 Metrics font_metrics(const LOGFONTW& font) {
-  cairo_t* cr = measure_context();
-  setup_font(cr, font);
+  cairo_t* cr = measure_context(font);
   cairo_font_extents_t e;
   cairo_font_extents(cr, &e);
   const int ascent = static_cast<int>(std::ceil(e.ascent));
@@ -342,12 +373,87 @@ Metrics font_metrics(const LOGFONTW& font) {
 
 int text_width(const LOGFONTW& font, std::u16string_view text) {
   if (text.empty()) return 0;
-  cairo_t* cr = measure_context();
-  setup_font(cr, font);
+  cairo_t* cr = measure_context(font);
   const std::string utf8 = win::to_utf8(text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
   return static_cast<int>(std::lround(e.x_advance));
+}
+
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// True where code unit `k` of the text starts a character, as the UTF-8 conversion takes
+// them apart: everywhere except between the two halves of a surrogate pair.
+bool starts_character(std::u16string_view text, std::size_t k) {
+  return k == 0 || k >= text.size() || !(is_low_surrogate(text[k]) && is_high_surrogate(text[k - 1]));
+}
+
+// Places the glyphs of a text without zero characters from pen position `x` on: writes
+// the pen position at each code unit into `at` (the second half of a surrogate pair
+// shares its pair's start) and answers the position after the last glyph.
+double place_glyphs(cairo_scaled_font_t* scaled, std::u16string_view text, double x, double* at) {
+  const std::string utf8 = win::to_utf8(text);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, x, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                                 &glyphs, &count, nullptr, nullptr, nullptr);
+  double end = x;
+  if (status == CAIRO_STATUS_SUCCESS && count > 0) {
+    cairo_text_extents_t last;
+    cairo_scaled_font_glyph_extents(scaled, &glyphs[count - 1], 1, &last);
+    end = glyphs[count - 1].x + last.x_advance;
+  }
+  // One glyph a character (the text-to-glyph mapping of a plain font).
+  int glyph = -1;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (starts_character(text, k)) ++glyph;
+    at[k] = status == CAIRO_STATUS_SUCCESS && glyph < count ? glyphs[glyph].x : end;
+  }
+  cairo_glyph_free(glyphs);
+  return end;
+}
+
+// The pen positions of a text in the font, measured in one pass: `at[k]` is where code
+// unit k starts and `at[size]` where the text ends, so that the width of any part is the
+// difference of two positions, the same as measuring the part alone (the glyphs of a
+// run follow one another by their advances, whole pixels with hinted metrics). A zero
+// character measures nothing.
+std::vector<double> text_positions(const LOGFONTW& font, std::u16string_view text) {
+  std::vector<double> at(text.size() + 1, 0.0);
+  cairo_t* cr = measure_context(font);
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  double x = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(u'\0', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    if (end > start) x = place_glyphs(scaled, text.substr(start, end - start), x, &at[start]);
+    if (end < text.size()) at[end] = x;
+    start = end + 1;
+  }
+  at[text.size()] = x;
+  return at;
+}
+
+// The width of code units [from, to) of a text whose positions are `at`.
+int span_width(const std::vector<double>& at, std::size_t from, std::size_t to) {
+  return static_cast<int>(std::lround(at[to] - at[from]));
+}
+
+// The most code units from `from` on, at most `most`, whose width with `extra` pixels
+// added stays within `width` (0 when none does), ending at a character's end. The
+// positions grow along the text, so a binary search finds it.
+std::size_t units_within(std::u16string_view text, const std::vector<double>& at, std::size_t from, std::size_t most,
+                         int extra, int width) {
+  std::size_t lo = 0, hi = most;  // lo fits (the empty part fits by definition); the answer is in [lo, hi]
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (span_width(at, from, from + mid) + extra <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  while (lo > 0 && !starts_character(text, from + lo)) --lo;
+  return lo;
 }
 
 // Draws one run of text with its top-left corner at device (x, y), clipped to the
@@ -400,8 +506,10 @@ COLORREF GetSysColor(int index) {
 namespace win {
 
 void release_measure_context() {
-  if (measure_slot() != nullptr) cairo_destroy(measure_slot());
-  measure_slot() = nullptr;
+  MeasureSlot& slot = measure_slot();
+  if (slot.cr != nullptr) cairo_destroy(slot.cr);
+  slot.cr = nullptr;
+  slot.has_font = false;
 }
 
 void set_sys_color(int index, COLORREF colour) {
@@ -431,20 +539,19 @@ std::string font_file(std::u16string_view face, bool bold, bool italic) {
 HDC CreateImageDC(int width, int height, bool with_alpha) {
   COLL_ASSERT(width >= 0 && height >= 0);
   auto* dc = new DeviceContext;
-  dc->surface = cairo_image_surface_create(with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, std::max(width, 1),
-                                           std::max(height, 1));
-  dc->state.clip = {0, 0, width, height};
+  dc->surface = image_surface(with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+  const int made_width = std::min(width, width_of(dc)), made_height = std::min(height, height_of(dc));
+  dc->state.clip = {0, 0, made_width, made_height};
   cairo_surface_flush(dc->surface);
-  for (int y = 0; y < std::max(height, 1); ++y)
-    for (int x = 0; x < std::max(width, 1); ++x) *pixel_at(dc->surface, x, y) = with_alpha ? 0u : 0xFFFFFFFFu;
+  for (int y = 0; y < height_of(dc); ++y)
+    for (int x = 0; x < width_of(dc); ++x) *pixel_at(dc->surface, x, y) = with_alpha ? 0u : 0xFFFFFFFFu;
   cairo_surface_mark_dirty(dc->surface);
   return dc;
 }
 
 HDC CreateCompatibleDC(HDC source) {
   auto* dc = new DeviceContext;
-  dc->surface = source != nullptr ? cairo_surface_reference(source->surface)
-                                  : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  dc->surface = source != nullptr ? cairo_surface_reference(source->surface) : image_surface(CAIRO_FORMAT_RGB24, 1, 1);
   dc->state.clip = {0, 0, width_of(dc), height_of(dc)};
   return dc;
 }
@@ -477,7 +584,7 @@ BOOL SetPixel(HDC dc, int x, int y, COLORREF colour) {
 }
 
 bool dc_write_png(HDC dc, const std::string& path) {
-  if (dc == nullptr) return false;
+  if (dc == nullptr || width_of(dc) == 0) return false;  // an image of no pixels has no PNG form
   cairo_surface_flush(dc->surface);
   return cairo_surface_write_to_png(dc->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
@@ -486,13 +593,15 @@ std::string dc_png_bytes(HDC dc) {
   std::string bytes;
   if (dc == nullptr) return bytes;
   cairo_surface_flush(dc->surface);
-  cairo_surface_write_to_png_stream(
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
       dc->surface,
       [](void* closure, const unsigned char* data, unsigned int length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
         return CAIRO_STATUS_SUCCESS;
       },
       &bytes);
+  // An image of no pixels has no PNG form; nor has a half-written one.
+  if (status != CAIRO_STATUS_SUCCESS) bytes.clear();
   return bytes;
 }
 
@@ -675,6 +784,11 @@ HBITMAP CreateBitmapFromPng(const void* bytes, std::size_t size) {
   const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
   const bool alpha = has_alpha(png);
   HBITMAP bitmap = CreateBitmap(width, height, alpha);
+  if (width_of(bitmap->dc) < width || height_of(bitmap->dc) < height) {
+    DeleteObject(bitmap);
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
   cairo_surface_flush(png);
   cairo_surface_flush(bitmap->surface);
   for (int y = 0; y < height; ++y)
@@ -785,6 +899,10 @@ void fill_polygon_hatched(HDC dc, const POINT* points, int count, HBRUSH brush) 
   const int width = c.right - c.left, height = c.bottom - c.top;
   if (width <= 0 || height <= 0) return;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return;
+  }
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr, dc->state.viewport.x - dc->state.window_org.x - c.left,
@@ -991,6 +1109,21 @@ BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int count, SIZE* size) 
   return TRUE;
 }
 
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int count, int max_extent, int* fit, int* dx, SIZE* size) {
+  if (dc == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
+  const LOGFONTW& font = font_of(dc);
+  const std::u16string_view view(text != nullptr ? text : u"", static_cast<std::size_t>(count));
+  const std::vector<double> at = text_positions(font, view);
+  if (dx != nullptr)
+    for (std::size_t k = 0; k < view.size(); ++k) dx[k] = span_width(at, 0, k + 1);
+  if (fit != nullptr) *fit = static_cast<int>(units_within(view, at, 0, view.size(), 0, max_extent));
+  if (size != nullptr) {
+    size->cx = span_width(at, 0, view.size());
+    size->cy = font_metrics(font).height;
+  }
+  return TRUE;
+}
+
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   if (dc == nullptr || metrics == nullptr) return FALSE;
   const LOGFONTW& font = font_of(dc);
@@ -1021,37 +1154,54 @@ std::u16string strip_prefixes(std::u16string_view text) {
 
 // Breaks a paragraph into lines no wider than `width` at blanks; a word wider than the
 // width stands alone on its line, or is broken between characters with `break_words`.
+// A line keeps the blanks between its words and all but one of those after its last
+// word; blanks that start the paragraph are dropped. The paragraph is measured once, and
+// each line is a part of it, so a paragraph of any length is broken in one pass.
 void wrap(const LOGFONTW& font, std::u16string_view para, int width, bool break_words, std::vector<std::u16string>& lines) {
-  std::u16string line;
-  std::size_t i = 0;
   if (para.empty()) {
     lines.emplace_back();
     return;
   }
+  const std::vector<double> at = text_positions(font, para);
+  auto push = [&](std::size_t from, std::size_t to) { lines.emplace_back(para.substr(from, to - from)); };
+  std::size_t start = 0, end = 0;  // the line so far: para[start, end)
+  std::size_t i = 0;
   while (i < para.size()) {
     std::size_t j = i;
     while (j < para.size() && para[j] != u' ') ++j;
-    std::u16string word(para.substr(i, j - i));
-    std::u16string candidate = line.empty() ? word : line + u' ' + word;
-    if (!line.empty() && text_width(font, candidate) > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = candidate;
+    // The word para[i, j) joins the line when the two fit, else starts the next one.
+    if (end > start && span_width(at, start, j) > width) {
+      push(start, end);
+      start = i;
+    } else if (end == start) {
+      start = i;
     }
-    while (break_words && line.size() > 1 && text_width(font, line) > width) {
-      std::size_t fit = 1;
-      while (fit < line.size() && text_width(font, line.substr(0, fit + 1)) <= width) ++fit;
-      lines.push_back(line.substr(0, fit));
-      line.erase(0, fit);
+    end = j;
+    // More than one character that does not fit: the most that fit, at least one.
+    auto first_character = [&] { return starts_character(para, start + 1) ? std::size_t{1} : std::size_t{2}; };
+    while (break_words && end - start > first_character() && span_width(at, start, end) > width) {
+      std::size_t fit = units_within(para, at, start, end - start, 0, width);
+      if (fit == 0) fit = first_character();
+      push(start, start + fit);
+      start += fit;
     }
     i = j;
     while (i < para.size() && para[i] == u' ') {
       ++i;
-      if (i < para.size() && para[i] == u' ' && line.size() > 0) line += u' ';
+      if (i < para.size() && para[i] == u' ' && end > start) end = i;
     }
   }
-  lines.push_back(line);
+  push(start, end);
+}
+
+// Shortens a line wider than `width` to the most characters that fit with "..." after
+// them, and adds the "...". One measure of the line and a binary search on the cut.
+void end_with_ellipsis(const LOGFONTW& font, std::u16string& line, int width) {
+  const std::vector<double> at = text_positions(font, line);
+  if (span_width(at, 0, line.size()) <= width) return;
+  const std::size_t keep = units_within(line, at, 0, line.size(), text_width(font, u"..."), width);
+  line.resize(keep);
+  line += u"...";
 }
 
 }  // namespace
@@ -1091,10 +1241,7 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) 
   }
   int widest = 0;
   for (auto& line : lines) {
-    if ((format & DT_END_ELLIPSIS) && text_width(font, line) > width) {
-      while (!line.empty() && text_width(font, line + u"...") > width) line.pop_back();
-      line += u"...";
-    }
+    if (format & DT_END_ELLIPSIS) end_with_ellipsis(font, line, width);
     widest = std::max(widest, text_width(font, line));
   }
   const int height = m.height * static_cast<int>(lines.size());
@@ -1109,7 +1256,15 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) 
     else if (format & DT_BOTTOM) y = rect->bottom - m.height;
   }
   RECT device_clip{to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right), to_device_y(dc, rect->bottom)};
+  // Lines more than a line's height above or below the clip leave no pixel there (a
+  // glyph's ink stays within its line's height of the line), and are not drawn.
+  const RECT& clip = dc->state.clip;
   for (const auto& line : lines) {
+    const int device_y = to_device_y(dc, y);
+    if (device_y + 2 * m.height <= clip.top || device_y - m.height >= clip.bottom) {
+      y += m.height;
+      continue;
+    }
     const int w = text_width(font, line);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;

@@ -118,7 +118,9 @@ COLORREF GetSysColor(int index);
 
 // Device contexts.
 // A device context that draws into a new image of the size: opaque white, or fully
-// transparent with `with_alpha`; the caller frees it with DeleteDC.
+// transparent with `with_alpha`; the caller frees it with DeleteDC. When no image of the
+// size can be made (a side over 32767 pixels, or too little memory), the context has an
+// image of no pixels: its size is 0 x 0, it draws nothing and reads as outside.
 HDC CreateImageDC(int width, int height, bool with_alpha = false);
 // A device context over another's image (same pixels, own state).
 HDC CreateCompatibleDC(HDC dc);
@@ -130,7 +132,7 @@ COLORREF GetPixel(HDC dc, int x, int y);
 BOOL SetPixel(HDC dc, int x, int y, COLORREF colour);
 // Writes the image as PNG; false when it cannot be written.
 bool dc_write_png(HDC dc, const std::string& path);
-// Bytes of the image as PNG.
+// Bytes of the image as PNG; none for an image of no pixels.
 std::string dc_png_bytes(HDC dc);
 
 int SaveDC(HDC dc);
@@ -163,17 +165,19 @@ HGDIOBJ GetCurrentObject(HDC dc, int kind);
 enum : int { OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_FONT = 6, OBJ_BITMAP = 7 };
 int GetObjectW(HGDIOBJ font, int size, LOGFONTW* out);
 // A bitmap of its own pixels (white, or transparent with `with_alpha`), and the device
-// context that draws into it (owned by the bitmap).
+// context that draws into it (owned by the bitmap). A size no image can have gives a
+// bitmap of no pixels, as CreateImageDC does.
 HBITMAP CreateBitmap(int width, int height, bool with_alpha = false);
 HDC bitmap_dc(HBITMAP bitmap);
 // A bitmap of the pixels of a PNG image (with an alpha channel when the image has one);
-// null when the bytes are not a PNG image.
+// null when the bytes are not a PNG image or its pixels cannot be held.
 HBITMAP CreateBitmapFromPng(const void* bytes, std::size_t size);
 bool bitmap_has_alpha(HBITMAP bitmap);
 // The pixels of a bitmap for direct access: rows top first, `*stride` bytes apart, 4
 // bytes per pixel in the order blue, green, red, alpha (alpha premultiplied in a bitmap
 // with an alpha channel, unused otherwise). Pending drawing is finished first; after
-// writing, bitmap_pixels_changed tells the drawing that the pixels changed.
+// writing, bitmap_pixels_changed tells the drawing that the pixels changed. Null for a
+// bitmap of no pixels.
 std::uint8_t* bitmap_pixels(HBITMAP bitmap, int* stride);
 void bitmap_pixels_changed(HBITMAP bitmap);
 
@@ -209,13 +213,20 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
                  const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, const char16_t* text, int count);
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int count, SIZE* size);
+// Measures the text once and tells where each code unit ends: `dx[k]` (when not null, an
+// array of `count`) the width of the first k + 1 code units (the first half of a
+// surrogate pair ends where its pair starts), `*fit` (when not null) how many code units
+// from the start fit in `max_extent` pixels (whole characters), `*size` (when not null)
+// the whole text's extent as GetTextExtentPoint32W gives it. Time linear in `count`.
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int count, int max_extent, int* fit, int* dx, SIZE* size);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // Draws or measures text in the rectangle. count < 0: up to the terminating zero.
 // Honoured: alignment (left, centre, right; top, vertical centre, bottom with single
 // line), word break, hard line breaks (CR LF, LF), single line, calculate rectangle
 // (the rectangle's right and bottom become the text's extent), end ellipsis, prefix
 // handling ("&&" is "&", a single "&" is dropped; DT_NOPREFIX keeps both), tabs as 8
-// average characters, no clip. Returns the height of the text.
+// average characters, no clip. Returns the height of the text. Each paragraph is measured
+// once, so the time grows linearly with the text's length.
 int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format);
 
 // Horizontal resolution of the device (its width in pixels).

@@ -184,6 +184,51 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
   }
 }
 
+// A pipe whose name runs to 40,000 characters: the calculation's results are listed and
+// painted (the name's row stops growing at the grid's cap; before, the row grew taller
+// than any picture and painting it crashed the host).
+class LongNameSession : public Session {
+ protected:
+  void SetUp() override {
+    for (ostrel::ModelObject& object : sample_.model.objects)
+      if (object.entity == "IFCPIPESEGMENT") {
+        object.name = std::u16string(40000, u'N');
+        pipe_ = object.id;
+        break;
+      }
+    Session::SetUp();
+    host_.set_loaded_path(u"long-names.json");  // as a scene file opened gives it
+  }
+  viewer::ObjectId pipe_ = 0;
+};
+
+TEST_F(LongNameSession, TheResultsOfAnObjectWithAFortyThousandCharacterNameAreShown) {
+  ASSERT_NE(pipe_, 0u);
+  const std::string picture = folder_.file("results.png");
+  run("click Collisions\n"
+      "press formMain \"First group\"\n"
+      "press formMain Rules\n"
+      "edit-cell formMain GridObjectSelector 0 Type Entity\n"
+      "edit-cell formMain GridObjectSelector 0 Value IFCPIPESEGMENT\n"
+      "type formMain Tolerance 5\n"
+      "press formMain Results\n"
+      "press formMain Calculate\n"
+      "wait-solids\n"
+      "press formResults \"By object\"\n"
+      "save-window formMain " + picture + "\n"
+      "press formResults \"By collision\"\n"
+      "select-row formResults 1\n"
+      "close formMain\n");
+  EXPECT_TRUE(error_.empty()) << error_;
+  EXPECT_TRUE(fs::is_regular_file(picture));
+  // The pipe was found colliding, so a row with its name was listed and painted.
+  const std::string id = std::to_string(pipe_);
+  bool found = false;
+  for (const std::string& detail : host_.details_of("create_intersection_solid"))
+    found = found || detail.rfind(id + " ", 0) == 0 || detail.find(" " + id + " ") != std::string::npos;
+  EXPECT_TRUE(found);
+}
+
 // The README's main command: the sample building's whole session, from the ribbon
 // button to the saved project, with the siblings loaded, its files written into a
 // folder of the test.

@@ -483,4 +483,40 @@ TEST_F(LibraryDialogTest, SavingThroughTheSeamAddsTheItem) {
   EXPECT_EQ(library_.user.size(), 4u);
 }
 
+// An item whose name runs to a million characters is listed and painted like any other
+// (each paint measures the name once, not once a character).
+TEST_F(LibraryDialogTest, AnItemWithAMillionCharacterNameOpensAndPaints) {
+  collision::Config item;
+  item.name = UnicodeString(std::u16string(1000000, u'a'));
+  item.guid = CreateGUID();
+  ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(userFolder() + "/" + fileName(item.guid)))));
+  library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())), u"collision");
+  open();
+  ASSERT_GE(rowOf(item.name.str()), 0);
+  HDC picture = vcl_test::render(dialog_);
+  EXPECT_GT(dc_width(picture), 0);
+  DeleteDC(picture);
+}
+
+// A name with a hundred thousand matches of the filter is marked in one pass and painted
+// (the marks went in one at a time from the end, each moving the rest of the text).
+TEST_F(LibraryDialogTest, ANameWithAHundredThousandMatchesIsMarkedAndPainted) {
+  const std::u16string name(100000, u'a');
+  collision::Config item;
+  item.name = UnicodeString(name);
+  item.guid = CreateGUID();
+  ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(userFolder() + "/" + fileName(item.guid)))));
+  library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())), u"collision");
+  open();
+  typeFilter(u"a");
+  ASSERT_GE(rowOf(name), 0);
+  const std::u16string marked = dialog_->getHighlightedText(UnicodeString(name)).str();
+  EXPECT_EQ(marked.size(), 1 + name.size() * std::u16string(u"<sl>a</sl>").size());
+  EXPECT_EQ(marked.substr(0, 21), u"\u0163<sl>a</sl><sl>a</sl>");
+  EXPECT_EQ(marked.substr(marked.size() - 10), u"<sl>a</sl>");
+  HDC picture = vcl_test::render(dialog_);
+  EXPECT_GT(dc_width(picture), 0);
+  DeleteDC(picture);
+}
+
 }  // namespace

@@ -174,4 +174,22 @@ TEST_F(DrawHtmlTest, DrawTextDCInsetsAndCentres) {
   EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
 }
 
+// Words beyond the clip are measured but not drawn: a marked-up text of a million
+// characters paints the same pixels as its start alone, at one measure a word.
+TEST_F(DrawHtmlTest, AMillionCharacterTextPaintsAsItsStart) {
+  std::u16string start;
+  while (start.size() < 1000) start += u"<sl>w</sl>ord ";
+  std::u16string all = start;
+  while (all.size() < 1000000) all += u"<sl>w</sl>ord ";
+  HDC other = CreateImageDC(400, 200);
+  SelectObject(other, font);
+  SetBkMode(other, TRANSPARENT);
+  RECT r{0, 0, 400, 200};
+  RECT s = r;
+  EXPECT_EQ(DrawHTML(dc, all.c_str(), static_cast<int>(all.size()), &r, DT_SINGLELINE),
+            DrawHTML(other, start.c_str(), static_cast<int>(start.size()), &s, DT_SINGLELINE));
+  EXPECT_TRUE(dc_png_bytes(dc) == dc_png_bytes(other));
+  DeleteDC(other);
+}
+
 }  // namespace

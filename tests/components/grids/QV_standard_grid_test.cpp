@@ -369,6 +369,28 @@ TEST_F(StandardGridTest, RowsAreMeasuredToTheirText) {
   EXPECT_EQ(grid->RowHeights(2), 24);
 }
 
+// A text that wraps into more lines than any screen holds stops its row at the cap, and
+// the row paints (its cell picture stays within what can be made; before the cap a
+// 40,000-character text made a row taller than any picture and painting it crashed).
+TEST_F(StandardGridTest, ARowStopsGrowingAtTheCapAndStillPaints) {
+  form->Show();
+  const UnicodeString huge(std::u16string(40000, u'N'));
+  grid->OnCellData = [&](TObject*, GridCellData& d) {
+    if (d.Col == 1 && d.Row == 2) d.Text = huge;
+  };
+  grid->UpdateView();
+  HDC dc = CreateImageDC(1, 1);
+  SelectObject(dc, fonts[0].Font->Handle());
+  EXPECT_GT(calcCellHeight(dc, &fonts[0], 64, 1, huge, DT_WORDBREAK | DT_EDITCONTROL), QV_standard_grid::kMaxRowHeight);
+  DeleteDC(dc);
+  EXPECT_EQ(grid->RowHeights(2), QV_standard_grid::kMaxRowHeight);
+  EXPECT_EQ(grid->UpdateRowHeight(2, false), QV_standard_grid::kMaxRowHeight);
+  grid->SetTopRow(2);
+  HDC picture = vcl_test::render(grid);
+  EXPECT_TRUE(any_dark_pixel(picture, grid->CellRect(1, 2)));
+  DeleteDC(picture);
+}
+
 TEST_F(StandardGridTest, ZeroAndEmptyTextsMeasureOneLine) {
   form->Show();
   grid->SetColWidths(1, 1);

@@ -143,6 +143,13 @@ TEST_F(Pictures, TheViewIsSavedAsPng) {
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
   std::remove(path.c_str());
   EXPECT_THROW(ostrel::save_view_png(host, kWidth, kHeight, "/nonexistent-folder/view.png"), std::runtime_error);
+  // A picture wider than any image is refused, and nothing is written.
+  ostrel::Picture wide;
+  wide.width = 40000;
+  wide.height = 1;
+  wide.rgb.assign(wide.width * 3, 0);
+  EXPECT_THROW(ostrel::save_png(wide, path), std::runtime_error);
+  EXPECT_FALSE(std::ifstream(path).good());
 }
 
 }  // namespace

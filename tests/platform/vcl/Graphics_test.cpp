@@ -42,6 +42,34 @@ TEST(BitmapScanLines, CanvasDrawingShowsInTheScanLines) {
   EXPECT_EQ(bitmap.Canvas()->Pixel(1, 1), RGB(200, 100, 50));
 }
 
+// A size no picture can have leaves the bitmap empty; drawing on it, copying it and
+// growing it back work as on any bitmap.
+TEST(BitmapScanLines, ASizeNoPictureCanHaveLeavesTheBitmapEmpty) {
+  for (bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha);
+    TBitmap bitmap;
+    bitmap.SetAlpha(alpha);
+    bitmap.SetSize(120, 40000);
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    EXPECT_TRUE(bitmap.Empty());
+    bitmap.Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(200, 100, 50)));
+    bitmap.Canvas()->FillRect(TRect(0, 0, 120, 40000));
+    bitmap.Canvas()->TextOut(0, 0, u"text");
+    TBitmap target;
+    target.SetSize(4, 4);
+    target.Canvas()->Draw(0, 0, &bitmap);
+    EXPECT_EQ(target.Canvas()->Pixel(1, 1), RGB(255, 255, 255));
+    TBitmap copy;
+    copy.Assign(&bitmap);
+    EXPECT_EQ(copy.Width(), 0);
+    EXPECT_FALSE(bitmap.SaveToPngFile("/nonexistent/never-written.png"));
+    bitmap.SetSize(3, 2);
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(2, 1), alpha ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  }
+}
+
 TEST(BitmapScanLines, LinesArePaddedToWholeWords) {
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf24bit);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/ControlPaint.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/control_messages.h"
 
@@ -82,6 +83,29 @@ TEST_F(MemoTest, TheWordWrapBreaksAtBlanksWithinTheWidth) {
   }
   memo->SetWordWrap(false);
   EXPECT_EQ(memo->LineCount(), 1);
+}
+
+// A text of a million characters without a blank is laid out in lines that fill the
+// width, and a click finds its place at once (the hard line is measured once, not once
+// a wrapped line and a probe).
+TEST_F(MemoTest, AMillionCharacterLineWrapsAndTakesClicks) {
+  memo->SetText(UnicodeString(std::u16string(1000000, u'W')));
+  const int lines = memo->LineCount();
+  const int per_line = memo->LineText(0).Length();
+  ASSERT_GT(per_line, 1);
+  EXPECT_EQ(lines, (1000000 + per_line - 1) / per_line);
+  const int width = memo->FormatRect().Width();
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  scratch.Canvas()->Font()->Assign(memo->Font());
+  EXPECT_LE(scratch.Canvas()->TextWidth(memo->LineText(0)), width);
+  EXPECT_GT(scratch.Canvas()->TextWidth(memo->LineText(0) + u"W"), width);
+  // The second line's third place: two letters in.
+  const int letter = scratch.Canvas()->TextWidth(u"W");
+  const TRect rect = memo->FormatRect();
+  const int line = control_paint::line_height(memo->Font());
+  vcl_test::click(memo, rect.left + 2 * letter, rect.top + line + line / 2);
+  EXPECT_EQ(memo->SelStart(), per_line + 2);
 }
 
 TEST_F(MemoTest, TheFormattingRectangleCanBeSet) {

@@ -235,6 +235,19 @@ TEST_F(EditTest, AClickPlacesTheCaretAndShowsItWithTheFocus) {
   EXPECT_EQ(edit->SelStart(), 1);
 }
 
+// A click in a text of a million characters finds its place at once (the text is
+// measured once, not once a place).
+TEST_F(EditTest, AClickInAMillionCharacterTextFindsItsPlace) {
+  form.Show();
+  edit->SetText(UnicodeString(std::u16string(1000000, u'i')));
+  vcl_test::click(edit, edit->Width() - 4, 10);
+  const int far = edit->SelStart();
+  EXPECT_GT(far, 1);
+  EXPECT_LT(far, 1000);
+  vcl_test::click(edit, 3, 10);
+  EXPECT_EQ(edit->SelStart(), 0);
+}
+
 // A derived edit hooks the change handling and sees the text-changed notice.
 class CountingEdit : public TEdit {
  public:

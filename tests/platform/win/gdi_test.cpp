@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 struct Dc {
@@ -158,6 +162,222 @@ TEST(Gdi, BitBltAndPng) {
   EXPECT_EQ(GetPixel(b.dc, 2, 2), 0x123456u);
   const std::string png = dc_png_bytes(b.dc);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// A size that no image can have (a side over 32767 pixels) gives a context of no pixels
+// that takes every drawing and draws nothing.
+TEST(Gdi, AnImageTooLargeToMakeDrawsNothing) {
+  const struct {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"too tall", 200, 40000}, {"too wide", 40000, 20}, {"far too large", 1 << 20, 1 << 20}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    Dc none(size.width, size.height);
+    EXPECT_EQ(dc_width(none.dc), 0);
+    EXPECT_EQ(dc_height(none.dc), 0);
+    HBRUSH red = CreateSolidBrush(0x0000FF);
+    const RECT all{0, 0, size.width, size.height};
+    FillRect(none.dc, &all, red);
+    SelectObject(none.dc, red);
+    Rectangle(none.dc, 0, 0, 50, 50);
+    Ellipse(none.dc, 0, 0, 50, 50);
+    const POINT triangle[] = {{0, 0}, {50, 0}, {0, 50}};
+    Polygon(none.dc, triangle, 3);
+    MoveToEx(none.dc, 0, 0, nullptr);
+    LineTo(none.dc, 50, 50);
+    SetPixel(none.dc, 1, 1, 0);
+    RECT text = all;
+    DrawTextW(none.dc, u"some words to wrap", -1, &text, DT_WORDBREAK);
+    TextOutW(none.dc, 0, 0, u"text", 4);
+    EXPECT_EQ(GetPixel(none.dc, 1, 1), 0xFFFFFFFFu);  // reads as outside
+    EXPECT_TRUE(dc_png_bytes(none.dc).empty());
+    EXPECT_FALSE(dc_write_png(none.dc, "/nonexistent/never-written.png"));
+    // Copied from or into, it leaves the other image as it was.
+    Dc normal(4, 4);
+    BitBlt(normal.dc, 0, 0, 4, 4, none.dc, 0, 0, SRCCOPY);
+    BitBlt(none.dc, 0, 0, 4, 4, normal.dc, 0, 0, SRCCOPY);
+    AlphaBlendImage(normal.dc, 0, 0, none.dc, 0, 0, 4, 4, false);
+    EXPECT_EQ(GetPixel(normal.dc, 2, 2), 0xFFFFFFu);
+    SelectObject(none.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+  }
+  // A bitmap of such a size has no pixels; as a pattern it paints nothing.
+  HBITMAP bitmap = CreateBitmap(100, 50000);
+  int stride = -1;
+  EXPECT_EQ(bitmap_pixels(bitmap, &stride), nullptr);
+  EXPECT_EQ(dc_height(bitmap_dc(bitmap)), 0);
+  HBRUSH pattern = CreatePatternBrush(bitmap);
+  Dc normal(4, 4);
+  const RECT all{0, 0, 4, 4};
+  FillRect(normal.dc, &all, pattern);
+  EXPECT_EQ(GetPixel(normal.dc, 1, 1), 0xFFFFFFu);
+  DeleteObject(pattern);
+  DeleteObject(bitmap);
+}
+
+// ---- text of any length --------------------------------------------------------------
+
+int extent_of(HDC dc, std::u16string_view text) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// The lines of a paragraph as DrawTextW broke them when it measured the whole line at
+// every step (the rules of word break, broken words and end ellipsis); the reference
+// that the one-pass breaking must match for ordinary texts.
+std::vector<std::u16string> measured_lines(HDC dc, std::u16string_view para, int width, UINT format) {
+  std::vector<std::u16string> lines;
+  if (!(format & DT_WORDBREAK) || para.empty()) {
+    lines.emplace_back(para);
+  } else {
+    const bool break_words = (format & DT_EDITCONTROL) != 0;
+    std::u16string line;
+    std::size_t i = 0;
+    while (i < para.size()) {
+      std::size_t j = i;
+      while (j < para.size() && para[j] != u' ') ++j;
+      const std::u16string word(para.substr(i, j - i));
+      const std::u16string candidate = line.empty() ? word : line + u' ' + word;
+      if (!line.empty() && extent_of(dc, candidate) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      while (break_words && line.size() > 1 && extent_of(dc, line) > width) {
+        std::size_t fit = 1;
+        while (fit < line.size() && extent_of(dc, line.substr(0, fit + 1)) <= width) ++fit;
+        lines.push_back(line.substr(0, fit));
+        line.erase(0, fit);
+      }
+      i = j;
+      while (i < para.size() && para[i] == u' ') {
+        ++i;
+        if (i < para.size() && para[i] == u' ' && !line.empty()) line += u' ';
+      }
+    }
+    lines.push_back(line);
+  }
+  if (format & DT_END_ELLIPSIS) {
+    for (auto& line : lines) {
+      if (extent_of(dc, line) <= width) continue;
+      while (!line.empty() && extent_of(dc, line + u"...") > width) line.pop_back();
+      line += u"...";
+    }
+  }
+  return lines;
+}
+
+TEST(Gdi, ATextIsBrokenAndShortenedAsByMeasuringEachLineWhole) {
+  Dc measure(10, 10);
+  const int word = extent_of(measure.dc, u"word");
+  struct Row {
+    const char* name;
+    const char16_t* text;
+    UINT format;
+    int width;
+  } rows[] = {
+      {"words", u"one two three four five six seven", DT_WORDBREAK, 70},
+      {"exactly the width", u"word word word", DT_WORDBREAK, word},
+      {"runs of blanks", u"one   two    three  four", DT_WORDBREAK, 60},
+      {"blanks before and after", u"   one two   ", DT_WORDBREAK, 40},
+      {"a word wider than the width stands alone", u"a Supercalifragilistic word", DT_WORDBREAK, 50},
+      {"a word broken between characters", u"a Supercalifragilistic word", DT_WORDBREAK | DT_EDITCONTROL, 50},
+      {"narrower than one character", u"Wide Words", DT_WORDBREAK | DT_EDITCONTROL, 3},
+      {"hard breaks and wrapping", u"first line here\r\nsecond\nthird line wraps", DT_WORDBREAK, 60},
+      {"letters beyond Latin-1", u"\u0141\u0105ki \u017c\u00f3\u0142te \u20ac \u4e2d\u6587", DT_WORDBREAK | DT_EDITCONTROL, 35},
+      {"ellipsis on one line", u"A name much longer than the cell", DT_SINGLELINE | DT_END_ELLIPSIS, 90},
+      {"ellipsis narrower than the dots", u"Abcdef", DT_SINGLELINE | DT_END_ELLIPSIS, 5},
+      {"ellipsis not needed", u"Short", DT_SINGLELINE | DT_END_ELLIPSIS, 90},
+      {"ellipsis on wrapped lines", u"short Incomprehensibilities x", DT_WORDBREAK | DT_END_ELLIPSIS, 60},
+      {"empty", u"", DT_WORDBREAK, 50},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Dc drawn(200, 120), expected(200, 120);
+    const UINT format = row.format | DT_NOPREFIX;
+    RECT rect{3, 2, 3 + row.width, 118};
+    std::vector<std::u16string> lines;
+    const std::u16string_view text(row.text);
+    for (std::size_t start = 0;;) {
+      const std::size_t end = (format & DT_SINGLELINE) ? text.npos : text.find_first_of(u"\r\n", start);
+      for (auto& line : measured_lines(measure.dc, text.substr(start, end == text.npos ? text.npos : end - start), row.width, format))
+        lines.push_back(line);
+      if (end == text.npos) break;
+      start = end + (text.substr(end, 2) == u"\r\n" ? 2 : 1);
+    }
+    int widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, extent_of(measure.dc, line));
+    RECT calc = rect;
+    const int height = DrawTextW(drawn.dc, row.text, -1, &calc, format | DT_CALCRECT);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(measure.dc, &metrics);
+    EXPECT_EQ(height, static_cast<int>(lines.size()) * metrics.tmHeight);
+    EXPECT_EQ(calc.right, rect.left + widest);
+    // The same pixels as each reference line drawn on its own, clipped to the rectangle.
+    DrawTextW(drawn.dc, row.text, -1, &rect, format);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      ExtTextOutW(expected.dc, rect.left, rect.top + static_cast<int>(i) * metrics.tmHeight, ETO_CLIPPED, &rect,
+                  lines[i].c_str(), static_cast<UINT>(lines[i].size()), nullptr);
+    EXPECT_TRUE(dc_png_bytes(drawn.dc) == dc_png_bytes(expected.dc));
+  }
+}
+
+// A text of a million characters is broken and shortened at once (each paragraph is
+// measured once; before, the whole rest of the line was measured at every step).
+TEST(Gdi, AMillionCharacterTextIsBrokenAndShortenedRight) {
+  Dc d(300, 300);
+  const std::u16string letters(1000000, u'W');
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(d.dc, &metrics);
+  const int width = 100;
+  int per_line = 0;
+  GetTextExtentExPointW(d.dc, letters.c_str(), 1000, width, &per_line, nullptr, nullptr);
+  ASSERT_GT(per_line, 0);
+  // Broken between characters: full lines of the most letters that fit.
+  RECT broken{0, 0, width, 0};
+  const int height = DrawTextW(d.dc, letters.c_str(), -1, &broken, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+  const int lines = (1000000 + per_line - 1) / per_line;
+  EXPECT_EQ(height, lines * metrics.tmHeight);
+  EXPECT_EQ(broken.right, extent_of(d.dc, letters.substr(0, static_cast<std::size_t>(per_line))));
+  // Shortened: the most letters that fit with the dots, then the dots.
+  int with_dots = 0;
+  GetTextExtentExPointW(d.dc, letters.c_str(), 1000, width - extent_of(d.dc, u"..."), &with_dots, nullptr, nullptr);
+  RECT shortened{0, 0, width, 0};
+  EXPECT_EQ(DrawTextW(d.dc, letters.c_str(), -1, &shortened, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT),
+            metrics.tmHeight);
+  EXPECT_EQ(shortened.right, extent_of(d.dc, letters.substr(0, static_cast<std::size_t>(with_dots)) + u"..."));
+  EXPECT_LE(shortened.right, width);
+  // Words: every line within the width; drawing paints the first lines.
+  std::u16string words;
+  while (words.size() < 1000000) words += u"word ";
+  RECT wrapped{0, 0, width, 0};
+  EXPECT_GT(DrawTextW(d.dc, words.c_str(), -1, &wrapped, DT_WORDBREAK | DT_END_ELLIPSIS | DT_CALCRECT), 0);
+  EXPECT_LE(wrapped.right, width);
+  RECT shown{0, 0, width, 300};
+  DrawTextW(d.dc, words.c_str(), -1, &shown, DT_WORDBREAK | DT_END_ELLIPSIS);
+  EXPECT_NE(dc_png_bytes(d.dc), dc_png_bytes(Dc(300, 300).dc));
+}
+
+// One measure gives the extent of every start of the text, the same as measuring each.
+TEST(Gdi, TheExtentsOfEveryStartAreThoseOfEachMeasuredAlone) {
+  Dc d(10, 10);
+  const std::u16string text = u"Wall 1: \u0141\u0105ki & Co. \U0001F600!";
+  std::vector<int> dx(text.size());
+  int fit = -1;
+  SIZE size{0, 0};
+  ASSERT_TRUE(GetTextExtentExPointW(d.dc, text.c_str(), static_cast<int>(text.size()), 40, &fit, dx.data(), &size));
+  EXPECT_EQ(size.cx, extent_of(d.dc, text));
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    SCOPED_TRACE(k);
+    // The first half of a surrogate pair ends where its pair starts.
+    const bool splits_pair = text[k] >= 0xD800 && text[k] < 0xDC00;
+    EXPECT_EQ(dx[k], extent_of(d.dc, std::u16string_view(text).substr(0, splits_pair ? k : k + 1)));
+  }
+  EXPECT_LE(dx[static_cast<std::size_t>(fit) - 1], 40);
+  EXPECT_GT(dx[static_cast<std::size_t>(fit)], 40);
 }
 
 TEST(Gdi, SystemColoursCanBeOverridden) {
