@@ -18,6 +18,7 @@
 #include "platform/assertions.h"
 #include "platform/win/codepage.h"
 #include "platform/win/message_box.h"
+#include "platform/win/utf.h"
 #include "selection/text_case.h"
 #include "selection/utils.h"
 
@@ -76,8 +77,8 @@ std::optional<UnicodeString> filterAfterKey(const UnicodeString& filter, char16_
   if (key == kBackspace) {
     if (filter.IsEmpty()) return std::nullopt;
     std::u16string text = filter.str();
-    const bool pair = text.size() >= 2 && text.back() >= 0xDC00 && text.back() <= 0xDFFF &&
-                      text[text.size() - 2] >= 0xD800 && text[text.size() - 2] <= 0xDBFF;
+    const bool pair =
+        text.size() >= 2 && win::is_low_surrogate(text.back()) && win::is_high_surrogate(text[text.size() - 2]);
     text.resize(text.size() - (pair ? 2 : 1));
     return UnicodeString(text);
   }

@@ -8,6 +8,7 @@
 #include "components/QV_custom_button.h"
 #include "framework/viewer_functions.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/utf.h"
 #include "selection/objects_info.h"
 #include "selection/utils.h"
 
@@ -19,11 +20,8 @@ namespace {
 // ends with an ellipsis.
 UnicodeString patternAsShown(const UnicodeString& pattern) {
   constexpr std::size_t kShownCharacters = 200;  // 200: about three lines of a message box
-  const std::u16string_view text = pattern.view();
-  if (text.size() <= kShownCharacters) return pattern;
-  std::size_t end = kShownCharacters;
-  if (text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;  // never half a pair
-  return UnicodeString(std::u16string(text.substr(0, end)) + u"\u2026");
+  if (pattern.view().size() <= kShownCharacters) return pattern;
+  return UnicodeString(std::u16string(win::whole_prefix(pattern.view(), kShownCharacters)) + u"\u2026");
 }
 
 }  // namespace

@@ -380,13 +380,10 @@ int text_width(const LOGFONTW& font, std::u16string_view text) {
   return static_cast<int>(std::lround(e.x_advance));
 }
 
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
 // True where code unit `k` of the text starts a character, as the UTF-8 conversion takes
 // them apart: everywhere except between the two halves of a surrogate pair.
 bool starts_character(std::u16string_view text, std::size_t k) {
-  return k == 0 || k >= text.size() || !(is_low_surrogate(text[k]) && is_high_surrogate(text[k - 1]));
+  return k == 0 || k >= text.size() || !(win::is_low_surrogate(text[k]) && win::is_high_surrogate(text[k - 1]));
 }
 
 // Places the glyphs of a text without zero characters from pen position `x` on: writes

@@ -2,10 +2,21 @@
 // Linux are UTF-8, wide text everywhere else is UTF-16. Malformed input becomes U+FFFD.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace win {
+
+// Whether a code unit is the first (high) or the second (low) half of a surrogate pair.
+constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+// The text cut to at most `most` code units, one fewer where the cut would part a
+// surrogate pair.
+constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t most) {
+  if (text.size() <= most) return text;
+  return text.substr(0, most > 0 && is_high_surrogate(text[most - 1]) ? most - 1 : most);
+}
 
 std::string to_utf8(std::u16string_view text);
 // The text as UTF-8 that an XML 1.0 document can hold: every character that XML does not

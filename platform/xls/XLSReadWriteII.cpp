@@ -29,12 +29,7 @@ std::string utf8(const UnicodeString& text) { return win::to_xml_utf8(text.view(
 
 // The text of a cell, cut to what a cell holds without parting a surrogate pair.
 std::string cell_text(const UnicodeString& text) {
-  std::u16string_view view = text.view();
-  if (view.size() > kMaxCellText) {
-    const bool parts_a_pair = view[kMaxCellText - 1] >= 0xD800 && view[kMaxCellText - 1] < 0xDC00;
-    view = view.substr(0, parts_a_pair ? kMaxCellText - 1 : kMaxCellText);
-  }
-  return win::to_xml_utf8(view);
+  return win::to_xml_utf8(win::whole_prefix(text.view(), kMaxCellText));
 }
 
 // The library reads a colour of 0 as "no colour": black has a value of its own.
