@@ -20,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Writes a blank picture of the size as PNG into the stream.
+void writeBlankPng(TMemoryStream& stream, int width, int height) {
+  TBitmap bitmap;
+  bitmap.SetSize(width, height);
+  TPngImage png;
+  png.Assign(&bitmap);
+  png.SaveToStream(&stream);
+}
+
 class WorkbookTest : public ::testing::Test {
  protected:
   std::string write(const std::string& name) {
@@ -123,12 +132,8 @@ TEST_F(WorkbookTest, HyperlinksAndTheirEmptyAddress) {
 }
 
 TEST_F(WorkbookTest, ImageAtACellWithOffsetsAndScale) {
-  TBitmap bitmap;
-  bitmap.SetSize(500, 400);
-  TPngImage png;
-  png.Assign(&bitmap);
   TMemoryStream stream;
-  png.SaveToStream(&stream);
+  writeBlankPng(stream, 500, 400);
   sheet().SetColumnPixelWidth(3, 254);
   sheet().SetRowPixelHeight(2, 200);
   sheet().InsertImage(3, 2, 0.01, 0.01, 0.5, u"7.png", &stream);
@@ -204,12 +209,8 @@ TEST_F(WorkbookTest, TextsHoldOnlyCharactersXmlAllows) {
   for (const XmlTextCase& c : kXmlTextCases) sheet().AsHyperlink(0, row++, u"ostrel://house.ifc?" + c.text, c.text);
   sheet().Cell(1, 0).Format.FontName = u"Font\uFFFE";
   sheet().AsString(1, 0, u"in a named font");
-  TBitmap bitmap;
-  bitmap.SetSize(4, 4);
-  TPngImage png;
-  png.Assign(&bitmap);
   TMemoryStream stream;
-  png.SaveToStream(&stream);
+  writeBlankPng(stream, 4, 4);
   sheet().InsertImage(2, 0, 0, 0, 1, u"7\x02\uFFFF.png", &stream);
   const xlsx_probe::Workbook xlsx(write("texts.xlsx"));
 
