@@ -33,37 +33,6 @@ ObjectId text_to_id(const UnicodeString& text, ObjectId fallback) {
   return id;
 }
 
-// The enumerations' attributes hold exactly one of the texts the writer writes. Any
-// other text ("Zzz", "custom", "and") raises EConvertError naming the element, the
-// attribute and the text, rather than reading as the first value (Any, All, Or), which
-// would silently widen or narrow what the group chooses.
-[[noreturn]] void unknown_value(const _di_IXMLNode& node, const char16_t* attribute, const UnicodeString& text) {
-  throw EConvertError(u"<" + node->NodeName() + u"> " + UnicodeString(attribute) + u"=\"" + text +
-                      u"\": not a value of this attribute");
-}
-
-Operation operation_attribute(const _di_IXMLNode& node, const char16_t* attribute) {
-  const UnicodeString text = node->GetAttribute(attribute);
-  const Operation operation = conversion::stringToOperation(text);
-  if (conversion::operationToString(operation) != text) unknown_value(node, attribute, text);
-  return operation;
-}
-
-Mode mode_attribute(const _di_IXMLNode& node, const char16_t* attribute) {
-  const UnicodeString text = node->GetAttribute(attribute);
-  const Mode mode = conversion::stringToMode(text);
-  if (conversion::modeToString(mode) != text) unknown_value(node, attribute, text);
-  return mode;
-}
-
-// A group's "Type": 1 for "And", 0 for "Or".
-int combination_attribute(const _di_IXMLNode& node, const char16_t* attribute) {
-  const UnicodeString text = node->GetAttribute(attribute);
-  if (text.view() == u"And") return 1;
-  if (text.view() == u"Or") return 0;
-  unknown_value(node, attribute, text);
-}
-
 // Counts the groups being read inside one another; selectors are read on the
 // user-interface thread only.
 int reading_depth = 0;
@@ -112,7 +81,8 @@ void Predicate::write(const _di_IXMLNode& node) const {
 void PredicateWithValue::read(const _di_IXMLNode& node) {
   Predicate::read(node);
   setValue(node->Text());
-  if (node->HasAttribute(u"Operation")) Operation = operation_attribute(node, u"Operation");
+  // Any other text than the nine reads as Any.
+  if (node->HasAttribute(u"Operation")) Operation = conversion::stringToOperation(node->GetAttribute(u"Operation"));
 }
 
 void PredicateWithValue::write(const _di_IXMLNode& node) const {
@@ -145,7 +115,8 @@ void Multi::write(const _di_IXMLNode& node) const {
 
 void Bool::read(const _di_IXMLNode& node) {
   Multi::read(node);
-  if (node->HasAttribute(u"Type")) combination = combination_attribute(node, u"Type");
+  // Exactly "And" is And; any other text ("and", "AND") is Or.
+  if (node->HasAttribute(u"Type")) combination = node->GetAttribute(u"Type").view() == u"And" ? 1 : 0;
 }
 
 void Bool::write(const _di_IXMLNode& node) const {
@@ -170,7 +141,7 @@ void StyleProperty::read(const _di_IXMLNode& node) {
   if (_di_IXMLNode name = node->ChildNodes().FindNode(u"StyleName")) namePart.read(name);
   if (_di_IXMLNode value = node->ChildNodes().FindNode(u"StyleValue")) valuePart.read(value);
   if (node->HasAttribute(kSetValue)) setPart.setValue(node->GetAttribute(kSetValue));
-  if (node->HasAttribute(kSetOperation)) setPart.setOperation(operation_attribute(node, kSetOperation));
+  if (node->HasAttribute(kSetOperation)) setPart.setOperation(conversion::stringToOperation(node->GetAttribute(kSetOperation)));
   if (node->HasAttribute(kSetActive)) setPart.Active = text_to_bool(node->GetAttribute(kSetActive));
 }
 
@@ -206,7 +177,8 @@ void Selector::read(const _di_IXMLNode& node) {
   Predicate::read(node);
   if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
   if (node->HasAttribute(u"Name")) name = node->GetAttribute(u"Name");
-  if (node->HasAttribute(u"Mode")) Mode = mode_attribute(node, u"Mode");
+  // Any other text than the five ("custom" in lower case too) reads as All.
+  if (node->HasAttribute(u"Mode")) Mode = conversion::stringToMode(node->GetAttribute(u"Mode"));
   if (_di_IXMLNode include = node->ChildNodes().FindNode(u"Include")) Include.read(include);
   if (_di_IXMLNode exclude = node->ChildNodes().FindNode(u"Exclude")) Exclude.read(exclude);
   if (_di_IXMLNode list = node->ChildNodes().FindNode(u"List")) List.read(list);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TformMain.h"
@@ -313,9 +314,6 @@ std::vector<UnreadableStream> unreadable_streams() {
       {"binary", std::string("PK\x03\x04\0\xff binary", 13)},
       {"nested too deeply", deep},
       {"more predicates than a selector may hold", many},
-      {"unknown operation", replaced(test, "Operation=\"Match\"", "Operation=\"Zzz\"")},
-      {"unknown mode", replaced(test, "Mode=\"Selected\"", "Mode=\"Bogus\"")},
-      {"unknown group type", replaced(test, "Type=\"Or\"", "Type=\"Xor\"")},
   };
 }
 
@@ -336,6 +334,33 @@ TEST_F(PluginTest, AStreamThatCannotBeReadIsSavedBackUnchangedUntilTheTestChange
       EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), row.bytes);
     }
   }
+}
+
+// A test stored by another version or edited by hand is read, not refused: an unknown
+// operation is Any, an unknown mode All, an unknown group type Or.
+TEST_F(PluginTest, AStreamWithUnknownValuesOfEnumerationsIsRead) {
+  std::string text = built_test_text();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Operation=\"Match\"", "Operation=\"Zzz\""},
+                                 {"Mode=\"Selected\"", "Mode=\"Bogus\""},
+                                 {"Type=\"Or\"", "Type=\"Xor\""}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  give_plugin_own_test();
+  load_project(write_project("theirs.oqf", {{kStream, text}}));
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  const collision::Config& test = plugin_.collision;
+  EXPECT_EQ(test.name, u"Instalacje / konstrukcja");
+  ASSERT_EQ(test.FirstGroup.Include.count(), 1u);
+  EXPECT_EQ(dynamic_cast<const predicate::Entity&>(*test.FirstGroup.Include.children[0]).Operation,
+            predicate::Operation::Any);
+  EXPECT_EQ(test.FirstGroup.Include.combination, 0);
+  EXPECT_EQ(test.SecondGroup.Mode, predicate::Mode::All);
+  // Saved as it was read.
+  const std::string path = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(test));
 }
 
 TEST_F(PluginTest, AnEditedLoadedOrResetTestIsSavedOverTheStreamThatCannotBeRead) {

@@ -119,40 +119,75 @@ TEST(CollisionTest, AToleranceOrVolumeThatIsNoFiniteNumberFromZeroUpIsRefusedNam
   EXPECT_EQ(config.MinVolume, 0.0015);
 }
 
-TEST(CollisionTest, AnUnknownValueOfAnEnumerationIsRefusedNamingIt) {
-  struct Row {
-    const char* element;
-    const char16_t* message;
+// A test from another version or edited by hand is read whole: an unknown operation is
+// Any, an unknown mode All, an unknown group type Or, in the project's stream and in a
+// test file alike.
+TEST(CollisionTest, AnUnknownValueOfAnEnumerationReadsAsItsFirstValue) {
+  const std::string text =
+      R"(<Collision Epsilon="0.02"><Name>theirs</Name>)"
+      R"(<FirstGroup Mode="custom"><Include Type="and"><Entity Operation="Zzz">IfcWall</Entity></Include>)"
+      R"(<Exclude Type="AND"><StyleProperty SetOperation="any"/></Exclude></FirstGroup>)"
+      R"(<SecondGroup Mode="Bogus"/></Collision>)";
+  const auto check = [](const Config& config) {
+    EXPECT_EQ(config.name, UnicodeString(u"theirs"));
+    EXPECT_EQ(config.Epsilon, 0.02);
+    EXPECT_EQ(config.FirstGroup.Mode, predicate::Mode::All);
+    EXPECT_EQ(config.FirstGroup.Include.combination, 0);
+    ASSERT_EQ(config.FirstGroup.Include.count(), 1u);
+    EXPECT_EQ(dynamic_cast<const predicate::Entity&>(*config.FirstGroup.Include.children[0]).Operation,
+              predicate::Operation::Any);
+    EXPECT_EQ(config.FirstGroup.Exclude.combination, 0);
+    ASSERT_EQ(config.FirstGroup.Exclude.count(), 1u);
+    EXPECT_EQ(dynamic_cast<const predicate::StyleProperty&>(*config.FirstGroup.Exclude.children[0]).setPart.Operation,
+              predicate::Operation::Any);
+    EXPECT_EQ(config.SecondGroup.Mode, predicate::Mode::All);
   };
-  const Row rows[] = {
-      {R"(<Collision><FirstGroup><Include><Entity Operation="Zzz">IfcWall</Entity></Include></FirstGroup></Collision>)",
-       u"<Entity> Operation=\"Zzz\": not a value of this attribute"},
-      {R"(<Collision><SecondGroup Mode="Bogus"/></Collision>)", u"<SecondGroup> Mode=\"Bogus\": not a value of this attribute"},
-      {R"(<Collision><FirstGroup><Exclude Type="AND"/></FirstGroup></Collision>)",
-       u"<Exclude> Type=\"AND\": not a value of this attribute"},
-      {R"(<Collision><FirstGroup><Include><StyleProperty SetOperation="any"/></Include></FirstGroup></Collision>)",
-       u"<StyleProperty> SetOperation=\"any\": not a value of this attribute"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.element);
+  {
+    SCOPED_TRACE("stream");
     Config config;
     build_test(config);
-    const std::string before = stream_text(config);
-    try {
-      load(config, row.element);
-      ADD_FAILURE() << "accepted";
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(error.Message.str(), row.message);
-    }
-    EXPECT_EQ(stream_text(config), before);
+    config.SecondGroup.Mode = predicate::Mode::Selected;
+    load(config, text);
+    check(config);
   }
-  // A test file of its own is refused the same way.
-  ScratchFolder folder("enumerations");
-  std::ofstream(folder.path() / "widened.col") << rows[0].element;
-  Config config;
-  config.name = u"kept";
-  EXPECT_FALSE(config.loadFromFile(folder.file("widened.col")));
-  EXPECT_EQ(config.name, UnicodeString(u"kept"));
+  {
+    SCOPED_TRACE("test file");
+    ScratchFolder folder("enumerations");
+    std::ofstream(folder.path() / "theirs.col") << text;
+    Config config;
+    build_test(config);
+    ASSERT_TRUE(config.loadFromFile(folder.file("theirs.col")));
+    check(config);
+  }
+}
+
+// The test's own attributes read as "%lf" reads them; a missing one keeps the field.
+TEST(CollisionTest, TheTestsOwnNumbersReadAsTheirLeadingNumber) {
+  struct Row {
+    const char* name;
+    const char* element;
+    double epsilon;
+    double minVolume;
+  };
+  // The test read into has Epsilon 0.5 and MinVolume 0.25.
+  const Row rows[] = {
+      {"both missing", R"(<Collision/>)", 0.5, 0.25},
+      {"six decimals", R"(<Collision Epsilon="0.020000" MinVolume="0.000500"/>)", 0.02, 0.0005},
+      {"a number and its unit", R"(<Collision Epsilon="0.02 m"/>)", 0.02, 0.25},
+      {"blanks before the number", R"(<Collision MinVolume="  0.75"/>)", 0.5, 0.75},
+      {"no leading number", R"(<Collision Epsilon="abc" MinVolume="m 2"/>)", 0.0, 0.0},
+      {"empty", R"(<Collision Epsilon=""/>)", 0.0, 0.25},
+      {"another root", R"(<Test Epsilon="0.03"/>)", 0.03, 0.25},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Config config;
+    config.Epsilon = 0.5;
+    config.MinVolume = 0.25;
+    load(config, row.element);
+    EXPECT_EQ(config.Epsilon, row.epsilon);
+    EXPECT_EQ(config.MinVolume, row.minVolume);
+  }
 }
 
 TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {

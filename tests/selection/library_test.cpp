@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "base/error_boxes.h"
 #include "tests/selection/fixture_model.h"
@@ -169,23 +171,33 @@ TEST_F(Libraries, TestsKeepTheirSelectorLists) {
   EXPECT_EQ(reloaded.user.begin()->second->FirstGroup.Mode, predicate::Mode::List);
 }
 
-TEST_F(Libraries, AnItemWithAnUnknownValueOfAnEnumerationIsSkipped) {
-  Config sound, widened;
+// An item from another version or edited by hand is loaded: an unknown mode reads as
+// All, an unknown group type as Or.
+TEST_F(Libraries, AnItemWithAnUnknownValueOfAnEnumerationIsLoaded) {
+  Config sound, theirs;
   sound.name = u"sound";
-  widened.name = u"widened";
+  theirs.name = u"theirs";
+  theirs.SecondGroup.Mode = predicate::Mode::Selected;
+  theirs.SecondGroup.Include.combination = 1;
   ASSERT_TRUE(sound.saveToFile(userFolder.file(guid_file(sound.guid, "col"))));
-  ASSERT_TRUE(widened.saveToFile(userFolder.file(guid_file(widened.guid, "col"))));
-  // Read as before, the second group would choose every object of the model.
-  const std::string path = (userFolder.path() / guid_file(widened.guid, "col")).string();
+  ASSERT_TRUE(theirs.saveToFile(userFolder.file(guid_file(theirs.guid, "col"))));
+  const std::string path = (userFolder.path() / guid_file(theirs.guid, "col")).string();
   std::string text = selection_test::read_bytes(path);
-  const std::size_t mode = text.rfind("Mode=\"All\"");
-  ASSERT_NE(mode, std::string::npos);
-  text.replace(mode, 10, "Mode=\"Bogus\"");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Mode=\"Selected\"", "Mode=\"Bogus\""},
+                                 {"Type=\"And\"", "Type=\"and\""}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   CollisionLibrary library(objectsInfo);
   library.load(builtIn.text(), userFolder.text(), u"col");
-  ASSERT_EQ(library.user.size(), 1u);
-  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"sound"));
+  ASSERT_EQ(library.user.size(), 2u);
+  const auto found = library.user.find(theirs.guid);
+  ASSERT_NE(found, library.user.end());
+  EXPECT_EQ(found->second->name, UnicodeString(u"theirs"));
+  EXPECT_EQ(found->second->SecondGroup.Mode, predicate::Mode::All);
+  EXPECT_EQ(found->second->SecondGroup.Include.combination, 0);
 }
 
 // A file larger than a project's test stream may be is never read: its size is told

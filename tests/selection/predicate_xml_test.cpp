@@ -97,6 +97,7 @@ TEST(SelectorXml, ReadingRules) {
       {"FALSE in capitals", R"(<Selector Active="FALSE"/>)", false, Mode::All},
       {"zero", R"(<Selector Active="0"/>)", false, Mode::All},
       {"two is true", R"(<Selector Active="2" Mode="List"/>)", true, Mode::List},
+      {"mode in lower case", R"(<Selector Mode="custom"/>)", true, Mode::All},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -114,10 +115,10 @@ TEST(SelectorXml, ReadingRules) {
 TEST(SelectorXml, GroupsAndUnknownElements) {
   Selector selector;
   load_text(selector,
-            R"(<Selector><Include Type="Or"><Value>x</Value><Bool Type="And"/><Bool/><!-- note --><Frobnicate/></Include>)"
+            R"(<Selector><Include Type="and"><Value>x</Value><Bool Type="And"/><Bool/><!-- note --><Frobnicate/></Include>)"
             R"(<List><Id>42</Id><Id>abc</Id><Id/><Other>9</Other></List></Selector>)");
   ASSERT_EQ(selector.Include.count(), 4u);
-  EXPECT_EQ(selector.Include.combination, 0);
+  EXPECT_EQ(selector.Include.combination, 0);  // "and" in lower case is Or
   EXPECT_EQ(selector.Include.children[0]->getType(), Type::Predicate);  // "Value" in a group is a plain predicate
   EXPECT_EQ(selector.Include.children[1]->getType(), Type::BoolAnd);
   EXPECT_EQ(selector.Include.children[2]->getType(), Type::BoolOr);
@@ -176,51 +177,78 @@ TEST(SelectorXml, EveryWrittenValueOfAnEnumerationReadsBack) {
   EXPECT_EQ(selector.Include.children[1]->getType(), Type::BoolAnd);
 }
 
-// A text the writer never writes would read as the enumeration's first value: an entity
-// rule as Any (every object), a selector as All, a group as Or. It makes the whole
-// selector unreadable instead, and the selector stays as it was.
-TEST(SelectorXml, AnUnknownValueOfAnEnumerationIsRefused) {
+int operation_of(const Predicate& rule) { return static_cast<int>(dynamic_cast<const PredicateWithValue&>(rule).Operation); }
+
+// The first predicate of the selector's include group, as what it is.
+template <class T>
+const T& included(const Selector& selector) {
+  return dynamic_cast<const T&>(*selector.Include.children.at(0));
+}
+
+// A text the writer never writes reads as the enumeration's first value, as it always
+// has: an operation as Any, a mode as All, a group's type as Or. A selector from another
+// version or edited by hand is read, not refused; the value found replaces the one the
+// selector had.
+TEST(SelectorXml, AnUnknownValueOfAnEnumerationReadsAsItsFirstValue) {
+  using Value = int (*)(const Selector&);
+  const Value first_rule = [](const Selector& s) { return operation_of(*s.Include.children.at(0)); };
+  const Value first_excluded = [](const Selector& s) { return operation_of(*s.Exclude.children.at(0)); };
+  const Value property_name = [](const Selector& s) { return operation_of(included<Property>(s).namePart); };
+  const Value property_value = [](const Selector& s) { return operation_of(included<Property>(s).valuePart); };
+  const Value style_name = [](const Selector& s) { return operation_of(included<StyleProperty>(s).namePart); };
+  const Value style_value = [](const Selector& s) { return operation_of(included<StyleProperty>(s).valuePart); };
+  const Value style_set = [](const Selector& s) { return operation_of(included<StyleProperty>(s).setPart); };
+  const Value mode = [](const Selector& s) { return static_cast<int>(s.Mode); };
+  const Value nested_mode = [](const Selector& s) { return static_cast<int>(included<Selector>(s).Mode); };
+  const Value include_type = [](const Selector& s) { return s.Include.combination; };
+  const Value exclude_type = [](const Selector& s) { return s.Exclude.combination; };
+  const Value nested_type = [](const Selector& s) { return static_cast<int>(s.Include.children.at(0)->getType()); };
   struct Row {
     const char* name;
     const char* xml;
+    Value value;
+    int expected;
   };
+  const int any = static_cast<int>(Operation::Any);
+  const int all = static_cast<int>(Mode::All);
   const Row rows[] = {
-      {"unknown operation", R"(<Selector><Include><Entity Operation="Zzz">IfcWall</Entity></Include></Selector>)"},
-      {"operation in lower case", R"(<Selector><Include><Name Operation="match">wall</Name></Include></Selector>)"},
-      {"operation with a blank", R"(<Selector><Include><Material Operation="Equal ">Brick</Material></Include></Selector>)"},
-      {"empty operation", R"(<Selector><Include><Description Operation="">x</Description></Include></Selector>)"},
+      // An entity rule is made with Equal, a name or description rule with Match.
+      {"unknown operation", R"(<Selector><Include><Entity Operation="Zzz">IfcWall</Entity></Include></Selector>)", first_rule, any},
+      {"operation in lower case", R"(<Selector><Include><Name Operation="match">wall</Name></Include></Selector>)", first_rule, any},
+      {"operation with a blank", R"(<Selector><Include><Material Operation="Equal ">Brick</Material></Include></Selector>)", first_rule, any},
+      {"empty operation", R"(<Selector><Include><Description Operation="">x</Description></Include></Selector>)", first_rule, any},
+      {"operation by its number", R"(<Selector><Include><Entity Operation="3">IfcWall</Entity></Include></Selector>)", first_rule, any},
       {"operation of a property's name",
-       R"(<Selector><Include><Property><Name Operation="Like">Width</Name></Property></Include></Selector>)"},
+       R"(<Selector><Include><Property><Name Operation="Like">Width</Name></Property></Include></Selector>)", property_name, any},
       {"operation of a property's value",
-       R"(<Selector><Include><Property><Value Operation="Between">1</Value></Property></Include></Selector>)"},
+       R"(<Selector><Include><Property><Value Operation="Between">1</Value></Property></Include></Selector>)", property_value, any},
       {"operation of a type style's name",
-       R"(<Selector><Include><StyleProperty><StyleName Operation="Zzz">R</StyleName></StyleProperty></Include></Selector>)"},
+       R"(<Selector><Include><StyleProperty><StyleName Operation="Zzz">R</StyleName></StyleProperty></Include></Selector>)", style_name, any},
       {"operation of a type style's value",
-       R"(<Selector><Include><StyleProperty><StyleValue Operation="9">1</StyleValue></StyleProperty></Include></Selector>)"},
-      {"set operation of a type style", R"(<Selector><Include><StyleProperty SetOperation="Zzz"/></Include></Selector>)"},
-      {"operation in the exclude group", R"(<Selector><Exclude><Entity Operation="Zzz">IfcDoor</Entity></Exclude></Selector>)"},
-      {"unknown mode", R"(<Selector Mode="Bogus"/>)"},
-      {"mode in lower case", R"(<Selector Mode="custom"/>)"},
-      {"mode by its number", R"(<Selector Mode="3"/>)"},
-      {"empty mode", R"(<Selector Mode=""/>)"},
-      {"mode of a nested selector", R"(<Selector><Include><Selector Mode="Bogus"/></Include></Selector>)"},
-      {"group type in lower case", R"(<Selector><Include Type="and"/></Selector>)"},
-      {"unknown group type", R"(<Selector><Include><Bool Type="Xor"/></Include></Selector>)"},
-      {"empty group type", R"(<Selector><Exclude Type=""/></Selector>)"},
+       R"(<Selector><Include><StyleProperty><StyleValue Operation="9">1</StyleValue></StyleProperty></Include></Selector>)", style_value, any},
+      {"set operation of a type style", R"(<Selector><Include><StyleProperty SetOperation="Zzz"/></Include></Selector>)", style_set, any},
+      {"operation in the exclude group", R"(<Selector><Exclude><Entity Operation="Zzz">IfcDoor</Entity></Exclude></Selector>)", first_excluded, any},
+      // The selector read into was Selected.
+      {"unknown mode", R"(<Selector Mode="Bogus"/>)", mode, all},
+      {"mode in lower case", R"(<Selector Mode="custom"/>)", mode, all},
+      {"mode by its number", R"(<Selector Mode="3"/>)", mode, all},
+      {"empty mode", R"(<Selector Mode=""/>)", mode, all},
+      {"mode of a nested selector", R"(<Selector><Include><Selector Mode="Bogus"/></Include></Selector>)", nested_mode, all},
+      // The include group read into was And.
+      {"group type in lower case", R"(<Selector><Include Type="and"/></Selector>)", include_type, 0},
+      {"group type in capitals", R"(<Selector><Include Type="AND"/></Selector>)", include_type, 0},
+      {"empty group type", R"(<Selector><Exclude Type=""/></Selector>)", exclude_type, 0},
+      {"unknown type of a nested group", R"(<Selector><Include><Bool Type="Xor"/></Include></Selector>)", nested_type,
+       static_cast<int>(Type::BoolOr)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Selector selector;
-    selector.name = u"mine";
     selector.Mode = Mode::Selected;
     selector.Include.combination = 1;
-    selector.Include.insert(0, create(Type::Entity).release());
-    const std::string before = saved(selector);
-    TMemoryStream stream;
-    stream.WriteBuffer(row.xml, static_cast<int>(std::char_traits<char>::length(row.xml)));
-    stream.SetPosition(0);
-    EXPECT_FALSE(selector.loadFromStream(&stream));
-    EXPECT_EQ(saved(selector), before);
+    selector.Exclude.combination = 1;
+    load_text(selector, row.xml);
+    EXPECT_EQ(row.value(selector), row.expected);
   }
 }
 
