@@ -1,8 +1,10 @@
 #include "platform/vcl/XMLDoc.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
@@ -10,6 +12,9 @@
 
 namespace vcl_xml_detail {
 struct DocumentState {
+  // The loaded text: the document is parsed in place, so its names and values point
+  // into it. Declared first, so that it outlives the document.
+  std::string text;
   pugi::xml_document document;
 };
 }  // namespace vcl_xml_detail
@@ -73,6 +78,73 @@ std::string declared_encoding(const char* bytes, std::size_t size) {
 }
 
 }  // namespace
+
+namespace vcl_xml_detail {
+
+// Comments and document types are skipped as the parser skips them; a processing
+// instruction counts as the declaration would, with its attributes; a text of blanks
+// counts when it follows a start tag, as the parser keeps it when it is the element's
+// only child.
+std::size_t nodes_to_build(std::string_view text, std::size_t limit) {
+  const std::size_t n = text.size();
+  std::size_t count = 0;
+  std::size_t i = 0;
+  bool after_start_tag = false;  // the last tag opened an element that is not empty
+  const auto starts = [&](std::string_view with) { return text.compare(i, with.size(), with) == 0; };
+  const auto skip_past = [&](std::string_view end) {
+    const std::size_t at = text.find(end, i);
+    i = at == std::string_view::npos ? n : at + end.size();
+  };
+  while (i < n && count <= limit) {
+    if (text[i] != '<') {
+      const std::size_t next = std::min(text.find('<', i), n);
+      const std::size_t solid = text.find_first_not_of(" \t\r\n", i);
+      if (solid < next || after_start_tag) ++count;
+      after_start_tag = false;
+      i = next;
+    } else if (i + 1 < n && text[i + 1] == '/') {
+      after_start_tag = false;
+      skip_past(">");
+    } else if (i + 1 < n && text[i + 1] == '?') {
+      // The declaration is kept, with its attributes.
+      const std::size_t end = std::min(text.find("?>", i), n);
+      count += 1 + static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(end), '='));
+      i = std::min(end + 2, n);
+    } else if (i + 1 < n && text[i + 1] == '!') {
+      if (starts("<!--")) {
+        skip_past("-->");
+      } else if (starts("<![CDATA[")) {
+        ++count;
+        after_start_tag = false;
+        skip_past("]]>");
+      } else {
+        skip_past(">");
+      }
+    } else {
+      // A start tag, and an attribute for each "=" outside the quoted values.
+      ++count;
+      char quote = 0;
+      for (++i; i < n; ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          ++count;
+        } else if (c == '>') {
+          after_start_tag = text[i - 1] != '/';
+          ++i;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace vcl_xml_detail
 
 // Node lists.
 
@@ -174,24 +246,27 @@ _di_IXMLNode TXMLDocument::DocumentElement() const {
   return root ? std::make_shared<IXMLNode>(state_, root) : nullptr;
 }
 
-void TXMLDocument::load_bytes(const char* bytes, std::size_t size) {
+void TXMLDocument::load_text(std::string text) {
   // Nodes handed out before keep the old document; the new text gets a state of its own.
   auto state = std::make_shared<DocumentState>();
-  pugi::xml_encoding encoding = pugi::encoding_auto;
-  std::string converted;
-  const std::string declared = declared_encoding(bytes, size);
-  if (declared == "windows-1250" || declared == "cp1250") {
-    converted = win::to_utf8(win::ansi_to_wide(std::string_view(bytes, size)));
-    bytes = converted.data();
-    size = converted.size();
-    encoding = pugi::encoding_utf8;
-  }
-  const pugi::xml_parse_result result = state->document.load_buffer(bytes, size, kParseOptions, encoding);
-  if (!result) {
+  const auto refuse = [this](const UnicodeString& why) {
     state_ = std::make_shared<DocumentState>();
     active_ = false;
-    throw EDOMParseError(utf16(result.description()) + u" at offset " + UnicodeString(static_cast<long long>(result.offset)));
+    throw EDOMParseError(why);
+  };
+  pugi::xml_encoding encoding = pugi::encoding_auto;
+  const std::string declared = declared_encoding(text.data(), text.size());
+  if (declared == "windows-1250" || declared == "cp1250") {
+    text = win::to_utf8(win::ansi_to_wide(text));
+    encoding = pugi::encoding_utf8;
   }
+  if (vcl_xml_detail::nodes_to_build(text, kMaxXmlNodes) > kMaxXmlNodes)
+    refuse(u"The document has more than " + UnicodeString(static_cast<long long>(kMaxXmlNodes)) +
+           u" elements, texts and attributes");
+  state->text = std::move(text);
+  const pugi::xml_parse_result result =
+      state->document.load_buffer_inplace(state->text.data(), state->text.size(), kParseOptions, encoding);
+  if (!result) refuse(utf16(result.description()) + u" at offset " + UnicodeString(static_cast<long long>(result.offset)));
   encoding_ = u"UTF-8";
   if (pugi::xml_node declaration = state->document.first_child(); declaration.type() == pugi::node_declaration) {
     if (pugi::xml_attribute name = declaration.attribute("encoding")) encoding_ = utf16(name.value());
@@ -202,27 +277,34 @@ void TXMLDocument::load_bytes(const char* bytes, std::size_t size) {
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& path) {
-  std::ifstream file(utf8(path), std::ios::binary);
+  std::ifstream file(utf8(path), std::ios::binary | std::ios::ate);
   if (!file) {
     state_ = std::make_shared<DocumentState>();
     active_ = false;
     throw EDOMParseError(u"Cannot open the file " + path);
   }
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  load_bytes(text.data(), text.size());
+  // Read at its size in one piece where the size can be told, so the text is held once.
+  std::string text;
+  if (const std::streamoff size = file.tellg(); size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  }
+  file.clear();
+  text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  load_text(std::move(text));
 }
 
 void TXMLDocument::LoadFromStream(TStream* stream, TXMLEncodingType) {
   std::string text;
+  if (const std::int64_t left = stream->Size() - stream->Position(); left > 0) text.reserve(static_cast<std::size_t>(left));
   char buffer[65536];
   for (int n; (n = stream->Read(buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  load_bytes(text.data(), text.size());
+  load_text(std::move(text));
 }
 
-void TXMLDocument::LoadFromXML(const UnicodeString& xml) {
-  const std::string text = utf8(xml);
-  load_bytes(text.data(), text.size());
-}
+void TXMLDocument::LoadFromXML(const UnicodeString& xml) { load_text(utf8(xml)); }
 
 std::string TXMLDocument::bytes() const {
   std::ostringstream out;

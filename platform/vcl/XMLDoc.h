@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -29,6 +30,13 @@ class EVariantTypeCastError : public Exception {
 enum class TNodeType { ntReserved, ntElement, ntAttribute, ntText, ntCData, ntComment, ntProcessingInstr, ntDocument };
 enum class TXMLEncodingType { xetUnknown, xetUTF_8 };
 
+// The most nodes (elements, texts, attributes) that a loaded document may have. The
+// text is counted before it is parsed, so a larger one is refused without building
+// anything: a parsed node takes 64 bytes, where its text may take four ("<a/>"). The
+// plug-in's largest test is two selectors of 10,000 rules (three nodes each) and lists
+// of some 600,000 ids (two nodes each: the element and its text).
+inline constexpr std::size_t kMaxXmlNodes = 1300000;
+
 class IXMLNode;
 class TXMLDocument;
 using _di_IXMLNode = std::shared_ptr<IXMLNode>;
@@ -36,7 +44,11 @@ using _di_IXMLDocument = std::shared_ptr<TXMLDocument>;
 
 namespace vcl_xml_detail {
 struct DocumentState;
-}
+// The nodes that parsing the text builds (elements, texts and CDATA sections, attributes,
+// the declaration), counted without building them, as far as more than limit. Where the
+// text is not well-formed the count is at least what the parser builds before it stops.
+std::size_t nodes_to_build(std::string_view text, std::size_t limit);
+}  // namespace vcl_xml_detail
 
 // The child nodes of one node, in document order, as they were when the list was made.
 class IXMLNodeList {
@@ -106,7 +118,7 @@ class TXMLDocument {
   _di_IXMLNode DocumentElement() const;
 
   // Loading replaces the whole document and throws EDOMParseError when the text cannot
-  // be read; the document is then empty.
+  // be read or would build more than kMaxXmlNodes nodes; the document is then empty.
   void LoadFromFile(const UnicodeString& path);
   void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
   void LoadFromXML(const UnicodeString& xml);
@@ -118,7 +130,8 @@ class TXMLDocument {
   UnicodeString SaveToXML() const;
 
  private:
-  void load_bytes(const char* bytes, std::size_t size);
+  // Parses the text in place (the document keeps it); throws EDOMParseError.
+  void load_text(std::string text);
   std::string bytes() const;
 
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;

@@ -80,6 +80,109 @@ TEST(XMLDoc, ReadsWindows1250Declarations) {
   EXPECT_EQ(document->Encoding(), UnicodeString(u"windows-1250"));
 }
 
+// What the parser builds from the text, counted on its tree: every node and attribute.
+std::size_t parsed_nodes(const std::string& text) {
+  pugi::xml_document document;
+  document.load_buffer(text.data(), text.size(),
+                       pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
+  std::size_t count = 0;
+  const auto walk = [&count](const auto& self, const pugi::xml_node& node) -> void {
+    for (pugi::xml_node child : node.children()) {
+      ++count;
+      for ([[maybe_unused]] pugi::xml_attribute attribute : child.attributes()) ++count;
+      self(self, child);
+    }
+  };
+  walk(walk, document);
+  return count;
+}
+
+// The count that decides whether a text is parsed is what the parser would build; where
+// it cannot tell without parsing, it counts more, never less.
+TEST(XMLDoc, TheNodesOfATextAreCountedAsTheParserBuildsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t count;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"an empty element", "<a/>", 1, true},
+      {"attributes", "<a b=\"1\" c='2'/>", 3, true},
+      {"quoted markup in a value", "<a b=\"x>y='z'\"/>", 2, true},
+      {"texts between elements", "<a>x<b>y</b>z</a>", 5, true},
+      {"a text of blanks alone", "<a> </a>", 2, true},
+      {"a text of blanks after a comment", "<a><!-- c -->\n</a>", 2, true},
+      {"markup in a comment", "<a><!-- <b c='1'/> --></a>", 1, true},
+      {"a CDATA section", "<a><![CDATA[<b/>]]>x</a>", 3, true},
+      {"the declaration with its attributes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", 4, true},
+      {"a document type", "<!DOCTYPE a>\n<a/>", 1, true},
+      {"an end tag with a blank", "<a><b></b ></a>", 2, true},
+      {"an indented document", "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n", 5, false},
+      {"a processing instruction", "<a><?pi x=\"1\"?></a>", 1, false},
+      // The parser stops at the end, having built the element, its child and the attribute.
+      {"not well-formed", "<a><b x=\"1></a>", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t counted = vcl_xml_detail::nodes_to_build(c.text, 1000);
+    EXPECT_EQ(parsed_nodes(c.text), c.count);
+    if (c.exact)
+      EXPECT_EQ(counted, c.count);
+    else
+      EXPECT_GE(counted, c.count);
+  }
+  // The count stops once it passes the limit.
+  std::string many = "<a>";
+  for (int i = 0; i < 100; ++i) many += "<b/>";
+  EXPECT_EQ(vcl_xml_detail::nodes_to_build(many + "</a>", 10), 11u);
+}
+
+// A text of more nodes than a document may have is refused before anything is built: a
+// node parsed takes some 64 bytes where its text may take four.
+TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
+  const auto repeated = [](const std::string& open, const std::string& item, std::size_t times, const std::string& close) {
+    std::string text = open;
+    text.reserve(open.size() + item.size() * times + close.size());
+    for (std::size_t i = 0; i < times; ++i) text += item;
+    return text + close;
+  };
+  const std::size_t cap = kMaxXmlNodes;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      // The root counts as one node.
+      {"the cap of elements", repeated("<r>", "<a/>", cap - 1, "</r>"), true},
+      {"one element more", repeated("<r>", "<a/>", cap, "</r>"), false},
+      {"one attribute more", repeated("<r", " a=''", cap, "/>"), false},
+      // An element and its text are two nodes.
+      {"one text more", repeated("<r>", "<a>1</a>", cap / 2, "</r>"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream stream;
+    stream.WriteBuffer(c.text.data(), static_cast<int>(c.text.size()));
+    stream.SetPosition(0);
+    _di_IXMLDocument document = NewXMLDocument();
+    if (c.read) {
+      document->LoadFromStream(&stream);
+      ASSERT_NE(document->DocumentElement(), nullptr);
+      EXPECT_EQ(document->DocumentElement()->ChildNodes().Count(), static_cast<int>(cap - 1));
+      continue;
+    }
+    try {
+      document->LoadFromStream(&stream);
+      ADD_FAILURE() << "read";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(error.Message.str(), u"The document has more than 1300000 elements, texts and attributes");
+    }
+    EXPECT_EQ(document->DocumentElement(), nullptr);
+  }
+}
+
 TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
   const fs::path folder = scratch_folder();
   const fs::path file = folder / "kept.xml";
