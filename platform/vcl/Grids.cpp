@@ -660,13 +660,15 @@ void TDrawGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState sta
   if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
 }
 
-TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {
-  cells_.assign(static_cast<std::size_t>(RowCount()), std::vector<Cell>(static_cast<std::size_t>(ColCount())));
-}
+TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) { cells_.resize(static_cast<std::size_t>(RowCount())); }
 
+// A row's cells are made when one of them is first set, as the platform's grid keeps only
+// the cells that hold something: a grid of a million rows drawn by its cell events holds
+// no cells at all.
 void TStringGrid::SizeChanged(int old_col_count, int old_row_count) {
   cells_.resize(static_cast<std::size_t>(RowCount()));
-  for (auto& row : cells_) row.resize(static_cast<std::size_t>(ColCount()));
+  for (auto& row : cells_)
+    if (row.size() > static_cast<std::size_t>(ColCount())) row.resize(static_cast<std::size_t>(ColCount()));
   TDrawGrid::SizeChanged(old_col_count, old_row_count);
 }
 
@@ -677,14 +679,22 @@ const TStringGrid::Cell* TStringGrid::cell(int col, int row) const {
   return &r[static_cast<std::size_t>(col)];
 }
 
+TStringGrid::Cell* TStringGrid::cell_to_set(int col, int row) {
+  if (row < 0 || col < 0 || row >= static_cast<int>(cells_.size()) || col >= ColCount()) return nullptr;
+  auto& r = cells_[static_cast<std::size_t>(row)];
+  if (r.size() <= static_cast<std::size_t>(col)) r.resize(static_cast<std::size_t>(ColCount()));
+  return &r[static_cast<std::size_t>(col)];
+}
+
 UnicodeString TStringGrid::Cells(int col, int row) const {
   const Cell* c = cell(col, row);
   return c != nullptr ? c->text : UnicodeString();
 }
 
 void TStringGrid::SetCells(int col, int row, const UnicodeString& text) {
-  auto* c = const_cast<Cell*>(cell(col, row));
-  if (c == nullptr || c->text == text) return;
+  if (Cells(col, row) == text) return;
+  Cell* c = cell_to_set(col, row);
+  if (c == nullptr) return;
   c->text = text;
   Invalidate();
 }
@@ -695,7 +705,8 @@ TObject* TStringGrid::Objects(int col, int row) const {
 }
 
 void TStringGrid::SetObjects(int col, int row, TObject* object) {
-  if (auto* c = const_cast<Cell*>(cell(col, row))) c->object = object;
+  if (Objects(col, row) == object) return;
+  if (Cell* c = cell_to_set(col, row)) c->object = object;
 }
 
 void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {

@@ -290,6 +290,9 @@ class TStringGrid : public TDrawGrid {
     UnicodeString text;
     TObject* object = nullptr;
   };
+  // The cell, or null outside the grid or in a row none of whose cells was ever set.
   const Cell* cell(int col, int row) const;
-  std::vector<std::vector<Cell>> cells_;  // [row][col]
+  // The cell, its row's cells made when none was set before; null outside the grid.
+  Cell* cell_to_set(int col, int row);
+  std::vector<std::vector<Cell>> cells_;  // [row][col]; a row without cells is empty
 };

@@ -137,6 +137,31 @@ TEST_F(GridsTest, CellsAndObjectsFollowTheCounts) {
   EXPECT_EQ(grid->Objects(7, 7), nullptr);
 }
 
+// A row's cells are kept only once one of them is set; the cells set before the columns
+// grow keep their texts and the new columns take texts too.
+TEST_F(GridsTest, CellsSetBeforeTheColumnsGrowStayAndTheNewColumnsTakeTexts) {
+  TObject marker;
+  grid->SetCells(1, 1, u"a");
+  grid->SetColCount(8);
+  grid->SetCells(7, 1, u"b");
+  grid->SetObjects(6, 1, &marker);
+  EXPECT_EQ(grid->Cells(1, 1), UnicodeString(u"a"));
+  EXPECT_EQ(grid->Cells(7, 1), UnicodeString(u"b"));
+  EXPECT_EQ(grid->Objects(6, 1), &marker);
+  // A row none of whose cells was set reads empty, in every column.
+  grid->SetRowCount(100000);
+  EXPECT_EQ(grid->Cells(7, 99999), UnicodeString());
+  EXPECT_EQ(grid->Objects(7, 99999), nullptr);
+  grid->SetCells(7, 99999, u"last");
+  EXPECT_EQ(grid->Cells(7, 99999), UnicodeString(u"last"));
+  grid->SetColCount(2);
+  EXPECT_EQ(grid->Cells(1, 1), UnicodeString(u"a"));
+  EXPECT_EQ(grid->Cells(7, 1), UnicodeString());
+  grid->SetColCount(8);
+  EXPECT_EQ(grid->Cells(7, 1), UnicodeString());
+  EXPECT_EQ(grid->Objects(6, 1), nullptr);
+}
+
 TEST_F(GridsTest, TopRowIsClampedAndReported) {
   grid->SetRowCount(30);
   int changes = 0;
