@@ -2,7 +2,9 @@
 // saves, the calculation run and the services that the plug-in's windows call.
 #include "app/Plugin.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -70,6 +72,31 @@ constexpr unsigned kStoreyColour = 0x64FFFF00;
 constexpr DWORD kFoundLabelInterval = 300;
 
 const char16_t kFoundDefault[] = u"Collisions found: %llu";
+
+// The bytes read from the project, read again as a stream without a copy of them: a
+// stream may be as large as the project allows, and the bytes are kept besides.
+class BytesReader final : public TStream {
+ public:
+  explicit BytesReader(const std::string& bytes) : bytes_(bytes) {}
+  int Read(void* buffer, int count) override {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+  int Write(const void*, int) override { return 0; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                              : origin == TSeekOrigin::soCurrent ? static_cast<std::int64_t>(position_)
+                                                                 : static_cast<std::int64_t>(bytes_.size());
+    position_ = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(bytes_.size())));
+    return static_cast<std::int64_t>(position_);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t position_ = 0;
+};
 
 // The test as the project stream holds it.
 std::string test_stream_text(const collision::Config& test) {
@@ -327,9 +354,7 @@ void Plugin::loadFromOqf(OQFReader& reader) {
       try {
         // Read into a test of its own, so that a damaged stream leaves the current one whole.
         collision::Config read;
-        TMemoryStream stream;
-        stream.WriteBuffer(unread.bytes.data(), static_cast<int>(unread.bytes.size()));
-        stream.SetPosition(0);
+        BytesReader stream(unread.bytes);
         read.loadFromStream(&stream);
         collision.copyFrom(read);
         unreadStream.reset();

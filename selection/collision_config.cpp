@@ -88,7 +88,16 @@ std::unique_ptr<library::Object> Config::duplicate() const {
   return copy;
 }
 
-void Config::adopt(library::Object& other) { copySettings(dynamic_cast<Config&>(other)); }
+void Config::adopt(library::Object& other) {
+  auto& source = dynamic_cast<Config&>(other);
+  name = source.name;
+  guid = source.guid;
+  // The selectors are taken over rather than copied: their lists may be long.
+  FirstGroup.adopt(source.FirstGroup);
+  SecondGroup.adopt(source.SecondGroup);
+  Epsilon = source.Epsilon;
+  MinVolume = source.MinVolume;
+}
 
 void Config::saveToStream(TStream* stream) const {
   COLL_ASSERT(stream != nullptr);

@@ -52,9 +52,10 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
   return names;
 }
 
-bool itemFileFits(const UnicodeString& path) {
+bool itemFileFits(const UnicodeString& path, std::uintmax_t* fileSize) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(fs_path(path), error);
+  if (!error && fileSize != nullptr) *fileSize = size;
   if (!error && size <= kMaxItemFileSize) return true;
   if (error)
     log_level_print(1, "library: %s skipped, its size cannot be told", win::to_utf8(path.str()).c_str());
@@ -63,6 +64,63 @@ bool itemFileFits(const UnicodeString& path) {
                     win::to_utf8(path.str()).c_str(), size, kMaxItemFileSize);
   return false;
 }
+
+namespace detail {
+
+ItemTotals& ItemTotals::operator+=(const ItemTotals& other) {
+  bytes += other.bytes;
+  ids += other.ids;
+  predicates += other.predicates;
+  return *this;
+}
+
+bool ItemTotals::beyondLibraryCaps() const {
+  return bytes > kMaxLibraryBytes || ids > kMaxLibraryIds || predicates > kMaxLibraryPredicates;
+}
+
+namespace {
+
+// The predicates of a group and of the groups and selectors inside it, and the ids of
+// the lists of those selectors.
+void add_group(ItemTotals& totals, const predicate::Multi& group) {
+  for (const auto& child : group.children) {
+    ++totals.predicates;
+    if (const auto* inner = dynamic_cast<const predicate::Multi*>(child.get()))
+      add_group(totals, *inner);
+    else if (const auto* selector = dynamic_cast<const predicate::Selector*>(child.get()))
+      totals += itemTotals(*selector);
+  }
+}
+
+}  // namespace
+
+ItemTotals itemTotals(const predicate::Selector& selector) {
+  ItemTotals totals;
+  add_group(totals, selector.Include);
+  add_group(totals, selector.Exclude);
+  totals.ids += selector.List.ids.size();
+  return totals;
+}
+
+ItemTotals itemTotals(const collision::Config& test) {
+  ItemTotals totals = itemTotals(test.FirstGroup);
+  totals += itemTotals(test.SecondGroup);
+  return totals;
+}
+
+bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item) {
+  ItemTotals together = loaded;
+  together += item;
+  if (!together.beyondLibraryCaps()) return true;
+  log_level_print(1,
+                  "library: %s skipped, the library would hold more than %ju bytes, %zu ids or %zu predicates "
+                  "(%ju, %zu and %zu with it)",
+                  win::to_utf8(path.str()).c_str(), kMaxLibraryBytes, kMaxLibraryIds, kMaxLibraryPredicates,
+                  together.bytes, together.ids, together.predicates);
+  return false;
+}
+
+}  // namespace detail
 
 void removeFile(const UnicodeString& path) {
   std::error_code ignored;

@@ -48,8 +48,37 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
 inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
 // Whether the item file is small enough to be read, told from its size before anything
 // of it is read: a larger file, or one whose size cannot be told, is not, and a log line
-// names it.
-bool itemFileFits(const UnicodeString& path);
+// names it. The size is given in size when it is not null.
+bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
+
+// What the items of one library may hold together: no more than one project stream may
+// (its bytes, the ids of a test's lists, the rules of a test's two selectors). The items
+// stay in memory while the plug-in is loaded; an item that would pass a total is skipped
+// like a damaged file, and a log line names it.
+inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
+inline constexpr std::size_t kMaxLibraryIds = 600000;
+inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
+
+namespace detail {
+
+// What a library's items hold: the bytes of their files, the ids of their lists and the
+// predicates of their groups, nested ones included.
+struct ItemTotals {
+  std::uintmax_t bytes = 0;
+  std::size_t ids = 0;
+  std::size_t predicates = 0;
+
+  ItemTotals& operator+=(const ItemTotals& other);
+  // Whether any total is beyond the library's.
+  bool beyondLibraryCaps() const;
+};
+ItemTotals itemTotals(const predicate::Selector& selector);
+ItemTotals itemTotals(const collision::Config& test);
+// Whether the item of the file, holding what item says, fits beside the items loaded
+// before; a log line names it when it does not.
+bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item);
+
+}  // namespace detail
 // Removes a file; a missing file is no error.
 void removeFile(const UnicodeString& path);
 // The user folder of a library: the user's application data joined with
@@ -75,7 +104,8 @@ class Library {
   void loadPathToMap(Map& map, const UnicodeString& folder);
   void findFiles(const UnicodeString& folder, std::vector<UnicodeString>& names) const;
   // Loads one file into the map under the GUID of its name; a file whose name is no
-  // GUID, that is larger than kMaxItemFileSize or whose content is no item is skipped.
+  // GUID, that is larger than kMaxItemFileSize, whose content is no item or that would
+  // take the library beyond its totals is skipped.
   void loadFile(const UnicodeString& path, Map& map);
 
   // Stores a copy of source as a user item and writes its file; throws
@@ -101,6 +131,8 @@ class Library {
   Map user;
   typename Map::iterator builtInCursor = builtIn.end();
   typename Map::iterator userCursor = user.end();
+  // What the items loaded from the folders hold together.
+  detail::ItemTotals loaded;
 
  private:
   typename Map::iterator findUserEntry(const T* item);
@@ -148,10 +180,14 @@ void Library<T>::loadFile(const UnicodeString& path, Map& map) {
   } catch (const EConvertError&) {
     return;
   }
-  if (!itemFileFits(path)) return;
+  detail::ItemTotals size;
+  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, loaded, size)) return;
   auto item = std::make_unique<T>();
   item->guid = key;
   if (!item->loadFromFile(path)) return;
+  size += detail::itemTotals(*item);
+  if (!detail::itemFitsLibrary(path, loaded, size)) return;
+  loaded += size;
   put(map, key, item.release());
 }
 

@@ -306,6 +306,12 @@ class List : public Predicate {
   std::unordered_set<ObjectId> ids;
 };
 
+// Most ids that a list read from XML may hold; a longer list is refused like a damaged
+// file. The largest building models have a few hundred thousand objects, and a list
+// names each object once; every id read costs some 700 bytes by the time the main window
+// shows the list and a calculation has run, so this many stay well within 512 MiB.
+inline constexpr std::size_t kMaxListIds = 500000;
+
 class Selector : public Predicate, public library::Object {
  public:
   Selector() = default;
@@ -324,6 +330,9 @@ class Selector : public Predicate, public library::Object {
   void copyFrom(const Selector& source, bool withList);
   // Back to the state of a new selector, with a new GUID and the date now.
   void reset();
+  // Takes over what read may change (not the date) from other, a selector, which is left
+  // with what this one held; a collision test takes its selectors over this way.
+  void adopt(library::Object& other) override;
 
   predicate::Mode Mode = predicate::Mode::All;
   predicate::Include Include;
@@ -332,7 +341,6 @@ class Selector : public Predicate, public library::Object {
 
  protected:
   std::unique_ptr<library::Object> duplicate() const override;
-  void adopt(library::Object& other) override;
 };
 
 // A new predicate of the type with its defaults; null for a code above 17.

@@ -164,6 +164,8 @@ void List::read(const _di_IXMLNode& node) {
     const _di_IXMLNode child = nodes.Get(i);
     if (child->NodeType() != TNodeType::ntElement || child->NodeName().view() != u"Id" || !child->IsTextElement()) continue;
     ids.insert(text_to_id(child->NodeValue(), 0));
+    if (ids.size() > kMaxListIds)
+      throw Exception(u"The list holds more than " + UnicodeString(static_cast<long long>(kMaxListIds)) + u" ids");
   }
 }
 

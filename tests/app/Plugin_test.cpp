@@ -16,6 +16,7 @@
 #include "platform/devex/dxColorDialog.h"
 #include "platform/devex/dxCore.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/XMLDoc.h"
 #include "platform/host/Host.h"
 #include "platform/host/ProjectFile.h"
 #include "platform/host/Scene.h"
@@ -309,11 +310,18 @@ std::vector<UnreadableStream> unreadable_streams() {
   std::string many = "<Collision><FirstGroup><Include>";
   for (int i = 0; i <= predicate::kMaxXmlPredicates; ++i) many += "<Bool/>";
   many += "</Include></FirstGroup></Collision>";
+  // Elements that no reader looks at still make the document: the root and one more
+  // than the cap.
+  std::string elements = "<Collision>";
+  elements.reserve(4 * kMaxXmlNodes + 32);
+  for (std::size_t i = 0; i < kMaxXmlNodes; ++i) elements += "<x/>";
+  elements += "</Collision>";
   return {
       {"NaN tolerance", replaced(test, "Epsilon=\"0.020000\"", "Epsilon=\"nan\"")},
       {"binary", std::string("PK\x03\x04\0\xff binary", 13)},
       {"nested too deeply", deep},
       {"more predicates than a selector may hold", many},
+      {"more nodes than a document may have", elements},
   };
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/error_boxes.h"
 #include "tests/selection/fixture_model.h"
@@ -229,6 +230,100 @@ TEST_F(Libraries, AnItemFileLargerThanTheCapIsSkippedBeforeItIsRead) {
   fs::resize_file(edge, library::kMaxItemFileSize + 1);
   EXPECT_FALSE(library::itemFileFits(from_utf8(edge)));
   EXPECT_FALSE(library::itemFileFits(userFolder.file("missing.sel")));
+}
+
+// What an item holds toward the library's totals: every predicate of its groups, nested
+// groups and selectors with their own groups and lists included, and every id.
+TEST(LibraryTotals, AnItemCountsItsNestedPredicatesAndItsIds) {
+  Config test;
+  test.FirstGroup.Include.insert(0, new predicate::Entity());
+  auto* group = new predicate::Bool();
+  group->insert(0, new predicate::Name());
+  group->insert(1, new predicate::Material());
+  test.FirstGroup.Include.insert(1, group);
+  auto* nested = new Selector();
+  nested->Exclude.insert(0, new predicate::Description());
+  nested->List.ids = {1, 2, 3};
+  test.FirstGroup.Exclude.insert(0, nested);
+  test.FirstGroup.List.ids = {4, 5};
+  test.SecondGroup.Include.insert(0, new predicate::Entity());
+  test.SecondGroup.List.ids = {6};
+  const library::detail::ItemTotals totals = library::detail::itemTotals(test);
+  // Entity, the group and its two rules, the nested selector and its rule; Entity.
+  EXPECT_EQ(totals.predicates, 7u);
+  EXPECT_EQ(totals.ids, 6u);
+  EXPECT_EQ(totals.bytes, 0u);
+}
+
+TEST(LibraryTotals, AnItemFitsUpToEachTotal) {
+  using library::detail::ItemTotals;
+  struct Row {
+    const char* name;
+    ItemTotals loaded;
+    ItemTotals item;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"an empty library", {}, {1000, 10, 10}, true},
+      {"the bytes' total", {library::kMaxLibraryBytes - 10, 0, 0}, {10, 0, 0}, true},
+      {"a byte more", {library::kMaxLibraryBytes - 10, 0, 0}, {11, 0, 0}, false},
+      {"the ids' total", {0, library::kMaxLibraryIds - 1, 0}, {0, 1, 0}, true},
+      {"an id more", {0, library::kMaxLibraryIds, 0}, {0, 1, 0}, false},
+      {"the predicates' total", {0, 0, library::kMaxLibraryPredicates}, {}, true},
+      {"a predicate more", {0, 0, library::kMaxLibraryPredicates}, {0, 0, 1}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(library::detail::itemFitsLibrary(u"item.sel", row.loaded, row.item), row.fits);
+  }
+}
+
+// The items loaded stay in memory while the plug-in runs, so a library takes no more
+// than one project stream may hold: an item that would take it past a total is skipped
+// like a damaged file, with a log line, and the items after it are still loaded.
+TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
+  const auto named = [](int n) { return StringToGUID(u"{00000000-0000-0000-0000-00000000000" + UnicodeString(static_cast<long long>(n)) + u"}"); };
+  const auto selector_with_rules = [&](int n, int rules) {
+    std::string xml = "<Selector Name=\"" + std::to_string(n) + "\"><Include>";
+    for (int i = 0; i < rules; ++i) xml += "<Bool/>";
+    std::ofstream(userFolder.path() / guid_file(named(n), "sel")) << xml + "</Include></Selector>";
+  };
+  // Four items in this order: the first two hold the predicates' total.
+  selector_with_rules(1, predicate::kMaxXmlPredicates);
+  selector_with_rules(2, library::kMaxLibraryPredicates - predicate::kMaxXmlPredicates);
+  selector_with_rules(3, 1);
+  selector_with_rules(4, 0);
+  log_level_set(1, true, true);
+  ::testing::internal::CaptureStdout();
+  SelectorLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"sel");
+  const std::string logged = ::testing::internal::GetCapturedStdout();
+  log_level_set(1, true, false);
+  std::vector<UnicodeString> names;
+  for (const auto& [key, item] : library.user) names.push_back(item->name);
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"2", u"4"}));
+  EXPECT_EQ(library.loaded.predicates, static_cast<std::size_t>(library::kMaxLibraryPredicates));
+  EXPECT_NE(logged.find(to_utf8(userFolder.file(guid_file(named(3), "sel"))) + " skipped, the library would hold more than"),
+            std::string::npos)
+      << logged;
+
+  // The bytes' total is told from the files' sizes, before they are read. The large
+  // items are sparse: a root element, then a hole that reads as NUL bytes after it.
+  ScratchFolder big("big");
+  const auto sparse = [&](int n, std::uintmax_t size) {
+    const std::string path = (big.path() / guid_file(named(n), "sel")).string();
+    std::ofstream(path) << "<Selector Name=\"" + std::to_string(n) + "\"/>";
+    fs::resize_file(path, size);
+  };
+  sparse(1, std::uintmax_t{40} << 20);
+  sparse(2, std::uintmax_t{30} << 20);
+  sparse(3, std::uintmax_t{20} << 20);
+  SelectorLibrary large(objectsInfo);
+  large.load(builtIn.text(), big.text(), u"sel");
+  names.clear();
+  for (const auto& [key, item] : large.user) names.push_back(item->name);
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"3"}));
+  EXPECT_EQ(large.loaded.bytes, std::uintmax_t{60} << 20);
 }
 
 TEST(LibraryFolders, UserFolderUnderTheRedirectedApplicationData) {

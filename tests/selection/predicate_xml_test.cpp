@@ -294,6 +294,37 @@ TEST(SelectorXml, MoreThanTheCapOfPredicatesIsRefused) {
   }
 }
 
+// A list holds at most kMaxListIds ids; a longer one makes the selector unreadable and
+// the selector stays as it was. The cap counts distinct ids, as the list keeps them.
+TEST(SelectorXml, AListOfMoreIdsThanTheCapIsRefused) {
+  const auto list = [](std::size_t count, bool repeatTheFirst) {
+    std::string xml = "<Selector Mode=\"List\"><List>";
+    xml.reserve(count * 16);
+    for (std::size_t id = 1; id <= count; ++id) xml += "<Id>" + std::to_string(id) + "</Id>";
+    if (repeatTheFirst) xml += "<Id>1</Id>";
+    return xml + "</List></Selector>";
+  };
+  struct Row {
+    const char* name;
+    std::string xml;
+    bool read;
+  };
+  const Row rows[] = {
+      {"the cap, one id twice", list(kMaxListIds, true), true},
+      {"one id more", list(kMaxListIds + 1, false), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Selector selector;
+    selector.List.ids = {7};
+    TMemoryStream stream;
+    stream.WriteBuffer(row.xml.data(), static_cast<int>(row.xml.size()));
+    stream.SetPosition(0);
+    EXPECT_EQ(selector.loadFromStream(&stream), row.read);
+    EXPECT_EQ(selector.List.ids.size(), row.read ? kMaxListIds : 1u);
+  }
+}
+
 TEST(SelectorXml, DeepNestingIsRefused) {
   std::string deep = "<Selector><Include>";
   for (int i = 0; i < 5000; ++i) deep += "<Bool>";
