@@ -30,6 +30,16 @@ int file_count(const fs::path& folder) {
 
 class Libraries : public ::testing::Test {
  protected:
+  // Loads the library from the two folders with the log on; what it logged.
+  std::string loadLogged(SelectorLibrary& library, const ScratchFolder& user) {
+    log_level_set(1, true, true);
+    ::testing::internal::CaptureStdout();
+    library.load(builtIn.text(), user.text(), u"sel");
+    const std::string logged = ::testing::internal::GetCapturedStdout();
+    log_level_set(1, true, false);
+    return logged;
+  }
+
   ScratchFolder builtIn{"builtin"};
   ScratchFolder userFolder{"user"};
 };
@@ -210,12 +220,8 @@ TEST_F(Libraries, AnItemFileLargerThanTheCapIsSkippedBeforeItIsRead) {
   const std::string huge = (userFolder.path() / guid_file(CreateGUID(), "sel")).string();
   { std::ofstream(huge) << "<Selector Name=\"huge\"/>"; }
   fs::resize_file(huge, std::uintmax_t{3} << 30);  // 3 GiB
-  log_level_set(1, true, true);
-  ::testing::internal::CaptureStdout();
   SelectorLibrary library(objectsInfo);
-  library.load(builtIn.text(), userFolder.text(), u"sel");
-  const std::string logged = ::testing::internal::GetCapturedStdout();
-  log_level_set(1, true, false);
+  const std::string logged = loadLogged(library, userFolder);
   ASSERT_EQ(library.user.size(), 1u);
   EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"small"));
   EXPECT_NE(logged.find("library: " + huge + " skipped, 3221225472 bytes, more than the 67108864 an item may have"),
@@ -293,12 +299,8 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
   selector_with_rules(2, library::kMaxLibraryPredicates - predicate::kMaxXmlPredicates);
   selector_with_rules(3, 1);
   selector_with_rules(4, 0);
-  log_level_set(1, true, true);
-  ::testing::internal::CaptureStdout();
   SelectorLibrary library(objectsInfo);
-  library.load(builtIn.text(), userFolder.text(), u"sel");
-  const std::string logged = ::testing::internal::GetCapturedStdout();
-  log_level_set(1, true, false);
+  const std::string logged = loadLogged(library, userFolder);
   std::vector<UnicodeString> names;
   for (const auto& [key, item] : library.user) names.push_back(item->name);
   EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"2", u"4"}));
