@@ -89,7 +89,8 @@ class BytesReader final : public TStream {
     const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
                               : origin == TSeekOrigin::soCurrent ? static_cast<std::int64_t>(position_)
                                                                  : static_cast<std::int64_t>(bytes_.size());
-    position_ = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(bytes_.size())));
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    position_ = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, size));
     return static_cast<std::int64_t>(position_);
   }
 

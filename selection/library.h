@@ -79,6 +79,7 @@ ItemTotals itemTotals(const collision::Config& test);
 bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item);
 
 }  // namespace detail
+
 // Removes a file; a missing file is no error.
 void removeFile(const UnicodeString& path);
 // The user folder of a library: the user's application data joined with

@@ -308,8 +308,9 @@ class List : public Predicate {
 
 // Most ids that a list read from XML may hold; a longer list is refused like a damaged
 // file. The largest building models have a few hundred thousand objects, and a list
-// names each object once; every id read costs some 700 bytes by the time the main window
-// shows the list and a calculation has run, so this many stay well within 512 MiB.
+// names each object once; an id read costs some 550 bytes by the time the main window
+// shows the list and a calculation has run, so a test of this many (and more in its
+// other list, up to what a document may hold) stays within 512 MiB.
 inline constexpr std::size_t kMaxListIds = 500000;
 
 class Selector : public Predicate, public library::Object {
