@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
 namespace {
@@ -66,6 +68,67 @@ TEST(ProjectSave, APipeOrAFolderInTheFilesPlaceIsRefusedNotReplaced) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 4);
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  return out;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Project names from the shortest to the longest a folder takes (255 bytes).
+struct NameCase {
+  const char* name;
+  std::string file;
+};
+const NameCase kNameLengths[] = {
+    {"1 byte", "p"},
+    {"200 bytes", std::string(196, 'n') + ".oqf"},
+    {"244 bytes", std::string(240, 'n') + ".oqf"},
+    {"255 bytes", std::string(251, 'n') + ".oqf"},
+    {"255 bytes of 2-byte characters", "a" + repeated("\xC5\xBC", 125) + ".oqf"},
+};
+
+TEST(ProjectSave, SavesAndReopensAProjectWhateverTheLengthOfItsName) {
+  for (const NameCase& c : kNameLengths) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.file.size() == 1 || c.file.size() >= 200) << c.file.size();
+    TempDir dir;
+    for (int save = 0; save < 2; ++save) {  // made, then replaced
+      try {
+        ostrel::write_archive(dir.file(c.file), kProject);
+      } catch (const ostrel::ProjectError& error) {
+        FAIL() << error.what();
+      }
+    }
+    const ostrel::Project project = ostrel::read_project(dir.file(c.file));
+    EXPECT_EQ(project.streams.at(u"collision/collision.xml"), "<Test/>");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
+}
+
+TEST(ProjectSave, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporary) {
+  for (const NameCase& c : kNameLengths) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.file, "older bytes");
+    try {
+      // The disk is full after 100 bytes of the new archive.
+      const FileSizeCap full(100);
+      ostrel::write_archive(dir.file(c.file), kProject);
+      ADD_FAILURE() << "saved";
+    } catch (const ostrel::ProjectError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(dir.file(c.file) + ": ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(dir.read(c.file), "older bytes");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
 }
 
 }  // namespace
