@@ -131,4 +131,46 @@ TEST(ProjectSave, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporary) {
   }
 }
 
+// What the reader would not read back, with the same caps, is not saved: the old file
+// stays and no temporary is left.
+TEST(ProjectSave, WhatCouldNotBeOpenedAgainIsNotSavedAndTheOldFileStays) {
+  using Entries = std::map<std::string, std::string>;
+  const std::uint64_t model = kProject.at("ostrel/model.json").size();
+  const std::uint64_t all = model + kProject.at("collision/collision.xml").size();
+  const Entries small_model{{"ostrel/model.json", "{}"}, {"collision/collision.xml", "<Test/>"}};
+  const auto bytes = [](std::uint64_t n) { return std::to_string(n) + " bytes"; };
+  struct Row {
+    const char* name;
+    Entries entries;
+    ostrel::ArchiveLimits limits;
+    std::string refusal;  // what follows "PATH: not saved: "; empty when saved
+  };
+  const Row rows[] = {
+      {"the model at the entry cap, all at the total cap", kProject, {model, all}, ""},
+      {"the model one byte over the entry cap", kProject, {model - 1, 1000},
+       "the model (ostrel/model.json) is " + bytes(model) + ", more than the " + bytes(model - 1) +
+           " an entry may hold"},
+      {"a stream one byte over the entry cap", small_model, {6, 1000},
+       "the stream collision/collision.xml is 7 bytes, more than the 6 bytes an entry may hold"},
+      {"all one byte over the total cap", kProject, {model, all - 1},
+       "its entries hold " + bytes(all) + ", more than the " + bytes(all - 1) + " a project may hold"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.write("site.oqf", "older bytes");
+    try {
+      ostrel::write_archive(dir.file("site.oqf"), row.entries, row.limits);
+      EXPECT_EQ(row.refusal, "") << "saved";
+      const ostrel::Archive archive = ostrel::read_archive(dir.file("site.oqf"), row.limits);
+      EXPECT_TRUE(archive.left_out.empty());
+      EXPECT_EQ(archive.entries, row.entries);
+    } catch (const ostrel::ProjectError& error) {
+      EXPECT_EQ(std::string(error.what()), dir.file("site.oqf") + ": not saved: " + row.refusal);
+      EXPECT_EQ(dir.read("site.oqf"), "older bytes");
+    }
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.oqf"});
+  }
+}
+
 }  // namespace
