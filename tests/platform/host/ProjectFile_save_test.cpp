@@ -124,7 +124,12 @@ TEST(ProjectSave, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporary) {
       ostrel::write_archive(dir.file(c.file), kProject);
       ADD_FAILURE() << "saved";
     } catch (const ostrel::ProjectError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(dir.file(c.file) + ": ", 0), 0u) << error.what();
+      // The archive failed as it was written, into a temporary that could be made.
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind(dir.file(c.file) + ": ", 0), 0u) << what;
+      EXPECT_TRUE(what.find("cannot be written") != std::string::npos ||
+                  what.find("cannot be completed") != std::string::npos)
+          << what;
     }
     EXPECT_EQ(dir.read(c.file), "older bytes");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
