@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/base/file_names.h"
 #include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
@@ -70,35 +71,9 @@ TEST(ProjectSave, APipeOrAFolderInTheFilesPlaceIsRefusedNotReplaced) {
   EXPECT_EQ(entries, 4);
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-  return out;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
-// Project names from the shortest to the longest a folder takes (255 bytes).
-struct NameCase {
-  const char* name;
-  std::string file;
-};
-const NameCase kNameLengths[] = {
-    {"1 byte", "p"},
-    {"200 bytes", std::string(196, 'n') + ".oqf"},
-    {"244 bytes", std::string(240, 'n') + ".oqf"},
-    {"255 bytes", std::string(251, 'n') + ".oqf"},
-    {"255 bytes of 2-byte characters", "a" + repeated("\xC5\xBC", 125) + ".oqf"},
-};
-
 TEST(ProjectSave, SavesAndReopensAProjectWhateverTheLengthOfItsName) {
-  for (const NameCase& c : kNameLengths) {
+  for (const NameCase& c : names_of_every_length(".oqf")) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.file.size() == 1 || c.file.size() >= 200) << c.file.size();
     TempDir dir;
     for (int save = 0; save < 2; ++save) {  // made, then replaced
       try {
@@ -114,7 +89,7 @@ TEST(ProjectSave, SavesAndReopensAProjectWhateverTheLengthOfItsName) {
 }
 
 TEST(ProjectSave, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporary) {
-  for (const NameCase& c : kNameLengths) {
+  for (const NameCase& c : names_of_every_length(".oqf")) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.write(c.file, "older bytes");

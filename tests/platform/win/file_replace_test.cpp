@@ -15,42 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/base/file_names.h"
 #include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in the folder: a replacement leaves no temporary behind.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
-// Names from the shortest to the longest a folder takes (255 bytes), in one-, two- and
-// three-byte UTF-8 characters.
-struct NameCase {
-  const char* name;
-  std::string file;
-};
-const NameCase kNameLengths[] = {
-    {"1 byte", "a"},
-    {"200 bytes", std::string(200, 'n')},
-    {"244 bytes", std::string(244, 'n')},
-    {"255 bytes", std::string(255, 'n')},
-    {"255 bytes of 2-byte characters", "a" + repeated("\xC5\xBC", 127)},
-    {"254 bytes of 2-byte characters", repeated("\xC5\xBC", 127)},
-    {"255 bytes of 3-byte characters", repeated("\xE2\x82\xAC", 85)},
-};
 
 mode_t permissions(const std::string& path) {
   struct stat st {};
@@ -222,7 +193,7 @@ TEST(FileReplace, AnUncommittedOrLateRefusedReplacementLeavesTheTarget) {
 }
 
 TEST(FileReplace, ReplacesAFileWhateverTheLengthOfItsName) {
-  for (const NameCase& c : kNameLengths) {
+  for (const NameCase& c : names_of_every_length()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     // The folder itself takes the name.
@@ -257,7 +228,7 @@ TEST(FileReplace, ReplacesAFileWhateverTheLengthOfItsName) {
 }
 
 TEST(FileReplace, AFailedWriteKeepsTheFileAndLeavesNoTemporaryWhateverTheLengthOfItsName) {
-  for (const NameCase& c : kNameLengths) {
+  for (const NameCase& c : names_of_every_length()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.write(c.file, "old");
@@ -307,8 +278,10 @@ TEST(FileReplace, PassesOverTemporaryNamesThatLeftOverFilesHold) {
   ASSERT_TRUE(win::replace_file(dir.file("file"), "new", &why)) << why;
   EXPECT_EQ(dir.read("file"), "new");
   EXPECT_EQ(names_in(dir.path()), expected);
-  for (const std::string& name : expected)
-    if (name != "file") EXPECT_EQ(dir.read(name), "left over") << name;
+  for (const std::string& name : expected) {
+    if (name == "file") continue;
+    EXPECT_EQ(dir.read(name), "left over") << name;
+  }
 }
 
 }  // namespace
