@@ -21,15 +21,16 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How much an archive may hold once inflated. An entry holds up to the largest scene the
-// host opens (kMaxSceneBytes, 192 MiB), so that every model the host shows can be saved
-// and opened again; in all, that model with one plug-in stream at the plug-in's own cap
-// of 64 MiB. The host holds every entry in memory and a save holds a second copy of each
-// while the new file is written, so the entries, twice, stay within 512 MiB (the model's
-// parsing costs what a scene file's does: kMaxSceneBytes). What the entries to be read
-// declare is added up over the whole list before anything is inflated, and no entry is
-// inflated past what it declares, so a small file can never make the host allocate more
-// than its caps. A save that would exceed them is refused (write_archive).
+// How much an archive may hold once inflated. One entry holds as much as the largest
+// scene the host opens (kMaxSceneBytes, 192 MiB), so that every model the host shows can
+// be saved and opened again; all entries together, that model with one plug-in stream at
+// the plug-in's own cap of 64 MiB. The host holds every entry in memory and a save holds
+// a second copy of each while the new file is written, so the entries, twice, stay
+// within 512 MiB; parsing the model costs what opening a scene file of its size does
+// (kMaxSceneBytes). What the entries to be read declare is added up over the whole list
+// before anything is inflated, and no entry is inflated past what it declares, so a
+// small file can never make the host allocate more than its caps. A save that would
+// exceed them is refused (write_archive).
 struct ArchiveLimits {
   std::uint64_t entry = kMaxSceneBytes;                             // 192 MiB: one entry, inflated
   std::uint64_t total = kMaxSceneBytes + (std::uint64_t{64} << 20);  // 256 MiB: all entries read, together
