@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/assertions.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/utf.h"
 
 struct GdiObject {
@@ -581,9 +582,9 @@ BOOL SetPixel(HDC dc, int x, int y, COLORREF colour) {
 }
 
 bool dc_write_png(HDC dc, const std::string& path) {
-  if (dc == nullptr || width_of(dc) == 0) return false;  // an image of no pixels has no PNG form
-  cairo_surface_flush(dc->surface);
-  return cairo_surface_write_to_png(dc->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // Written beside the file and renamed into its place, as every save is.
+  const std::string bytes = dc_png_bytes(dc);
+  return !bytes.empty() && win::replace_file(path, bytes);
 }
 
 std::string dc_png_bytes(HDC dc) {

@@ -130,7 +130,8 @@ int dc_height(HDC dc);
 // The colour of a pixel in device coordinates (0x00BBGGRR); 0xFFFFFFFF outside.
 COLORREF GetPixel(HDC dc, int x, int y);
 BOOL SetPixel(HDC dc, int x, int y, COLORREF colour);
-// Writes the image as PNG; false when it cannot be written.
+// Writes the image as a PNG file, through a temporary beside it that is renamed into its
+// place (win::replace_file); false, the file as it was, when it cannot be written.
 bool dc_write_png(HDC dc, const std::string& path);
 // Bytes of the image as PNG; none for an image of no pixels.
 std::string dc_png_bytes(HDC dc);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +184,39 @@ TEST_F(OstrelSession, AFailedSaveIsReportedAndThePlugInIsStillUnloaded) {
   EXPECT_EQ(run(options), 1);
   EXPECT_NE(err.find("ostrel: " + options.save_project + ": cannot be created"), std::string::npos) << err;
   EXPECT_NE(out.find("on_plugin_unload"), std::string::npos) << out;
+}
+
+TEST_F(OstrelSession, APictureOntoAPipeFailsAtOnceWithAMessage) {
+  ASSERT_EQ(::mkfifo(file("view.png").c_str(), 0644), 0);
+  // A reader holds the pipe open, so that a picture written into it would not block the
+  // test: refused, the pipe receives nothing.
+  const int reader = ::open(file("view.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::ofstream(file("session.txt")) << "screenshot " << file("view.png") << "\necho after the picture\n";
+  struct Case {
+    const char* name;
+    bool session;
+  };
+  for (const Case c : {Case{"--screenshot", false}, Case{"the session's screenshot", true}}) {
+    SCOPED_TRACE(c.name);
+    ostrel::Options options;
+    options.scene = walls();
+    if (c.session)
+      options.session = file("session.txt");
+    else
+      options.screenshot = file("view.png");
+    options.width = 40;
+    options.height = 30;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(options), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_NE(err.find(file("view.png") + ": is a pipe (FIFO), not a file"), std::string::npos) << err;
+    EXPECT_EQ(out.find("screenshot " + file("view.png")), std::string::npos) << out;
+    EXPECT_EQ(out.find("after the picture"), std::string::npos) << out;
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
 }
 
 }  // namespace

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/base/file_size_cap.h"
+#include "tests/base/temp_dir.h"
 
 namespace {
 
@@ -162,6 +171,39 @@ TEST(Gdi, BitBltAndPng) {
   EXPECT_EQ(GetPixel(b.dc, 2, 2), 0x123456u);
   const std::string png = dc_png_bytes(b.dc);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// The pictures that the session's save-window step and the gallery write: a file is
+// replaced whole or not at all, and a pipe in its place is refused, never opened.
+TEST(Gdi, APngFileIsReplacedWholeOrNotAtAll) {
+  TempDir dir;
+  Dc picture(40, 30);
+  ASSERT_TRUE(dc_write_png(picture.dc, dir.file("window.png")));
+  const std::string older = dir.read("window.png");
+  EXPECT_EQ(older, dc_png_bytes(picture.dc));
+  SetPixel(picture.dc, 1, 1, 0x123456);
+  {
+    // The disk is full after 16 bytes of the new picture.
+    const FileSizeCap full(16);
+    EXPECT_FALSE(dc_write_png(picture.dc, dir.file("window.png")));
+  }
+  EXPECT_EQ(dir.read("window.png"), older);
+
+  ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
+  // A reader holds the pipe open, so that a picture written into it would not block the
+  // test.
+  const int reader = ::open(dir.file("pipe.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(dc_write_png(picture.dc, dir.file("pipe.png")));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2);  // the picture and the pipe: no temporary left
 }
 
 // A size that no image can have (a side over 32767 pixels) gives a context of no pixels
