@@ -653,11 +653,12 @@ HDC CreateImageDC(int width, int height, bool with_alpha) {
   COLL_ASSERT(width >= 0 && height >= 0);
   auto* dc = new DeviceContext;
   dc->surface = image_surface(with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-  const int made_width = std::min(width, width_of(dc)), made_height = std::min(height, height_of(dc));
-  dc->state.clip = {0, 0, made_width, made_height};
+  // The image's own size, asked of the drawing library once.
+  const int image_width = width_of(dc), image_height = height_of(dc);
+  dc->state.clip = {0, 0, std::min(width, image_width), std::min(height, image_height)};
+  const std::uint32_t blank = with_alpha ? 0u : 0xFFFFFFFFu;
   cairo_surface_flush(dc->surface);
-  for (int y = 0; y < height_of(dc); ++y)
-    for (int x = 0; x < width_of(dc); ++x) *pixel_at(dc->surface, x, y) = with_alpha ? 0u : 0xFFFFFFFFu;
+  for (int y = 0; y < image_height; ++y) std::fill_n(pixel_at(dc->surface, 0, y), image_width, blank);
   cairo_surface_mark_dirty(dc->surface);
   return dc;
 }
