@@ -567,7 +567,7 @@ void draw_glyphs(HDC dc, const LOGFONTW& font, const Box& box, int ascent, std::
   Coord start = box.left;
   if (!within_cairo_reach(box, 0)) {
     const std::vector<double> at = text_positions(font, text);
-    const auto pen_at = [&](std::size_t k) { return box.left + static_cast<Coord>(std::lround(at[k])); };
+    const auto pen_at = [&](std::size_t k) { return box.left + static_cast<Coord>(std::llround(at[k])); };
     std::size_t from = 0, to = text.size();
     while (from < to && pen_at(from + 1) < reach.left) ++from;
     while (to > from && pen_at(to - 1) > reach.right) --to;
