@@ -184,9 +184,9 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   QV_standard_grid::CheckboxImages.Index[2] = 9;
   firstPanel.setParentControl(tabFirst);
   secondPanel.setParentControl(tabSecond);
-  results = new TformResults(plugin);
+  results = CreateForm<TformResults>(plugin);
   results->embedIn(tabResults);
-  options = new TformOptions(plugin);
+  options = CreateForm<TformOptions>(plugin);
   options->embedIn(tabOptions);
   pageControl->SetActivePage(tabResults);
   localize();
