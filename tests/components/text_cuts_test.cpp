@@ -50,6 +50,21 @@ struct Stage {
   TForm form{nullptr};
 };
 
+// The lines of a memo of the width with the text, drawn.
+std::function<std::vector<std::u16string>(const std::u16string&)> memoLines(int width) {
+  return [width](const std::u16string& text) {
+    Stage stage;
+    auto* memo = new TMemo(&stage.form);
+    memo->SetParent(&stage.form);
+    memo->SetBounds(0, 0, width, 200);
+    memo->SetText(text);
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < memo->LineCount(); ++i) lines.emplace_back(memo->LineText(i).view());
+    DeleteDC(vcl_test::render(memo));
+    return lines;
+  };
+}
+
 using TextCutsTest = ComponentTest;
 
 TEST_F(TextCutsTest, NoLineCutOrShortenedTextPartsASurrogatePair) {
@@ -62,32 +77,8 @@ TEST_F(TextCutsTest, NoLineCutOrShortenedTextPartsASurrogatePair) {
     // The fewest drawn texts that show the control wrapped or cut the text at all.
     std::size_t least_drawn;
   } rows[] = {
-      {"memo lines",
-       [](const std::u16string& text) {
-         Stage stage;
-         auto* memo = new TMemo(&stage.form);
-         memo->SetParent(&stage.form);
-         memo->SetBounds(0, 0, 60, 200);
-         memo->SetText(text);
-         std::vector<std::u16string> lines;
-         for (int i = 0; i < memo->LineCount(); ++i) lines.emplace_back(memo->LineText(i).view());
-         DeleteDC(vcl_test::render(memo));
-         return lines;
-       },
-       kWords, 4},
-      {"memo lines of pairs only",
-       [](const std::u16string& text) {
-         Stage stage;
-         auto* memo = new TMemo(&stage.form);
-         memo->SetParent(&stage.form);
-         memo->SetBounds(0, 0, 40, 200);
-         memo->SetText(text);
-         std::vector<std::u16string> lines;
-         for (int i = 0; i < memo->LineCount(); ++i) lines.emplace_back(memo->LineText(i).view());
-         DeleteDC(vcl_test::render(memo));
-         return lines;
-       },
-       kPairs, 3},
+      {"memo lines", memoLines(60), kWords, 4},
+      {"memo lines of pairs only", memoLines(40), kPairs, 3},
       {"drawing: words broken between characters",
        [](const std::u16string& text) {
          HDC dc = CreateImageDC(200, 200);
