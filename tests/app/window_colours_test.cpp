@@ -110,18 +110,25 @@ TEST_F(WindowColoursTest, LabelsCheckBoxesAndRadioButtonsStandOnTheirPanelsColou
     for (const auto& [index, colour] : set.colours) host_.set_gui_color(index, colour);
     plugin_.on_gui_colors_change();
     options->onGuiColorsChange(false);
+    // One picture of each form and page, for the probes in it (the rows keep them together).
+    HDC picture = nullptr;
+    const Probe* pictured = nullptr;
     for (const Probe& probe : probes) {
       SCOPED_TRACE(std::string(probe.name) + " with " + set.name);
-      if (probe.page != nullptr) window->pageControl->SetActivePage(probe.page);
-      vcl_test::pump();
+      if (pictured == nullptr || probe.form != pictured->form || probe.page != pictured->page) {
+        if (probe.page != nullptr) window->pageControl->SetActivePage(probe.page);
+        vcl_test::pump();
+        if (picture != nullptr) DeleteDC(picture);
+        picture = vcl_test::render(probe.form);
+        pictured = &probe;
+      }
       ASSERT_TRUE(probe.control->Showing());
       const COLORREF panel = ColorToRGB(probe.control->Parent()->Color());
       // The panel follows the host's colours.
       if (!set.colours.empty()) EXPECT_NE(panel, static_cast<COLORREF>(RGB(240, 240, 240)));
-      HDC picture = vcl_test::render(probe.form);
       EXPECT_EQ(face(picture, rectIn(probe.form, probe.control)), panel);
-      DeleteDC(picture);
     }
+    DeleteDC(picture);
   }
 }
 

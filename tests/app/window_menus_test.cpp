@@ -88,10 +88,12 @@ class WindowMenusTest : public ::testing::Test {
     plugin = plugin_.get();
     plugin_->on_plugin_load(host_.handle(), true, nullptr);
   }
-  // The main window as the ribbon button opens it.
+  // The main window as the ribbon button opens it (once for each load).
   gui::TformMainWindow* openMainWindow() {
-    plugin_->on_button_click(static_cast<int>(plugin_->mainButton));
-    vcl_test::pump();
+    if (plugin_->mainWindow == nullptr) {
+      plugin_->on_button_click(static_cast<int>(plugin_->mainButton));
+      vcl_test::pump();
+    }
     return dynamic_cast<gui::TformMainWindow*>(plugin_->mainWindow);
   }
 
@@ -141,15 +143,15 @@ TEST_F(WindowMenusTest, NoMenuItemOfAnyWindowShowsATextKey) {
   // English, and the components' built-in language, for which the plug-in has no language
   // file and takes the English one.
   for (const char16_t* language : {u"en", u"pl"}) {
+    load(language);
     for (Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", language " + win::to_utf8(language));
-      load(language);
       const std::vector<std::u16string> texts = row.window(*this);
       for (const std::u16string& text : texts) EXPECT_FALSE(isTextKey(text)) << win::to_utf8(text);
       for (const std::u16string& text : row.mustShow)
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << win::to_utf8(text);
-      TearDown();
     }
+    TearDown();
   }
 }
 
