@@ -91,11 +91,11 @@ TEST_F(WindowColoursTest, LabelsCheckBoxesAndRadioButtonsStandOnTheirPanelsColou
     const char* name;
     TCustomForm* form;
     TControl* control;
-    TcxTabSheet* page;  // the main window's page that must be shown, or null
+    TcxTabSheet* page;  // the main window's page shown for the picture, or null
   } probes[] = {
-      {"main window: Title:", window, window->labelRule, nullptr},
-      {"main window: Tolerance:", window, window->labelEpsilon, nullptr},
-      {"main window: mm", window, window->labelCm, nullptr},
+      {"main window: Title:", window, window->labelRule, window->tabResults},
+      {"main window: Tolerance:", window, window->labelEpsilon, window->tabResults},
+      {"main window: mm", window, window->labelCm, window->tabResults},
       {"results: Minimum volume:", window, results->labelMinVolume, window->tabResults},
       {"results: cm3", window, results->Label2, window->tabResults},
       {"results: Show only the checked collisions", window, results->checkShowOnlyActive, window->tabResults},
