@@ -481,10 +481,12 @@ int text_width(const LOGFONTW& font, std::u16string_view text) {
   return static_cast<int>(std::lround(e.x_advance));
 }
 
-// True where code unit `k` of the text starts a character, as the UTF-8 conversion takes
-// them apart: everywhere except between the two halves of a surrogate pair.
-bool starts_character(std::u16string_view text, std::size_t k) {
-  return k == 0 || k >= text.size() || !(win::is_low_surrogate(text[k]) && win::is_high_surrogate(text[k - 1]));
+using win::starts_character;
+
+// The function told of every run of text drawn, for tests; none by default.
+win::TextRunWatcher& text_run_watcher() {
+  static win::TextRunWatcher watcher = nullptr;
+  return watcher;
 }
 
 // Places the glyphs of a text without zero characters from pen position `x` on: writes
@@ -596,6 +598,7 @@ void draw_glyphs(HDC dc, const LOGFONTW& font, const Box& box, int ascent, std::
 // strike-out line to the context's clip only.
 void draw_run(HDC dc, Coord x, Coord y, std::u16string_view text, const Box* clip) {
   if (text.empty()) return;
+  if (text_run_watcher() != nullptr) text_run_watcher()(text);
   const LOGFONTW& font = font_of(dc);
   const Metrics m = font_metrics(font);
   const int width = text_width(font, text);
@@ -631,6 +634,8 @@ void set_sys_color(int index, COLORREF colour) {
 }
 
 void reset_sys_colors() { sys_colors() = default_sys_colors(); }
+
+void set_text_run_watcher(TextRunWatcher watcher) { text_run_watcher() = watcher; }
 
 std::string font_file(std::u16string_view face, bool bold, bool italic) {
   static const char* const dir = "/usr/share/fonts/truetype/dejavu/";

@@ -248,4 +248,9 @@ std::string font_file(std::u16string_view face, bool bold, bool italic);
 void set_sys_color(int index, COLORREF colour);
 void reset_sys_colors();
 
+// Tests: a function told of every run of text that is drawn, its code units as given (a
+// line of DrawTextW, the text of ExtTextOutW), or none (null, the default).
+using TextRunWatcher = void (*)(std::u16string_view text);
+void set_text_run_watcher(TextRunWatcher watcher);
+
 }  // namespace win

@@ -11,6 +11,12 @@ namespace win {
 // Whether a code unit is the first (high) or the second (low) half of a surrogate pair.
 constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+// Whether code unit `k` of the text starts a character (or is the text's end): everywhere
+// except between the two halves of a surrogate pair, where no line, cut or caret may part
+// the text.
+constexpr bool starts_character(std::u16string_view text, std::size_t k) {
+  return k == 0 || k >= text.size() || !(is_low_surrogate(text[k]) && is_high_surrogate(text[k - 1]));
+}
 // The text cut to at most `most` code units, one fewer where the cut would part a
 // surrogate pair.
 constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t most) {
