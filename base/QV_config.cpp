@@ -65,8 +65,10 @@ bool is_ascii(const UnicodeString& s) {
 
 // The code and the bytes of a string value as the platform streams it.
 std::pair<int, std::string> string_value(const UnicodeString& s) {
-  // A character that XML does not allow is stored as U+FFFD: the file stays readable.
-  const std::string utf8 = win::to_xml_utf8(s.str());
+  // Every character as it is, controls included: the file is written with the encoding
+  // "none", whose bytes the reader keeps (only a lone surrogate, which has no UTF-8 form,
+  // becomes U+FFFD).
+  const std::string utf8 = win::to_utf8(s.str());
   if (is_ascii(s)) return {utf8.size() <= 255 ? vaString : vaLString, utf8};
   // Shorter UTF-8 forms are streamed as UTF-8 strings, which the file writes as wide ones.
   return {vaWString, utf8};
