@@ -231,11 +231,109 @@ TEST(QVConfig, NumbersOutsideTheirPropertysRangeAreSkippedNotNarrowed) {
   EXPECT_EQ(s.ratio, 1.5e308);
 }
 
-TEST(QVConfig, DamagedDocumentChangesNothingButCallsTheHook) {
+// A document that cannot be read whole gives what its elements completed before the
+// damage hold; an element that the damage cut off is left out whole, so that no value
+// is read half (big stays 0 rather than becoming 12 of 123).
+TEST(QVConfig, ADamagedDocumentGivesWhatWasCompletedBeforeTheDamage) {
+  const std::string before = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n";
+  const std::string after = "   <Property Name=\"shape\" Type=\"7\">Star</Property>\n</Object>";
+  std::string deep = "   <Property Name=\"nosuch\" Type=\"6\">";
+  for (int i = 0; i < 600; ++i) deep += "<a>";
+  struct Row {
+    const char* name;
+    std::string document;
+  };
+  const Row rows[] = {
+      {"undefined entity in an element no one reads",
+       before + "   <Property Name=\"nosuch\" Type=\"6\">caf&eacute;</Property>\n" + after},
+      {"nested too deep", before + deep + after},
+      {"cut short in a value", before + "   <Property Name=\"big\" Type=\"19\">12"},
+      {"cut short in a start tag", before + "   <Property Name=\"ratio\" Type=\"5\""},
+      {"cut short in a collection",
+       before + "   <Property Name=\"pens\" Type=\"14\">\n      <Items>\n         <Item>\n"
+                "            <Property Name=\"Width\" Type=\"2\">5</Property>\n         </Item>\n         <Item>"},
+      {"cut short before the end tag of the document", before},
+      {"mismatched end tag", before + "</Objekt>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sample s(u"");
+    load(s, row.document);
+    EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s.loads, 1);
+    EXPECT_EQ(s.count, 1) << "read before the damage";
+    EXPECT_EQ(s.shape, Round) << "after the damage: not read";
+    EXPECT_EQ(s.big, 0);
+    EXPECT_EQ(s.ratio, 0.5);
+    EXPECT_EQ(s.pens.item_count(), 0);
+  }
   Sample s(u"");
-  load(s, kDeclaration + "<Object><Property Name=\"count\" Type=\"2\">1</Property>");
+  load(s, kDeclaration + "<Obj");
+  EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
   EXPECT_EQ(s.count, 7);
   EXPECT_EQ(s.loads, 1);
+  load(s, before + after);
+  EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Read);
+  EXPECT_EQ(s.shape, Star);
+}
+
+// A settings file that cannot be read is copied beside itself, byte for byte, before
+// anything is saved over it; an earlier copy is never replaced.
+TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n"
+                              "   <Property Name=\"nosuch\" Type=\"6\">caf&eacute;</Property>\n</Object>";
+  dir.write("settings.xml", damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
+    EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+    EXPECT_EQ(s->count, 1);
+    s->count = 2;
+  }
+  // Saved over, whole; the copy as it was.
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Read);
+    EXPECT_EQ(s->get_kept_file_name().str(), u"");
+    EXPECT_EQ(s->count, 2);
+  }
+  // Damaged again: the next free name.
+  dir.write("settings.xml", damaged + "x");
+  make_config<Sample>(path).reset();
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+  EXPECT_EQ(dir.read("settings.xml.unreadable-2"), damaged + "x");
+  EXPECT_EQ(make_config<Sample>(path)->get_load_result(), QV_config::LoadResult::Read);
+}
+
+TEST(QVConfig, AFileThatCannotBeReadNorKeptIsNeverSavedOver) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  // Every name a copy may take is taken.
+  dir.write("settings.xml.unreadable", "first");
+  for (int n = 2; n <= 99; ++n) dir.write("settings.xml.unreadable-" + std::to_string(n), "earlier");
+  const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>";
+  dir.write("settings.xml", damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s->get_kept_file_name().str(), u"");
+    EXPECT_EQ(s->count, 1);
+    s->count = 2;
+    s->save_config(UnicodeString());
+    EXPECT_FALSE(s->get_save_status());
+  }
+  EXPECT_EQ(dir.read("settings.xml"), damaged);
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), "first");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable-100")));
+  // Saving elsewhere is not held back.
+  Sample other(path);
+  other.load_config(path);
+  other.save_config(UnicodeString(dir.wide("other.xml")));
+  EXPECT_TRUE(other.get_save_status());
 }
 
 TEST(QVConfig, LifecycleLoadsAfterConstructionAndSavesBeforeDestruction) {
