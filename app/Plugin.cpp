@@ -267,8 +267,8 @@ void Plugin::loadSettings() {
   vcl_qv::Dialog::windowsConfig = &settings->windowsGeometry();
   if (settings->get_load_result() != QV_config::LoadResult::Unreadable) return;
   const UnicodeString& kept = settings->get_kept_file_name();
-  utils::showWarning(host_main_window(), kept.IsEmpty() ? "message.CantReadSettingsNotKept" : "message.CantReadSettings",
-                     settings->get_file_name(), kept, UnicodeString());
+  const char* key = kept.IsEmpty() ? "message.CantReadSettingsNotKept" : "message.CantReadSettings";
+  utils::showWarning(host_main_window(), key, settings->get_file_name(), kept, UnicodeString());
 }
 
 void Plugin::freeSettings() {
