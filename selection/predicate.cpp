@@ -124,10 +124,10 @@ void PredicateWithValue::setValue(const UnicodeString& text) {
 void PredicateWithValue::setOperation(predicate::Operation operation) {
   if (operation == Operation) return;
   Operation = operation;
-  recreateRegex();
+  if (regex == nullptr) recreateRegex();
 }
 
-void PredicateWithValue::recreateRegex() { regex = utils::createRegex(getTextForSearch(value), false, false); }
+void PredicateWithValue::recreateRegex() { regex = std::make_shared<const ValuePattern>(); }
 
 void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
   Negation = source.Negation;
@@ -136,7 +136,15 @@ void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
   value = source.value;
   number = source.number;
   truth = source.truth;
-  recreateRegex();
+  regex = source.regex != nullptr ? source.regex : std::make_shared<const ValuePattern>();
+}
+
+const utils::Regex& ValuePattern::regexOf(const UnicodeString& value) const {
+  std::call_once(once_, [&] {
+    regex_ = utils::createRegex(getTextForSearch(value), false, false);
+    compiled_ = true;
+  });
+  return *regex_;
 }
 
 int PredicateWithValue::tryParseBool(const UnicodeString& text) {
