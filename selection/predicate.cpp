@@ -116,8 +116,18 @@ void Multi::copyFrom(const Multi& source) {
 void PredicateWithValue::setValue(const UnicodeString& text) {
   if (text == value) return;
   value = text;
-  number = tryParseNumber(text);
-  truth = tryParseBool(text);
+  deriveFromValue();
+}
+
+void PredicateWithValue::setValue(UnicodeString&& text) {
+  if (text == value) return;
+  value = std::move(text);
+  deriveFromValue();
+}
+
+void PredicateWithValue::deriveFromValue() {
+  number = tryParseNumber(value);
+  truth = tryParseBool(value);
   recreateRegex();
 }
 

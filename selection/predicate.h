@@ -200,6 +200,7 @@ class PredicateWithValue : public Predicate {
 
   // A changed text re-derives the number, the truth value and the pattern.
   void setValue(const UnicodeString& text);
+  void setValue(UnicodeString&& text);
   // A changed operation gives a predicate without a pattern (a fresh one) the pattern of
   // its value; the pattern of an unchanged value stays.
   void setOperation(predicate::Operation operation);
@@ -224,6 +225,10 @@ class PredicateWithValue : public Predicate {
   UnicodeString value;
   double number = kNoNumber;
   int truth = kNoTruth;
+
+ private:
+  // The number, the truth value and the pattern of a new value.
+  void deriveFromValue();
 };
 
 class Entity : public PredicateWithValue {
