@@ -1,5 +1,6 @@
 #include "selection/wildcards.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/assertions.h"
@@ -290,8 +291,46 @@ bool WildcardProgram::fitsAt(std::size_t first, std::size_t last, std::u16string
 std::size_t WildcardProgram::firstPlace(std::size_t first, std::size_t last, std::u16string_view text,
                                         std::size_t from, std::size_t to, Work& work) const {
   const std::size_t length = last - first;
+  // 8: trying a shorter piece at each place costs at most 8 comparisons a character.
+  constexpr std::size_t kShortPiece = 8;
+  if (length > kShortPiece && std::all_of(units_.begin() + static_cast<std::ptrdiff_t>(first),
+                                          units_.begin() + static_cast<std::ptrdiff_t>(last),
+                                          [](Unit unit) { return unit.kind == Kind::Literal; }))
+    return firstPlaceOfLiterals(first, last, text, from, to, work);
   for (std::size_t at = from; at + length <= to; ++at)
     if (fitsAt(first, last, text, at, work)) return at;
+  return std::u16string::npos;
+}
+
+// A piece of literal characters is looked for by Knuth, Morris and Pratt: after a mismatch
+// the search goes on from the longest start of the piece that ends the characters already
+// matched, so that each character of the text is passed once. Literals compare as equal
+// characters (folded ones unless case-sensitive), which makes that valid.
+std::size_t WildcardProgram::firstPlaceOfLiterals(std::size_t first, std::size_t last, std::u16string_view text,
+                                                  std::size_t from, std::size_t to, Work& work) const {
+  const std::size_t length = last - first;
+  if (to < from || to - from < length) return std::u16string::npos;
+  const auto piece = [&](std::size_t i) { return units_[first + i].c; };
+  // border[i]: the length of the longest proper start of the piece's first i + 1
+  // characters that also ends them.
+  std::vector<std::size_t> border(length, 0);
+  for (std::size_t i = 1, k = 0; i < length; ++i) {
+    while (k > 0 && piece(i) != piece(k)) k = border[k - 1];
+    if (piece(i) == piece(k)) ++k;
+    border[i] = k;
+  }
+  work.spend(2 * length);
+  std::size_t matched = 0;
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = caseSensitive_ ? text[at] : foldCase(text[at]);
+    while (matched > 0 && c != piece(matched)) matched = border[matched - 1];
+    if (c == piece(matched)) ++matched;
+    if (matched == length) {
+      work.spend(2 * (at + 1 - from));
+      return at + 1 - length;
+    }
+  }
+  work.spend(2 * (to - from));
   return std::u16string::npos;
 }
 

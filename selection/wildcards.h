@@ -73,6 +73,8 @@ class WildcardProgram : public ExpressionSink {
   bool fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at, Work& work) const;
   std::size_t firstPlace(std::size_t first, std::size_t last, std::u16string_view text, std::size_t from,
                          std::size_t to, Work& work) const;
+  std::size_t firstPlaceOfLiterals(std::size_t first, std::size_t last, std::u16string_view text, std::size_t from,
+                                   std::size_t to, Work& work) const;
 
   bool caseSensitive_;
   bool isProgram_ = true;

@@ -10,9 +10,11 @@
 
 #include "selection/text_case.h"
 #include "selection/wildcards.h"
+#include "tests/selection/random_text.h"
 
 namespace {
 
+using selection_test::randomText;
 using utils::createRegex;
 
 struct MatchCase {
@@ -89,13 +91,6 @@ Outcome outcomeOf(const std::function<bool()>& match) {
   }
 }
 
-std::u16string randomText(std::mt19937& random, const std::u16string& alphabet, std::size_t maxLength) {
-  std::uniform_int_distribution<std::size_t> length(0, maxLength), pick(0, alphabet.size() - 1);
-  std::u16string text(length(random), u' ');
-  for (char16_t& c : text) c = alphabet[pick(random)];
-  return text;
-}
-
 // Texts to match: letters in both cases (Polish ones among them), white space of every
 // kind the patterns know, line ends, and the wildcards themselves as characters.
 const std::u16string kTexts = u"aabbABłŁ \t\u00A0\n\r.*?\\x";
@@ -125,6 +120,22 @@ TEST(CreateRegex, TheWildcardMatcherGivesTheEnginesAnswers) {
   // Most patterns are served, and enough texts match for the comparison to mean something.
   EXPECT_GT(served, 3000);
   EXPECT_GT(matched, 1500);
+  // Long pieces of literals, which are looked for another way, in texts that nearly repeat
+  // them.
+  int found = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::u16string pattern = u"*" + randomText(random, u"aaaabAł", 24) + u"*" + randomText(random, u"aab", 12);
+    auto regex = createRegex(pattern, false, false);
+    ASSERT_TRUE(utils::detail::usesWildcardMatcher(*regex));
+    for (int j = 0; j < 8; ++j) {
+      const std::u16string text = randomText(random, u"aaaaAbŁ", 60);
+      SCOPED_TRACE(to_utf8(pattern) + " against " + to_utf8(text));
+      const bool whole = utils::matchWhole(*regex, text);
+      ASSERT_EQ(whole, utils::detail::matchWholeByEngine(*regex, text));
+      found += whole ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 100);
   // The matcher compares folded characters as the engine does, which needs folding twice
   // to change nothing.
   for (char32_t c = 0; c <= 0xFFFF; ++c)

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/UnicodeString.h"
 #include "selection/regex.h"
+#include "tests/selection/random_text.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ std::u16string byReplacements(const std::u16string& text) {
   return s.str();
 }
 
-// Texts of the characters that the replacements treat apart, and a few others.
-std::u16string randomText(std::mt19937& random, std::size_t maxLength) {
-  static const std::u16string kAlphabet = u"\\\\\\**??ab.()[]{}|+^$- \t\u00A0sQx1";
-  std::uniform_int_distribution<std::size_t> length(0, maxLength), pick(0, kAlphabet.size() - 1);
-  std::u16string text(length(random), u' ');
-  for (char16_t& c : text) c = kAlphabet[pick(random)];
-  return text;
-}
+// The characters that the replacements treat apart, and a few others.
+const std::u16string kWildcardCharacters = u"\\\\\\**??ab.()[]{}|+^$- \t\u00A0sQx1";
 
 TEST(WildcardExpression, IsWhatTheFiveReplacementsMake) {
   const char16_t* const rows[] = {u"",      u"wall",    u"a.b",    u"a?b",     u"wall*",  u"x\\*",  u"x\\?",
@@ -46,7 +41,7 @@ TEST(WildcardExpression, IsWhatTheFiveReplacementsMake) {
   }
   std::mt19937 random(20240611);
   for (int i = 0; i < 3000; ++i) {
-    const std::u16string text = randomText(random, 12);
+    const std::u16string text = selection_test::randomText(random, kWildcardCharacters, 12);
     SCOPED_TRACE(to_utf8(text));
     ASSERT_EQ(wildcardExpression(text, false), byReplacements(text));
   }
@@ -160,6 +155,18 @@ TEST(WildcardProgram, ManyRunsAgainstALongTextEndAtOnce) {
   const std::u16string text(100'000, u'a');
   EXPECT_FALSE(p.matches(text, Extent::WholeText));
   EXPECT_TRUE(p.matches(text + u'B', Extent::WholeText));
+}
+
+// A long piece of literals is looked for in work that grows with the text, not with the
+// text times the piece.
+TEST(WildcardProgram, LongPiecesOfLiteralsAreFoundInLinearWork) {
+  const std::u16string piece = std::u16string(5000, u'a') + u"B";
+  const WildcardProgram p = program((u".*?" + piece + u".*?").c_str());
+  std::u16string text(100'000, u'A');
+  EXPECT_FALSE(p.matches(text, Extent::WholeText, 1'000'000));
+  text += u"b";
+  EXPECT_TRUE(p.matches(text, Extent::WholeText, 1'000'000));
+  EXPECT_FALSE(program((u".*?" + piece + u".*?").c_str(), true).matches(text, Extent::WholeText, 1'000'000));
 }
 
 TEST(WildcardProgram, WorkBeyondTheLimitThrows) {
