@@ -176,7 +176,7 @@ class PatternError : public std::invalid_argument {
 class ValuePattern {
  public:
   // The pattern of the value (case-insensitive, not whole words), compiled on the first
-  // call. Precondition: the value of every predicate that shares it.
+  // call from the value then given: that of the predicates that share it.
   const utils::Regex& regexOf(const UnicodeString& value) const;
   // Whether a match has needed the pattern yet.
   bool isCompiled() const { return compiled_.load(); }

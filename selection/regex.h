@@ -45,11 +45,11 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
 std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord);
 
 // The work of one match or search is bounded: the wildcard matcher gives up after
-// detail::WildcardProgram::kWorkLimit character comparisons, the engine after
-// kEngineStates states; a pattern whose regular expression is longer than
-// kEngineExpressionLength characters and needs the engine is not compiled. Each of these
-// throws std::runtime_error.
-// 10,000,000 states: a second or less of the engine's backtracking.
+// detail::WildcardProgram::kWorkLimit character comparisons, the engine after its own
+// allowance of states or kEngineStates, whichever is less; a pattern whose regular
+// expression is longer than kEngineExpressionLength characters and needs the engine is
+// not compiled. Each of these throws std::runtime_error.
+// 10,000,000 states: a tenth of a second or so of the engine's backtracking.
 constexpr std::ptrdiff_t kEngineStates = 10'000'000;
 // 65,536 characters: a pattern typed by hand is far shorter, and the engine's compiled
 // form of one this long takes a few megabytes.

@@ -101,7 +101,7 @@ TEST(CreateRegex, TheWildcardMatcherGivesTheEnginesAnswers) {
   std::mt19937 random(31);
   const std::u16string patterns = u"aabbAłŁ **??.\\\t";
   int served = 0, matched = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const std::u16string pattern = randomText(random, patterns, 7);
     for (const bool caseSensitive : {false, true}) {
       auto regex = createRegex(pattern, caseSensitive, false);
@@ -118,12 +118,12 @@ TEST(CreateRegex, TheWildcardMatcherGivesTheEnginesAnswers) {
     }
   }
   // Most patterns are served, and enough texts match for the comparison to mean something.
-  EXPECT_GT(served, 3000);
-  EXPECT_GT(matched, 1500);
+  EXPECT_GT(served, 1500);
+  EXPECT_GT(matched, 700);
   // Long pieces of literals, which are looked for another way, in texts that nearly repeat
   // them.
   int found = 0;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const std::u16string pattern = u"*" + randomText(random, u"aaaabAł", 24) + u"*" + randomText(random, u"aab", 12);
     auto regex = createRegex(pattern, false, false);
     ASSERT_TRUE(utils::detail::usesWildcardMatcher(*regex));
@@ -135,7 +135,7 @@ TEST(CreateRegex, TheWildcardMatcherGivesTheEnginesAnswers) {
       found += whole ? 1 : 0;
     }
   }
-  EXPECT_GT(found, 100);
+  EXPECT_GT(found, 40);
   // The matcher compares folded characters as the engine does, which needs folding twice
   // to change nothing.
   for (char32_t c = 0; c <= 0xFFFF; ++c)

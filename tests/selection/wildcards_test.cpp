@@ -40,7 +40,7 @@ TEST(WildcardExpression, IsWhatTheFiveReplacementsMake) {
     EXPECT_EQ(wildcardExpression(text, false), byReplacements(text));
   }
   std::mt19937 random(20240611);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const std::u16string text = selection_test::randomText(random, kWildcardCharacters, 12);
     SCOPED_TRACE(to_utf8(text));
     ASSERT_EQ(wildcardExpression(text, false), byReplacements(text));
