@@ -110,7 +110,7 @@ enum ClassBits : std::uint32_t {
 std::uint32_t classes_of(char16_t c) {
   std::uint32_t bits = 0;
   if (isWhiteSpace(c)) bits |= kSpace;
-  if (c == u' ' || c == u'\t' || c == 0xA0) bits |= kBlank;
+  if (isBlank(c)) bits |= kBlank;
   if (c >= u'0' && c <= u'9') bits |= kDigit | kXDigit;
   if ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) bits |= kXDigit;
   if (c == u'_') bits |= kUnderscore;

@@ -16,6 +16,8 @@ bool isLetter(char16_t c);
 // the blank, the next-line character, the no-break spaces and the spaces of the General
 // Punctuation and CJK blocks, the line and paragraph separators.
 bool isWhiteSpace(char16_t c);
+// Whether the character is a blank: the space, the tab or the no-break space.
+inline bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0; }
 // Whether the character is a decimal digit '0'-'9'.
 inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // Whether the two texts are equal ignoring case.

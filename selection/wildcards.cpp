@@ -23,8 +23,6 @@ bool escapedByFirstStep(char16_t c) {
 // a backslash in the expression each of them stands for itself.
 bool keepsBackslash(char16_t c) { return escapedByFirstStep(c) || c == u'*' || c == u'?' || c == u'\\'; }
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0; }
-
 // The five replacements as a chain of steps, each handing the characters it gives to the
 // next one: what a step looks at before or after a character is what the step before it
 // gave, as when each replacement runs over the whole result of the one before.
