@@ -409,6 +409,9 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
   std::u16string stars;
   for (int i = 0; i < 29; ++i) stars += u"*a";
   stars += u"*b";  // 30 stars, and no "b" in the long texts: every way to split them is tried
+  // The escaped bracket at the end leaves the pattern to the engine; the wildcards alone
+  // get their answer at once.
+  stars += u"\\[a\\]";
   const struct Pattern {
     const char* name;
     std::u16string value;
