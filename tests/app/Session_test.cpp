@@ -136,6 +136,8 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
   const Row rows[] = {
       {"unknown command", "echo one\njump\n", "script:2: unknown command \"jump\""},
       {"no such button", "click Nothing", "script:1: click: no ribbon button is captioned \"Nothing\""},
+      {"a button without an action", "click Inert",
+       "script:1: click: the ribbon button \"Inert\" does nothing when clicked"},
       {"no such object", "select 12", "script:1: select: the model has no object 12"},
       {"not an id", "select 1x", "script:1: select: \"1x\" is not an object id"},
       {"a negative id", "select -5", "script:1: select: \"-5\" is not an object id"},
@@ -167,7 +169,16 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
                                    "edit-cell formMain GridObjectSelector 0 Active x",
        "script:4: edit-cell: the cell at row 0, column \"Active\" opens no editor"},
       {"wait without a time", "wait soon", "script:1: wait: needs a time in milliseconds, at most 600000"},
+      // A menu item is picked from its open menu, as the menu shows it: the grid menu
+      // hides its export entry while no save dialog is set.
+      {"a hidden menu item", "click Collisions\npress formMain Results\npress formResults \"Export to a file\"",
+       "script:3: press: \"Export to a file\" is hidden"},
+      // Before a calculation the export button, which opens the export menu, is disabled.
+      {"a menu item of a disabled button",
+       "click Collisions\npress formMain Results\npress formResults \"Export to Quillon\"",
+       "script:3: press: \"Export to Quillon\" is in the menu of \"Export\", which is disabled"},
   };
+  host_.button(host_.add_button(nullptr))->text = u"Inert";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     run(row.script);
@@ -401,6 +412,38 @@ TEST_F(SampleSession, FindsListsReportsExportsAndSavesTheBuildingsCollisions) {
   EXPECT_EQ(again.SecondGroup.Mode, saved.SecondGroup.Mode);
   EXPECT_EQ(again.SecondGroup.List.ids, saved.SecondGroup.List.ids);
   plugin.on_plugin_unload();
+}
+
+// Each row of the results by object, picked by the row's number: the rows below the
+// grid's view are scrolled into it first, and each row picks its own object (the view
+// selects it), every colliding object once.
+TEST_F(SampleSession, SelectingARowOutOfViewSelectsThatRow) {
+  std::FILE* out = std::tmpfile();
+  ostrel::SessionContext context{host_, *library_, 400, 300, out};
+  context.output = folder_.path().string();
+  // The sample session's groups, tolerance, minimum volume and calculation.
+  const std::string sample = test::read_file(COLLISIONS_SOURCE_DIR "/samples/session-office.txt");
+  const std::size_t from = sample.find("\nclick ");
+  const std::size_t to = sample.find("\nwait-solids\n");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string setUp = sample.substr(from + 1, to + 12 - from);
+  setUp += "press formResults \"By object\"\npress formResults \"Select automatically\"\n";
+  ASSERT_NO_THROW(ostrel::run_session_text(setUp, "set-up", context));
+  std::set<viewer::ObjectId> colliding;
+  for (const auto& [a, b] : ostrel::sample_building().collisions) colliding.insert({a, b});
+  // The grid shows about a dozen of them at once.
+  ASSERT_GT(colliding.size(), 20u);
+  std::set<viewer::ObjectId> picked;
+  for (std::size_t row = colliding.size(); row >= 1; --row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    ASSERT_NO_THROW(ostrel::run_session_text("select-row formResults " + std::to_string(row), "step", context));
+    const std::vector<viewer::ObjectId> selected = host_.selection();
+    ASSERT_EQ(selected.size(), 1u);
+    picked.insert(selected[0]);
+  }
+  EXPECT_EQ(picked, colliding);
+  std::fclose(out);
 }
 
 TEST(SessionHelp, OneLinePerCommand) {
