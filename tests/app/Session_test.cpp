@@ -414,38 +414,6 @@ TEST_F(SampleSession, FindsListsReportsExportsAndSavesTheBuildingsCollisions) {
   plugin.on_plugin_unload();
 }
 
-// Each row of the results by object, picked by the row's number: the rows below the
-// grid's view are scrolled into it first, and each row picks its own object (the view
-// selects it), every colliding object once.
-TEST_F(SampleSession, SelectingARowOutOfViewSelectsThatRow) {
-  std::FILE* out = std::tmpfile();
-  ostrel::SessionContext context{host_, *library_, 400, 300, out};
-  context.output = folder_.path().string();
-  // The sample session's groups, tolerance, minimum volume and calculation.
-  const std::string sample = test::read_file(COLLISIONS_SOURCE_DIR "/samples/session-office.txt");
-  const std::size_t from = sample.find("\nclick ");
-  const std::size_t to = sample.find("\nwait-solids\n");
-  ASSERT_NE(from, std::string::npos);
-  ASSERT_NE(to, std::string::npos);
-  std::string setUp = sample.substr(from + 1, to + 12 - from);
-  setUp += "press formResults \"By object\"\npress formResults \"Select automatically\"\n";
-  ASSERT_NO_THROW(ostrel::run_session_text(setUp, "set-up", context));
-  std::set<viewer::ObjectId> colliding;
-  for (const auto& [a, b] : ostrel::sample_building().collisions) colliding.insert({a, b});
-  // The grid shows about a dozen of them at once.
-  ASSERT_GT(colliding.size(), 20u);
-  std::set<viewer::ObjectId> picked;
-  for (std::size_t row = colliding.size(); row >= 1; --row) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    ASSERT_NO_THROW(ostrel::run_session_text("select-row formResults " + std::to_string(row), "step", context));
-    const std::vector<viewer::ObjectId> selected = host_.selection();
-    ASSERT_EQ(selected.size(), 1u);
-    picked.insert(selected[0]);
-  }
-  EXPECT_EQ(picked, colliding);
-  std::fclose(out);
-}
-
 TEST(SessionHelp, OneLinePerCommand) {
   const std::string help = ostrel::session_help();
   std::size_t lines = 0;

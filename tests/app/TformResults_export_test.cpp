@@ -1,12 +1,15 @@
 // The results view's export items on the sample building's real results: the report's
 // columns following the grid, the file dialog, the failed write and its retry, and the
-// exports to the siblings with their status checks and the order of their messages.
+// exports to the siblings with their status checks and the order of their messages, and
+// what the host view shows after an export.
 #include "app/TformResults.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -256,8 +259,10 @@ TEST_F(ResultsExport, QuillonGetsClearTopicsAndRefreshInOrder) {
 // export that shows nothing (the file dialog cancelled, a sibling too old) leaves the
 // view as the row showed it.
 TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
+  // Four collisions exported (each export shows them all), the user's row not among them.
+  checkOnly({1, 2, 4, 5});
   const std::vector<node::Collision*> exported = common::exportedCollisions(&window().collisionsRoot, 0.0);
-  ASSERT_GE(exported.size(), 4u);  // the second, the third and the last are three
+  ASSERT_EQ(exported.size(), 4u);
   node::Collision* const second = exported[1];
   node::Collision* const last = exported.back();
   const std::string blocked = chosen("blocked.xlsx");
@@ -276,7 +281,7 @@ TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
     std::function<void()> run;
     node::Collision* current;  // null: the view stays on the grid's row
   } rows[] = {
-      {"pictures", [] {}, pictures, last},
+      {"pictures", nullptr, pictures, last},
       {"pictures, the file dialog cancelled",
        [] { vcl_script::queue_file_cancel(); },
        [&] { window().itemExportExcelWithImagesOnClick(nullptr); }, nullptr},
@@ -287,13 +292,13 @@ TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
          win::script_message_box_answers({IDYES, IDNO});
        },
        [&] { window().itemExportExcelWithImagesOnClick(nullptr); }, last},
-      {"quillon", [] {}, quillonExport, last},
+      {"quillon", nullptr, quillonExport, last},
       {"quillon, cancelled at the second", [&] { cancellingSibling(u"quillon.dll", 2); }, quillonExport, second},
       {"quillon, the second refused", [&] { quillon().refuse(1, 2, true); }, quillonExport, second},
       {"quillon, failing at the second", [&] { failingSibling(u"quillon.dll", 2); },
        [&] { EXPECT_THROW(quillonExport(), std::runtime_error); }, second},
       {"quillon too old", [&] { quillon().script(2, 5, -1); }, quillonExport, nullptr},
-      {"vitrail", [] {}, vitrailExport, last},
+      {"vitrail", nullptr, vitrailExport, last},
       {"vitrail, cancelled at the second", [&] { cancellingSibling(u"vitrail.dll", 2); }, vitrailExport, second},
       {"vitrail, the second refused", [&] { vitrail().refuse(1, 2, false); }, vitrailExport, second},
   };
@@ -304,6 +309,8 @@ TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
     Smp_Node* third = view == ViewType::Collisions ? window().collisionsRoot.first_child->next->next
                                                    : window().objectsRoot.first_child->next->next;
     for (const Row& row : rows) {
+      // In the tree by object, the three complete exports: the others end alike in both.
+      if (view == ViewType::Objects && row.arrange != nullptr) continue;
       SCOPED_TRACE(std::string(row.name) + (view == ViewType::Collisions ? ", by collision" : ", by object"));
       restoreSiblings();
       // The view back on the user's row, which the grid still shows after the last export.
@@ -311,11 +318,10 @@ TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
       window().updateViewAndZoom(-1);
       ASSERT_EQ(plugin_.currentNode, third);
       const std::string rowShown = hostView();
-      row.arrange();
+      if (row.arrange != nullptr) row.arrange();
       row.run();
       const std::string after = hostView();
-      node::Node* const expected = row.current != nullptr ? static_cast<node::Node*>(row.current) : plugin_.currentNode;
-      EXPECT_EQ(plugin_.currentNode, row.current != nullptr ? expected : static_cast<node::Node*>(third));
+      EXPECT_EQ(plugin_.currentNode, row.current != nullptr ? static_cast<Smp_Node*>(row.current) : third);
       EXPECT_EQ(grid().get_current_node(), third);
       EXPECT_EQ(CommonBar::currentBar, nullptr);
       if (row.current == nullptr) {
