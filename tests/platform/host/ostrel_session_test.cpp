@@ -14,6 +14,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -179,6 +180,50 @@ TEST_F(OstrelSession, AFailedSaveIsReportedAndThePlugInIsStillUnloaded) {
   EXPECT_EQ(run(options), 1);
   EXPECT_NE(err.find("ostrel: " + options.save_project + ": cannot be created"), std::string::npos) << err;
   EXPECT_NE(out.find("on_plugin_unload"), std::string::npos) << out;
+}
+
+TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
+  struct Way {
+    const char* name;
+    const char* file;  // a project is told by its extension
+    void (*give)(ostrel::Options& options, const std::string& path, const std::string& walls);
+  };
+  const Way ways[] = {
+      {"--scene", "input.json", [](ostrel::Options& o, const std::string& p, const std::string&) { o.scene = p; }},
+      {"--project", "input.oqf", [](ostrel::Options& o, const std::string& p, const std::string&) { o.project = p; }},
+      {"--add a scene", "input.json",
+       [](ostrel::Options& o, const std::string& p, const std::string& w) {
+         o.scene = w;
+         o.added = {p};
+       }},
+      {"--add a project", "input.oqf",
+       [](ostrel::Options& o, const std::string& p, const std::string& w) {
+         o.scene = w;
+         o.added = {p};
+       }},
+      {"--sibling", "input.dll",
+       [](ostrel::Options& o, const std::string& p, const std::string& w) {
+         o.scene = w;
+         o.siblings = {p};
+       }},
+      {"--session", "input.txt",
+       [](ostrel::Options& o, const std::string& p, const std::string& w) {
+         o.scene = w;
+         o.session = p;
+       }},
+  };
+  const std::string scene = walls();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string path = file(way.file);
+    test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+      ostrel::Options options;
+      way.give(options, path, scene);
+      EXPECT_EQ(run(options), 1);
+      EXPECT_NE(err.find(path), std::string::npos) << err;
+      EXPECT_NE(err.find(row.why), std::string::npos) << err;
+    });
+  }
 }
 
 }  // namespace
