@@ -5,21 +5,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace test {
 
@@ -70,48 +68,70 @@ inline void remove_special_file(const std::string& path) {
 }
 
 // While it lives, lets go any reader that still waits on the pipe at path after the
-// deadline: it opens the pipe's other end for a moment, which ends the reader's wait, and
-// its close ends the reader's read. A reader that never opens the pipe to wait (one that
-// refuses it at once) is never met.
+// deadline: a child process opens the pipe's other end for a moment, which ends the
+// reader's wait, and its close ends the reader's read. A reader that never opens the pipe
+// to wait (one that refuses it at once) is never met. A process, not a thread: the tests
+// that use it start no thread.
 class PipeGuard {
  public:
-  explicit PipeGuard(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
-  ~PipeGuard() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+  explicit PipeGuard(const std::string& path) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe for the guard of " << path;
+      return;
     }
-    stopped_.notify_one();
-    thread_.join();
+    const char* name = path.c_str();
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Only calls that are safe after a fork of a process that may have threads.
+      ::close(ends[0]);
+      // 2 s: far more than a reader that refuses a pipe takes, even under the sanitizers.
+      const timespec deadline{2, 0};
+      ::nanosleep(&deadline, nullptr);
+      const timespec pause{0, 10'000'000};
+      for (;;) {
+        // A pipe opens for writing without waiting only while a reader has it open.
+        const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          ::close(fd);
+          (void)!::write(ends[1], "x", 1);
+        }
+        ::nanosleep(&pause, nullptr);
+      }
+    }
+    ::close(ends[1]);
+    if (child_ < 0) {
+      ::close(ends[0]);
+      ADD_FAILURE() << "no guard for " << path;
+      return;
+    }
+    report_ = ends[0];
   }
+  ~PipeGuard() { stop(); }
   PipeGuard(const PipeGuard&) = delete;
   PipeGuard& operator=(const PipeGuard&) = delete;
 
-  // Whether a reader waited on the pipe and had to be let go.
-  bool released() const { return released_; }
-
- private:
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    // 2 s: far more than a reader that refuses a pipe takes, even under the sanitizers.
-    if (stopped_.wait_for(lock, std::chrono::seconds(2), [this] { return stop_; })) return;
-    while (!stop_) {
-      // A pipe opens for writing without waiting only while a reader has it open.
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) {
-        released_ = true;
-        ::close(fd);
-      }
-      stopped_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
-    }
+  // Whether a reader waited on the pipe and had to be let go; the guard ends.
+  bool released() {
+    stop();
+    return released_;
   }
 
-  std::string path_;
-  std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stop_ = false;
-  std::atomic<bool> released_{false};
-  std::thread thread_;  // last: it starts once everything above is made
+ private:
+  void stop() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = -1;
+    // The child is gone with its end: the read ends at once, with what it wrote.
+    char byte = 0;
+    released_ = ::read(report_, &byte, 1) == 1;
+    ::close(report_);
+  }
+
+  pid_t child_ = -1;
+  int report_ = -1;
+  bool released_ = false;
 };
 
 // Makes each special file in turn at path and calls check(row) while it is there, a pipe
