@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/host/ProjectFile.h"
 #include "platform/host/host_functions.h"
@@ -183,42 +184,34 @@ TEST_F(OstrelSession, AFailedSaveIsReportedAndThePlugInIsStillUnloaded) {
 }
 
 TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
+  using ostrel::Options;
+  // Where the path goes: one file, or a list of them. A project is told by its extension.
   struct Way {
     const char* name;
-    const char* file;  // a project is told by its extension
-    void (*give)(ostrel::Options& options, const std::string& path, const std::string& walls);
+    const char* file;
+    std::string Options::*one;
+    std::vector<std::string> Options::*list;
   };
   const Way ways[] = {
-      {"--scene", "input.json", [](ostrel::Options& o, const std::string& p, const std::string&) { o.scene = p; }},
-      {"--project", "input.oqf", [](ostrel::Options& o, const std::string& p, const std::string&) { o.project = p; }},
-      {"--add a scene", "input.json",
-       [](ostrel::Options& o, const std::string& p, const std::string& w) {
-         o.scene = w;
-         o.added = {p};
-       }},
-      {"--add a project", "input.oqf",
-       [](ostrel::Options& o, const std::string& p, const std::string& w) {
-         o.scene = w;
-         o.added = {p};
-       }},
-      {"--sibling", "input.dll",
-       [](ostrel::Options& o, const std::string& p, const std::string& w) {
-         o.scene = w;
-         o.siblings = {p};
-       }},
-      {"--session", "input.txt",
-       [](ostrel::Options& o, const std::string& p, const std::string& w) {
-         o.scene = w;
-         o.session = p;
-       }},
+      {"--scene", "input.json", &Options::scene, nullptr},
+      {"--project", "input.oqf", &Options::project, nullptr},
+      {"--add a scene", "input.json", nullptr, &Options::added},
+      {"--add a project", "input.oqf", nullptr, &Options::added},
+      {"--sibling", "input.dll", nullptr, &Options::siblings},
+      {"--session", "input.txt", &Options::session, nullptr},
   };
   const std::string scene = walls();
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     const std::string path = file(way.file);
     test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
-      ostrel::Options options;
-      way.give(options, path, scene);
+      Options options;
+      // The others are given over an open model.
+      if (way.one != &Options::scene && way.one != &Options::project) options.scene = scene;
+      if (way.one != nullptr)
+        options.*way.one = path;
+      else
+        options.*way.list = {path};
       EXPECT_EQ(run(options), 1);
       EXPECT_NE(err.find(path), std::string::npos) << err;
       EXPECT_NE(err.find(row.why), std::string::npos) << err;
