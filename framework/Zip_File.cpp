@@ -16,6 +16,7 @@
 
 #include "platform/assertions.h"
 #include "base/path_parts.h"
+#include "platform/win/regular_file.h"
 
 namespace {
 
@@ -89,6 +90,19 @@ class TraditionalCipher {
   const z_crc_t* table_ = get_crc_table();
   std::uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};  // the format's starting keys
 };
+
+// The archive at path, read from a stream opened here: a regular file only, so that a
+// pipe is refused without waiting. The zip library takes the open stream over (its
+// open function hands it out) and closes it, also when the file is no archive.
+unzFile open_archive(const std::string& path) {
+  std::FILE* file = win::fopen_regular_file(path);
+  if (file == nullptr) return nullptr;
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+  functions.opaque = file;
+  return unzOpen2_64(path.c_str(), &functions);
+}
 
 }  // namespace
 
@@ -170,7 +184,7 @@ struct Zip_File::Index {
 Zip_File::Zip_File(const UnicodeString& path, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr), path_(path) {
   const std::string utf8 = native_path(path.str());
-  handle_ = unzOpen64(utf8.c_str());
+  handle_ = open_archive(utf8);
   if (handle_ == nullptr) return;
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(unz(handle_), &global) == UNZ_OK)

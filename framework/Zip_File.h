@@ -30,8 +30,8 @@ class Zip_File {
   static constexpr std::size_t kNameSize = 260;
 
   // Opens the archive at path with an optional password (copied; null for none). Never
-  // raises: an archive that cannot be opened gives an object whose operations answer
-  // false or 0.
+  // raises: an archive that cannot be opened, a path that names no regular file among
+  // them (a pipe is not waited on), gives an object whose operations answer false or 0.
   Zip_File(const UnicodeString& path, const char* password);
   ~Zip_File();
   Zip_File(const Zip_File&) = delete;

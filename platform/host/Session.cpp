@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "platform/host/Renderer.h"
 #include "platform/host/SolidStore.h"
 #include "platform/host/window_driver.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -317,11 +317,10 @@ void run_session_text(const std::string& text, const std::string& name, SessionC
 }
 
 void run_session_file(const std::string& path, SessionContext& context) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw SessionError(path + ": the session script cannot be read");
-  std::ostringstream text;
-  text << file.rdbuf();
-  run_session_text(text.str(), path, context);
+  std::string text, why;
+  if (!win::read_regular_file(path, text, win::kAnyFileSize, &why))
+    throw SessionError(path + ": the session script cannot be read: " + why);
+  run_session_text(text, path, context);
 }
 
 }  // namespace ostrel

@@ -1,11 +1,10 @@
 #include "platform/vcl/XMLDoc.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace vcl_xml_detail {
@@ -202,13 +201,12 @@ void TXMLDocument::load_bytes(const char* bytes, std::size_t size) {
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& path) {
-  std::ifstream file(utf8(path), std::ios::binary);
-  if (!file) {
+  std::string text, why;
+  if (!win::read_regular_file(utf8(path), text, win::kAnyFileSize, &why)) {
     state_ = std::make_shared<DocumentState>();
     active_ = false;
-    throw EDOMParseError(u"Cannot open the file " + path);
+    throw EDOMParseError(u"Cannot open the file " + path + u": " + utf16(why.c_str()));
   }
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   load_bytes(text.data(), text.size());
 }
 

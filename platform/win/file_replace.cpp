@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/regular_file.h"
+
 namespace win {
 
 namespace {
@@ -23,13 +25,9 @@ constexpr int kMaxNameTries = 100;
 
 // What a file that is there but no regular file is, in words that follow its name;
 // empty for a regular file.
-std::string not_a_file(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "is a pipe (FIFO), not a file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
-  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
-  return "is not a regular file";
+std::string is_not_a_file(const struct stat& st) {
+  const std::string kind = not_a_file(st.st_mode);
+  return kind.empty() ? kind : "is " + kind;
 }
 
 // The text of the symbolic link at path; false when it cannot be read.
@@ -93,7 +91,7 @@ FileReplacement::FileReplacement(const std::string& target, mode_t new_file_mode
   struct stat st {};
   const bool exists = ::lstat(final_.c_str(), &st) == 0;
   if (exists) {
-    error_ = not_a_file(st);
+    error_ = is_not_a_file(st);
     if (!error_.empty()) return;
   }
   // A name that another file holds (the temporary of a killed process that had the same
@@ -155,7 +153,7 @@ bool FileReplacement::commit() {
   // What took the target's place since the start is not renamed over either.
   struct stat st {};
   if (::lstat(final_.c_str(), &st) == 0) {
-    if (const std::string kind = not_a_file(st); !kind.empty()) return fail(kind);
+    if (const std::string kind = is_not_a_file(st); !kind.empty()) return fail(kind);
   }
   if (::rename(temporary_.c_str(), final_.c_str()) != 0) return fail(system_error("cannot be replaced", errno));
   temporary_.clear();

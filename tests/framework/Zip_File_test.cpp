@@ -8,6 +8,7 @@
 
 #include "tests/framework/test_files.h"
 #include "tests/framework/zip_fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -114,6 +115,16 @@ TEST(Zip_File, ArchivesThatAreNoArchivesAnswerFalseAndZero) {
     EXPECT_FALSE(zip.read_text_file("a", text));
     EXPECT_FALSE(zip.unzip_current_file(folder.wfile("out").c_str()));
   }
+}
+
+TEST(Zip_File, WhatIsNoRegularFileOpensNoArchiveAndIsNotWaitedOn) {
+  TempFolder folder;
+  test::for_each_special_file(folder.file("input.zip"), [&](const test::SpecialFileCase&) {
+    Zip_File zip(folder.wfile("input.zip"), nullptr);
+    EXPECT_FALSE(zip.is_open());
+    EXPECT_EQ(zip.entry_count(), 0u);
+    EXPECT_FALSE(zip.goto_first_file());
+  });
 }
 
 TEST(Zip_Write_File, WritesAnArchiveThatTheUnzipToolAccepts) {

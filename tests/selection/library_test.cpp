@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/error_boxes.h"
+#include "tests/platform/win/special_files.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -217,6 +218,23 @@ TEST_F(Libraries, AnItemFileLargerThanTheCapIsSkippedBeforeItIsRead) {
   fs::resize_file(edge, library::kMaxItemFileSize + 1);
   EXPECT_FALSE(library::itemFileFits(from_utf8(edge)));
   EXPECT_FALSE(library::itemFileFits(userFolder.file("missing.sel")));
+}
+
+TEST_F(Libraries, AnItemFileThatIsNoRegularFileIsSkippedAtOnce) {
+  const TGUID guid = CreateGUID();
+  const UnicodeString path = userFolder.file(guid_file(guid, "sel"));
+  test::for_each_special_file(to_utf8(path), [&](const test::SpecialFileCase&) {
+    SelectorLibrary library(objectsInfo);
+    library.load(builtIn.text(), userFolder.text(), u"sel");
+    EXPECT_TRUE(library.user.empty());
+    // Loaded by its own name as well, past the folder's listing.
+    library.loadFile(path, library.user);
+    EXPECT_TRUE(library.user.empty());
+    Selector item;
+    item.name = u"kept";
+    EXPECT_FALSE(item.loadFromFile(path));
+    EXPECT_EQ(item.name, UnicodeString(u"kept"));
+  });
 }
 
 TEST(LibraryFolders, UserFolderUnderTheRedirectedApplicationData) {

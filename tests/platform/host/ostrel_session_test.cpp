@@ -15,10 +15,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/host/ProjectFile.h"
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -217,6 +219,42 @@ TEST_F(OstrelSession, APictureOntoAPipeFailsAtOnceWithAMessage) {
   char byte = 0;
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
+}
+
+TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
+  using ostrel::Options;
+  // Where the path goes: one file, or a list of them. A project is told by its extension.
+  struct Way {
+    const char* name;
+    const char* file;
+    std::string Options::*one;
+    std::vector<std::string> Options::*list;
+  };
+  const Way ways[] = {
+      {"--scene", "input.json", &Options::scene, nullptr},
+      {"--project", "input.oqf", &Options::project, nullptr},
+      {"--add a scene", "input.json", nullptr, &Options::added},
+      {"--add a project", "input.oqf", nullptr, &Options::added},
+      {"--sibling", "input.dll", nullptr, &Options::siblings},
+      {"--session", "input.txt", &Options::session, nullptr},
+  };
+  const std::string scene = walls();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string path = file(way.file);
+    test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+      Options options;
+      // The others are given over an open model.
+      if (way.one != &Options::scene && way.one != &Options::project) options.scene = scene;
+      if (way.one != nullptr)
+        options.*way.one = path;
+      else
+        options.*way.list = {path};
+      EXPECT_EQ(run(options), 1);
+      EXPECT_NE(err.find(path), std::string::npos) << err;
+      EXPECT_NE(err.find(row.why), std::string::npos) << err;
+    });
+  }
 }
 
 }  // namespace
