@@ -23,8 +23,8 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/XMLDoc.h"
 #include "platform/win/message_box.h"
+#include "selection/library.h"
 #include "selection/objects_info.h"
 #include "selection/utils.h"
 
@@ -142,17 +142,6 @@ void drawPredicateImages(TImageList* list) {
   });
 }
 
-// Whether the file is an XML document whose root is a collision test's element.
-bool holdsTest(const UnicodeString& path, const collision::Config& test) {
-  try {
-    _di_IXMLDocument document = NewXMLDocument();
-    document->LoadFromFile(path);
-    return document->DocumentElement() != nullptr && document->DocumentElement()->NodeName() == test.getClassName();
-  } catch (...) {
-    return false;
-  }
-}
-
 Plugin* checked(Plugin* plugin) {
   COLL_ASSERT(plugin != nullptr && plugin->settings != nullptr);
   return plugin;
@@ -184,9 +173,9 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   QV_standard_grid::CheckboxImages.Index[2] = 9;
   firstPanel.setParentControl(tabFirst);
   secondPanel.setParentControl(tabSecond);
-  results = new TformResults(plugin);
+  results = CreateForm<TformResults>(plugin);
   results->embedIn(tabResults);
-  options = new TformOptions(plugin);
+  options = CreateForm<TformOptions>(plugin);
   options->embedIn(tabOptions);
   pageControl->SetActivePage(tabResults);
   localize();
@@ -529,10 +518,12 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
   if (!dialog.Execute()) return;
   // Read into a test of its own: a file that cannot be read, or holds no test, leaves the
-  // current test whole.
+  // current test whole. A test file is an item file as a library's are: no larger than
+  // their cap, told from its size before anything is read, and read once.
   collision::Config read;
-  if (!holdsTest(dialog.FileName, read) || !read.loadFromFile(dialog.FileName)) {
-    utils::showError(Handle(), "message.CantReadData", dialog.FileName);
+  if (!library::itemFileFits(dialog.FileName) ||
+      !read.loadFromFile(dialog.FileName, library::Object::Root::ownClass)) {
+    utils::showError(Handle(), "message.CantReadTestFile", dialog.FileName);
     return;
   }
   // The results of the current test stay (the file holds none) and are shown again.

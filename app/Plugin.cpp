@@ -293,6 +293,10 @@ void Plugin::loadSettings() {
   freeSettings();
   settings = make_config<Settings>(Settings::defaultFileName());
   vcl_qv::Dialog::windowsConfig = &settings->windowsGeometry();
+  if (settings->get_load_result() != QV_config::LoadResult::Unreadable) return;
+  const UnicodeString& kept = settings->get_kept_file_name();
+  const char* key = kept.IsEmpty() ? "message.CantReadSettingsNotKept" : "message.CantReadSettings";
+  utils::showWarning(host_main_window(), key, settings->get_file_name(), kept, UnicodeString());
 }
 
 void Plugin::freeSettings() {

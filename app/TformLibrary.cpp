@@ -116,7 +116,8 @@ void TformLibrary<T>::updateMode() {
 
 template <class T>
 void TformLibrary<T>::formOnShow(TObject*) {
-  loadGeometry();
+  // The saved size and place came back when the dialog was made (its after-construction
+  // step).
   if (itemToSave != nullptr) editSaveName->SetText(itemToSave->name);
   updateMode();
 }

@@ -24,7 +24,6 @@ TLabel* makeLabel(QV_Panel* panel, const char16_t* key, int left, int top, int w
   label->SetParent(panel);
   label->SetAutoSize(false);
   label->SetAlignment(alignment);
-  label->SetTransparent(true);  // on the panel's face, whatever colour the look gives it
   label->SetBounds(left, top, width, 13);
   label->SetCaption(key);
   return label;

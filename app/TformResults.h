@@ -140,7 +140,8 @@ class TformResults : public vcl_qv::Window {
   UnicodeString prepareFileNameToExport();
   // The workbook export (without or with a picture per collision) and the exports to
   // the sibling plug-ins, built with the exports. Those that show each collision in the
-  // host view (the pictures, the siblings) show the current row again when they end.
+  // host view (the pictures, the siblings) leave the last collision they showed as the
+  // plug-in's current result, whichever way they end; the grid's current row stays.
   void exportToFile(const UnicodeString& proposedName, bool withImages);
   // The report's columns: the number, the grid's shown object and value columns in their
   // display order, and with images the picture last.

@@ -1,8 +1,9 @@
 // The results view's exports: the workbook report (its columns following the grid's
 // shown columns in their order) with the file dialog and the retry after a failed
 // write, and the exports to the sibling plug-ins after their status check. Each export
-// holds the view's pruning off while it reads the tree by collision, and an export that
-// shows its collisions in the host view shows the current row again when it ends.
+// holds the view's pruning off while it reads the tree by collision. An export that shows
+// each collision in the host view (the pictures, the siblings) leaves the last one it
+// showed as the current result: the view, its colours and its solids stay on it.
 #include "app/TformResults.h"
 
 #include "app/Plugin.h"
@@ -40,19 +41,6 @@ bool siblingReady(Plugin& plugin, HWND owner, const char16_t* dll, const char16_
   }
 }
 
-// Runs an export that steps the host view through its collisions, then shows the current
-// row in the view again, as before the export, however the export ended.
-template <typename Export>
-void showingCurrentRowAfter(TformResults& window, Export&& run) {
-  try {
-    run();
-  } catch (...) {
-    window.updateViewAndZoom(-1);
-    throw;
-  }
-  window.updateViewAndZoom(-1);
-}
-
 }  // namespace
 
 bool TformResults::isColumnExported(int column) {
@@ -85,11 +73,7 @@ void TformResults::exportToFile(const UnicodeString& proposedName, bool withImag
     const UnicodeString fileName = pluginObject->getXlsSaveFileName(suggestion);
     if (fileName.IsEmpty()) return;
     try {
-      // The pictures are taken with each collision shown in the host view.
-      if (withImages)
-        showingCurrentRowAfter(*this, [&] { exporter.doExport(fileName, &exportedColumnsOrder, nullptr); });
-      else
-        exporter.doExport(fileName, &exportedColumnsOrder, nullptr);
+      exporter.doExport(fileName, &exportedColumnsOrder, nullptr);
     } catch (const EXLSWriteError&) {
       // The file that was there is as it was; the user may choose another name.
       if (utils::askYesNoQuestion(Handle(), "message.CantWriteFile", fileName, UnicodeString())) continue;
@@ -103,17 +87,14 @@ void TformResults::exportToFile(const UnicodeString& proposedName, bool withImag
 void TformResults::exportToSibling(common::Exporter& exporter, int major, int minor) {
   if (!siblingReady(*pluginObject, Handle(), exporter.getPluginDll(), exporter.getPluginName(), major, minor)) return;
   ExportGuard guard(*this);
-  // Each collision is shown in the host view while its messages go.
-  showingCurrentRowAfter(*this, [&] {
-    exporter.clearPreviouslyExported();
-    try {
-      exporter.exportCollisions();
-    } catch (...) {
-      exporter.refreshAfterExport();
-      throw;
-    }
+  exporter.clearPreviouslyExported();
+  try {
+    exporter.exportCollisions();
+  } catch (...) {
     exporter.refreshAfterExport();
-  });
+    throw;
+  }
+  exporter.refreshAfterExport();
 }
 
 void TformResults::itemExportBcfOnClick(TObject*) {

@@ -5,7 +5,8 @@
 #include "app/TformLibrary.h"
 #include "app/TformMain.h"
 
-TformMain* createMainWindow(Plugin* plugin) { return new gui::TformMainWindow(plugin); }
+// Made as every form is, so that its after-construction step restores its saved place.
+TformMain* createMainWindow(Plugin* plugin) { return CreateForm<gui::TformMainWindow>(plugin); }
 
 namespace library {
 

@@ -7,6 +7,7 @@
 #include "base/path_parts.h"
 #include "base/str_func.h"
 #include "platform/assertions.h"
+#include "platform/win/regular_file.h"
 
 Csv_Buffer::Csv_Buffer(char separator_char, bool strict_rule) : strict(strict_rule), separator(separator_char) {}
 
@@ -112,7 +113,7 @@ double Csv_Buffer::get_double(int index, double dflt) {
 
 bool Csv_File::open_file(const char16_t* name) {
   close_file();
-  file_ = std::fopen(native_path(name).c_str(), "rb");
+  file_ = win::fopen_regular_file(native_path(name));
   if (file_ == nullptr) return false;
   std::fseek(file_, 0, SEEK_END);
   length_ = std::ftell(file_);

@@ -65,6 +65,8 @@ class Csv_File : public Csv_Buffer {
   Csv_File(char separator, bool strict) : Csv_Buffer(separator, strict) {}
   ~Csv_File() override { close_file(); }
 
+  // Opens the file for reading from its start; false when it cannot be opened or is no
+  // regular file (a pipe, a folder), refused without waiting.
   bool open_file(const char16_t* name);
   void close_file();
   // Reads the next record into the buffer and cuts it; false at the end of the file, or

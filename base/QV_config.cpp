@@ -1,13 +1,20 @@
 // Settings persisted as XML: the published properties of an object written as Property
 // elements with the platform's value type codes, and read back from the parsed tree by
 // name. Saving goes through a temporary file in the same folder that is renamed into
-// place only when every byte reached the disk.
+// place only when every byte reached the disk; a file that cannot be read is copied
+// aside first, so that saving never costs what the user had.
 #include "base/QV_config.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -40,6 +47,10 @@ constexpr int kType = 7;
 
 // A settings file made new: owner read and write.
 constexpr mode_t kNewSettingsFileMode = 0600;
+// The copies kept of settings files that could not be read, one name each (".unreadable",
+// then ".unreadable-2" and up): a bound, so that a file damaged at every start cannot
+// fill the folder.
+constexpr int kMostKeptCopies = 99;
 
 int integer_code(std::int64_t v) {
   if (v >= -128 && v <= 127) return vaInt8;
@@ -65,8 +76,10 @@ bool is_ascii(const UnicodeString& s) {
 
 // The code and the bytes of a string value as the platform streams it.
 std::pair<int, std::string> string_value(const UnicodeString& s) {
-  // A character that XML does not allow is stored as U+FFFD: the file stays readable.
-  const std::string utf8 = win::to_xml_utf8(s.str());
+  // Every character as it is, controls included: the file is written with the encoding
+  // "none", whose bytes the reader keeps (only a lone surrogate, which has no UTF-8 form,
+  // becomes U+FFFD).
+  const std::string utf8 = win::to_utf8(s.str());
   if (is_ascii(s)) return {utf8.size() <= 255 ? vaString : vaLString, utf8};
   // Shorter UTF-8 forms are streamed as UTF-8 strings, which the file writes as wide ones.
   return {vaWString, utf8};
@@ -273,6 +286,52 @@ bool replace_file(const UnicodeString& path, const QvBuff& buff) {
   return win::replace_file(native_path(path.str()), bytes, nullptr, kNewSettingsFileMode);
 }
 
+// The elements under the document's element that a damaged parse left unfinished, each
+// with what it holds: a value that was cut off is not read at all, never read half.
+void drop_unfinished_elements(Xml_Tree_Node* root) {
+  for (Smp_Node* c = root->first_child; c != nullptr;) {
+    Smp_Node* next = c->next;
+    if (!static_cast<Xml_Tree_Node*>(c)->closed) delete c;
+    c = next;
+  }
+}
+
+// Writes the bytes into a file made new at path; false when one is there already
+// (exists set) or on any failure, which leaves no file behind.
+bool write_new_file(const std::string& path, const std::string& bytes, bool& exists) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewSettingsFileMode);
+  exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) == 0 && written) return true;
+  ::unlink(path.c_str());
+  return false;
+}
+
+// Copies the file's bytes to the first free name of "<path>.unreadable",
+// "<path>.unreadable-2", ... beside it; the copy's name, or the empty text when the file
+// cannot be read or no copy can be made.
+UnicodeString keep_copy(const UnicodeString& path) {
+  std::ifstream in(native_path(path.str()), std::ios::binary);
+  if (!in.is_open()) return UnicodeString();
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return UnicodeString();
+  for (int n = 1; n <= kMostKeptCopies; ++n) {
+    const UnicodeString kept = path + (n == 1 ? UnicodeString(u".unreadable") : u".unreadable-" + UnicodeString(n));
+    bool exists = false;
+    if (write_new_file(native_path(kept.str()), bytes, exists)) return kept;
+    if (!exists) break;
+  }
+  return UnicodeString();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -469,27 +528,44 @@ void QV_config::BeforeDestruction() { save_config(UnicodeString()); }
 
 void QV_config::load_config(const UnicodeString& path) {
   if (!path.IsEmpty()) file_name = path;
+  load_result = LoadResult::NoFile;
+  kept_file_name = UnicodeString();
   if (file_name.IsEmpty() || !is_file(file_name.c_str(), 0)) return;
   Xml_Tree tree(xml_conf_name, 10, 1);
-  if (read_xml_tree(&tree, file_name.c_str()) && tree.first_root != nullptr) {
-    read_config(static_cast<Xml_Tree_Node*>(tree.first_root));
+  const bool whole = read_xml_tree(&tree, file_name.c_str());
+  if (!whole) kept_file_name = keep_copy(file_name);
+  if (whole || !kept_file_name.IsEmpty()) {
+    if (unkept_file_name == file_name) unkept_file_name = UnicodeString();
+  } else {
+    unkept_file_name = file_name;
   }
+  read_document(tree, whole);
   AfterLoadConfig();
 }
 
 void QV_config::load_config(QvBuff* buff) {
   if (buff == nullptr) return;
   Xml_Tree tree(xml_conf_name, 10, 1);
-  if (read_xml_tree_from_buffer(&tree, reinterpret_cast<const char*>(buff->data()), buff->length()) &&
-      tree.first_root != nullptr) {
-    read_config(static_cast<Xml_Tree_Node*>(tree.first_root));
-  }
+  read_document(tree, read_xml_tree_from_buffer(&tree, reinterpret_cast<const char*>(buff->data()), buff->length()));
   AfterLoadConfig();
+}
+
+void QV_config::read_document(Xml_Tree& tree, bool whole) {
+  load_result = whole ? LoadResult::Read : LoadResult::Unreadable;
+  auto* root = static_cast<Xml_Tree_Node*>(tree.first_root);
+  if (root == nullptr) return;
+  if (!whole) drop_unfinished_elements(root);
+  read_config(root);
 }
 
 void QV_config::save_config(const UnicodeString& path) {
   if (!path.IsEmpty()) file_name = path;
   if (file_name.IsEmpty()) return;
+  if (file_name == unkept_file_name) {
+    // The file could not be read and no copy of it could be made: it is not replaced.
+    save_status = false;
+    return;
+  }
   make_directories(file_name.c_str(), true);
   QvBuff buff;
   try {

@@ -2,7 +2,8 @@
 // right after the object is created and written right before it is destroyed. A subclass
 // sets its defaults in its constructor and lists its published properties. The file is
 // written to a temporary name in the same folder and renamed into place, so a failed
-// save never costs the old settings.
+// save never costs the old settings; a file that cannot be read is kept as a copy beside
+// it before anything is saved over it.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/vcl/UnicodeString.h"
 
 class QvBuff;
+class Xml_Tree;
 class Xml_Tree_Node;
 
 // The names of the settings XML, ids 0 to 9.
@@ -37,12 +39,26 @@ class QV_config : public rtti::Published {
   // Starting destruction: saves to the remembered file.
   virtual void BeforeDestruction();
 
-  // Loads from the file; a non-empty path first replaces the remembered one.
+  // What the last load found.
+  enum class LoadResult {
+    NoFile,      // no file (or no document): the values stay as they were
+    Read,        // the whole document was read
+    Unreadable,  // a file that cannot be opened, or a document damaged or cut short
+  };
+
+  // Loads from the file; a non-empty path first replaces the remembered one. A document
+  // that cannot be read whole gives what its elements completed before the damage hold
+  // (an element cut off by it is left out whole, so no value is read half). Such a file
+  // is first copied, byte for byte, to the first free name of "<file>.unreadable",
+  // "<file>.unreadable-2" to "<file>.unreadable-99" beside it (an earlier copy is never
+  // replaced); when no copy can be made, save_config never writes over the file (until a
+  // later load reads it whole).
   void load_config(const UnicodeString& path);
-  // Loads from a document in a buffer; nothing for null.
+  // Loads from a document in a buffer, a damaged one as a file; nothing for null.
   void load_config(QvBuff* buff);
   // Saves to the file; a non-empty path first replaces the remembered one; nothing when
-  // no path is known. The status tells whether the file now holds these settings.
+  // no path is known. The status tells whether the file now holds these settings (false
+  // for a file that could not be read and could not be kept).
   void save_config(const UnicodeString& path);
   // Writes the document into the buffer (emptied first); nothing for null.
   void save_config(QvBuff* buff);
@@ -58,6 +74,10 @@ class QV_config : public rtti::Published {
 
   const UnicodeString& get_file_name() const { return file_name; }
   bool get_save_status() const { return save_status; }
+  LoadResult get_load_result() const { return load_result; }
+  // The copy kept of the last file that could not be read; empty when the last load
+  // needed none, or when none could be made.
+  const UnicodeString& get_kept_file_name() const { return kept_file_name; }
 
   // The component's name, written as the Object element's Name attribute.
   UnicodeString Name;
@@ -66,6 +86,15 @@ class QV_config : public rtti::Published {
  protected:
   UnicodeString file_name;
   bool save_status = true;
+
+ private:
+  // Reads the parsed document into the properties (see load_config) and notes the result.
+  void read_document(Xml_Tree& tree, bool whole);
+
+  LoadResult load_result = LoadResult::NoFile;
+  UnicodeString kept_file_name;
+  // A file that could not be read and could not be kept: never saved over.
+  UnicodeString unkept_file_name;
 };
 
 // Destroys a settings object the way the platform does: saving first.

@@ -1,18 +1,34 @@
 // Window geometry records: applying a saved record clamps the window so that at least
-// 100 pixels of it stay on the desktop; recording takes the restored bounds of a
-// maximized or minimized window.
+// 100 pixels of it stay on the desktop and it is no larger than the desktop; recording
+// takes the restored bounds of a maximized or minimized window.
 #include "base/QV_windows_config.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
 // Pixels of a restored window that must stay on the desktop, horizontally and vertically.
 constexpr int kVisibleMargin = 100;
 
-// The saved start edge, moved so that a window of the size keeps the margin on [low, high].
-int clamp_edge(int edge, int size, int low, int high) {
-  if (edge + size - kVisibleMargin < low) return low + kVisibleMargin - size;
-  if (edge + kVisibleMargin > high) return high - kVisibleMargin;
-  return edge;
+// A value worked out in 64 bits, brought back into the range of a form's coordinate.
+int saturated(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The saved size of one side as the form gets it: at most the desktop's extent [low,
+// high], which no window of the system outgrows, so that a damaged record (2,147,483,647,
+// 10^9) cannot make a window larger than what can be shown.
+int clamp_size(std::int32_t size, int low, int high) {
+  return saturated(std::min<std::int64_t>(size, std::int64_t{high} - low));
+}
+
+// The saved start edge, moved so that a window of the size keeps the margin on [low,
+// high]. In 64 bits: an edge or a size near the ends of the 32-bit range cannot overflow.
+int clamp_edge(std::int64_t edge, std::int64_t size, std::int64_t low, std::int64_t high) {
+  if (edge + size - kVisibleMargin < low) return saturated(low + kVisibleMargin - size);
+  if (edge + kVisibleMargin > high) return saturated(high - kVisibleMargin);
+  return saturated(edge);
 }
 
 }  // namespace
@@ -36,9 +52,11 @@ const std::vector<rtti::Property>& QV_window_config::published_properties() cons
 }
 
 UnicodeString QV_window_config::get(QV_window_form& form) const {
-  if (Width != kNotSet) form.SetWidth(Width);
-  if (Height != kNotSet) form.SetHeight(Height);
   const QV_window_form::Rect desktop = form.GetDesktopRect();
+  // An unset size (kNotSet) and a negative one, which recording never gives (a damaged
+  // file), leave the form's own size.
+  if (Width >= 0) form.SetWidth(clamp_size(Width, desktop.left, desktop.right));
+  if (Height >= 0) form.SetHeight(clamp_size(Height, desktop.top, desktop.bottom));
   if (Left != kNotSet) form.SetLeft(clamp_edge(Left, form.Width(), desktop.left, desktop.right));
   if (Top != kNotSet) form.SetTop(clamp_edge(Top, form.Height(), desktop.top, desktop.bottom));
   form.SetWindowState(WindowState);

@@ -47,7 +47,8 @@ class QV_window_config : public rtti::Published {
   // A coordinate or size that was never saved.
   static constexpr std::int32_t kNotSet = INT32_MIN;
 
-  // Applies the saved geometry to the form; returns the saved data text.
+  // Applies the saved geometry to the form: its size no larger than the desktop, its place
+  // with at least 100 pixels of it on the desktop; returns the saved data text.
   UnicodeString get(QV_window_form& form) const;
   // Records the form's current geometry and the data text.
   void set(const QV_window_form& form, const UnicodeString& data);

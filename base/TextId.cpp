@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "base/wide_format.h"
+
 namespace {
 
 struct TextRow {
@@ -128,6 +130,11 @@ const char16_t* GetLocalizationText(const char* key, const char16_t* dflt) {
 const char16_t* GetLocalizationDefault(TextId id) {
   const TextRow* row = row_of(id);
   return row != nullptr ? row->text : u"";
+}
+
+const char16_t* GetLocalizationFormat(TextId id) {
+  const char16_t* text = GetLocalizationText(id);
+  return same_conversions(text, GetLocalizationDefault(id)) ? text : GetLocalizationDefault(id);
 }
 
 const char* GetLocalizationKey(TextId id) {

@@ -15,6 +15,7 @@
 
 #include "base/path_parts.h"
 #include "platform/win/message_box.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 int win_argc = 0;
@@ -110,7 +111,7 @@ constexpr mode_t kReadOnlyFile = 0444;
 int open_full(const char16_t* name, int flags) {
   char16_t full[QV_MAX_PATH];
   make_full_file_name(full, name);
-  return ::open(native_path(full).c_str(), posix_open_flags(flags), kReadOnlyFile);
+  return win::open_regular_file(native_path(full), posix_open_flags(flags), nullptr, kReadOnlyFile);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ const char16_t* get_prog_arg(char key);
 char16_t* make_full_file_name(char16_t* out, const char16_t* name);
 // Opens that full name with C-runtime flags (_O_RDONLY 0, _O_WRONLY 1, _O_RDWR 2,
 // _O_APPEND 8, _O_CREAT 0x100, _O_TRUNC 0x200, _O_EXCL 0x400); a created file is
-// read-only (permission 0). The handle, or -1.
+// read-only (permission 0), and what is no regular file (a pipe, a folder) is refused at
+// once. The handle, or -1.
 int path_open(const char16_t* name, int flags);
 int path_sopen(const char16_t* name, int flags, int share);
 // Whether the name has both a drive (or the root of an absolute path) and a folder.

@@ -18,6 +18,7 @@
 #include "base/path_parts.h"
 #include "base/str_func.h"
 #include "platform/assertions.h"
+#include "platform/win/regular_file.h"
 
 QVFL_DSC qvfl_dsc = {nullptr, 0, 0, 1};
 int qv_file_error = 0;
@@ -135,7 +136,8 @@ int open_file(const char16_t* name, unsigned flags, std::uint32_t share, int* ca
       break;
     default: break;
   }
-  const int fd = ::open(path.c_str(), mode | O_CLOEXEC, 0666);
+  // What is no regular file (a pipe, a device, a socket) is refused without waiting.
+  const int fd = win::open_regular_file(path, mode, nullptr, 0666);
   if (fd < 0) {
     *cause = errno;
     return -1;
@@ -358,9 +360,9 @@ bool has_write_access(const char16_t* name) {
   // deleted after the probe.
   struct stat info {};
   const bool existed = ::stat(path.c_str(), &info) == 0;
-  std::FILE* file = std::fopen(path.c_str(), "a");
-  if (file == nullptr) return false;
-  std::fclose(file);
+  const int fd = win::open_regular_file(path, O_WRONLY | O_APPEND | O_CREAT, nullptr, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
   if (!existed) ::unlink(path.c_str());
   return true;
 }

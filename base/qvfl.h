@@ -75,6 +75,8 @@ std::uint32_t get_creation_disposition(unsigned flags);
 std::uint32_t get_flags_and_attributes(unsigned flags);
 std::uint32_t get_share_mode(unsigned share);
 
+// The opens take regular files only: a folder, a pipe (FIFO), a device or a socket is
+// refused at once, never waited on.
 // The slot index, or -1 with errno 4 on any failure.
 int qvfl_open(const char16_t* name, unsigned flags, int permissions);
 // The slot index, or -1 with errno 5 (access denied), 4 (too many files) or 2.
@@ -98,6 +100,8 @@ int qvfl_get_handle(const char16_t* name);
 // Days since 30 December 1899 with the time as fraction; 0 when unknown.
 double qvfl_get_creation_time(int h);
 void qvfl_set_creation_time(int h, double date_time);
+// Whether the file can be written: opened to append (made and removed again when it was
+// not there); false for what is no regular file.
 bool has_write_access(const char16_t* name);
 // 0 copied, 1 a read or write failed.
 int qvfl_copy_file_h_h(int dst, int src);

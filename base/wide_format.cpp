@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win/codepage.h"
 
@@ -21,7 +22,102 @@ void append_ascii(std::u16string& out, const char* text) {
   for (; *text != 0; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
 }
 
+enum class Size { Default, Short, Char, Long, LongLong, LongDouble, SizeT };
+
+// One directive of a format, as the formatter reads it after its '%'.
+struct Directive {
+  std::string flags;
+  bool width_argument = false;  // '*': the width is taken from the arguments
+  int width = -1;
+  bool precision_argument = false;  // ".*": the precision is taken from the arguments
+  int precision = -1;
+  Size size = Size::Default;
+  char16_t conversion = 0;  // 0: the format ends inside the directive
+  const char16_t* at = nullptr;  // the conversion character (or the terminator)
+
+  // What the directive takes from the arguments: the same for two directives that read
+  // the same argument list.
+  bool takes_as(const Directive& other) const {
+    return width_argument == other.width_argument && precision_argument == other.precision_argument &&
+           size == other.size && conversion == other.conversion;
+  }
+};
+
+// Reads the directive whose flags start at p (just after a '%' that does not begin "%%").
+Directive read_directive(const char16_t* p) {
+  Directive d;
+  while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') d.flags += static_cast<char>(*p++);
+  if (*p == u'*') {
+    d.width_argument = true;
+    ++p;
+  } else {
+    while (*p >= u'0' && *p <= u'9') d.width = (d.width < 0 ? 0 : d.width * 10) + (*p++ - u'0');
+  }
+  if (*p == u'.') {
+    ++p;
+    d.precision = 0;
+    if (*p == u'*') {
+      d.precision_argument = true;
+      ++p;
+    } else {
+      while (*p >= u'0' && *p <= u'9') d.precision = d.precision * 10 + (*p++ - u'0');
+    }
+  }
+  if (*p == u'h') {
+    ++p;
+    d.size = Size::Short;
+    if (*p == u'h') {
+      ++p;
+      d.size = Size::Char;
+    }
+  } else if (*p == u'l') {
+    ++p;
+    d.size = Size::Long;
+    if (*p == u'l') {
+      ++p;
+      d.size = Size::LongLong;
+    }
+  } else if (*p == u'L') {
+    ++p;
+    d.size = Size::LongDouble;
+  } else if (*p == u'z') {
+    ++p;
+    d.size = Size::SizeT;
+  } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
+    p += 3;
+    d.size = Size::LongLong;
+  }
+  d.conversion = *p;
+  d.at = p;
+  return d;
+}
+
+// The directives of a format in order ("%%" is none).
+std::vector<Directive> directives_of(const char16_t* fmt) {
+  std::vector<Directive> found;
+  for (const char16_t* p = fmt; *p != 0; ++p) {
+    if (*p != u'%') continue;
+    if (p[1] == u'%') {
+      ++p;
+      continue;
+    }
+    found.push_back(read_directive(p + 1));
+    p = found.back().at;
+    if (*p == 0) break;
+  }
+  return found;
+}
+
 }  // namespace
+
+bool same_conversions(const char16_t* format, const char16_t* model) {
+  if (format == nullptr || model == nullptr) return format == model;
+  const std::vector<Directive> a = directives_of(format), b = directives_of(model);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!a[i].takes_as(b[i])) return false;
+  return true;
+}
 
 std::u16string qv_vformat(const char16_t* fmt, va_list args) {
   std::u16string out;
@@ -38,56 +134,20 @@ std::u16string qv_vformat(const char16_t* fmt, va_list args) {
       out += u'%';
       continue;
     }
-    std::string flags;
-    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') flags += static_cast<char>(*p++);
-    int width = -1;
-    if (*p == u'*') {
+    const Directive d = read_directive(p);
+    std::string flags = d.flags;
+    int width = d.width;
+    if (d.width_argument) {
       width = va_arg(ap, int);
       if (width < 0) {
         flags += '-';
         width = -width;
       }
-      ++p;
-    } else {
-      while (*p >= u'0' && *p <= u'9') width = (width < 0 ? 0 : width * 10) + (*p++ - u'0');
     }
-    int precision = -1;
-    if (*p == u'.') {
-      ++p;
-      precision = 0;
-      if (*p == u'*') {
-        precision = va_arg(ap, int);
-        ++p;
-      } else {
-        while (*p >= u'0' && *p <= u'9') precision = precision * 10 + (*p++ - u'0');
-      }
-    }
-    enum class Size { Default, Short, Char, Long, LongLong, LongDouble, SizeT } size = Size::Default;
-    if (*p == u'h') {
-      ++p;
-      size = Size::Short;
-      if (*p == u'h') {
-        ++p;
-        size = Size::Char;
-      }
-    } else if (*p == u'l') {
-      ++p;
-      size = Size::Long;
-      if (*p == u'l') {
-        ++p;
-        size = Size::LongLong;
-      }
-    } else if (*p == u'L') {
-      ++p;
-      size = Size::LongDouble;
-    } else if (*p == u'z') {
-      ++p;
-      size = Size::SizeT;
-    } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-      p += 3;
-      size = Size::LongLong;
-    }
-    const char16_t conversion = *p;
+    const int precision = d.precision_argument ? va_arg(ap, int) : d.precision;
+    const Size size = d.size;
+    p = d.at;
+    const char16_t conversion = d.conversion;
     if (conversion == 0) {  // a format cut off inside a directive: written as it stands
       out.append(start);
       break;

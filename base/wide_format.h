@@ -14,3 +14,9 @@ int qv_vsnwprintf(char16_t* out, std::size_t size, const char16_t* fmt, va_list 
 int qv_snwprintf(char16_t* out, std::size_t size, const char16_t* fmt, ...);
 // The whole formatted text, without a bound.
 std::u16string qv_vformat(const char16_t* fmt, va_list args);
+// Whether `format` reads the arguments that `model` reads: the same directives in the same
+// order, each with the same conversion, the same length modifier and a '*' width or
+// precision in the same places (flags, and widths and precisions written as numbers, may
+// differ; "%%" is no directive). A text from outside is used as a format only when it
+// reads the arguments of the built-in format it stands for. Two null formats are alike.
+bool same_conversions(const char16_t* format, const char16_t* model);

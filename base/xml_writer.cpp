@@ -308,9 +308,10 @@ void xml_txt(const char* text) {
         continue;
       default: break;
     }
-    if (c < 0x20 && c != '\t' && c != '\n') {
-      // A control character XML does not allow: the replacement character where the
-      // document is UTF-8, the code page's '?' elsewhere.
+    if (c < 0x20 && c != '\t' && c != '\n' && s.encoding != ENCD_NONE) {
+      // A control character that XML does not allow, in a document that names a real
+      // encoding: the replacement character where it is UTF-8, the code page's '?'
+      // elsewhere. Under "none" every byte is written unchanged, as the settings keep it.
       out += s.encoding == ENCD_UTF_8 ? "\xEF\xBF\xBD" : "?";
       continue;
     }

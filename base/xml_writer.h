@@ -71,7 +71,9 @@ int xml_get_depth();
 void xml_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void xml_vprint(const char* format, va_list args);
 void xml_put(char c);
-// Escaped text (the five entities, CRs by the newline mode, bytes by the encoding).
+// Escaped text (the five entities, CRs by the newline mode, bytes by the encoding: under
+// "none" unchanged, controls included; under a named encoding the controls that XML does
+// not allow are replaced).
 void xml_txt(const char* text);
 void xml_txt_ap(const char* text);
 void xml_txt_apnl(const char* text);

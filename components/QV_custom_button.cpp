@@ -2,11 +2,38 @@
 // and the size that follows the content.
 #include "components/QV_custom_button.h"
 
+#include "platform/vcl/WindowDriver.h"
+
 QV_custom_button::DrawHook QV_custom_button::m_draw_hover;
 QV_custom_button::DrawHook QV_custom_button::m_draw_down;
 QV_custom_button::DrawHook QV_custom_button::m_draw_normal;
 
-QV_custom_button::QV_custom_button(TComponent* owner) : TSpeedButton(owner) {}
+namespace {
+
+// A session's window steps open a button's drop-down menu as a user does: a press in
+// the drop-down zone at its edge, or anywhere on a button that drops down whole.
+void offerDropDownToWindowSteps() {
+  static const bool offered = [] {
+    vcl_driver::add_menu_opener([](TControl* control, TComponent* menu) -> std::function<void()> {
+      auto* button = dynamic_cast<QV_custom_button*>(control);
+      if (button == nullptr || menu == nullptr || button->PopupMenu() != menu) return {};
+      return [button] {
+        // The zone's middle, a pixel inside the edge.
+        const int inset = button->DropDownWidth() / 2 + 1;
+        const bool whole = button->WholeBtnDropDown();
+        const int x = whole || button->Vertical() ? button->Width() / 2 : button->Width() - inset;
+        const int y = whole || !button->Vertical() ? button->Height() / 2 : button->Height() - inset;
+        vcl_driver::click(button, x, y);
+      };
+    });
+    return true;
+  }();
+  (void)offered;
+}
+
+}  // namespace
+
+QV_custom_button::QV_custom_button(TComponent* owner) : TSpeedButton(owner) { offerDropDownToWindowSteps(); }
 
 void QV_custom_button::SetDropDownWidth(int width) {
   if (drop_down_width_ == width) return;

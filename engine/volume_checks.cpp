@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "platform/assertions.h"
 #include "framework/viewer_functions.h"
 #include "platform/vcl/ShowMessage.h"
+#include "platform/win/regular_file.h"
 
 namespace storey {
 
@@ -63,8 +64,9 @@ viewer::Face parseTriangle(const std::string& line) {
 bool readVolume(std::vector<viewer::Face>& out) {
   const std::string& folder = volumeFolder();
   const std::string path = folder.empty() ? std::string("volume.dat") : folder + "/volume.dat";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::string text;
+  if (!win::read_regular_file(path, text)) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) out.push_back(parseTriangle(line));
   return true;

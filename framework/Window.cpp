@@ -35,6 +35,20 @@ void Window::onGuiColorsChange(bool) { SetColor(static_cast<TColor>(::get_gui_co
 
 void Window::localize() { localizeControl(this); }
 
+namespace {
+
+// The component's caption and hint, then, for a popup menu or a menu item, those of the
+// items it owns: a menu built in code owns its items (and an item its sub-items), and
+// they are the form's as much as the items that the form owns itself. Each component
+// has one owner, so each item is translated once.
+void localize_owned(Window& window, TComponent* component) {
+  window.setComponentCaptionAndHint(component);
+  if (dynamic_cast<TPopupMenu*>(component) == nullptr && dynamic_cast<TMenuItem*>(component) == nullptr) return;
+  for (int i = 0; i < component->ComponentCount(); ++i) localize_owned(window, component->Components(i));
+}
+
+}  // namespace
+
 void Window::localizeControl(TWinControl* parent) {
   if (parent == nullptr) return;
   for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -42,7 +56,7 @@ void Window::localizeControl(TWinControl* parent) {
     setControlCaptionAndHint(child);
     if (auto* windowed = dynamic_cast<TWinControl*>(child)) localizeControl(windowed);
   }
-  for (int i = 0; i < parent->ComponentCount(); ++i) setComponentCaptionAndHint(parent->Components(i));
+  for (int i = 0; i < parent->ComponentCount(); ++i) localize_owned(*this, parent->Components(i));
 }
 
 void Window::setControlCaptionAndHint(TControlAccess* control) {

@@ -4,16 +4,19 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assertions.h"
 #include "base/path_parts.h"
+#include "platform/win/regular_file.h"
 
 namespace {
 
@@ -32,8 +35,16 @@ constexpr uLong kFlagUtf8Names = 0x0800;
 // library would hand out as their compressed bytes.
 constexpr uLong kStored = 0;
 constexpr uLong kDeflated = Z_DEFLATED;
-// General-purpose flag bit 0: the entry's data is encrypted.
+// General-purpose flag bits: 0, the entry's data is encrypted; 3, its checksum and sizes
+// follow its data; 6, it is encrypted with the strong encryption, which is not read.
 constexpr uLong kFlagEncrypted = 0x0001;
+constexpr uLong kFlagDataDescriptor = 0x0008;
+constexpr uLong kFlagStrongEncryption = 0x0040;
+// An encrypted entry's data starts with 12 encrypted bytes: 11 random ones and a check
+// byte that tells a wrong password (in 255 cases of 256).
+constexpr unsigned kEncryptionHeader = 12;
+// An encrypted entry's compressed data is read in pieces of 64 KiB.
+constexpr unsigned kEncryptedPiece = 0x10000;
 // Deflate at level 3: fast, and close to the best ratio on XML streams.
 constexpr int kLevel = 3;
 
@@ -44,7 +55,123 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The traditional zip encryption: three keys, set from the password and then moved on by
+// every plain byte, give the byte each encrypted byte is masked with. minizip's crypt.h
+// has the same steps, but it takes zlib's table of checksums as unsigned long, which that
+// table's 32-bit entries are not on a 64-bit system, and it is no valid C++17.
+class TraditionalCipher {
+ public:
+  explicit TraditionalCipher(std::string_view password) {
+    for (char c : password) update(static_cast<unsigned char>(c));
+  }
+  // Decrypts the bytes in place.
+  void decrypt(unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes[i] = static_cast<unsigned char>(bytes[i] ^ mask());
+      update(bytes[i]);
+    }
+  }
+
+ private:
+  // One byte's step of the CRC-32, without the checksum's inversions.
+  std::uint32_t crc_step(std::uint32_t crc, unsigned char byte) const {
+    return static_cast<std::uint32_t>(table_[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
+  }
+  unsigned char mask() const {
+    const std::uint32_t t = (keys_[2] & 0xFFFF) | 2;  // at most 0xFFFF: t * (t ^ 1) fits
+    return static_cast<unsigned char>((t * (t ^ 1)) >> 8);
+  }
+  void update(unsigned char plain) {
+    keys_[0] = crc_step(keys_[0], plain);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+    keys_[2] = crc_step(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+  }
+
+  const z_crc_t* table_ = get_crc_table();
+  std::uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};  // the format's starting keys
+};
+
+// The archive at path, read from a stream opened here: a regular file only, so that a
+// pipe is refused without waiting. The zip library takes the open stream over (its
+// open function hands it out) and closes it, also when the file is no archive.
+unzFile open_archive(const std::string& path) {
+  std::FILE* file = win::fopen_regular_file(path);
+  if (file == nullptr) return nullptr;
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+  functions.opaque = file;
+  return unzOpen2_64(path.c_str(), &functions);
+}
+
 }  // namespace
+
+// The reading of an encrypted entry: the zip library hands out its raw bytes, which are
+// decrypted here, inflated when the entry is deflated, and summed for the checksum that
+// the library checks for the other entries.
+struct Zip_File::Decryption {
+  Decryption(std::string_view password, bool is_deflated) : cipher(password), deflated(is_deflated) {}
+  ~Decryption() {
+    if (inflating) inflateEnd(&stream);
+  }
+  Decryption(const Decryption&) = delete;
+  Decryption& operator=(const Decryption&) = delete;
+
+  // Reads the raw bytes of the entry (up to size) and decrypts them; what the library
+  // answers: the bytes read, 0 at the end of the data, less on an error.
+  int read_raw(unzFile file, unsigned char* bytes, unsigned size) {
+    const int n = unzReadCurrentFile(file, bytes, size);
+    if (n > 0) cipher.decrypt(bytes, static_cast<std::size_t>(n));
+    return n;
+  }
+
+  // Reads the 12 bytes that start the data and compares their last with the check byte;
+  // false for a wrong password, data too short or an inflater that cannot start.
+  bool start(unzFile file, unsigned char check) {
+    unsigned char header[kEncryptionHeader];
+    if (read_raw(file, header, kEncryptionHeader) != static_cast<int>(kEncryptionHeader) ||
+        header[kEncryptionHeader - 1] != check)
+      return false;
+    if (!deflated) return true;
+    inflating = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
+    return inflating;
+  }
+
+  // Fills up to size bytes with the entry's plain data; the same answers as read_raw.
+  int read(unzFile file, unsigned char* bytes, unsigned size) {
+    int n = 0;
+    if (!deflated) {
+      n = read_raw(file, bytes, size);
+    } else {
+      stream.next_out = bytes;
+      stream.avail_out = size;
+      while (stream.avail_out > 0 && !ended) {
+        if (stream.avail_in == 0) {
+          input.resize(kEncryptedPiece);
+          const int got = read_raw(file, input.data(), kEncryptedPiece);
+          if (got < 0) return got;
+          if (got == 0) break;  // the data ended before the deflated stream
+          stream.next_in = input.data();
+          stream.avail_in = static_cast<uInt>(got);
+        }
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) ended = true;
+        else if (status != Z_OK) return UNZ_BADZIPFILE;
+      }
+      n = static_cast<int>(size - stream.avail_out);
+    }
+    if (n > 0) checksum = crc32(checksum, bytes, static_cast<uInt>(n));
+    return n;
+  }
+
+  TraditionalCipher cipher;
+  bool deflated;
+  z_stream stream{};
+  bool inflating = false;
+  bool ended = false;
+  std::vector<unsigned char> input;
+  uLong checksum = crc32(0, nullptr, 0);
+};
 
 // ---------------------------------------------------------------------------------------
 // Zip_File
@@ -57,7 +184,7 @@ struct Zip_File::Index {
 Zip_File::Zip_File(const UnicodeString& path, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr), path_(path) {
   const std::string utf8 = native_path(path.str());
-  handle_ = unzOpen64(utf8.c_str());
+  handle_ = open_archive(utf8);
   if (handle_ == nullptr) return;
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(unz(handle_), &global) == UNZ_OK)
@@ -122,7 +249,13 @@ bool Zip_File::get_current_file_info() {
   name_[std::min<std::size_t>(file.size_filename, kNameSize - 1)] = '\0';
   uncompressed_size_ = file.uncompressed_size;
   readable_method_ = (file.compression_method == kStored || file.compression_method == kDeflated) &&
-                     (file.flag & kFlagEncrypted) == 0;
+                     (file.flag & kFlagStrongEncryption) == 0;
+  encrypted_ = (file.flag & kFlagEncrypted) != 0;
+  deflated_ = file.compression_method == kDeflated;
+  checksum_ = file.crc;
+  // The check byte of an encrypted entry: the checksum's top byte, or, when the checksum
+  // follows the data, the top byte of the entry's time.
+  check_byte_ = static_cast<unsigned char>((file.flag & kFlagDataDescriptor) != 0 ? file.dosDate >> 8 : file.crc >> 24);
   info_.seconds = static_cast<std::int32_t>(file.tmu_date.tm_sec);
   info_.minutes = static_cast<std::int32_t>(file.tmu_date.tm_min);
   info_.hours = static_cast<std::int32_t>(file.tmu_date.tm_hour);
@@ -138,11 +271,25 @@ bool Zip_File::get_current_file_info() {
 bool Zip_File::open_current_file(const char* password) {
   end_read_current_file();
   if (handle_ == nullptr || !readable_method_) return false;
-  const int result = has_password_ ? unzOpenCurrentFilePassword(unz(handle_), password)
-                                   : unzOpenCurrentFile(unz(handle_));
-  reading_ = result == UNZ_OK;
   left_ = uncompressed_size_;
-  return reading_;
+  if (!encrypted_) {
+    // A password plays no part in an entry that is not encrypted.
+    reading_ = unzOpenCurrentFile(unz(handle_)) == UNZ_OK;
+    return reading_;
+  }
+  // The zip library of the system decrypts nothing: the entry is opened raw and
+  // decrypted here, with the archive's password or the one given in its place.
+  if (!has_password_ || password == nullptr) return false;
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile3(unz(handle_), &method, &level, 1, nullptr) != UNZ_OK) return false;
+  reading_ = true;
+  decryption_ = std::make_unique<Decryption>(password, deflated_);
+  if (!decryption_->start(unz(handle_), check_byte_)) {
+    close_current_file();
+    return false;
+  }
+  return true;
 }
 
 bool Zip_File::begin_read_current_file() { return open_current_file(password_.c_str()); }
@@ -151,9 +298,17 @@ bool Zip_File::begin_read_current_file(const char* password) { return open_curre
 
 bool Zip_File::close_current_file() {
   reading_ = false;
-  // The library checks the checksum only when the whole declared size was read.
+  // The library checks the checksum only when the whole declared size was read, and not
+  // of an entry read raw: an encrypted entry's is checked here.
   const bool closed = unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
-  return closed && left_ == 0;
+  const bool checked = decryption_ == nullptr || decryption_->checksum == checksum_;
+  decryption_.reset();
+  return closed && left_ == 0 && checked;
+}
+
+int Zip_File::read_piece(unsigned char* bytes, unsigned size) {
+  return decryption_ != nullptr ? decryption_->read(unz(handle_), bytes, size)
+                                : unzReadCurrentFile(unz(handle_), bytes, size);
 }
 
 unsigned long long Zip_File::read_current_file(void* buffer, unsigned long long size) {
@@ -167,8 +322,8 @@ unsigned long long Zip_File::read_current_file(void* buffer, unsigned long long 
   unsigned long long done = 0;
   int n = 0;
   while (done < size && left_ > 0) {
-    const unsigned piece = static_cast<unsigned>(std::min(size - done, kPiece));
-    n = unzReadCurrentFile(unz(handle_), bytes + done, piece);
+    const unsigned piece = static_cast<unsigned>(std::min({size - done, kPiece, left_}));
+    n = read_piece(bytes + done, piece);
     if (n <= 0) break;
     done += static_cast<unsigned>(n);
     left_ -= std::min<unsigned long long>(left_, static_cast<unsigned>(n));

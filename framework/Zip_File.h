@@ -30,8 +30,8 @@ class Zip_File {
   static constexpr std::size_t kNameSize = 260;
 
   // Opens the archive at path with an optional password (copied; null for none). Never
-  // raises: an archive that cannot be opened gives an object whose operations answer
-  // false or 0.
+  // raises: an archive that cannot be opened, a path that names no regular file among
+  // them (a pipe is not waited on), gives an object whose operations answer false or 0.
   Zip_File(const UnicodeString& path, const char* password);
   ~Zip_File();
   Zip_File(const Zip_File&) = delete;
@@ -45,9 +45,11 @@ class Zip_File {
   // Reads the current entry's name, size, date and attributes; false when that fails.
   bool get_current_file_info();
 
-  // Opens the current entry for reading, with the archive's password, or with the given
-  // one when the archive has a password; true when it is open. An entry compressed with
-  // another method than stored or deflated, or encrypted, never opens.
+  // Opens the current entry for reading; true when it is open. An encrypted entry (the
+  // traditional zip encryption) is decrypted with the archive's password, or with the
+  // given one when the archive has a password; it does not open without a password or
+  // with a wrong one. An entry compressed with another method than stored or deflated,
+  // or with the strong encryption, never opens.
   bool begin_read_current_file();
   bool begin_read_current_file(const char* password);
   // Reads up to size bytes of the current entry (opening it first when it is not open)
@@ -84,7 +86,12 @@ class Zip_File {
   const UnicodeString& path() const { return path_; }
 
  private:
+  struct Decryption;
+
   bool open_current_file(const char* password);
+  // Reads up to size bytes of the open entry's data, decrypted when it is encrypted: the
+  // bytes read, 0 at the end of the data, less than 0 on an error.
+  int read_piece(unsigned char* bytes, unsigned size);
   // Closes the open entry; false when its data failed its checksum or ended early.
   bool close_current_file();
   // Finds the named entry through the index of names, made on the first look-up: the
@@ -95,7 +102,12 @@ class Zip_File {
   unsigned entry_count_ = 0;
   char name_[kNameSize] = {};
   unsigned long long uncompressed_size_ = 0;
-  bool readable_method_ = true;  // stored or deflated, and not encrypted
+  bool readable_method_ = true;  // stored or deflated, and not with the strong encryption
+  bool encrypted_ = false;
+  bool deflated_ = false;
+  unsigned long checksum_ = 0;      // the CRC-32 the entry declares
+  unsigned char check_byte_ = 0;    // what an encrypted entry's header ends with
+  std::unique_ptr<Decryption> decryption_;  // while an encrypted entry is open
   // The state of the current entry: open for reading, with the bytes not read yet; or
   // read to its end and closed, sound or not.
   bool reading_ = false;

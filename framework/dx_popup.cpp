@@ -5,8 +5,23 @@
 
 #include "platform/assertions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowDriver.h"
 
 namespace {
+
+// A session's window steps open the DevExpress menu as a user opens the popup menu that
+// stands for it on its control.
+void offerToWindowSteps() {
+  static const bool offered = [] {
+    vcl_driver::add_menu_opener([](TControl* control, TComponent* menu) -> std::function<void()> {
+      auto* popup = dynamic_cast<TdxPopup*>(control->PopupMenu());
+      if (popup == nullptr || menu == nullptr || popup->Menu() != menu) return {};
+      return vcl_driver::menu_opener(control, popup);
+    });
+    return true;
+  }();
+  (void)offered;
+}
 
 // The owner of the popup: the control's form. Checks the constructor's precondition
 // before anything else of the popup is made.
@@ -19,6 +34,7 @@ TComponent* popup_owner(TControl* control) {
 
 TdxPopup::TdxPopup(TControl* control, TdxBarCustomPopupMenu* menu, TdxRibbon* ribbon)
     : TPopupMenu(popup_owner(control)), menu_(menu), control_(control) {
+  offerToWindowSteps();
   FreeNotification(menu_);
   FreeNotification(control_);
   if (auto* ribbon_menu = dynamic_cast<TdxRibbonPopupMenu*>(menu_)) ribbon_menu->SetRibbon(ribbon);

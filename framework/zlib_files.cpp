@@ -8,6 +8,7 @@
 #include "platform/assertions.h"
 #include "base/path_parts.h"
 #include "base/qvfl.h"
+#include "platform/win/regular_file.h"
 
 namespace {
 
@@ -21,9 +22,15 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File open(const char16_t* path, const char* mode) {
+// The source, a regular file: a pipe or a folder is refused without waiting.
+File open_source(const char16_t* path) {
   if (path == nullptr) return nullptr;
-  return File(std::fopen(native_path(path).c_str(), mode));
+  return File(win::fopen_regular_file(native_path(path)));
+}
+
+File open_target(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  return File(std::fopen(native_path(path).c_str(), "wb"));
 }
 
 bool write_all(std::FILE* target, const unsigned char* bytes, std::size_t count) {
@@ -33,9 +40,9 @@ bool write_all(std::FILE* target, const unsigned char* bytes, std::size_t count)
 }  // namespace
 
 int zip(const char16_t* source, const char16_t* target, int level) {
-  File in = open(source, "rb");
+  File in = open_source(source);
   if (!in) return -1;
-  File out = open(target, "wb");
+  File out = open_target(target);
   if (!out) return -1;
   const int result = zip(in.get(), out.get(), level);
   // A target that cannot be flushed is a file error too.
@@ -74,9 +81,9 @@ int zip(std::FILE* source, std::FILE* target, int level) {
 }
 
 int unzip(const char16_t* source, const char16_t* target) {
-  File in = open(source, "rb");
+  File in = open_source(source);
   if (!in) return -1;
-  File out = open(target, "wb");
+  File out = open_target(target);
   if (!out) return -1;
   const int result = unzip(in.get(), out.get());
   const bool closed = std::fclose(out.release()) == 0;

@@ -1,16 +1,18 @@
-// Scene files of the stand-in host: any bytes are read or refused with SceneError, and
-// a scene that is read is written and read back the same.
+// Scene files of the stand-in host: any bytes are read as a file or refused with
+// SceneError, and a scene that is read is written and read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_input.h"
 #include "platform/host/Scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::InputFile file(data, size);
   ostrel::Model model;
   try {
-    model = ostrel::read_scene_text(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    model = ostrel::read_scene_file(file.path());
   } catch (const ostrel::SceneError&) {
     return 0;
   }

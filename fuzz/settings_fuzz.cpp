@@ -1,5 +1,6 @@
-// The plug-in's settings file: any bytes leave the settings readable, and what is read
-// is written and read back.
+// The plug-in's settings file: any bytes leave the settings readable (a damaged document
+// gives what was completed before the damage), and what is read is written and read back
+// whole.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.save_config(&written);
   Settings again(u"");
   again.load_config(&written);
+  if (again.get_load_result() != QV_config::LoadResult::Read) __builtin_trap();
   return 0;
 }

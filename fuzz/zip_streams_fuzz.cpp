@@ -1,5 +1,5 @@
 // The plug-in's streams in a zip archive on disk: every entry is listed and read as a
-// stream and as a text; nothing raises, and no read answers more than was asked.
+// stream and as a text, also with a password; nothing raises, and no read answers more than was asked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,22 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.begin_read_oqf(name.c_str()) && reader.get_oqf_size() <= (1u << 20))
       read_oqf_stream(reader, name.c_str(), bytes);
   }
-  Zip_File zip(path, nullptr);
-  std::vector<std::string> entry_names;
-  for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) {
-    entry_names.emplace_back(zip.current_file_name());
-    char piece[4096];
-    while (true) {
-      const unsigned long long n = zip.read_current_file(piece, sizeof piece);
-      if (n > sizeof piece) std::abort();
-      if (n < sizeof piece) break;
+  // Without a password, and with the one the seeds' encrypted entries have.
+  for (const char* password : {static_cast<const char*>(nullptr), "fuzz"}) {
+    Zip_File zip(path, password);
+    std::vector<std::string> entry_names;
+    for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file()) {
+      entry_names.emplace_back(zip.current_file_name());
+      char piece[4096];
+      while (true) {
+        const unsigned long long n = zip.read_current_file(piece, sizeof piece);
+        if (n > sizeof piece) std::abort();
+        if (n < sizeof piece) break;
+      }
+      zip.end_read_current_file();
     }
-    zip.end_read_current_file();
-  }
-  // By name, after the walk: a look-up moves the current entry to the first of its name.
-  for (const std::string& name : entry_names) {
-    UnicodeString text;
-    zip.read_text_file(name.c_str(), text);
+    // By name, after the walk: a look-up moves the current entry to the first of its name.
+    for (const std::string& name : entry_names) {
+      UnicodeString text;
+      zip.read_text_file(name.c_str(), text);
+    }
   }
   return 0;
 }

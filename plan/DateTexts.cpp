@@ -44,6 +44,8 @@ int calendar_weekday(double value) { return floor_mod(static_cast<int>(std::fmod
 UnicodeString number(int n) { return StringPrintf(u"%d", n); }
 
 UnicodeString text(int id) { return UnicodeString(GetLocalizationText(static_cast<TextId>(id))); }
+// A text of the table that is formatted with numbers: never one that reads them otherwise.
+const char16_t* format_text(int id) { return GetLocalizationFormat(static_cast<TextId>(id)); }
 
 // Whole months of 30.4375 days from the start.
 int relative_months(int day) { return static_cast<int>(day / 30.4375); }
@@ -115,9 +117,9 @@ UnicodeString WeekName(const TDateTime& date, int day, int format, bool relative
   const int n = (offset >= 0 ? offset / 7 : -((-offset + 6) / 7)) + 1;
   switch (format) {
     case dtfNumber: return number(n);
-    case dtfShort: return StringPrintf(text(TXT_SCHEDULE_WEEK_NO_SHORT).c_str(), n);
+    case dtfShort: return StringPrintf(format_text(TXT_SCHEDULE_WEEK_NO_SHORT), n);
     case dtfMedium:
-    case dtfLong: return StringPrintf(text(TXT_SCHEDULE_WEEK_NO_LONG).c_str(), n);
+    case dtfLong: return StringPrintf(format_text(TXT_SCHEDULE_WEEK_NO_LONG), n);
     default: return UnicodeString();
   }
 }
@@ -127,8 +129,8 @@ UnicodeString MonthName(const TDateTime& date, int day, int format, bool relativ
     const int m = relative_months(day) + 1;
     switch (format) {
       case dtfNumber: return number(m);
-      case dtfShort: return StringPrintf(text(TXT_SCHEDULE_MONTH_NO_SHORT).c_str(), m);
-      case dtfLong: return StringPrintf(text(TXT_SCHEDULE_MONTH_NO_LONG).c_str(), m);
+      case dtfShort: return StringPrintf(format_text(TXT_SCHEDULE_MONTH_NO_SHORT), m);
+      case dtfLong: return StringPrintf(format_text(TXT_SCHEDULE_MONTH_NO_LONG), m);
       default: return UnicodeString();
     }
   }
@@ -147,15 +149,15 @@ UnicodeString QuarterName(const TDateTime& date, int day, int format, bool relat
     const int q = relative_months(day) / 3 + 1;
     switch (format) {
       case dtfNumber: return number(q);
-      case dtfShort: return StringPrintf(text(TXT_SCHEDULE_QUARTER_NO_SHORT).c_str(), q);
-      case dtfLong: return StringPrintf(text(TXT_SCHEDULE_QUARTER_NO_LONG).c_str(), q);
+      case dtfShort: return StringPrintf(format_text(TXT_SCHEDULE_QUARTER_NO_SHORT), q);
+      case dtfLong: return StringPrintf(format_text(TXT_SCHEDULE_QUARTER_NO_LONG), q);
       default: return UnicodeString();
     }
   }
   const CalendarDate d = decode(whole_day(date, day));
   const UnicodeString numeral = text(TXT_NUMBER_FIRST + (d.month - 1) / 3);
   switch (format) {
-    case dtfLong: return StringPrintf(text(TXT_SCHEDULE_QUARTER_YEAR_SHORT).c_str(), numeral.c_str(), d.year);
+    case dtfLong: return StringPrintf(format_text(TXT_SCHEDULE_QUARTER_YEAR_SHORT), numeral.c_str(), d.year);
     case dtfShort: return numeral + u"." + number(d.year);
     case dtfNumber: return numeral + u"." + number(d.year % 100);
     default: return UnicodeString();

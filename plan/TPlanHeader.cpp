@@ -37,7 +37,7 @@ UnicodeString TPlan::QuarterName(int day) const {
 }
 
 UnicodeString TPlan::DayNumber(int day) const {
-  return StringPrintf(GetLocalizationText(TXT_SCHEDULE_DAY_NO_SHORT), day + 1);
+  return StringPrintf(GetLocalizationFormat(TXT_SCHEDULE_DAY_NO_SHORT), day + 1);
 }
 
 void TPlan::setBillingPeriod(bool on) {

@@ -13,13 +13,15 @@ void Object::readAll(const _di_IXMLNode& root) {
   adopt(*copy);
 }
 
-bool Object::loadFromFile(const UnicodeString& path) {
+bool Object::loadFromFile(const UnicodeString& path, Root root) {
   _di_IXMLDocument document = NewXMLDocument();
   try {
     document->LoadFromFile(path);
     TDateTime age;
     if (!FileAge(path, age)) return false;
-    readAll(document->DocumentElement());
+    const _di_IXMLNode element = document->DocumentElement();
+    if (root == Root::ownClass && (element == nullptr || element->NodeName() != getClassName())) return false;
+    readAll(element);
     date = age;
     return true;
   } catch (...) {

@@ -26,9 +26,13 @@ class Object {
   // Writes the item into the element.
   virtual void write(const _di_IXMLNode& node) const = 0;
 
-  // Reads the item from an XML file and takes the file's last-write time as its date.
-  // False when the file cannot be read as the item; the item is then unchanged.
-  bool loadFromFile(const UnicodeString& path);
+  // Which documents loadFromFile reads: whatever the root element is named (the way of
+  // the libraries), or only one whose root is named by getClassName() (a file the user
+  // picked must hold an item of this kind).
+  enum class Root { any, ownClass };
+  // Reads the item from an XML file, read once, and takes the file's last-write time as
+  // its date. False when the file cannot be read as the item; the item is then unchanged.
+  bool loadFromFile(const UnicodeString& path, Root root = Root::any);
   // Writes the item as a new UTF-8 document; the file is replaced only once the whole
   // document is written. False when it cannot be written; the date is not changed.
   bool saveToFile(const UnicodeString& path) const;

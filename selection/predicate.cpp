@@ -116,18 +116,28 @@ void Multi::copyFrom(const Multi& source) {
 void PredicateWithValue::setValue(const UnicodeString& text) {
   if (text == value) return;
   value = text;
-  number = tryParseNumber(text);
-  truth = tryParseBool(text);
+  deriveFromValue();
+}
+
+void PredicateWithValue::setValue(UnicodeString&& text) {
+  if (text == value) return;
+  value = std::move(text);
+  deriveFromValue();
+}
+
+void PredicateWithValue::deriveFromValue() {
+  number = tryParseNumber(value);
+  truth = tryParseBool(value);
   recreateRegex();
 }
 
 void PredicateWithValue::setOperation(predicate::Operation operation) {
   if (operation == Operation) return;
   Operation = operation;
-  recreateRegex();
+  if (regex == nullptr) recreateRegex();
 }
 
-void PredicateWithValue::recreateRegex() { regex = utils::createRegex(getTextForSearch(value), false, false); }
+void PredicateWithValue::recreateRegex() { regex = std::make_shared<const ValuePattern>(); }
 
 void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
   Negation = source.Negation;
@@ -136,7 +146,15 @@ void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
   value = source.value;
   number = source.number;
   truth = source.truth;
-  recreateRegex();
+  regex = source.regex != nullptr ? source.regex : std::make_shared<const ValuePattern>();
+}
+
+const utils::Regex& ValuePattern::regexOf(const UnicodeString& value) const {
+  std::call_once(once_, [&] {
+    regex_ = utils::createRegex(getTextForSearch(value), false, false);
+    compiled_ = true;
+  });
+  return *regex_;
 }
 
 int PredicateWithValue::tryParseBool(const UnicodeString& text) {

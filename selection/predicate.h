@@ -4,8 +4,10 @@
 // type-style properties, and a fixed list of object ids.
 #pragma once
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -168,6 +170,23 @@ class PatternError : public std::invalid_argument {
   UnicodeString pattern;
 };
 
+// The search pattern of a value predicate: compiled from the value's search text the
+// first time a Match or NotMatch needs it, unchanged afterwards, and shared by the
+// predicate's copies, which hold the same value. A new value gets a new one.
+class ValuePattern {
+ public:
+  // The pattern of the value (case-insensitive, not whole words), compiled on the first
+  // call from the value then given: that of the predicates that share it.
+  const utils::Regex& regexOf(const UnicodeString& value) const;
+  // Whether a match has needed the pattern yet.
+  bool isCompiled() const { return compiled_.load(); }
+
+ private:
+  mutable std::once_flag once_;
+  mutable std::unique_ptr<const utils::Regex> regex_;
+  mutable std::atomic<bool> compiled_{false};
+};
+
 // A test of a text value: the operation, the value the user typed and what is derived
 // from it (its number, its truth value and its search pattern).
 class PredicateWithValue : public Predicate {
@@ -181,12 +200,14 @@ class PredicateWithValue : public Predicate {
 
   // A changed text re-derives the number, the truth value and the pattern.
   void setValue(const UnicodeString& text);
-  // A changed operation rebuilds the pattern.
+  void setValue(UnicodeString&& text);
+  // A changed operation gives a predicate without a pattern (a fresh one) the pattern of
+  // its value; the pattern of an unchanged value stays.
   void setOperation(predicate::Operation operation);
-  // The pattern of the value's search text: case-insensitive, not whole words.
+  // Gives the predicate a new pattern of its value, compiled when a match first needs it.
   void recreateRegex();
-  // Copies the flags, the operation, the value, its number and truth, and builds an own
-  // pattern.
+  // Copies the flags, the operation, the value, its number and truth, and shares the
+  // source's pattern; the copy of a fresh predicate gets a pattern of its own.
   void copyValueFrom(const PredicateWithValue& source);
   // 1 for "1", "true", "yes"; 0 for "0", "false", "no" (words in any case); else 2.
   static int tryParseBool(const UnicodeString& text);
@@ -199,11 +220,15 @@ class PredicateWithValue : public Predicate {
   bool matchNumberValue(double x) const;
   bool matchBoolValue(bool b) const;
 
-  std::unique_ptr<utils::Regex> regex;
+  std::shared_ptr<const ValuePattern> regex;  // none in a fresh predicate
   predicate::Operation Operation;
   UnicodeString value;
   double number = kNoNumber;
   int truth = kNoTruth;
+
+ private:
+  // The number, the truth value and the pattern of a new value.
+  void deriveFromValue();
 };
 
 class Entity : public PredicateWithValue {

@@ -61,12 +61,13 @@ bool Selector::matchObject(ObjectId id) const {
 bool PredicateWithValue::matchRegex(const UnicodeString& text) const {
   if (regex == nullptr) return false;
   try {
-    return utils::matchWhole(*regex, text.view());
+    return utils::matchWhole(regex->regexOf(value), text.view());
   } catch (const std::invalid_argument& error) {
     // The value makes no valid pattern.
     throw PatternError(value, error.what());
   } catch (const std::runtime_error& error) {
-    // The engine gave up on the text: too complex, or out of its stack.
+    // The matcher gave up on the text: the work of one match is bounded, the length of a
+    // pattern for the engine too.
     throw PatternError(value, error.what());
   }
 }

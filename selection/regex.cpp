@@ -1,6 +1,10 @@
 #include "selection/regex.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -8,6 +12,7 @@
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
 #include "selection/text_case.h"
+#include "selection/wildcards.h"
 
 namespace utils {
 
@@ -44,8 +49,41 @@ class Utf16RegexTraits {
 // The regular expressions of UTF-16 text with those traits.
 using Pattern = boost::basic_regex<char16_t, Utf16RegexTraits>;
 
-struct Regex::Compiled : Pattern {
-  using Pattern::Pattern;
+}  // namespace utils
+
+// The states that the engine's matcher of our texts may visit in one match or search:
+// its own allowance, the greater of S²N and N² (N the text's length, S the pattern's),
+// plus 100,000, but at most kEngineStates. Left alone, the allowance of a pattern of a
+// thousand wildcards against a name keeps the engine busy for minutes.
+template <>
+void boost::BOOST_REGEX_DETAIL_NS::perl_matcher<
+    std::u16string_view::const_iterator, std::allocator<boost::sub_match<std::u16string_view::const_iterator>>,
+    utils::Utf16RegexTraits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+  using utils::kEngineStates;
+  // a * b, or kEngineStates when that is less; a and b positive.
+  const auto product = [](std::ptrdiff_t a, std::ptrdiff_t b) {
+    return a > kEngineStates / b ? kEngineStates : std::min(a * b, kEngineStates);
+  };
+  const std::ptrdiff_t n = std::max<std::ptrdiff_t>(last - base, 1);
+  const std::ptrdiff_t s = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(re.size()), 1);
+  max_state_count = std::min(std::max(product(product(s, s), n), product(n, n)) + 100'000, kEngineStates);
+}
+
+namespace utils {
+
+// What createRegex makes of a text: the wildcard program when the regular expression is
+// one, and the regular expression for the engine, compiled the first time it is needed.
+struct Regex::Compiled {
+  explicit Compiled(bool caseSensitive) : wildcards(caseSensitive), caseSensitive(caseSensitive) {}
+
+  const Pattern& engine() const;
+
+  detail::WildcardProgram wildcards;
+  bool caseSensitive;
+  std::u16string expression;  // empty and not kept when longer than kEngineExpressionLength
+  bool expressionKept = true;
+  mutable std::once_flag engineCompiled;
+  mutable std::unique_ptr<const Pattern> compiledEngine;
 };
 
 Regex::Regex(std::unique_ptr<Compiled> compiled) : compiled_(std::move(compiled)) {}
@@ -69,15 +107,10 @@ enum ClassBits : std::uint32_t {
   kWord = kAlpha | kDigit | kUnderscore,
 };
 
-bool is_space(char16_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::uint32_t classes_of(char16_t c) {
   std::uint32_t bits = 0;
-  if (is_space(c)) bits |= kSpace;
-  if (c == u' ' || c == u'\t' || c == 0xA0) bits |= kBlank;
+  if (isWhiteSpace(c)) bits |= kSpace;
+  if (isBlank(c)) bits |= kBlank;
   if (c >= u'0' && c <= u'9') bits |= kDigit | kXDigit;
   if ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) bits |= kXDigit;
   if (c == u'_') bits |= kUnderscore;
@@ -184,38 +217,94 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
   return UnicodeString(boost::regex_replace(input.str(), regex, replacement.str()));
 }
 
+namespace {
+
+// Hands the characters of the expression to the wildcard program and keeps them for the
+// engine while they are few enough to compile.
+class CompiledSink : public detail::ExpressionSink {
+ public:
+  explicit CompiledSink(Regex::Compiled& compiled) : compiled_(compiled) {}
+
+  void put(char16_t c) override {
+    compiled_.wildcards.put(c);
+    if (!compiled_.expressionKept) return;
+    if (compiled_.expression.size() < kEngineExpressionLength) {
+      compiled_.expression += c;
+    } else {
+      compiled_.expressionKept = false;
+      compiled_.expression = std::u16string();
+    }
+  }
+  void put(std::u16string_view text) {
+    for (const char16_t c : text) put(c);
+  }
+
+ private:
+  Regex::Compiled& compiled_;
+};
+
+}  // namespace
+
+const Pattern& Regex::Compiled::engine() const {
+  if (!expressionKept) throw std::runtime_error("The pattern is too long to be matched.");
+  std::call_once(engineCompiled, [this] {
+    auto flags = kSyntax;
+    if (!caseSensitive) flags |= boost::regex_constants::icase;
+    compiledEngine = std::make_unique<const Pattern>(expression, flags);
+  });
+  return *compiledEngine;
+}
+
 std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
-  UnicodeString s = text;
-  // Characters that stand for themselves get a backslash.
-  s = replaceWithRegex(s, u"[[\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}]", u"\\\\$0");
-  // A backslash before anything but a wildcard or an escaped character stands for itself.
-  s = replaceWithRegex(s, u"\\\\(?![[\\*\\?\\\\\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}])", u"\\\\$0");
-  // "?" is any one character, "*" any run of characters, shortest first.
-  s = replaceWithRegex(s, u"(?<!\\\\)\\?", u".");
-  s = replaceWithRegex(s, u"((?<=(\\\\\\\\))\\*)|((?<!\\\\)\\*)", u".*?");
-  // Blanks, tabs and no-break spaces match any white space.
-  s = replaceWithRegex(s, u"[ \\t\\xA0]", u"\\\\s");
-  if (wholeWord) s = u"\\b" + s + u"\\b";
-  auto flags = kSyntax;
-  if (!caseSensitive) flags |= boost::regex_constants::icase;
-  return std::make_unique<Regex>(std::make_unique<Regex::Compiled>(s.str(), flags));
+  auto compiled = std::make_unique<Regex::Compiled>(caseSensitive);
+  CompiledSink sink(*compiled);
+  if (wholeWord) sink.put(u"\\b");
+  detail::translateWildcards(text.view(), true, sink);
+  if (wholeWord) sink.put(u"\\b");
+  compiled->wildcards.finish();
+  return std::make_unique<Regex>(std::move(compiled));
 }
 
 bool matchWhole(const Regex& regex, std::u16string_view text) {
-  return boost::regex_match(text.begin(), text.end(), regex.compiled());
+  const Regex::Compiled& compiled = regex.compiled();
+  if (compiled.wildcards.isProgram()) return compiled.wildcards.matches(text, detail::Extent::WholeText);
+  return detail::matchWholeByEngine(regex, text);
 }
 
 bool searchIn(const Regex& regex, std::u16string_view text) {
-  return boost::regex_search(text.begin(), text.end(), regex.compiled());
+  const Regex::Compiled& compiled = regex.compiled();
+  if (compiled.wildcards.isProgram()) return compiled.wildcards.matches(text, detail::Extent::AnyPart);
+  return detail::searchInByEngine(regex, text);
 }
 
 std::vector<Found> findAll(const Regex& regex, std::u16string_view text) {
   std::vector<Found> found;
   using Matches = boost::regex_iterator<std::u16string_view::const_iterator, char16_t, Utf16RegexTraits>;
-  for (Matches it(text.begin(), text.end(), regex.compiled()), last; it != last; ++it)
+  for (Matches it(text.begin(), text.end(), regex.compiled().engine()), last; it != last; ++it)
     if ((*it)[0].length() > 0)
       found.push_back({static_cast<std::size_t>(it->position()), static_cast<std::size_t>(it->length())});
   return found;
 }
+
+namespace detail {
+
+std::unique_ptr<Regex> compileExpression(std::u16string_view expression, bool caseSensitive) {
+  auto compiled = std::make_unique<Regex::Compiled>(caseSensitive);
+  CompiledSink(*compiled).put(expression);
+  compiled->wildcards.finish();
+  return std::make_unique<Regex>(std::move(compiled));
+}
+
+bool usesWildcardMatcher(const Regex& regex) { return regex.compiled().wildcards.isProgram(); }
+
+bool matchWholeByEngine(const Regex& regex, std::u16string_view text) {
+  return boost::regex_match(text.begin(), text.end(), regex.compiled().engine());
+}
+
+bool searchInByEngine(const Regex& regex, std::u16string_view text) {
+  return boost::regex_search(text.begin(), text.end(), regex.compiled().engine());
+}
+
+}  // namespace detail
 
 }  // namespace utils

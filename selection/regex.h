@@ -15,7 +15,9 @@ namespace utils {
 
 // A compiled regular expression, made by createRegex. The regular-expression library
 // stays inside the regex unit: this header is included by every unit that knows the
-// selectors' predicates.
+// selectors' predicates. A pattern of literal characters, "?", "*" and white space is
+// matched by a wildcard matcher that gives the engine's answers; any other by the engine,
+// compiled when first used. Never changes once made, so it can be shared.
 class Regex {
  public:
   struct Compiled;  // the library's regular expression (regex.cpp)
@@ -37,13 +39,24 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
                                const UnicodeString& replacement);
 
 // Compiles the user's wildcard text: case-insensitive unless caseSensitive, bound to
-// whole words when wholeWord. Never fails: a text that makes a malformed pattern gives a
-// regular expression in the failed state, and every match or search with it throws
-// std::invalid_argument.
+// whole words when wholeWord; a run of wildcard stars counts as one (it matches the same
+// texts). Never fails: a text that makes a malformed pattern gives a regular expression
+// in the failed state, and every match or search with it throws std::invalid_argument.
 std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord);
 
+// The work of one match or search is bounded: the wildcard matcher gives up after
+// detail::WildcardProgram::kWorkLimit character comparisons, the engine after its own
+// allowance of states or kEngineStates, whichever is less; a pattern whose regular
+// expression is longer than kEngineExpressionLength characters and needs the engine is
+// not compiled. Each of these throws std::runtime_error.
+// 10,000,000 states: a tenth of a second or so of the engine's backtracking.
+constexpr std::ptrdiff_t kEngineStates = 10'000'000;
+// 65,536 characters: a pattern typed by hand is far shorter, and the engine's compiled
+// form of one this long takes a few megabytes.
+constexpr std::size_t kEngineExpressionLength = 65'536;
+
 // Whether the regular expression matches the whole text; throws std::invalid_argument
-// for a regular expression in the failed state.
+// for a regular expression in the failed state, std::runtime_error past the work limits.
 bool matchWhole(const Regex& regex, std::u16string_view text);
 // Whether the regular expression is found somewhere in the text; throws likewise.
 bool searchIn(const Regex& regex, std::u16string_view text);
@@ -56,5 +69,18 @@ struct Found {
   std::size_t length;
 };
 std::vector<Found> findAll(const Regex& regex, std::u16string_view text);
+
+namespace detail {
+
+// A regular expression compiled from its own text (as createRegex compiles what it
+// makes of a wildcard text), case-insensitive unless caseSensitive.
+std::unique_ptr<Regex> compileExpression(std::u16string_view expression, bool caseSensitive);
+// Whether the wildcard matcher serves the regular expression.
+bool usesWildcardMatcher(const Regex& regex);
+// matchWhole and searchIn by the engine whatever the pattern, to compare the two.
+bool matchWholeByEngine(const Regex& regex, std::u16string_view text);
+bool searchInByEngine(const Regex& regex, std::u16string_view text);
+
+}  // namespace detail
 
 }  // namespace utils

@@ -127,6 +127,18 @@ void offerToWindowSteps() {
       auto* grid = dynamic_cast<QV_column_grid*>(component);
       return grid != nullptr ? grid->Id() : UnicodeString();
     });
+    // The grid menu opens from the menu button in the corner cell, while the grid shows it.
+    vcl_driver::add_menu_opener([](TControl* control, TComponent* menu) -> std::function<void()> {
+      auto* grid = dynamic_cast<QV_column_grid*>(control);
+      if (grid == nullptr || menu == nullptr || grid->GridMenu() != menu || !grid->ShowButtonAndMenu() ||
+          grid->FixedRows() == 0)
+        return {};
+      return [grid] {
+        const TRect corner = grid->CellRect(0, 0);
+        const int right = corner.left + std::min(grid->ButtonWidth(), corner.Width() - 3);
+        vcl_driver::click(grid, (corner.left + right) / 2, (corner.top + corner.bottom) / 2);
+      };
+    });
     vcl_driver::add_column_handler([](TCustomGrid* shown, const UnicodeString& caption) {
       auto* grid = dynamic_cast<QV_column_grid*>(shown);
       if (grid == nullptr) return -1;

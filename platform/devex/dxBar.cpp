@@ -165,4 +165,6 @@ void reset_popups() {
   popup_log().clear();
 }
 
+void drop_popup_steps() { popup_steps().clear(); }
+
 }  // namespace devex_script

@@ -144,5 +144,7 @@ using PopupStep = std::function<void(TdxBarCustomPopupMenu& menu)>;
 void queue_popup(PopupStep step);
 // Forgets the queued steps and the log.
 void reset_popups();
+// Forgets the queued steps that no menu took; the log stays.
+void drop_popup_steps();
 
 }  // namespace devex_script

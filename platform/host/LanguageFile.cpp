@@ -1,11 +1,7 @@
 #include "platform/host/LanguageFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "platform/host/input_files.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -58,14 +54,8 @@ bool parse_language_file(std::string_view content, Texts& texts) {
 }
 
 bool read_language_file(const std::string& path, Texts& texts) {
-  if (!why_unreadable(path).empty()) return false;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxLanguageFileSize) return false;
-  std::ifstream file(path, std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return false;
-  return parse_language_file(content, texts);
+  std::string content;
+  return win::read_regular_file(path, content, kMaxLanguageFileSize) && parse_language_file(content, texts);
 }
 
 }  // namespace ostrel

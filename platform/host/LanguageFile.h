@@ -1,6 +1,6 @@
 // Language files of the host: UTF-8 lines "key = text", with '#' comments, blank lines
 // and an optional byte-order mark; the escapes \n, \t and \\ in a text. A file that holds
-// no text at all (empty, binary, UTF-16, a folder) is no language file, so that the
+// no text at all (empty, binary, UTF-16, a folder, a pipe) is no language file, so that the
 // plug-in falls back to its default language instead of showing every key.
 #pragma once
 

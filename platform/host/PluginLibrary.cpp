@@ -17,19 +17,22 @@ void find(void* handle, const std::string& path, const char* name, Function& fun
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
-  // A path with a folder names a file, which the loader's message would not name clearly
-  // when it is missing or a folder; a bare name is looked for on the loader's path.
+void* open_plugin_library(const std::string& path) {
   if (path.find('/') != std::string::npos)
     if (const std::string why = why_unreadable(path); !why.empty())
       throw std::runtime_error("cannot load the plug-in " + path + ": " + why);
-  previous_driver_ = window_driver();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (window_driver() != previous_driver_) own_driver_ = window_driver();
-  if (handle_ == nullptr) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
     const char* error = dlerror();
     throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));
   }
+  return handle;
+}
+
+PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
+  previous_driver_ = window_driver();
+  handle_ = open_plugin_library(path);
+  if (window_driver() != previous_driver_) own_driver_ = window_driver();
   try {
     find(handle_, path, "get_api_verion", get_api_verion);
     find(handle_, path, "get_plugin_info", get_plugin_info);

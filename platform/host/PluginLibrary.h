@@ -25,6 +25,13 @@ struct PluginEntries {
   void(WINAPI* on_model_save_v2)() = nullptr;
 };
 
+// Opens the shared library at path with the loader (all names bound now, none made
+// global). A path with a folder names a file, which is checked first to be a regular file
+// that can be read, so that a missing file or a folder is named clearly and a pipe does
+// not hold the loader; a bare name is looked for on the loader's path. Throws
+// std::runtime_error "cannot load the plug-in PATH: why" when it cannot be opened.
+void* open_plugin_library(const std::string& path);
+
 class PluginLibrary : public PluginEntries {
  public:
   // Opens the library; throws std::runtime_error naming the path and the loader's

@@ -157,7 +157,20 @@ Project read_project(const std::string& path, const ArchiveLimits& limits) {
   return project;
 }
 
-void write_archive(const std::string& path, const std::map<std::string, std::string>& entries) {
+void write_archive(const std::string& path, const std::map<std::string, std::string>& entries,
+                   const ArchiveLimits& limits) {
+  // A project that could not be opened again is not saved: the old file stays.
+  std::uint64_t total = 0;
+  for (const auto& [name, bytes] : entries) {
+    if (bytes.size() > limits.entry)
+      throw ProjectError(path + ": not saved: " + (name == kModelEntry ? "the model (" + name + ")" : "the stream " + name) +
+                         " is " + size_text(bytes.size()) + ", more than the " + size_text(limits.entry) +
+                         " an entry may hold");
+    total += bytes.size();
+  }
+  if (total > limits.total)
+    throw ProjectError(path + ": not saved: its entries hold " + size_text(total) + ", more than the " +
+                       size_text(limits.total) + " a project may hold");
   // The archive is written to a temporary beside the file that the path finally names
   // and put in its place only when whole; a folder or device there is never replaced.
   win::FileReplacement replacement(path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/Host.h"
+#include "platform/host/Scene.h"
 
 namespace ostrel {
 
@@ -20,17 +21,19 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How much an archive may hold once inflated. The host holds every entry in memory and a
-// save holds a second copy of each while the new file is written, so the entries, twice,
-// stay within 512 MiB: an entry up to 128 MiB, the model text of some 2 million
-// triangles (parsed, like a scene file, at about ten times its text), and in all that
-// model with one plug-in stream at the plug-in's own cap of 64 MiB. What the entries to
-// be read declare is added up over the whole list before anything is inflated, and no
-// entry is inflated past what it declares, so a small file can never make the host
-// allocate more than its caps.
+// How much an archive may hold once inflated. One entry holds as much as the largest
+// scene the host opens (kMaxSceneBytes, 192 MiB), so that every model the host shows can
+// be saved and opened again; all entries together, that model with one plug-in stream at
+// the plug-in's own cap of 64 MiB. The host holds every entry in memory and a save holds
+// a second copy of each while the new file is written, so the entries, twice, stay
+// within 512 MiB; parsing the model costs what opening a scene file of its size does
+// (kMaxSceneBytes). What the entries to be read declare is added up over the whole list
+// before anything is inflated, and no entry is inflated past what it declares, so a
+// small file can never make the host allocate more than its caps. A save that would
+// exceed them is refused (write_archive).
 struct ArchiveLimits {
-  std::uint64_t entry = std::uint64_t{128} << 20;  // 128 MiB: one entry, inflated
-  std::uint64_t total = std::uint64_t{192} << 20;  // 192 MiB: all entries read, together
+  std::uint64_t entry = kMaxSceneBytes;                             // 192 MiB: one entry, inflated
+  std::uint64_t total = kMaxSceneBytes + (std::uint64_t{64} << 20);  // 256 MiB: all entries read, together
 };
 
 // What an archive held: every entry that was read whole and sound, by its UTF-8 name,
@@ -68,7 +71,10 @@ Project read_project(const std::string& path, const ArchiveLimits& limits = {});
 // Writes the entries as a new archive: first to a temporary file beside it, which is
 // then renamed into place, so that a failed write leaves the old file untouched (a link
 // is followed to its file, the file's permissions are kept, and a folder or device in
-// its place is refused). Throws ProjectError naming the file and the failing step.
-void write_archive(const std::string& path, const std::map<std::string, std::string>& entries);
+// its place is refused). Entries that read_archive with the same limits would not read
+// back (one larger than limits.entry, all together larger than limits.total) are refused
+// before the file is touched. Throws ProjectError naming the file and the failing step.
+void write_archive(const std::string& path, const std::map<std::string, std::string>& entries,
+                   const ArchiveLimits& limits = {});
 
 }  // namespace ostrel

@@ -1,7 +1,5 @@
 #include "platform/host/Renderer.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +7,8 @@
 
 #include "platform/host/host_functions.h"
 #include "platform/host/host_serve.h"
+#include "platform/win/file_replace.h"
+#include "platform/win/gdi.h"
 
 namespace ostrel {
 
@@ -211,25 +211,35 @@ Picture render_view(const Host& host, unsigned width, unsigned height) {
 }
 
 void save_png(const Picture& picture, const std::string& path) {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(picture.width), static_cast<int>(picture.height));
-  // A picture too large for an image (a side over 32767 pixels) is refused, never written
-  // through the failed image's null pixels.
-  const cairo_status_t made = cairo_surface_status(surface);
-  cairo_surface_flush(surface);
-  unsigned char* data = made == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_data(surface) : nullptr;
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (unsigned y = 0; y < picture.height && data != nullptr; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-    for (unsigned x = 0; x < picture.width; ++x) row[x] = 0xFF000000u | picture.at(x, y);
+  // A picture too large for an image (a side over 32767 pixels) gets a bitmap of no
+  // pixels, and is refused.
+  HBITMAP bitmap = CreateBitmap(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  int stride = 0;
+  std::uint8_t* data = bitmap_pixels(bitmap, &stride);
+  std::string png;
+  if (data != nullptr) {
+    for (unsigned y = 0; y < picture.height; ++y) {
+      const std::uint8_t* from = picture.rgb.data() + std::size_t(y) * picture.width * 3;
+      std::uint8_t* to = data + std::size_t(y) * static_cast<std::size_t>(stride);
+      for (unsigned x = 0; x < picture.width; ++x, from += 3, to += 4) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        to[3] = 0xFF;
+      }
+    }
+    bitmap_pixels_changed(bitmap);
+    png = dc_png_bytes(bitmap_dc(bitmap));
   }
-  cairo_surface_mark_dirty(surface);
-  const cairo_status_t status = made != CAIRO_STATUS_SUCCESS ? made
-                                : data == nullptr           ? CAIRO_STATUS_NO_MEMORY
-                                                            : cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(path + ": the picture cannot be written (" + cairo_status_to_string(status) + ")");
+  DeleteObject(bitmap);
+  if (png.empty())
+    throw std::runtime_error(path + ": the picture of " + std::to_string(picture.width) + " x " +
+                             std::to_string(picture.height) + " pixels cannot be made");
+  // Like every save, the picture is written beside the file and put in its place whole:
+  // a failed write leaves an older picture as it was, and a pipe or a folder in its place
+  // is refused, never opened.
+  std::string why;
+  if (!win::replace_file(path, png, &why)) throw std::runtime_error(path + ": " + why);
 }
 
 void save_view_png(const Host& host, unsigned width, unsigned height, const std::string& path) {

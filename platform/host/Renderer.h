@@ -30,8 +30,9 @@ inline constexpr std::uint32_t kBackgroundRgb = 0xEEF0F3;
 // plug-ins call, first paints the view anew with a draw pass.)
 Picture render_view(const Host& host, unsigned width, unsigned height);
 
-// Saves the view as a PNG file through Cairo; throws std::runtime_error naming the file
-// when it cannot be written.
+// Saves the view as a PNG file, written beside the file and renamed into its place
+// (win::replace_file: a failed write leaves the old file, what is not a regular file is
+// refused); throws std::runtime_error naming the file when it cannot be made or written.
 void save_view_png(const Host& host, unsigned width, unsigned height, const std::string& path);
 void save_png(const Picture& picture, const std::string& path);
 

@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <tuple>
 #include <unordered_set>
 
@@ -323,14 +322,20 @@ Model read_scene_text(const std::string& text_of_scene, const std::string& name)
   return model;
 }
 
-Model read_scene_file(const std::string& path) {
+Model read_scene_file(const std::string& path, std::uint64_t max_bytes) {
   if (const std::string why = why_unreadable(path); !why.empty()) throw SceneError(path + ": " + why);
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw SceneError(path + ": cannot be opened");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw SceneError(path + ": cannot be read");
-  return read_scene_text(text.str(), path);
+  // The size first: a file larger than a scene may hold is refused before it is read, and
+  // the text is read into room of its size at once, never grown and copied.
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw SceneError(path + ": cannot be read");
+  if (static_cast<std::uint64_t>(size) > max_bytes)
+    throw SceneError(path + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(max_bytes) +
+                     " bytes a scene may hold");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (!file.seekg(0) || !file.read(text.data(), size)) throw SceneError(path + ": cannot be read");
+  return read_scene_text(text, path);
 }
 
 namespace {

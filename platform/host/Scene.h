@@ -3,6 +3,7 @@
 // file and the place in it; writing gives a document that reads back to the same model.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -15,8 +16,18 @@ class SceneError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads a scene file; `name` is what messages call it. Throws SceneError.
-Model read_scene_file(const std::string& path);
+// The most text a scene may hold: 192 MiB, some 2.5 million triangles of a model
+// converted from IFC (80 to 100 bytes each). Opening holds the text, its parsed document
+// and the model at once: 5 to 8 times the text for a building (1 to 1.6 GB at the cap,
+// the plug-in loaded), up to about 35 times for a file of nothing but small numbers and
+// 90 times for one of millions of objects holding only an id. A project's model entry
+// may hold as much (ArchiveLimits), so that every scene the host opens can be saved as a
+// project and opened again.
+inline constexpr std::uint64_t kMaxSceneBytes = std::uint64_t{192} << 20;
+
+// Reads a scene file; a file larger than max_bytes is refused by its size before it is
+// read. Throws SceneError naming the file.
+Model read_scene_file(const std::string& path, std::uint64_t max_bytes = kMaxSceneBytes);
 // Reads a scene from its text; `name` names it in messages and, without a "files"
 // list, gives the model's one file (its name with the extension ".ifc").
 Model read_scene_text(const std::string& text, const std::string& name);

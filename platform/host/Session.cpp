@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "platform/host/Renderer.h"
 #include "platform/host/SolidStore.h"
 #include "platform/host/window_driver.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -73,7 +73,7 @@ void click(SessionContext& c, const std::string& caption) {
   const std::u16string wanted = win::from_utf8(caption);
   for (unsigned id = 1; Host::Button* button = c.host.button(id); ++id) {
     if (button->text != wanted) continue;
-    c.host.click_button(id);
+    if (!c.host.click_button(id)) throw SessionError("the ribbon button \"" + caption + "\" does nothing when clicked");
     std::fprintf(c.out, "clicked %s\n", caption.c_str());
     return;
   }
@@ -264,8 +264,10 @@ const std::vector<SessionCommand>& session_commands() {
       {kType, "<window> <control> <text>", "types the text over the control's (named or labelled so), then Tab",
        window_command<kType>},
       {kEditCell, "<window> <grid> <N> <column> <text>",
-       "opens the editor of a grid's cell: picks the text from its list or types it; Enter", window_command<kEditCell>},
-      {kSelectRow, "<window> <N>", "clicks row N (0: the first under the header) of the window's first grid",
+       "opens the editor of a grid's cell (scrolled into view): picks the text from its list or types it; Enter",
+       window_command<kEditCell>},
+      {kSelectRow, "<window> <N>",
+       "clicks row N (0: the first under the header) of the window's first grid, scrolled into view",
        window_command<kSelectRow>},
       {kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path", window_command<kChooseFile>},
       {kCancelFile, "", "the next file dialog of the plug-in is cancelled", window_command<kCancelFile>},
@@ -315,11 +317,10 @@ void run_session_text(const std::string& text, const std::string& name, SessionC
 }
 
 void run_session_file(const std::string& path, SessionContext& context) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw SessionError(path + ": the session script cannot be read");
-  std::ostringstream text;
-  text << file.rdbuf();
-  run_session_text(text.str(), path, context);
+  std::string text, why;
+  if (!win::read_regular_file(path, text, win::kAnyFileSize, &why))
+    throw SessionError(path + ": the session script cannot be read: " + why);
+  run_session_text(text, path, context);
 }
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
+#include "platform/host/PluginLibrary.h"
 #include "platform/host/host_functions.h"
 #include "platform/host/host_serve.h"
 #include "platform/win/utf.h"
@@ -60,11 +61,7 @@ extern "C" bool WINAPI send_plugin_massage(void* host, const char16_t* library, 
 namespace ostrel {
 
 void Host::load_sibling(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = dlerror();
-    throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));
-  }
+  void* handle = open_plugin_library(path);
   auto load = reinterpret_cast<void(WINAPI*)(void*, bool, HWND)>(dlsym(handle, "on_plugin_load"));
   auto unload = reinterpret_cast<void(WINAPI*)()>(dlsym(handle, "on_plugin_unload"));
   auto version = reinterpret_cast<void(WINAPI*)(int*, int*)>(dlsym(handle, "get_plugin_version"));

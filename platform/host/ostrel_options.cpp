@@ -190,7 +190,8 @@ std::string help_text() {
 std::string plugin_path(const std::string& path) {
   if (path.find('/') != std::string::npos) return path;
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error) ? "./" + path : path;
+  // Whatever the name is there (a pipe, a folder), so that the check of the file names it.
+  return std::filesystem::exists(path, error) ? "./" + path : path;
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win/utf.h"
 
 void TEditSelection::Select(int anchor, int caret) {
   Start = std::min(anchor, caret);
@@ -63,7 +64,8 @@ bool replace_selection(UnicodeString& text, TEditSelection& selection, UnicodeSt
   typed = cased(typed, limits.CharCase);
   if (limits.MaxLength > 0) {
     const int room = std::max(0, limits.MaxLength - (text.Length() - selection.Length));
-    if (typed.Length() > room) typed = typed.SubString(1, room);
+    // A cut that would part a surrogate pair leaves the whole pair out.
+    if (typed.Length() > room) typed = UnicodeString(win::whole_prefix(typed.view(), static_cast<std::size_t>(room)));
   }
   if (typed.IsEmpty() && selection.Length == 0) return false;
   delete_selection(text, selection);

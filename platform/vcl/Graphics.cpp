@@ -3,7 +3,9 @@
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/assertions.h"
 #include "platform/win/utf.h"
@@ -264,7 +266,12 @@ void TCanvas::Draw(int x, int y, TGraphic* graphic) {
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src) {
   if (source == nullptr) return;
-  BitBlt(handle_, dest.left, dest.top, dest.Width(), dest.Height(), source->Handle(), src.left, src.top, SRCCOPY);
+  // The size in 64 bits: a rectangle spanning the 32-bit range has no 32-bit width.
+  const auto extent = [](LONG from, LONG to) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, INT32_MIN, INT32_MAX));
+  };
+  BitBlt(handle_, dest.left, dest.top, extent(dest.left, dest.right), extent(dest.top, dest.bottom), source->Handle(),
+         src.left, src.top, SRCCOPY);
 }
 
 // ---- TBitmap -----------------------------------------------------------------------

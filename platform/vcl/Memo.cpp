@@ -7,6 +7,7 @@
 
 #include "platform/vcl/ControlPaint.h"
 #include "platform/win/control_messages.h"
+#include "platform/win/utf.h"
 
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
   SetBounds(0, 0, 185, 89);
@@ -68,13 +69,18 @@ const std::vector<TCustomMemo::Line>& TCustomMemo::lines() {
     do {
       int stop = end;
       if (word_wrap_ && width > 0) {
-        // The most characters that fit, at least one.
+        // The most characters that fit, at least one. The first half of a surrogate pair
+        // ends where its pair starts, so it always seems to fit: the line then ends before
+        // the pair, or takes the pair whole when it is the line's only character.
         int lo = 1, hi = end - pos;
         while (lo < hi) {
           const int mid = (lo + hi + 1) / 2;
           if (width_of(pos, pos + mid) <= width) lo = mid;
           else hi = mid - 1;
         }
+        const auto starts_character = [&](int k) { return win::starts_character(text, static_cast<std::size_t>(k)); };
+        while (lo > 1 && !starts_character(pos + lo)) --lo;
+        if (!starts_character(pos + lo)) ++lo;
         if (pos + lo < end) {
           stop = pos + lo;
           // Break after the last blank that fits, when there is one.

@@ -60,4 +60,5 @@ void reset_popups() {
   popup_steps().clear();
   popup_log().clear();
 }
+void drop_popup_steps() { popup_steps().clear(); }
 }  // namespace vcl_script

@@ -84,5 +84,7 @@ struct PopupRecord {
 };
 std::vector<PopupRecord>& popup_log();
 void reset_popups();
+// Forgets the queued steps that no menu took; the log stays.
+void drop_popup_steps();
 
 }  // namespace vcl_script

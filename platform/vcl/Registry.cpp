@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "platform/win/file_replace.h"
 #include "platform/win/known_folders.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace {
@@ -105,14 +105,10 @@ class Writer {
 };
 
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxStoreBytes) return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<std::size_t>(size));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+  std::string read;
+  if (!win::read_regular_file(path, read, kMaxStoreBytes)) return false;
+  bytes.assign(read.begin(), read.end());
+  return true;
 }
 
 // The stored keys; an empty store when the file is missing or damaged.

@@ -29,6 +29,8 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 13);
   SetAutoSize(true);
   ControlStyle |= csOpaque;
+  // A label takes its parent's colour until it is given one of its own.
+  SetParentColor(true);
 }
 
 void TLabel::SetWordWrap(bool value) {
@@ -199,7 +201,11 @@ void TButton::PaintLook(HDC dc) {
 
 // ---- TCheckBox, TRadioButton -------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {
+  SetBounds(0, 0, 97, 17);
+  // Check boxes and radio buttons take their parent's colour until given one of their own.
+  SetParentColor(true);
+}
 
 void TCheckBox::SetChecked(bool value) { SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
 

@@ -10,6 +10,8 @@ constexpr UINT CM_DIALOGKEY = 0xB056;
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
+// A label: its caption on its parent's colour (ParentColor on) until it is given a colour
+// of its own, or on whatever lies behind it when Transparent.
 class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* owner);
@@ -72,6 +74,8 @@ class TButton : public TButtonControl {
 
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// A check box (and, below, a radio button): its mark and label on its parent's colour
+// (ParentColor on) until it is given a colour of its own.
 class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent* owner);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ std::vector<PressHandler>& pressHandlers() {
   static std::vector<PressHandler> list;
   return list;
 }
+std::vector<MenuOpener>& menuOpeners() {
+  static std::vector<MenuOpener> list;
+  return list;
+}
 std::vector<NameHandler>& nameHandlers() {
   static std::vector<NameHandler> list;
   return list;
@@ -47,12 +52,22 @@ std::vector<std::string>& openedFiles() {
 
 std::string utf8(const UnicodeString& text) { return win::to_utf8(text.str()); }
 
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
 // The text a user reads: without the '&' of an accelerator.
 UnicodeString shown(const UnicodeString& text) {
   std::u16string out;
   for (char16_t c : text.str())
     if (c != u'&') out += c;
   return UnicodeString(out);
+}
+
+// How a reason names a control: by what it shows, else its hint, else its name.
+std::string nameOf(TControl* control) {
+  UnicodeString text = shown(control->Caption());
+  if (text.IsEmpty()) text = control->Hint();
+  if (text.IsEmpty()) text = control->Name();
+  return quoted(utf8(text));
 }
 
 // Whether the component is known by the label: its name, or the name a control
@@ -64,31 +79,77 @@ bool named(TComponent* component, const UnicodeString& label) {
   return false;
 }
 
-// Set when a component matched but a user could not press it.
-thread_local bool g_unpressable = false;
+// A control a user clicks: a button (one that shows only a picture by its hint), a radio
+// button, a check box.
+bool pressControl(TControl* control, const UnicodeString& label, std::string& refusal) {
+  if (!named(control, label) && shown(control->Caption()) != label &&
+      !(control->Caption().IsEmpty() && control->Hint() == label))
+    return false;
+  if (!user_can_use(control)) {
+    refusal = quoted(utf8(label)) + " is disabled";
+    return false;
+  }
+  vcl_test::click(control);
+  return true;
+}
 
-bool pressMenuOrControl(TComponent* component, const UnicodeString& label) {
-  if (auto* item = dynamic_cast<TMenuItem*>(component)) {
-    if (!named(component, label) && shown(item->Caption) != label) return false;
-    if (!item->Enabled || !item->Visible) {
-      g_unpressable = true;
-      return false;
+// The item in the open menu's items, or the item that shows the same caption there (a
+// drop-down button may show copies of another menu's items); null when it is not there.
+TMenuItem* itemIn(TMenuItem* items, TMenuItem* item) {
+  TMenuItem* copy = nullptr;
+  for (int i = 0; i < items->Count(); ++i) {
+    TMenuItem* each = items->Items(i);
+    if (each == item) return each;
+    if (TMenuItem* inside = itemIn(each, item)) {
+      if (inside == item) return inside;
+      if (copy == nullptr) copy = inside;
     }
-    item->Click();
-    return true;
+    if (copy == nullptr && each->Caption == item->Caption) copy = each;
   }
-  if (auto* control = dynamic_cast<TControl*>(component)) {
-    // A button that shows only a picture is known by its hint.
-    if (!named(component, label) && shown(control->Caption()) != label &&
-        !(control->Caption().IsEmpty() && control->Hint() == label))
-      return false;
-    if (!control->Enabled()) {
-      g_unpressable = true;
-      return false;
-    }
-    vcl_test::click(control);
-    return true;
+  return copy;
+}
+
+// Picks the item in the open menu as a user does: only when it and the items it lies
+// under show and are enabled.
+MenuPick pickFromMenu(TPopupMenu& menu, TMenuItem* item) {
+  TMenuItem* found = itemIn(menu.Items(), item);
+  if (found == nullptr) return MenuPick::Missing;
+  for (TMenuItem* each = found; each != nullptr && each != menu.Items(); each = each->ParentItem()) {
+    if (!each->Visible) return MenuPick::Hidden;
+    if (!each->Enabled) return MenuPick::Disabled;
   }
+  found->Click();
+  return MenuPick::Clicked;
+}
+
+// The popup menu whose items hold the item: the owner of its root item; null for an
+// item of no popup menu.
+TPopupMenu* menuOf(TMenuItem* item) {
+  TMenuItem* root = item;
+  while (root->ParentItem() != nullptr) root = root->ParentItem();
+  return dynamic_cast<TPopupMenu*>(root->Owner());
+}
+
+// A menu item, picked as a user does: its menu opened by what opens it, then the item
+// clicked in the open menu, where its menu's owner may have shown, hidden, enabled or
+// disabled it as the menu opened.
+bool pressMenuItem(TCustomForm* window, TMenuItem* item, const UnicodeString& label, std::string& refusal) {
+  if (!named(item, label) && shown(item->Caption) != label) return false;
+  TPopupMenu* menu = menuOf(item);
+  if (menu == nullptr) {
+    refusal = quoted(utf8(label)) + " is in no menu that opens";
+    return false;
+  }
+  auto pick = std::make_shared<MenuPick>(MenuPick::NotOpened);
+  vcl_script::queue_popup([item, pick](TPopupMenu& open) { *pick = pickFromMenu(open, item); });
+  return press_in_menu(window, menu, utf8(label), *pick, vcl_script::drop_popup_steps, refusal);
+}
+
+// The window system's own kinds: menu items and controls.
+bool pressMenuOrControl(TCustomForm* window, TComponent* component, const UnicodeString& label, std::string& refusal) {
+  if (auto* item = dynamic_cast<TMenuItem*>(component)) return pressMenuItem(window, item, label, refusal);
+  if (auto* control = dynamic_cast<TControl*>(component))
+    return user_sees(control) && pressControl(control, label, refusal);
   return false;
 }
 
@@ -197,18 +258,24 @@ TCustomForm* splitForm(const std::string& argument, std::string& rest, std::stri
   return form;
 }
 
+// press FORM TEXT: the first component that the window shows by the text and a user can
+// press; a reason naming it when something is known by the text but cannot be pressed.
 bool press(const std::string& argument, std::string& message) {
   std::string label;
   TCustomForm* form = splitForm(argument, label, message);
   if (form == nullptr) return false;
   const UnicodeString wanted(win::from_utf8(label));
-  g_unpressable = false;
+  std::string refusal;
   for (TComponent* component : windowComponents(form)) {
+    std::string why;
+    bool pressed = false;
     for (const PressHandler& handler : pressHandlers())
-      if (handler(component, wanted)) return true;
-    if (user_sees(component) && pressMenuOrControl(component, wanted)) return true;
+      if (!pressed && why.empty()) pressed = handler(form, component, wanted, why);
+    if (!pressed && why.empty()) pressed = pressMenuOrControl(form, component, wanted, why);
+    if (pressed) return true;
+    if (refusal.empty()) refusal = why;
   }
-  message = g_unpressable ? "\"" + label + "\" is disabled" : "the window shows nothing named \"" + label + "\"";
+  message = !refusal.empty() ? refusal : "the window shows nothing named " + quoted(label);
   return false;
 }
 
@@ -273,6 +340,11 @@ bool typeText(const std::string& argument, std::string& message) {
   if (form == nullptr) return false;
   TWinControl* control = findControl(form, parts[1], message);
   if (control == nullptr || !focusFor(control, parts[1], message)) return false;
+  // Typing into a read-only edit changes nothing.
+  if (auto* edit = dynamic_cast<TCustomEdit*>(control); edit != nullptr && edit->ReadOnly()) {
+    message = quoted(parts[1]) + " is read-only";
+    return false;
+  }
   TCustomForm* top = GetParentForm(control);
   selectAll(control);
   vcl_test::type(top, UnicodeString(win::from_utf8(parts.size() > 2 ? parts[2] : std::string())));
@@ -323,6 +395,55 @@ int gridRow(TCustomGrid* grid, const std::string& text, std::string& message) {
   return grid->FixedRows() + static_cast<int>(row);
 }
 
+// How a reason names a grid: by the name a control library knows it by, else its own.
+std::string gridName(TCustomGrid* grid) {
+  for (const NameHandler& handler : nameHandlers())
+    if (const UnicodeString name = handler(grid); !name.IsEmpty()) return quoted(utf8(name));
+  return quoted(utf8(grid->Name()));
+}
+
+// Scrolls one axis of a grid (rows or columns) until `index` shows whole: it becomes the
+// first one shown when it lies before, else the axis moves on by one until it fits (or
+// stops moving).
+template <class First, class SetFirst, class Shown>
+void scrollAxis(int index, First first, SetFirst setFirst, Shown shown) {
+  if (index < first()) setFirst(index);
+  while (first() < index && index >= first() + std::max(shown(), 1)) {
+    const int before = first();
+    setFirst(before + 1);
+    if (first() == before) break;
+  }
+}
+
+// Scrolls the grid as a user does with its scroll bars until the cell shows whole (or as
+// much of it as the grid's client area holds): the row (column) becomes the top (left)
+// one when it lies above (left of) the shown ones, else the grid scrolls down (right)
+// until it fits. False with the reason when the cell cannot show.
+bool scrollToCell(TCustomGrid* grid, int col, int row, const std::string& rowText, std::string& message) {
+  if (grid->RowHeights(row) <= 0) {
+    message = "row " + rowText + " of the grid " + gridName(grid) + " is hidden";
+    return false;
+  }
+  if (grid->ColWidths(col) <= 0) {
+    message = "the grid " + gridName(grid) + " hides the column of the cell";
+    return false;
+  }
+  if (row >= grid->FixedRows())
+    scrollAxis(row, [grid] { return grid->TopRow(); }, [grid](int top) { grid->SetTopRow(top); },
+               [grid] { return grid->VisibleRowCount(); });
+  if (col >= grid->FixedCols())
+    scrollAxis(col, [grid] { return grid->LeftCol(); }, [grid](int left) { grid->SetLeftCol(left); },
+               [grid] { return grid->VisibleColCount(); });
+  vcl_test::pump();
+  const TRect cell = grid->CellRect(col, row);
+  if (cell.Width() <= 0 || cell.Height() <= 0) {
+    message = "row " + rowText + " of the grid " + gridName(grid) + " cannot be scrolled into view";
+    return false;
+  }
+  return true;
+}
+
+// A click (or a double click) in the middle of a cell that shows.
 void clickCell(TCustomGrid* grid, int col, int row, bool twice) {
   const TRect cell = grid->CellRect(col, row);
   const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
@@ -334,6 +455,15 @@ void clickCell(TCustomGrid* grid, int col, int row, bool twice) {
   vcl_test::pump();
 }
 
+// Whether the user can click in the grid; the reason when not.
+bool gridUsable(TCustomGrid* grid, std::string& message) {
+  if (user_can_use(grid)) return true;
+  message = "the grid " + gridName(grid) + " is disabled";
+  return false;
+}
+
+// select-row FORM N: the row scrolled into view when it lies outside it, then a click in
+// its widest cell; the grid's current row must be that row afterwards.
 bool selectRow(const std::string& argument, std::string& message) {
   std::string row_text;
   TCustomForm* form = splitForm(argument, row_text, message);
@@ -341,12 +471,17 @@ bool selectRow(const std::string& argument, std::string& message) {
   TCustomGrid* grid = findGrid(form, std::string(), message);
   if (grid == nullptr) return false;
   const int row = gridRow(grid, row_text, message);
-  if (row < 0) return false;
+  if (row < 0 || !gridUsable(grid, message)) return false;
   // The widest column's cell: a text a user clicks, not a check box or a button.
   int col = grid->FixedCols();
   for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
     if (grid->ColWidths(c) > grid->ColWidths(col)) col = c;
+  if (!scrollToCell(grid, col, row, row_text, message)) return false;
   clickCell(grid, col, row, false);
+  if (grid->Row() != row) {
+    message = "the grid " + gridName(grid) + " did not select row " + row_text;
+    return false;
+  }
   return true;
 }
 
@@ -383,6 +518,7 @@ bool editCell(const std::string& argument, std::string& message) {
     message = "the grid shows no column \"" + parts[3] + "\"";
     return false;
   }
+  if (!gridUsable(grid, message) || !scrollToCell(grid, col, row, parts[2], message)) return false;
   TCustomForm* top = GetParentForm(grid);
   clickCell(grid, col, row, false);
   clickCell(grid, col, row, true);
@@ -450,6 +586,11 @@ bool close(const std::string& argument, std::string& message) {
   TCustomForm* form = splitForm(argument, rest, message);
   if (form == nullptr) return false;
   form->Close();
+  // A window may refuse to close (its close query); the step then did not close it.
+  if (form->Visible()) {
+    message = "the window " + quoted(utf8(form->Name())) + " did not close";
+    return false;
+  }
   return true;
 }
 
@@ -486,7 +627,72 @@ bool user_sees(TComponent* component) {
   return true;
 }
 
+bool user_can_use(TControl* control) {
+  for (TControl* c = control; c != nullptr; c = c->Parent())
+    if (!c->Enabled()) return false;
+  return true;
+}
+
 void add_press_handler(PressHandler handler) { pressHandlers().push_back(std::move(handler)); }
+
+void add_menu_opener(MenuOpener opener) { menuOpeners().push_back(std::move(opener)); }
+
+std::function<void()> menu_opener(TControl* control, TComponent* menu) {
+  for (const MenuOpener& opener : menuOpeners())
+    if (std::function<void()> open = opener(control, menu)) return open;
+  // The control's context menu, by a right click in its middle.
+  if (menu == nullptr || control->PopupMenu() != menu) return {};
+  return [control] { click(control, control->Width() / 2, control->Height() / 2, true); };
+}
+
+void click(TControl* control, int x, int y, bool right) {
+  vcl_test::click(control, x, y, right ? TMouseButton::mbRight : TMouseButton::mbLeft);
+  vcl_test::pump();
+}
+
+bool press_in_menu(TCustomForm* window, TComponent* menu, const std::string& label, const MenuPick& pick,
+                   const std::function<void()>& drop_step, std::string& refusal) {
+  const bool opened = open_menu(window, menu, label, refusal);
+  if (pick == MenuPick::NotOpened) drop_step();
+  if (!opened) return false;
+  const std::string name = quoted(label);
+  switch (pick) {
+    case MenuPick::Clicked: return true;
+    case MenuPick::Hidden: refusal = name + " is hidden"; return false;
+    case MenuPick::Disabled: refusal = name + " is disabled"; return false;
+    case MenuPick::Missing: refusal = "the open menu shows no " + name; return false;
+    case MenuPick::NotOpened: break;
+  }
+  refusal = "the menu of " + name + " did not open";
+  return false;
+}
+
+bool open_menu(TCustomForm* window, TComponent* menu, const std::string& label, std::string& refusal) {
+  TControl* hidden = nullptr;
+  TControl* disabled = nullptr;
+  for (TComponent* component : windowComponents(window)) {
+    auto* control = dynamic_cast<TControl*>(component);
+    if (control == nullptr) continue;
+    const std::function<void()> open = menu_opener(control, menu);
+    if (!open) continue;
+    if (!user_sees(control)) {
+      if (hidden == nullptr) hidden = control;
+    } else if (!user_can_use(control)) {
+      if (disabled == nullptr) disabled = control;
+    } else {
+      open();
+      return true;
+    }
+  }
+  const std::string entry = quoted(label);
+  if (disabled != nullptr)
+    refusal = entry + " is in the menu of " + nameOf(disabled) + ", which is disabled";
+  else if (hidden != nullptr)
+    refusal = entry + " is in the menu of " + nameOf(hidden) + ", which is hidden";
+  else
+    refusal = entry + " is in a menu that nothing in the window opens";
+  return false;
+}
 
 void add_name_handler(NameHandler handler) { nameHandlers().push_back(std::move(handler)); }
 

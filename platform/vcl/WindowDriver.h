@@ -3,9 +3,12 @@
 // menu item by what it shows, type into an edit, edit a grid's cell, answer the next file
 // dialog or message box, select a grid's row, close a window, save a window's picture).
 // Controls are found among the ones the user sees: on a page control only the active
-// page's. The window system offers the driver to the host process when the process's
-// executable exports ostrel_window_driver(driver), as the stand-in host does, so that a
-// host that loads the plug-in reaches the plug-in's own windows. A plug-in that runs in
+// page's. A menu item is picked from its menu opened as the user opens it, a grid's row
+// or cell outside the view is scrolled into it first, and a step on something the user
+// cannot use (disabled, hidden, read-only) fails naming it. The window system offers the
+// driver to the host process when the process's executable exports
+// ostrel_window_driver(driver), as the stand-in host does, so that a host that loads the
+// plug-in reaches the plug-in's own windows. A plug-in that runs in
 // such a host starts no outside program: a file that it opens in its default program is
 // named in the step's report instead.
 #pragma once
@@ -15,6 +18,8 @@
 
 #include "platform/vcl/Classes.h"
 
+class TControl;
+class TCustomForm;
 class TCustomGrid;
 
 namespace vcl_driver {
@@ -27,12 +32,43 @@ using Driver = bool (*)(const char* command, const char* argument, char* message
 // Whether the user sees the component: a control that shows with all its parents;
 // anything else (a menu item, a bar item) when the first control that owns it shows.
 bool user_sees(TComponent* component);
+// Whether the user can use the control: it and all its parents are enabled.
+bool user_can_use(TControl* control);
 
-// Presses the component when it is one of the handler's kind, the user sees it, and it
-// shows or is named `label`; answers whether it did. The menu items and controls of the
-// window system are handled here; a control library adds a handler for its own items.
-using PressHandler = std::function<bool(TComponent* component, const UnicodeString& label)>;
+// Presses the component when it is one of the handler's kind and shows or is named
+// `label`, as a user would in `window`; answers whether it did. When the component is
+// known by the label but a user could not press it (hidden, disabled, in a menu that
+// nothing opens), it answers false with the reason, naming it, in `refusal`. The menu
+// items and controls of the window system are handled here; a control library adds a
+// handler for its own items.
+using PressHandler =
+    std::function<bool(TCustomForm* window, TComponent* component, const UnicodeString& label, std::string& refusal)>;
 void add_press_handler(PressHandler handler);
+
+// How a control opens a menu (a popup menu, or a control library's own kind) as a user
+// does: an action that opens it, or none when the control does not open that menu. A
+// control library adds an opener for its own buttons and menus; without one, a control
+// opens the popup menu that it holds by a right click (its context menu).
+using MenuOpener = std::function<std::function<void()>(TControl* control, TComponent* menu)>;
+void add_menu_opener(MenuOpener opener);
+// The action by which the control opens the menu, or none.
+std::function<void()> menu_opener(TControl* control, TComponent* menu);
+// A user's left click (or right click) at the control's client point, and what the
+// click posted handled.
+void click(TControl* control, int x, int y, bool right = false);
+// Opens the menu from a control of the window that opens it, when the user sees it and
+// can use it; false with the reason (naming `label`, the entry looked for) when none can.
+bool open_menu(TCustomForm* window, TComponent* menu, const std::string& label, std::string& refusal);
+
+// What a user found of a menu's entry in the open menu.
+enum class MenuPick { NotOpened, Missing, Hidden, Disabled, Clicked };
+// Presses an entry of a menu as a user does, once the caller has put into the menu's
+// script the step that picks the entry from the open menu and stores what it found in
+// `pick`: opens the menu (open_menu), drops the step by `drop_step` when no menu took
+// it, and answers true when the entry was clicked, false with the reason naming `label`
+// otherwise.
+bool press_in_menu(TCustomForm* window, TComponent* menu, const std::string& label, const MenuPick& pick,
+                   const std::function<void()>& drop_step, std::string& refusal);
 
 // The name a control library knows the component by beside its own (a grid's layout
 // name); empty for none.

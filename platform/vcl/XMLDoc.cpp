@@ -1,13 +1,12 @@
 #include "platform/vcl/XMLDoc.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 namespace vcl_xml_detail {
@@ -277,22 +276,12 @@ void TXMLDocument::load_text(std::string text) {
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& path) {
-  std::ifstream file(utf8(path), std::ios::binary | std::ios::ate);
-  if (!file) {
+  std::string text, why;
+  if (!win::read_regular_file(utf8(path), text, win::kAnyFileSize, &why)) {
     state_ = std::make_shared<DocumentState>();
     active_ = false;
-    throw EDOMParseError(u"Cannot open the file " + path);
+    throw EDOMParseError(u"Cannot open the file " + path + u": " + utf16(why.c_str()));
   }
-  // Read at its size in one piece where the size can be told, so the text is held once.
-  std::string text;
-  if (const std::streamoff size = file.tellg(); size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    file.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(file.gcount()));
-  }
-  file.clear();
-  text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   load_text(std::move(text));
 }
 

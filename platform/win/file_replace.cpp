@@ -11,22 +11,23 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/regular_file.h"
+
 namespace win {
 
 namespace {
 
 // 40: the most symbolic links the system itself follows in one path.
 constexpr int kMaxLinks = 40;
+// 100: names taken by left-over temporaries that one replacement passes over before it
+// gives up; more than a folder holds unless something makes them on purpose.
+constexpr int kMaxNameTries = 100;
 
 // What a file that is there but no regular file is, in words that follow its name;
 // empty for a regular file.
-std::string not_a_file(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "is a pipe (FIFO), not a file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
-  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
-  return "is not a regular file";
+std::string is_not_a_file(const struct stat& st) {
+  const std::string kind = not_a_file(st.st_mode);
+  return kind.empty() ? kind : "is " + kind;
 }
 
 // The text of the symbolic link at path; false when it cannot be read.
@@ -66,10 +67,15 @@ bool follow_links(std::string path, std::string& final_path, std::string& why) {
   return false;
 }
 
-// A name for a new temporary file beside the path, unique within the process.
+// A name for a new temporary file in the folder of the path, unique within the process:
+// a short name of its own (".~PID-N.tmp", at most 24 bytes), never the file's name with
+// something added, so that a file whose name is as long as its folder allows can be
+// replaced too.
 std::string temporary_beside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return folder + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
 std::string system_error(const char* what, int error) { return std::string(what) + " (" + std::strerror(error) + ")"; }
@@ -85,11 +91,17 @@ FileReplacement::FileReplacement(const std::string& target, mode_t new_file_mode
   struct stat st {};
   const bool exists = ::lstat(final_.c_str(), &st) == 0;
   if (exists) {
-    error_ = not_a_file(st);
+    error_ = is_not_a_file(st);
     if (!error_.empty()) return;
   }
-  const std::string temporary = temporary_beside(final_);
-  fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : new_file_mode);
+  // A name that another file holds (the temporary of a killed process that had the same
+  // id) is passed over for the next one.
+  std::string temporary;
+  for (int tries = 0; fd_ < 0 && tries < kMaxNameTries; ++tries) {
+    temporary = temporary_beside(final_);
+    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : new_file_mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     error_ = system_error("cannot be created in its folder", errno);
     return;
@@ -141,7 +153,7 @@ bool FileReplacement::commit() {
   // What took the target's place since the start is not renamed over either.
   struct stat st {};
   if (::lstat(final_.c_str(), &st) == 0) {
-    if (const std::string kind = not_a_file(st); !kind.empty()) return fail(kind);
+    if (const std::string kind = is_not_a_file(st); !kind.empty()) return fail(kind);
   }
   if (::rename(temporary_.c_str(), final_.c_str()) != 0) return fail(system_error("cannot be replaced", errno));
   temporary_.clear();

@@ -37,7 +37,8 @@ class FileReplacement {
   const std::string& error() const { return error_; }
   // The file that is replaced: the target with its symbolic links followed.
   const std::string& final_target() const { return final_; }
-  // The temporary file that takes the new contents.
+  // The temporary file that takes the new contents: a short name of its own in the
+  // final target's folder, whatever the length of the target's name.
   const std::string& temporary() const { return temporary_; }
 
   // Appends the bytes to the temporary; false (and error() set) on failure.

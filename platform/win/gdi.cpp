@@ -1,7 +1,9 @@
 // Device contexts over Cairo image surfaces. Rectangles, lines and blits are written
 // pixel by pixel so that Windows' exact rules hold (exclusive right and bottom, lines
 // without their end point, XOR pens); polygons, ellipses and text go through Cairo with
-// the clip rectangle applied.
+// the clip rectangle applied. Every primitive cuts its shape to the clip rectangle before
+// it visits a pixel or hands a coordinate to Cairo, so that a shape of any size, with
+// coordinates anywhere in the 32-bit range, costs what its visible part costs.
 #include "platform/win/gdi.h"
 
 #include <cairo-ft.h>
@@ -11,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/assertions.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/utf.h"
 
 struct GdiObject {
@@ -136,37 +141,87 @@ std::uint32_t to_pixel(COLORREF c) {
 
 COLORREF from_pixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
-int to_device_x(HDC dc, int x) { return x - dc->state.window_org.x + dc->state.viewport.x; }
-int to_device_y(HDC dc, int y) { return y - dc->state.window_org.y + dc->state.viewport.y; }
+// Device coordinates: logical ones moved by the two origins, in 64 bits, so that no
+// coordinate of the 32-bit range overflows on the way; they are cut to the clip
+// rectangle (which lies within the image) before a pixel is touched.
+using Coord = std::int64_t;
 
-bool inside_clip(HDC dc, int x, int y) {
+Coord to_device_x(HDC dc, Coord x) { return x - dc->state.window_org.x + dc->state.viewport.x; }
+Coord to_device_y(HDC dc, Coord y) { return y - dc->state.window_org.y + dc->state.viewport.y; }
+
+// A value worked out in 64 bits, brought back into the 32-bit range of the interface.
+int saturated(Coord value) { return static_cast<int>(std::clamp<Coord>(value, INT32_MIN, INT32_MAX)); }
+
+// A rectangle of device pixels, right and bottom exclusive.
+struct Box {
+  Coord left, top, right, bottom;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+Box intersection(const Box& a, const Box& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+Box clip_box(HDC dc) {
+  const RECT& c = dc->state.clip;
+  return {c.left, c.top, c.right, c.bottom};
+}
+
+// The logical rectangle in device pixels.
+Box to_device(HDC dc, Coord left, Coord top, Coord right, Coord bottom) {
+  return {to_device_x(dc, left), to_device_y(dc, top), to_device_x(dc, right), to_device_y(dc, bottom)};
+}
+
+// 2^22: the largest device coordinate handed to Cairo as it is. Cairo keeps path
+// coordinates in 24.8 fixed point (up to 2^23) and wraps beyond; half of that leaves room
+// for a pen's width and the rounding of a curve.
+constexpr Coord kCairoReach = Coord{1} << 22;
+
+bool within_cairo_reach(const Box& b, Coord margin) {
+  const auto near = [&](Coord v) { return v >= -kCairoReach + margin && v <= kCairoReach - margin; };
+  return near(b.left) && near(b.top) && near(b.right) && near(b.bottom);
+}
+
+bool inside_clip(HDC dc, Coord x, Coord y) {
   const RECT& c = dc->state.clip;
   return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
 }
 
-void put_device_pixel(HDC dc, int x, int y, COLORREF colour, int rop) {
+// One pixel of the image takes the colour's pixel by the raster operation.
+void apply_rop(std::uint32_t& p, std::uint32_t colour, int rop) {
+  if (rop == R2_XORPEN) p = 0xFF000000u | ((p ^ colour) & 0x00FFFFFFu);
+  else if (rop == R2_NOT) p = 0xFF000000u | (~p & 0x00FFFFFFu);
+  else p = colour;
+}
+
+void put_device_pixel(HDC dc, Coord x, Coord y, COLORREF colour, int rop) {
   if (!inside_clip(dc, x, y)) return;
-  std::uint32_t* p = pixel_at(dc->surface, x, y);
-  if (rop == R2_XORPEN) {
-    *p = 0xFF000000u | ((*p ^ to_pixel(colour)) & 0x00FFFFFFu);
-  } else if (rop == R2_NOT) {
-    *p = 0xFF000000u | (~*p & 0x00FFFFFFu);
-  } else {
-    *p = to_pixel(colour);
+  apply_rop(*pixel_at(dc->surface, static_cast<int>(x), static_cast<int>(y)), to_pixel(colour), rop);
+}
+
+// Fills the device rectangle cut to the clip rectangle, row by row: the image's pixels
+// are asked of the drawing library once, not at every pixel. The caller flushes the
+// image before and marks it dirty after.
+void fill_pixels(HDC dc, const Box& box, COLORREF colour, int rop) {
+  const Box b = intersection(box, clip_box(dc));
+  if (b.empty()) return;
+  unsigned char* const data = cairo_image_surface_get_data(dc->surface);
+  const int stride = cairo_image_surface_get_stride(dc->surface);
+  const std::uint32_t pixel = to_pixel(colour);
+  const auto count = static_cast<std::size_t>(b.right - b.left);
+  for (Coord y = b.top; y < b.bottom; ++y) {
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.left;
+    if (rop == R2_COPYPEN) std::fill_n(row, count, pixel);
+    else
+      for (std::size_t i = 0; i < count; ++i) apply_rop(row[i], pixel, rop);
   }
 }
 
 // Fills device rectangle (right and bottom exclusive) clipped to the clip rectangle.
-void fill_device(HDC dc, int left, int top, int right, int bottom, COLORREF colour, int rop = R2_COPYPEN) {
-  const RECT& c = dc->state.clip;
-  left = std::max<int>(left, c.left);
-  top = std::max<int>(top, c.top);
-  right = std::min<int>(right, c.right);
-  bottom = std::min<int>(bottom, c.bottom);
-  if (left >= right || top >= bottom) return;
+void fill_device(HDC dc, const Box& box, COLORREF colour, int rop = R2_COPYPEN) {
+  if (intersection(box, clip_box(dc)).empty()) return;
   cairo_surface_flush(dc->surface);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) put_device_pixel(dc, x, y, colour, rop);
+  fill_pixels(dc, box, colour, rop);
   cairo_surface_mark_dirty(dc->surface);
 }
 
@@ -182,15 +237,16 @@ void put_brush_pixel(HDC dc, int x, int y, HBRUSH brush) {
   }
 }
 
-void fill_logical(HDC dc, const RECT& r, HBRUSH brush) {
+// Fills the logical rectangle (right and bottom exclusive) with the brush.
+void fill_logical(HDC dc, Coord left, Coord top, Coord right, Coord bottom, HBRUSH brush) {
   if (brush == nullptr || brush->style == BS_NULL) return;
-  const int left = to_device_x(dc, r.left), top = to_device_y(dc, r.top);
-  const int right = to_device_x(dc, r.right), bottom = to_device_y(dc, r.bottom);
+  const Box box = to_device(dc, left, top, right, bottom);
   if (brush->style == BS_HATCHED) {
-    const RECT& c = dc->state.clip;
+    const Box b = intersection(box, clip_box(dc));
+    if (b.empty()) return;
     cairo_surface_flush(dc->surface);
-    for (int y = std::max<int>(top, c.top); y < std::min<int>(bottom, c.bottom); ++y)
-      for (int x = std::max<int>(left, c.left); x < std::min<int>(right, c.right); ++x) put_brush_pixel(dc, x, y, brush);
+    for (Coord y = b.top; y < b.bottom; ++y)
+      for (Coord x = b.left; x < b.right; ++x) put_brush_pixel(dc, static_cast<int>(x), static_cast<int>(y), brush);
     cairo_surface_mark_dirty(dc->surface);
     return;
   }
@@ -199,54 +255,99 @@ void fill_logical(HDC dc, const RECT& r, HBRUSH brush) {
     cairo_surface_flush(pattern);
     const int pw = cairo_image_surface_get_width(pattern), ph = cairo_image_surface_get_height(pattern);
     if (pw <= 0 || ph <= 0) return;  // a pattern whose image could not be made paints nothing
-    const RECT& c = dc->state.clip;
+    const Box b = intersection(box, clip_box(dc));
+    if (b.empty()) return;
     cairo_surface_flush(dc->surface);
-    for (int y = std::max<int>(top, c.top); y < std::min<int>(bottom, c.bottom); ++y)
-      for (int x = std::max<int>(left, c.left); x < std::min<int>(right, c.right); ++x)
-        put_device_pixel(dc, x, y, from_pixel(*pixel_at(pattern, x % pw, y % ph)), R2_COPYPEN);
+    for (Coord y = b.top; y < b.bottom; ++y)
+      for (Coord x = b.left; x < b.right; ++x)
+        put_device_pixel(dc, x, y, from_pixel(*pixel_at(pattern, static_cast<int>(x % pw), static_cast<int>(y % ph))),
+                         R2_COPYPEN);
     cairo_surface_mark_dirty(dc->surface);
     return;
   }
-  fill_device(dc, left, top, right, bottom, brush->colour);
+  fill_device(dc, box, brush->colour);
 }
 
-// A one-pixel line from (x1, y1) to (x2, y2) in device coordinates, the end point left
-// out, by Bresenham; a dotted pen sets every other pixel.
-void device_line(HDC dc, int x1, int y1, int x2, int y2, HPEN pen, int rop) {
+// A line from (x1, y1) to (x2, y2) in device coordinates, the end point left out, with
+// the pixels of Bresenham's walk; a dotted pen sets every other pixel, a wider pen a
+// square around each. The walk's step k lies k pixels along the major axis from the start
+// and round(k * minor / major) along the minor one (halves rounded up), so the first and
+// the last step whose square reaches the clip rectangle are found directly and only the
+// steps between them are visited: a line of any length costs what its visible part
+// costs, and no error term can overflow.
+void device_line(HDC dc, Coord x1, Coord y1, Coord x2, Coord y2, HPEN pen, int rop) {
   if (pen == nullptr || pen->style == PS_NULL) return;
+  const Box clip = clip_box(dc);
+  if (clip.empty()) return;
+  const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  // The walk along the major axis a and the minor axis b.
+  const Coord a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
+  const Coord a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+  const Coord sa = a1 < a2 ? 1 : -1, sb = b1 < b2 ? 1 : -1;
+  const auto major = static_cast<std::uint64_t>(std::abs(a2 - a1));
+  const auto minor = static_cast<std::uint64_t>(std::abs(b2 - b1));
+  if (major == 0) return;
+  // The ends come from 32-bit logical coordinates moved by one offset, so the line spans
+  // at most 2^32 pixels and minor * k below stays within 64 bits.
+  COLL_ASSERT(major <= (std::uint64_t{1} << 32));
+  const auto minor_step = [&](Coord k) {
+    const std::uint64_t p = minor * static_cast<std::uint64_t>(k), q = p / major, r = p % major;
+    return static_cast<Coord>(q + (2 * r >= major ? 1 : 0));
+  };
+  const auto b_at = [&](Coord k) { return b1 + sb * minor_step(k); };
+
+  // The pixels of a pen's square around a step: [-below, above] on each axis.
+  const Coord below = pen->width > 1 ? pen->width / 2 : 0;
+  const Coord above = pen->width > 1 ? pen->width - 1 - below : 0;
+  // Where a step must stand for its square to reach the clip rectangle.
+  const Coord a_low = (x_major ? clip.left : clip.top) - above, a_high = (x_major ? clip.right : clip.bottom) - 1 + below;
+  const Coord b_low = (x_major ? clip.top : clip.left) - above, b_high = (x_major ? clip.bottom : clip.right) - 1 + below;
+
+  // The steps within reach along the major axis, then along the minor one, on which the
+  // walk moves one way only: a prefix of the steps lies before the reach, a suffix after.
+  Coord first = std::max<Coord>(0, sa > 0 ? a_low - a1 : a1 - a_high);
+  Coord last = std::min<Coord>(static_cast<Coord>(major) - 1, sa > 0 ? a_high - a1 : a1 - a_low);
+  if (first > last) return;
+  const auto before = [&](Coord k) { return sb > 0 ? b_at(k) < b_low : b_at(k) > b_high; };
+  const auto after = [&](Coord k) { return sb > 0 ? b_at(k) > b_high : b_at(k) < b_low; };
+  // The first step of [lo, hi) on which `holds` holds, which it does on a suffix; hi when none.
+  const auto first_where = [](Coord lo, Coord hi, const auto& holds) {
+    while (lo < hi) {
+      const Coord mid = lo + (hi - lo) / 2;
+      if (holds(mid)) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  first = first_where(first, last + 1, [&](Coord k) { return !before(k); });
+  last = first_where(first, last + 1, after) - 1;
+  if (first > last) return;
+
   cairo_surface_flush(dc->surface);
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy, x = x1, y = y1, n = 0;
-  const int half = pen->width > 1 ? pen->width / 2 : 0;
-  while (!(x == x2 && y == y2)) {
-    if (pen->style != PS_DOT || n % 2 == 0) {
-      for (int oy = -half; oy <= (pen->width > 1 ? pen->width - 1 - half : 0); ++oy)
-        for (int ox = -half; ox <= (pen->width > 1 ? pen->width - 1 - half : 0); ++ox)
-          put_device_pixel(dc, x + ox, y + oy, pen->colour, rop);
-    }
-    ++n;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
+  for (Coord k = first; k <= last; ++k) {
+    if (pen->style == PS_DOT && k % 2 != 0) continue;
+    const Coord a = a1 + sa * k, b = b_at(k);
+    const Coord x = x_major ? a : b, y = x_major ? b : a;
+    if (below == 0 && above == 0) put_device_pixel(dc, x, y, pen->colour, rop);
+    else fill_pixels(dc, {x - below, y - below, x + above + 1, y + above + 1}, pen->colour, rop);
   }
   cairo_surface_mark_dirty(dc->surface);
 }
 
-// A Cairo context on the device with the clip rectangle and the logical origin applied.
-cairo_t* cairo_for(HDC dc) {
+// A Cairo context on the device with the clip rectangle applied: paths in device pixels.
+cairo_t* cairo_clipped(HDC dc) {
   cairo_t* cr = cairo_create(dc->surface);
   const RECT& c = dc->state.clip;
   cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
   cairo_clip(cr);
-  cairo_translate(cr, dc->state.viewport.x - dc->state.window_org.x, dc->state.viewport.y - dc->state.window_org.y);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  return cr;
+}
+
+// The same with the logical origin applied: paths in logical coordinates.
+cairo_t* cairo_for(HDC dc) {
+  cairo_t* cr = cairo_clipped(dc);
+  cairo_translate(cr, static_cast<double>(to_device_x(dc, 0)), static_cast<double>(to_device_y(dc, 0)));
   return cr;
 }
 
@@ -380,10 +481,12 @@ int text_width(const LOGFONTW& font, std::u16string_view text) {
   return static_cast<int>(std::lround(e.x_advance));
 }
 
-// True where code unit `k` of the text starts a character, as the UTF-8 conversion takes
-// them apart: everywhere except between the two halves of a surrogate pair.
-bool starts_character(std::u16string_view text, std::size_t k) {
-  return k == 0 || k >= text.size() || !(win::is_low_surrogate(text[k]) && win::is_high_surrogate(text[k - 1]));
+using win::starts_character;
+
+// The function told of every run of text drawn, for tests; none by default.
+win::TextRunWatcher& text_run_watcher() {
+  static win::TextRunWatcher watcher = nullptr;
+  return watcher;
 }
 
 // Places the glyphs of a text without zero characters from pen position `x` on: writes
@@ -453,42 +556,59 @@ std::size_t units_within(std::u16string_view text, const std::vector<double>& at
   return lo;
 }
 
-// Draws one run of text with its top-left corner at device (x, y), clipped to the
-// device rectangle `clip` (intersected with the context's clip).
-void draw_run(HDC dc, int x, int y, std::u16string_view text, const RECT* clip) {
-  if (text.empty()) return;
-  const LOGFONTW& font = font_of(dc);
-  const Metrics m = font_metrics(font);
-  const int width = text_width(font, text);
-  if (dc->state.bk_mode == OPAQUE) {
-    RECT r{x, y, x + width, y + m.height};
-    if (clip != nullptr) {
-      r.left = std::max(r.left, clip->left);
-      r.top = std::max(r.top, clip->top);
-      r.right = std::min(r.right, clip->right);
-      r.bottom = std::min(r.bottom, clip->bottom);
-    }
-    fill_device(dc, r.left, r.top, r.right, r.bottom, dc->state.bk_colour);
+// Draws the glyphs of a run whose box is `box` (its top-left corner at the pen's start,
+// its baseline `ascent` below) within the device rectangle `visible`. Glyph ink stays
+// within a line's height of the run's box, so a run farther than that from `visible`
+// draws nothing; a run that starts or ends beyond Cairo's reach draws only its characters
+// near `visible`, each where it stands in the whole run.
+void draw_glyphs(HDC dc, const LOGFONTW& font, const Box& box, int ascent, std::u16string_view text,
+                 const Box& visible) {
+  const Coord line = box.bottom - box.top;
+  const Box reach = {visible.left - line, visible.top - line, visible.right + line, visible.bottom + line};
+  if (visible.empty() || intersection(box, reach).empty()) return;
+  std::u16string_view shown = text;
+  Coord start = box.left;
+  if (!within_cairo_reach(box, 0)) {
+    const std::vector<double> at = text_positions(font, text);
+    const auto pen_at = [&](std::size_t k) { return box.left + static_cast<Coord>(std::llround(at[k])); };
+    std::size_t from = 0, to = text.size();
+    while (from < to && pen_at(from + 1) < reach.left) ++from;
+    while (to > from && pen_at(to - 1) > reach.right) --to;
+    while (from > 0 && !starts_character(text, from)) --from;
+    while (to < text.size() && !starts_character(text, to)) ++to;
+    shown = text.substr(from, to - from);
+    start = pen_at(from);
   }
   cairo_surface_flush(dc->surface);
   cairo_t* cr = cairo_create(dc->surface);
-  const RECT& c = dc->state.clip;
-  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  cairo_rectangle(cr, static_cast<double>(visible.left), static_cast<double>(visible.top),
+                  static_cast<double>(visible.right - visible.left), static_cast<double>(visible.bottom - visible.top));
   cairo_clip(cr);
-  if (clip != nullptr) {
-    cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
-    cairo_clip(cr);
-  }
   setup_font(cr, font);
   set_source(cr, dc->state.text_colour);
-  cairo_move_to(cr, x, y + m.ascent);
-  const std::string utf8 = win::to_utf8(text);
+  cairo_move_to(cr, static_cast<double>(start), static_cast<double>(box.top + ascent));
+  const std::string utf8 = win::to_utf8(shown);
   cairo_show_text(cr, utf8.c_str());
   cairo_destroy(cr);
   cairo_surface_mark_dirty(dc->surface);
-  if (font.lfUnderline != 0) fill_device(dc, x, y + m.ascent + 1, x + width, y + m.ascent + 2, dc->state.text_colour);
+}
+
+// Draws one run of text with its top-left corner at device (x, y), clipped to the
+// device rectangle `clip` (intersected with the context's clip); the underline and the
+// strike-out line to the context's clip only.
+void draw_run(HDC dc, Coord x, Coord y, std::u16string_view text, const Box* clip) {
+  if (text.empty()) return;
+  if (text_run_watcher() != nullptr) text_run_watcher()(text);
+  const LOGFONTW& font = font_of(dc);
+  const Metrics m = font_metrics(font);
+  const int width = text_width(font, text);
+  const Box box{x, y, x + width, y + m.height};
+  const Box visible = clip != nullptr ? intersection(clip_box(dc), *clip) : clip_box(dc);
+  if (dc->state.bk_mode == OPAQUE) fill_device(dc, intersection(box, visible), dc->state.bk_colour);
+  draw_glyphs(dc, font, box, m.ascent, text, visible);
+  if (font.lfUnderline != 0) fill_device(dc, {x, y + m.ascent + 1, x + width, y + m.ascent + 2}, dc->state.text_colour);
   if (font.lfStrikeOut != 0)
-    fill_device(dc, x, y + m.ascent * 2 / 3, x + width, y + m.ascent * 2 / 3 + 1, dc->state.text_colour);
+    fill_device(dc, {x, y + m.ascent * 2 / 3, x + width, y + m.ascent * 2 / 3 + 1}, dc->state.text_colour);
 }
 
 }  // namespace
@@ -515,6 +635,8 @@ void set_sys_color(int index, COLORREF colour) {
 
 void reset_sys_colors() { sys_colors() = default_sys_colors(); }
 
+void set_text_run_watcher(TextRunWatcher watcher) { text_run_watcher() = watcher; }
+
 std::string font_file(std::u16string_view face, bool bold, bool italic) {
   static const char* const dir = "/usr/share/fonts/truetype/dejavu/";
   std::u16string lower(face);
@@ -537,11 +659,12 @@ HDC CreateImageDC(int width, int height, bool with_alpha) {
   COLL_ASSERT(width >= 0 && height >= 0);
   auto* dc = new DeviceContext;
   dc->surface = image_surface(with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-  const int made_width = std::min(width, width_of(dc)), made_height = std::min(height, height_of(dc));
-  dc->state.clip = {0, 0, made_width, made_height};
+  // The image's own size, asked of the drawing library once.
+  const int image_width = width_of(dc), image_height = height_of(dc);
+  dc->state.clip = {0, 0, std::min(width, image_width), std::min(height, image_height)};
+  const std::uint32_t blank = with_alpha ? 0u : 0xFFFFFFFFu;
   cairo_surface_flush(dc->surface);
-  for (int y = 0; y < height_of(dc); ++y)
-    for (int x = 0; x < width_of(dc); ++x) *pixel_at(dc->surface, x, y) = with_alpha ? 0u : 0xFFFFFFFFu;
+  for (int y = 0; y < image_height; ++y) std::fill_n(pixel_at(dc->surface, 0, y), image_width, blank);
   cairo_surface_mark_dirty(dc->surface);
   return dc;
 }
@@ -565,11 +688,10 @@ int dc_height(HDC dc) { return dc != nullptr ? height_of(dc) : 0; }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
   if (dc == nullptr) return 0xFFFFFFFF;
-  x = to_device_x(dc, x);
-  y = to_device_y(dc, y);
-  if (x < 0 || y < 0 || x >= width_of(dc) || y >= height_of(dc)) return 0xFFFFFFFF;
+  const Coord dx = to_device_x(dc, x), dy = to_device_y(dc, y);
+  if (dx < 0 || dy < 0 || dx >= width_of(dc) || dy >= height_of(dc)) return 0xFFFFFFFF;
   cairo_surface_flush(dc->surface);
-  return from_pixel(*pixel_at(dc->surface, x, y));
+  return from_pixel(*pixel_at(dc->surface, static_cast<int>(dx), static_cast<int>(dy)));
 }
 
 BOOL SetPixel(HDC dc, int x, int y, COLORREF colour) {
@@ -581,9 +703,9 @@ BOOL SetPixel(HDC dc, int x, int y, COLORREF colour) {
 }
 
 bool dc_write_png(HDC dc, const std::string& path) {
-  if (dc == nullptr || width_of(dc) == 0) return false;  // an image of no pixels has no PNG form
-  cairo_surface_flush(dc->surface);
-  return cairo_surface_write_to_png(dc->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // Written beside the file and renamed into its place, as every save is.
+  const std::string bytes = dc_png_bytes(dc);
+  return !bytes.empty() && win::replace_file(path, bytes);
 }
 
 std::string dc_png_bytes(HDC dc) {
@@ -645,21 +767,21 @@ BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (dc == nullptr) return 0;
+  // The clip only shrinks, so it stays within the image.
   RECT& c = dc->state.clip;
-  c.left = std::max<LONG>(c.left, to_device_x(dc, left));
-  c.top = std::max<LONG>(c.top, to_device_y(dc, top));
-  c.right = std::min<LONG>(c.right, to_device_x(dc, right));
-  c.bottom = std::min<LONG>(c.bottom, to_device_y(dc, bottom));
-  if (c.right < c.left) c.right = c.left;
-  if (c.bottom < c.top) c.bottom = c.top;
+  const Box cut = intersection(clip_box(dc), to_device(dc, left, top, right, bottom));
+  c.left = static_cast<LONG>(std::min<Coord>(cut.left, c.right));
+  c.top = static_cast<LONG>(std::min<Coord>(cut.top, c.bottom));
+  c.right = static_cast<LONG>(std::max<Coord>(cut.right, c.left));
+  c.bottom = static_cast<LONG>(std::max<Coord>(cut.bottom, c.top));
   return c.right > c.left && c.bottom > c.top ? 2 : 1;
 }
 
 int GetClipBox(HDC dc, RECT* rect) {
   if (dc == nullptr || rect == nullptr) return 0;
   const RECT& c = dc->state.clip;
-  const int ox = dc->state.viewport.x - dc->state.window_org.x, oy = dc->state.viewport.y - dc->state.window_org.y;
-  *rect = {c.left - ox, c.top - oy, c.right - ox, c.bottom - oy};
+  const Coord ox = to_device_x(dc, 0), oy = to_device_y(dc, 0);
+  *rect = {saturated(c.left - ox), saturated(c.top - oy), saturated(c.right - ox), saturated(c.bottom - oy)};
   return 2;
 }
 
@@ -854,17 +976,17 @@ BOOL LineTo(HDC dc, int x, int y) {
 
 BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (dc == nullptr || rect == nullptr) return FALSE;
-  fill_logical(dc, *rect, brush);
+  fill_logical(dc, rect->left, rect->top, rect->right, rect->bottom, brush);
   return TRUE;
 }
 
 BOOL FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (dc == nullptr || rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) return FALSE;
-  const RECT& r = *rect;
-  fill_logical(dc, {r.left, r.top, r.right, r.top + 1}, brush);
-  fill_logical(dc, {r.left, r.bottom - 1, r.right, r.bottom}, brush);
-  fill_logical(dc, {r.left, r.top, r.left + 1, r.bottom}, brush);
-  fill_logical(dc, {r.right - 1, r.top, r.right, r.bottom}, brush);
+  const Coord l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+  fill_logical(dc, l, t, r, t + 1, brush);
+  fill_logical(dc, l, b - 1, r, b, brush);
+  fill_logical(dc, l, t, l + 1, b, brush);
+  fill_logical(dc, r - 1, t, r, b, brush);
   return TRUE;
 }
 
@@ -873,12 +995,11 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
   auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
   const bool outlined = pen->style != PS_NULL;
-  RECT inner{left, top, right, bottom};
-  if (outlined) inner = {left + 1, top + 1, right - 1, bottom - 1};
-  fill_logical(dc, inner, brush);
+  const Coord inset = outlined ? 1 : 0;
+  fill_logical(dc, Coord{left} + inset, Coord{top} + inset, Coord{right} - inset, Coord{bottom} - inset, brush);
   if (outlined) {
-    const int l = to_device_x(dc, left), t = to_device_y(dc, top);
-    const int r = to_device_x(dc, right) - 1, b = to_device_y(dc, bottom) - 1;
+    const Coord l = to_device_x(dc, left), t = to_device_y(dc, top);
+    const Coord r = to_device_x(dc, right) - 1, b = to_device_y(dc, bottom) - 1;
     device_line(dc, l, t, r, t, pen, dc->state.rop);
     device_line(dc, r, t, r, b, pen, dc->state.rop);
     device_line(dc, r, b, l, b, pen, dc->state.rop);
@@ -889,9 +1010,59 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
 namespace {
 
+struct PointD {
+  double x, y;
+};
+
+// The polygon's points in device pixels, cut to the clip rectangle widened by two pixels
+// on each side (Sutherland-Hodgman, one side of the rectangle after the other). Within
+// the rectangle the cut polygon covers what the polygon covers, with the same winding,
+// and every point of it lies within Cairo's reach; a polygon inside the rectangle comes
+// back as it was.
+std::vector<PointD> clipped_polygon(HDC dc, const POINT* points, int count) {
+  std::vector<PointD> shape;
+  for (int i = 0; i < count; ++i)
+    shape.push_back({static_cast<double>(to_device_x(dc, points[i].x)), static_cast<double>(to_device_y(dc, points[i].y))});
+  // 2 pixels: a pixel whose centre lies within the clip rectangle is decided alike.
+  const RECT& c = dc->state.clip;
+  const double left = c.left - 2.0, top = c.top - 2.0, right = c.right + 2.0, bottom = c.bottom + 2.0;
+  // One side: `inside` tells a point on the kept side, `cross` where an edge meets the side.
+  const auto cut = [&shape](const auto& inside, const auto& cross) {
+    std::vector<PointD> kept;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+      const PointD& from = shape[(i + shape.size() - 1) % shape.size()];
+      const PointD& to = shape[i];
+      if (inside(to)) {
+        if (!inside(from)) kept.push_back(cross(from, to));
+        kept.push_back(to);
+      } else if (inside(from)) {
+        kept.push_back(cross(from, to));
+      }
+    }
+    shape = std::move(kept);
+  };
+  const auto at_x = [](double x) {
+    return [x](const PointD& a, const PointD& b) { return PointD{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  };
+  const auto at_y = [](double y) {
+    return [y](const PointD& a, const PointD& b) { return PointD{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  };
+  cut([&](const PointD& p) { return p.x >= left; }, at_x(left));
+  cut([&](const PointD& p) { return p.x <= right; }, at_x(right));
+  cut([&](const PointD& p) { return p.y >= top; }, at_y(top));
+  cut([&](const PointD& p) { return p.y <= bottom; }, at_y(bottom));
+  return shape;
+}
+
+void polygon_path(cairo_t* cr, const std::vector<PointD>& shape) {
+  cairo_move_to(cr, shape[0].x, shape[0].y);
+  for (std::size_t i = 1; i < shape.size(); ++i) cairo_line_to(cr, shape[i].x, shape[i].y);
+  cairo_close_path(cr);
+}
+
 // Fills the polygon's inside with a hatched brush: Cairo rasterises the shape into a
 // mask over the clip rectangle, and each covered pixel takes the brush's pixel.
-void fill_polygon_hatched(HDC dc, const POINT* points, int count, HBRUSH brush) {
+void fill_polygon_hatched(HDC dc, const std::vector<PointD>& shape, HBRUSH brush) {
   const RECT& c = dc->state.clip;
   const int width = c.right - c.left, height = c.bottom - c.top;
   if (width <= 0 || height <= 0) return;
@@ -902,11 +1073,8 @@ void fill_polygon_hatched(HDC dc, const POINT* points, int count, HBRUSH brush) 
   }
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_translate(cr, dc->state.viewport.x - dc->state.window_org.x - c.left,
-                  dc->state.viewport.y - dc->state.window_org.y - c.top);
-  cairo_move_to(cr, points[0].x, points[0].y);
-  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
-  cairo_close_path(cr);
+  cairo_translate(cr, -c.left, -c.top);
+  polygon_path(cr, shape);
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(mask);
@@ -920,24 +1088,64 @@ void fill_polygon_hatched(HDC dc, const POINT* points, int count, HBRUSH brush) 
   cairo_surface_destroy(mask);
 }
 
+// The pixels of row `y` whose centres lie inside the ellipse of the centre and the
+// radii: [first, end); empty when none do.
+std::pair<Coord, Coord> ellipse_row(double cx, double cy, double rx, double ry, Coord y) {
+  const double dy = std::abs(static_cast<double>(y) + 0.5 - cy);
+  if (rx <= 0 || ry <= 0 || dy >= ry) return {0, 0};
+  // (ry - dy)(ry + dy): no cancellation near the ellipse's top and bottom.
+  const double half = rx * std::sqrt((ry - dy) * (ry + dy)) / ry;
+  return {static_cast<Coord>(std::floor(cx - half - 0.5)) + 1, static_cast<Coord>(std::ceil(cx + half - 0.5))};
+}
+
+// An ellipse beyond Cairo's reach, row by row over the visible rows: the brush's colour
+// inside, the pen's colour within half the pen's width of the outline, as Cairo fills and
+// strokes an ellipse (a pixel counts when its centre lies inside).
+void ellipse_by_rows(HDC dc, const Box& box, HPEN pen, HBRUSH brush) {
+  const double cx = (static_cast<double>(box.left) + static_cast<double>(box.right)) / 2;
+  const double cy = (static_cast<double>(box.top) + static_cast<double>(box.bottom)) / 2;
+  const double rx = static_cast<double>(box.right - box.left - 1) / 2, ry = static_cast<double>(box.bottom - box.top - 1) / 2;
+  const double half_pen = pen->style != PS_NULL ? pen->width / 2.0 : 0.0;
+  const Box reach{box.left - pen->width, box.top - pen->width, box.right + pen->width, box.bottom + pen->width};
+  const Box rows = intersection(reach, clip_box(dc));
+  if (rows.empty()) return;
+  cairo_surface_flush(dc->surface);
+  for (Coord y = rows.top; y < rows.bottom; ++y) {
+    if (brush->style != BS_NULL) {
+      const auto [from, to] = ellipse_row(cx, cy, rx, ry, y);
+      fill_pixels(dc, {from, y, to, y + 1}, brush->colour, R2_COPYPEN);
+    }
+    if (pen->style == PS_NULL) continue;
+    const auto [outer_from, outer_to] = ellipse_row(cx, cy, rx + half_pen, ry + half_pen, y);
+    auto [inner_from, inner_to] = ellipse_row(cx, cy, rx - half_pen, ry - half_pen, y);
+    if (inner_from >= inner_to) inner_from = inner_to = outer_to;
+    fill_pixels(dc, {outer_from, y, inner_from, y + 1}, pen->colour, R2_COPYPEN);
+    fill_pixels(dc, {inner_to, y, outer_to, y + 1}, pen->colour, R2_COPYPEN);
+  }
+  cairo_surface_mark_dirty(dc->surface);
+}
+
 }  // namespace
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (dc == nullptr || points == nullptr || count < 2) return FALSE;
   auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
   auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
-  if (brush->style == BS_HATCHED) {
-    fill_polygon_hatched(dc, points, count, brush);
-  } else if (brush->style != BS_NULL) {
-    cairo_surface_flush(dc->surface);
-    cairo_t* cr = cairo_for(dc);
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
-    cairo_close_path(cr);
-    set_source(cr, brush->colour);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(dc->surface);
+  // Fewer than three points left of the cut: nothing of the inside is within the clip.
+  const std::vector<PointD> shape =
+      brush->style != BS_NULL ? clipped_polygon(dc, points, count) : std::vector<PointD>();
+  if (shape.size() >= 3) {
+    if (brush->style == BS_HATCHED) {
+      fill_polygon_hatched(dc, shape, brush);
+    } else {
+      cairo_surface_flush(dc->surface);
+      cairo_t* cr = cairo_clipped(dc);
+      polygon_path(cr, shape);
+      set_source(cr, brush->colour);
+      cairo_fill(cr);
+      cairo_destroy(cr);
+      cairo_surface_mark_dirty(dc->surface);
+    }
   }
   for (int i = 0; i < count; ++i) {
     const POINT a = points[i], b = points[(i + 1) % count];
@@ -951,11 +1159,16 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   if (dc == nullptr || right <= left || bottom <= top) return FALSE;
   auto pen = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
   auto brush = static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH));
+  const Box box = to_device(dc, left, top, right, bottom);
+  if (!within_cairo_reach(box, pen->width)) {
+    ellipse_by_rows(dc, box, pen, brush);
+    return TRUE;
+  }
   cairo_surface_flush(dc->surface);
   cairo_t* cr = cairo_for(dc);
   cairo_save(cr);
-  cairo_translate(cr, (left + right) / 2.0, (top + bottom) / 2.0);
-  cairo_scale(cr, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0);
+  cairo_translate(cr, (static_cast<double>(left) + right) / 2, (static_cast<double>(top) + bottom) / 2);
+  cairo_scale(cr, static_cast<double>(box.right - box.left - 1) / 2, static_cast<double>(box.bottom - box.top - 1) / 2);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
   if (brush->style != BS_NULL) {
@@ -974,12 +1187,12 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
   if (dc == nullptr || rect == nullptr) return FALSE;
-  RECT r = *rect;
+  Box r = to_device(dc, rect->left, rect->top, rect->right, rect->bottom);
   auto frame = [&](COLORREF top_left, COLORREF bottom_right) {
-    if (flags & BF_TOP) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.top + 1), top_left);
-    if (flags & BF_LEFT) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.left + 1), to_device_y(dc, r.bottom), top_left);
-    if (flags & BF_BOTTOM) fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.bottom - 1), to_device_x(dc, r.right), to_device_y(dc, r.bottom), bottom_right);
-    if (flags & BF_RIGHT) fill_device(dc, to_device_x(dc, r.right - 1), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.bottom), bottom_right);
+    if (flags & BF_TOP) fill_device(dc, {r.left, r.top, r.right, r.top + 1}, top_left);
+    if (flags & BF_LEFT) fill_device(dc, {r.left, r.top, r.left + 1, r.bottom}, top_left);
+    if (flags & BF_BOTTOM) fill_device(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottom_right);
+    if (flags & BF_RIGHT) fill_device(dc, {r.right - 1, r.top, r.right, r.bottom}, bottom_right);
     if (flags & BF_TOP) ++r.top;
     if (flags & BF_LEFT) ++r.left;
     if (flags & BF_BOTTOM) --r.bottom;
@@ -989,28 +1202,37 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
   else if (edge & BDR_SUNKENOUTER) frame(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   if (edge & BDR_RAISEDINNER) frame(GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
   else if (edge & BDR_SUNKENINNER) frame(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
-  if (flags & BF_MIDDLE)
-    fill_device(dc, to_device_x(dc, r.left), to_device_y(dc, r.top), to_device_x(dc, r.right), to_device_y(dc, r.bottom),
-                GetSysColor(COLOR_BTNFACE));
+  if (flags & BF_MIDDLE) fill_device(dc, r, GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 
+namespace {
+
+// The offsets (i, j) of a block of the size whose source pixel (fx + i, fy + j) lies in
+// the source's image and whose target pixel (tx + i, ty + j) in the target's clip
+// rectangle, all in device pixels.
+Box block_within(HDC target, Coord tx, Coord ty, HDC source, Coord fx, Coord fy, int width, int height) {
+  const Box block{0, 0, width, height};
+  const Box from_source{-fx, -fy, width_of(source) - fx, height_of(source) - fy};
+  const RECT& c = target->state.clip;
+  const Box into_target{c.left - tx, c.top - ty, c.right - tx, c.bottom - ty};
+  return intersection(intersection(block, from_source), into_target);
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD) {
   if (target == nullptr || source == nullptr) return FALSE;
+  const Coord tx = to_device_x(target, x), ty = to_device_y(target, y);
+  const Coord fx = to_device_x(source, sx), fy = to_device_y(source, sy);
+  const Box block = block_within(target, tx, ty, source, fx, fy, width, height);
+  if (block.empty()) return TRUE;
   cairo_surface_flush(source->surface);
   cairo_surface_flush(target->surface);
-  const int tx = to_device_x(target, x), ty = to_device_y(target, y);
-  const int fx = to_device_x(source, sx), fy = to_device_y(source, sy);
-  std::vector<std::uint32_t> row(static_cast<std::size_t>(std::max(width, 0)));
-  for (int j = 0; j < height; ++j) {
-    const int syy = fy + j;
-    if (syy < 0 || syy >= height_of(source)) continue;
-    for (int i = 0; i < width; ++i) {
-      const int sxx = fx + i;
-      if (sxx < 0 || sxx >= width_of(source)) continue;
-      put_device_pixel(target, tx + i, ty + j, from_pixel(*pixel_at(source->surface, sxx, syy)), R2_COPYPEN);
-    }
-  }
+  for (Coord j = block.top; j < block.bottom; ++j)
+    for (Coord i = block.left; i < block.right; ++i)
+      put_device_pixel(target, tx + i, ty + j,
+                       from_pixel(*pixel_at(source->surface, static_cast<int>(fx + i), static_cast<int>(fy + j))), R2_COPYPEN);
   cairo_surface_mark_dirty(target->surface);
   return TRUE;
 }
@@ -1022,15 +1244,18 @@ enum class ImageDraw { blend, mask };
 BOOL draw_image(HDC target, int x, int y, HDC source, int sx, int sy, int width, int height, bool greyed,
                 ImageDraw how) {
   if (target == nullptr || source == nullptr) return FALSE;
+  const Coord tx = to_device_x(target, x), ty = to_device_y(target, y);
+  // The source's corner is in the source's pixels, without its origin.
+  const Box block = block_within(target, tx, ty, source, sx, sy, width, height);
+  if (block.empty()) return TRUE;
   cairo_surface_flush(source->surface);
   cairo_surface_flush(target->surface);
   const bool alpha = has_alpha(source->surface);
   const bool target_alpha = has_alpha(target->surface);
-  const int tx = to_device_x(target, x), ty = to_device_y(target, y);
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      const int px = sx + i, py = sy + j, dx = tx + i, dy = ty + j;
-      if (px < 0 || py < 0 || px >= width_of(source) || py >= height_of(source) || !inside_clip(target, dx, dy)) continue;
+  for (Coord j = block.top; j < block.bottom; ++j) {
+    for (Coord i = block.left; i < block.right; ++i) {
+      const int px = static_cast<int>(sx + i), py = static_cast<int>(sy + j);
+      const int dx = static_cast<int>(tx + i), dy = static_cast<int>(ty + j);
       const std::uint32_t s = *pixel_at(source->surface, px, py);
       int a = alpha ? static_cast<int>(s >> 24) : 255;
       if (a == 0) continue;
@@ -1079,14 +1304,12 @@ BOOL MaskImage(HDC target, int x, int y, HDC source, int sx, int sy, int width, 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, UINT count, const int*) {
   if (dc == nullptr) return FALSE;
   if ((options & ETO_OPAQUE) && rect != nullptr)
-    fill_device(dc, to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right),
-                to_device_y(dc, rect->bottom), dc->state.bk_colour);
+    fill_device(dc, to_device(dc, rect->left, rect->top, rect->right, rect->bottom), dc->state.bk_colour);
   if (text != nullptr && count > 0) {
-    RECT device_clip{};
-    const RECT* clip = nullptr;
+    Box device_clip{};
+    const Box* clip = nullptr;
     if ((options & ETO_CLIPPED) && rect != nullptr) {
-      device_clip = {to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right),
-                     to_device_y(dc, rect->bottom)};
+      device_clip = to_device(dc, rect->left, rect->top, rect->right, rect->bottom);
       clip = &device_clip;
     }
     draw_run(dc, to_device_x(dc, x), to_device_y(dc, y), std::u16string_view(text, count), clip);
@@ -1217,7 +1440,7 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) 
     body = expanded;
   }
   const Metrics m = font_metrics(font);
-  const int width = rect->right - rect->left;
+  const Coord width = Coord{rect->right} - rect->left;
   std::vector<std::u16string> lines;
   if (format & DT_SINGLELINE) {
     std::u16string one;
@@ -1229,7 +1452,7 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) 
     while (true) {
       std::size_t end = body.find_first_of(u"\r\n", start);
       std::u16string_view para = std::u16string_view(body).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-      if (format & DT_WORDBREAK) wrap(font, para, width, (format & DT_EDITCONTROL) != 0, lines);
+      if (format & DT_WORDBREAK) wrap(font, para, saturated(width), (format & DT_EDITCONTROL) != 0, lines);
       else lines.emplace_back(para);
       if (end == std::u16string::npos) break;
       start = end + 1;
@@ -1238,38 +1461,38 @@ int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) 
   }
   int widest = 0;
   for (auto& line : lines) {
-    if (format & DT_END_ELLIPSIS) end_with_ellipsis(font, line, width);
+    if (format & DT_END_ELLIPSIS) end_with_ellipsis(font, line, saturated(width));
     widest = std::max(widest, text_width(font, line));
   }
-  const int height = m.height * static_cast<int>(lines.size());
+  const Coord height = Coord{m.height} * static_cast<Coord>(lines.size());
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + height;
-    return height;
+    rect->right = saturated(Coord{rect->left} + widest);
+    rect->bottom = saturated(Coord{rect->top} + height);
+    return saturated(height);
   }
-  int y = rect->top;
+  Coord y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - m.height) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - m.height;
+    if (format & DT_VCENTER) y = rect->top + (Coord{rect->bottom} - rect->top - m.height) / 2;
+    else if (format & DT_BOTTOM) y = Coord{rect->bottom} - m.height;
   }
-  RECT device_clip{to_device_x(dc, rect->left), to_device_y(dc, rect->top), to_device_x(dc, rect->right), to_device_y(dc, rect->bottom)};
+  const Box device_clip = to_device(dc, rect->left, rect->top, rect->right, rect->bottom);
   // Lines more than a line's height above or below the clip leave no pixel there (a
   // glyph's ink stays within its line's height of the line), and are not drawn.
   const RECT& clip = dc->state.clip;
   for (const auto& line : lines) {
-    const int device_y = to_device_y(dc, y);
+    const Coord device_y = to_device_y(dc, y);
     if (device_y + 2 * m.height <= clip.top || device_y - m.height >= clip.bottom) {
       y += m.height;
       continue;
     }
     const int w = text_width(font, line);
-    int x = rect->left;
+    Coord x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = rect->right - w;
-    draw_run(dc, to_device_x(dc, x), to_device_y(dc, y), line, (format & DT_NOCLIP) ? nullptr : &device_clip);
+    else if (format & DT_RIGHT) x = Coord{rect->right} - w;
+    draw_run(dc, to_device_x(dc, x), device_y, line, (format & DT_NOCLIP) ? nullptr : &device_clip);
     y += m.height;
   }
-  return height;
+  return saturated(height);
 }
 
 int GetDeviceCaps(HDC dc, int index) {

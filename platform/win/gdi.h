@@ -130,7 +130,8 @@ int dc_height(HDC dc);
 // The colour of a pixel in device coordinates (0x00BBGGRR); 0xFFFFFFFF outside.
 COLORREF GetPixel(HDC dc, int x, int y);
 BOOL SetPixel(HDC dc, int x, int y, COLORREF colour);
-// Writes the image as PNG; false when it cannot be written.
+// Writes the image as a PNG file, through a temporary beside it that is renamed into its
+// place (win::replace_file); false, the file as it was, when it cannot be written.
 bool dc_write_png(HDC dc, const std::string& path);
 // Bytes of the image as PNG; none for an image of no pixels.
 std::string dc_png_bytes(HDC dc);
@@ -246,5 +247,10 @@ std::string font_file(std::u16string_view face, bool bold, bool italic);
 // System colours for tests: set one, or put back the defaults.
 void set_sys_color(int index, COLORREF colour);
 void reset_sys_colors();
+
+// Tests: a function told of every run of text that is drawn, its code units as given (a
+// line of DrawTextW, the text of ExtTextOutW), or none (null, the default).
+using TextRunWatcher = void (*)(std::u16string_view text);
+void set_text_run_watcher(TextRunWatcher watcher);
 
 }  // namespace win

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 extern char** environ;
@@ -140,8 +141,9 @@ std::vector<std::filesystem::path> application_folders() {
 // the entry is not found or runs nothing.
 std::string desktop_entry_program(const std::string& id) {
   for (const std::filesystem::path& folder : application_folders()) {
-    std::ifstream entry(folder / id);
-    if (!entry) continue;
+    std::string text;
+    if (!win::read_regular_file((folder / id).string(), text)) continue;
+    std::istringstream entry(text);
     bool in_entry = false;
     for (std::string line; std::getline(entry, line);) {
       if (!line.empty() && line[0] == '[') in_entry = line.rfind("[Desktop Entry]", 0) == 0;

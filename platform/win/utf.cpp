@@ -1,6 +1,8 @@
 // UTF-8 and UTF-16 conversions, by hand so that nothing depends on the machine's locale.
 #include "platform/win/utf.h"
 
+#include <optional>
+
 namespace win {
 
 namespace {
@@ -35,14 +37,16 @@ void append_utf16(std::u16string& out, char32_t c) {
   }
 }
 
-// A character that XML 1.0 allows in a document: tab, line feed, carriage return and
-// everything from the blank up, less the surrogates and U+FFFE and U+FFFF.
-bool is_xml_character(char32_t c) {
-  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+// A character that a text for XML keeps: one that XML 1.0 allows in a document (tab,
+// line feed, carriage return and everything from the blank up, less the surrogates and
+// U+FFFE and U+FFFF), and the other controls but the NUL when the writer escapes them.
+bool is_xml_character(char32_t c, XmlControls controls) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD || (controls == XmlControls::Kept && c != 0);
   return !(c >= 0xD800 && c < 0xE000) && c != 0xFFFE && c != 0xFFFF;
 }
 
-std::string encode_utf8(std::u16string_view text, bool xml_only) {
+// The text as UTF-8; for XML (xml given) with what XML does not allow replaced.
+std::string encode_utf8(std::u16string_view text, std::optional<XmlControls> xml) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -52,7 +56,7 @@ std::string encode_utf8(std::u16string_view text, bool xml_only) {
       ++i;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = kReplacement;
-    } else if (xml_only && !is_xml_character(c)) {
+    } else if (xml && !is_xml_character(c, *xml)) {
       c = kReplacement;
     }
     append_utf8(out, c);
@@ -62,9 +66,9 @@ std::string encode_utf8(std::u16string_view text, bool xml_only) {
 
 }  // namespace
 
-std::string to_utf8(std::u16string_view text) { return encode_utf8(text, false); }
+std::string to_utf8(std::u16string_view text) { return encode_utf8(text, std::nullopt); }
 
-std::string to_xml_utf8(std::u16string_view text) { return encode_utf8(text, true); }
+std::string to_xml_utf8(std::u16string_view text, XmlControls controls) { return encode_utf8(text, controls); }
 
 std::u16string from_utf8(std::string_view text) {
   std::u16string out;

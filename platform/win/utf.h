@@ -11,6 +11,12 @@ namespace win {
 // Whether a code unit is the first (high) or the second (low) half of a surrogate pair.
 constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+// Whether code unit `k` of the text starts a character (or is the text's end): everywhere
+// except between the two halves of a surrogate pair, where no line, cut or caret may part
+// the text.
+constexpr bool starts_character(std::u16string_view text, std::size_t k) {
+  return k == 0 || k >= text.size() || !(is_low_surrogate(text[k]) && is_high_surrogate(text[k - 1]));
+}
 // The text cut to at most `most` code units, one fewer where the cut would part a
 // surrogate pair.
 constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t most) {
@@ -19,10 +25,16 @@ constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t
 }
 
 std::string to_utf8(std::u16string_view text);
+
+// What a text for XML does with the controls U+0001 to U+001F other than tab, line feed
+// and carriage return: Replaced by U+FFFD, or Kept for a writer that escapes them in its
+// own way (as the workbook library writes "_x0001_" in its shared strings).
+enum class XmlControls { Replaced, Kept };
 // The text as UTF-8 that an XML 1.0 document can hold: every character that XML does not
-// allow (controls other than tab, line feed and carriage return, U+FFFE, U+FFFF, and
-// unpaired surrogates) becomes U+FFFD, the rest is as to_utf8 gives it.
-std::string to_xml_utf8(std::u16string_view text);
+// allow (the controls unless kept, U+FFFE, U+FFFF, and unpaired surrogates) becomes
+// U+FFFD, the rest is as to_utf8 gives it. A NUL becomes U+FFFD either way: no writer
+// escapes it, and it would end a C string.
+std::string to_xml_utf8(std::u16string_view text, XmlControls controls = XmlControls::Replaced);
 std::u16string from_utf8(std::string_view text);
 
 }  // namespace win

@@ -22,15 +22,24 @@ constexpr int kDefaultRowPixels = 20;
 // The most characters a cell holds.
 constexpr std::size_t kMaxCellText = 32767;
 
-// Every text of the workbook (cells, links, sheet and image names, fonts) reaches the
-// library through here: the file's XML parts then hold only characters that XML allows,
-// and a NUL, which would end the library's C string, cuts nothing.
+// Every text of the workbook reaches the library through here or cell_text: the file's
+// XML parts then hold only characters that XML allows, and a NUL, which would end the
+// library's C string, cuts nothing. The library writes these texts (link addresses,
+// sheet, font and image names) into attributes as they are, so every character that XML
+// does not allow is replaced.
 std::string utf8(const UnicodeString& text) { return win::to_xml_utf8(text.view()); }
 
-// The text of a cell, cut to what a cell holds without parting a surrogate pair.
-std::string cell_text(const UnicodeString& text) {
-  return win::to_xml_utf8(win::whole_prefix(text.view(), kMaxCellText));
+// The text of a cell, cut to what a cell holds without parting a surrogate pair. The
+// library writes it into the shared strings, where it escapes the controls itself
+// ("_x0001_", which a spreadsheet reads back as the character): those are left to it
+// unless the text also goes into an attribute (Replaced).
+std::string cell_text(const UnicodeString& text, win::XmlControls controls) {
+  return win::to_xml_utf8(win::whole_prefix(text.view(), kMaxCellText), controls);
 }
+
+// Whether the library writes a link's shown text into an attribute as well: a link to
+// a place in the workbook carries it as the hyperlink's display text.
+bool shows_text_in_attribute(const UnicodeString& address) { return address.view().substr(0, 9) == u"internal:"; }
 
 // The library reads a colour of 0 as "no colour": black has a value of its own.
 lxw_color_t library_colour(TXLSColorRGB rgb) {
@@ -151,7 +160,9 @@ void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& 
         check(worksheet_write_number(ws, row, col, cell.Number, format), u"number");
         break;
       case TXLSCellKind::Text: {
-        const std::string text = cell_text(cell.Text);
+        const std::string text = cell_text(cell.Text, shows_text_in_attribute(cell.HyperlinkAddress)
+                                                          ? win::XmlControls::Replaced
+                                                          : win::XmlControls::Kept);
         // An address the format cannot hold leaves the shown text.
         if (!cell.HyperlinkAddress.IsEmpty() &&
             worksheet_write_url_opt(ws, row, col, utf8(cell.HyperlinkAddress).c_str(), format, text.c_str(),

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -25,6 +27,7 @@
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/framework/test_files.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -256,6 +259,93 @@ TEST_F(MainWindowTest, LoadingAFileKeepsTheResultsAndABadFileLeavesTheTestWholeA
   }
 }
 
+// The box for a test file that cannot be read: it names the file.
+std::u16string cantReadTestFile(const UnicodeString& path) {
+  return u"The collision test cannot be read from the file:\n" + path.str() + u"\n\nThe current test is kept.";
+}
+
+// A whole test file followed by zero bytes up to size (a sparse file: no disk used); the
+// XML reader stops at the first zero byte, so that only the file's size tells it apart.
+void writePaddedTest(const collision::Config& test, const UnicodeString& path, std::uintmax_t size) {
+  ASSERT_TRUE(test.saveToFile(path));
+  std::filesystem::resize_file(win::to_utf8(path.str()), size);
+}
+
+TEST_F(MainWindowTest, ATestFileThatCannotBeReadIsNamedAndTheTestStaysAsItWas) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  collision::Config& test = plugin_.collision;
+  test.name = u"Pipes";
+  test.Epsilon = 0.03;
+  test.FirstGroup.Mode = predicate::Mode::Custom;
+  test.FirstGroup.Include.insert(0, new predicate::Entity());
+  test.results.insert({sample_->collisions[0].first, sample_->collisions[0].second});
+  window->updateView(false);
+  const TGUID guid = test.guid;
+  const auto expectTheTestAsItWas = [&] {
+    EXPECT_EQ(test.name, UnicodeString(u"Pipes"));
+    EXPECT_EQ(test.guid, guid);
+    EXPECT_EQ(test.Epsilon, 0.03);
+    EXPECT_EQ(test.FirstGroup.Include.count(), 1u);
+    EXPECT_EQ(test.results.size(), 1u);
+    EXPECT_EQ(window->editName->Text(), UnicodeString(u"Pipes"));
+    EXPECT_EQ(window->editEpsilon->Value(), 30.0);
+  };
+  const auto load = [&](const UnicodeString& path) {
+    win::clear_message_boxes();
+    vcl_script::queue_file_choice(path);
+    window->actionLoadFromFileOnExecute(nullptr);
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(shownTexts()[0], cantReadTestFile(path));
+    EXPECT_EQ(win::shown_message_boxes()[0].caption, u"Meshguard - Error");
+    expectTheTestAsItWas();
+  };
+
+  collision::Config ducts;
+  ducts.name = u"Ducts";
+  struct Row {
+    const char* name;
+    const char* file;
+    std::function<void(const UnicodeString& path)> make;
+  };
+  const Row rows[] = {
+      {"damaged", "damaged.collision",
+       [](const UnicodeString& path) { test::write_file(win::to_utf8(path.str()), "<Collision><Name>Half"); }},
+      {"holds no test", "walls.selector",
+       [&](const UnicodeString& path) { ASSERT_TRUE(ducts.FirstGroup.saveToFile(path)); }},
+      {"empty", "empty.collision", [](const UnicodeString& path) { test::write_file(win::to_utf8(path.str()), ""); }},
+      {"missing", "missing.collision", [](const UnicodeString&) {}},
+      // A whole test, but one byte over the cap of item files: refused on its size alone.
+      {"over the cap", "huge.collision",
+       [&](const UnicodeString& path) { writePaddedTest(ducts, path, library::kMaxItemFileSize + 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const UnicodeString path(folder_.wfile(row.file));
+    row.make(path);
+    load(path);
+  }
+  test::for_each_special_file(folder_.file("special.collision"), [&](const test::SpecialFileCase&) {
+    load(UnicodeString(folder_.wfile("special.collision")));
+  });
+}
+
+TEST_F(MainWindowTest, ATestFileAsLargeAsTheCapIsRead) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  collision::Config ducts;
+  ducts.name = u"Ducts";
+  const UnicodeString path(folder_.wfile("edge.collision"));
+  writePaddedTest(ducts, path, library::kMaxItemFileSize);
+  vcl_script::queue_file_choice(path);
+  window->actionLoadFromFileOnExecute(nullptr);
+  EXPECT_TRUE(shownTexts().empty());
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Ducts"));
+  EXPECT_EQ(window->editName->Text(), UnicodeString(u"Ducts"));
+}
+
 TEST_F(MainWindowTest, SavingToAFileThatCannotBeWrittenIsReported) {
   loadModel();
   TformMainWindow* window = openWindow();
@@ -409,6 +499,9 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
   std::u16string stars;
   for (int i = 0; i < 29; ++i) stars += u"*a";
   stars += u"*b";  // 30 stars, and no "b" in the long texts: every way to split them is tried
+  // The escaped bracket at the end leaves the pattern to the engine; the wildcards alone
+  // get their answer at once.
+  stars += u"\\[a\\]";
   const struct Pattern {
     const char* name;
     std::u16string value;

@@ -557,6 +557,100 @@ TEST(PluginSettings, SurviveARestartInANewFolder) {
   plugin = nullptr;
 }
 
+// A settings file with showCollisions off before the damage and zoomType None after it.
+std::string damaged_settings(const std::string& damage) {
+  return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
+         "   <Property Name=\"showCollisions\" Type=\"8\">0</Property>\n" +
+         damage + "   <Property Name=\"zoomType\" Type=\"7\">None</Property>\n</Object>";
+}
+
+// One run of the plug-in over a settings file that cannot be read: loaded and unloaded
+// through the stand-in host, and the plug-in object gone (which saves the settings).
+// The boxes shown while it loaded are handed back, with what the settings were then.
+struct SettingsRun {
+  std::vector<win::ShownMessageBox> boxes;
+  bool showCollisions = true;
+  ZoomType zoomType = ZoomType::Objects;
+};
+
+SettingsRun run_plugin_once() {
+  ostrel::Host host;
+  SettingsRun run;
+  {
+    Plugin loaded(nullptr);
+    plugin = &loaded;
+    win::clear_message_boxes();
+    loaded.on_plugin_load(host.handle(), true, nullptr);
+    run.boxes = win::shown_message_boxes();
+    run.showCollisions = loaded.settings->showCollisions;
+    run.zoomType = loaded.settings->zoomType;
+    loaded.on_plugin_unload();
+  }
+  plugin = nullptr;
+  win::clear_message_boxes();
+  return run;
+}
+
+TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
+  std::string deep = "   <Property Name=\"notUsed\" Type=\"6\">";
+  for (int i = 0; i < 600; ++i) deep += "<a>";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"undefined entity in an element the plug-in does not use",
+       damaged_settings("   <Property Name=\"notUsed\" Type=\"6\">caf&eacute;</Property>\n")},
+      {"nested more than 512 levels", damaged_settings(deep)},
+      {"cut short", damaged_settings("").substr(0, 120)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::AppData appData;
+    const std::string file = appData.settingsFile();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    test::write_file(file, row.bytes);
+
+    const SettingsRun first = run_plugin_once();
+    ASSERT_EQ(first.boxes.size(), 1u);
+    EXPECT_EQ(first.boxes[0].caption, u"Meshguard - Warning");
+    const std::string text = win::to_utf8(first.boxes[0].text);
+    EXPECT_NE(text.find("The settings cannot be read from the file:\n" + file + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept as:\n" + file + ".unreadable"), std::string::npos) << text;
+    // What came before the damage is read; what the damage cut off is at its default.
+    EXPECT_FALSE(first.showCollisions);
+    EXPECT_EQ(first.zoomType, ZoomType::Objects);
+
+    // The old bytes survive the run beside the file, which now holds the settings whole
+    // (the next run is tried after the first damage only: it goes the same after each).
+    EXPECT_EQ(test::read_file(file + ".unreadable"), row.bytes);
+    if (&row != &rows[0]) continue;
+    const SettingsRun second = run_plugin_once();
+    EXPECT_TRUE(second.boxes.empty());
+    EXPECT_FALSE(second.showCollisions);
+    EXPECT_EQ(test::read_file(file + ".unreadable"), row.bytes);
+    EXPECT_FALSE(std::filesystem::exists(file + ".unreadable-2"));
+  }
+}
+
+TEST(PluginSettings, AFileThatCannotBeReadNorKeptIsLeftAsItIs) {
+  test::AppData appData;
+  const std::string file = appData.settingsFile();
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  // Every name a copy may take is taken.
+  test::write_file(file + ".unreadable", "earlier");
+  for (int n = 2; n <= 99; ++n) test::write_file(file + ".unreadable-" + std::to_string(n), "earlier");
+  const std::string bytes = damaged_settings("").substr(0, 120);
+  test::write_file(file, bytes);
+
+  const SettingsRun run = run_plugin_once();
+  ASSERT_EQ(run.boxes.size(), 1u);
+  const std::string text = win::to_utf8(run.boxes[0].text);
+  EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_NE(text.find("will not be saved"), std::string::npos) << text;
+  EXPECT_EQ(test::read_file(file), bytes);
+  EXPECT_EQ(test::read_file(file + ".unreadable"), "earlier");
+}
+
 TEST(PluginSkin, TheOwnSkinIsFreedWhileDevExpressStillRuns) {
   test::AppData appData;
   ostrel::Host host;

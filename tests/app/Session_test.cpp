@@ -136,6 +136,8 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
   const Row rows[] = {
       {"unknown command", "echo one\njump\n", "script:2: unknown command \"jump\""},
       {"no such button", "click Nothing", "script:1: click: no ribbon button is captioned \"Nothing\""},
+      {"a button without an action", "click Inert",
+       "script:1: click: the ribbon button \"Inert\" does nothing when clicked"},
       {"no such object", "select 12", "script:1: select: the model has no object 12"},
       {"not an id", "select 1x", "script:1: select: \"1x\" is not an object id"},
       {"a negative id", "select -5", "script:1: select: \"-5\" is not an object id"},
@@ -167,7 +169,16 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
                                    "edit-cell formMain GridObjectSelector 0 Active x",
        "script:4: edit-cell: the cell at row 0, column \"Active\" opens no editor"},
       {"wait without a time", "wait soon", "script:1: wait: needs a time in milliseconds, at most 600000"},
+      // A menu item is picked from its open menu, as the menu shows it: the grid menu
+      // hides its export entry while no save dialog is set.
+      {"a hidden menu item", "click Collisions\npress formMain Results\npress formResults \"Export to a file\"",
+       "script:3: press: \"Export to a file\" is hidden"},
+      // Before a calculation the export button, which opens the export menu, is disabled.
+      {"a menu item of a disabled button",
+       "click Collisions\npress formMain Results\npress formResults \"Export to Quillon\"",
+       "script:3: press: \"Export to Quillon\" is in the menu of \"Export\", which is disabled"},
   };
+  host_.button(host_.add_button(nullptr))->text = u"Inert";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     run(row.script);

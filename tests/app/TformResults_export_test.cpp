@@ -1,15 +1,21 @@
 // The results view's export items on the sample building's real results: the report's
 // columns following the grid, the file dialog, the failed write and its retry, and the
-// exports to the siblings with their status checks and the order of their messages.
+// exports to the siblings with their status checks and the order of their messages, and
+// what the host view shows after an export.
 #include "app/TformResults.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/ProgressForm.h"
+#include "app/sibling_export.h"
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/ProjectFile.h"
 #include "platform/host/Session.h"
@@ -41,12 +47,62 @@ class ResultsExport : public test::ExportWindowTest {
     }
     return header;
   }
-  // The host's calls, each as its name and detail.
-  std::vector<std::string> hostCalls() {
-    std::vector<std::string> out;
-    for (const ostrel::HostCall& call : host().calls()) out.push_back(call.name + " " + call.detail);
-    return out;
+  // How the host view shows the model: each object's visibility, selection, activity and
+  // colour, the zoom target and the colours of the solids drawn into the view.
+  std::string hostView() {
+    std::ostringstream out;
+    for (const ostrel::ModelObject& object : host().objects()) {
+      const ostrel::ObjectView shown = host().view(object.id);
+      out << object.id << ' ' << static_cast<int>(shown.visibility) << shown.selected << shown.active << ' '
+          << (shown.color ? std::to_string(*shown.color) : "-") << '\n';
+    }
+    if (const std::optional<viewer::Bounds> zoom = host().zoom_target())
+      out << "zoom " << zoom->min_x << ' ' << zoom->min_y << ' ' << zoom->min_z << ' ' << zoom->max_x << ' '
+          << zoom->max_y << ' ' << zoom->max_z << '\n';
+    host().draw_pass();
+    for (const ostrel::DrawnTriangle& t : host().drawn())
+      if (t.draw_object_id == solid::kDrawObjectId) out << "solid " << t.color << ' ' << t.face.p1.x << '\n';
+    return out.str();
   }
+  // A sibling that takes every message and, while the collision of the n-th code 1 goes,
+  // sees the user press the progress dialog's Cancel.
+  void cancellingSibling(const char16_t* dll, int n) {
+    replaced_ = true;
+    int adds = 0;
+    std::uint64_t topics = 0;
+    host().add_sibling(dll, {{2, 3, 0}, [adds, topics, n](const char16_t*, viewer::PluginMessage* m) mutable {
+                               if (m->code == 1 && ++adds == n && CommonBar::currentBar != nullptr)
+                                 vcl_test::click(CommonBar::currentBar->form()->buttonCancel);
+                               const bool topic = m->code == 1;
+                               *m = viewer::PluginMessage{1, topic ? ++topics : 0, 0, 0};
+                               return true;
+                             }});
+  }
+  // A sibling whose n-th code 1 fails with an exception.
+  void failingSibling(const char16_t* dll, int n) {
+    replaced_ = true;
+    int adds = 0;
+    host().add_sibling(dll, {{2, 3, 0}, [adds, n](const char16_t*, viewer::PluginMessage* m) mutable {
+                               if (m->code == 1 && ++adds == n) throw std::runtime_error("the sibling failed");
+                               *m = viewer::PluginMessage{1, 1, 0, 0};
+                               return true;
+                             }});
+  }
+  // The sibling libraries again where a test's sibling stood in, with nothing received
+  // and answering as they are scripted by default.
+  void restoreSiblings() {
+    if (replaced_) {
+      host().load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+      host().load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+      replaced_ = false;
+    }
+    quillon().clear();
+    vitrail().clear();
+    quillon().script(2, 6, -1);
+    vitrail().script(2, 2, -1);
+  }
+
+  bool replaced_ = false;
 };
 
 TEST_F(ResultsExport, TheReportsColumnsFollowTheGridsShownColumnsInTheirOrder) {
@@ -189,52 +245,101 @@ TEST_F(ResultsExport, QuillonGetsClearTopicsAndRefreshInOrder) {
               (std::vector<unsigned long long>{all[i]->objectA->object.id, all[i]->objectB->object.id}));
   }
   EXPECT_TRUE(vitrail().codes().empty());
-  // The view went through every collision and shows the current row again.
-  EXPECT_EQ(plugin_.currentNode, grid().get_current_node());
+  // The view went through every collision and stays on the last one.
+  EXPECT_EQ(plugin_.currentNode, all.back());
   EXPECT_EQ(CommonBar::currentBar, nullptr);
 }
 
-// The exports that show each collision in the host view leave it as the current row
-// showed it: its view and zoom calls are the host's last ones.
-TEST_F(ResultsExport, AfterAnExportTheViewShowsTheCurrentRowAgain) {
-  ASSERT_GE(collisions().size(), 4u);  // the last one exported is not the third
+// After an export that showed its collisions in the host view, the last collision it
+// showed stays the plug-in's current result: the view's objects, colours, selection,
+// zoom and drawn solids are that collision's, while the grid keeps the user's row. A
+// cancel in the progress dialog, a collision the sibling refuses, a sibling that fails
+// and a write that fails end the export after the collision then shown, which stays
+// current (a refused collision was shown before its message went: this is intended). An
+// export that shows nothing (the file dialog cancelled, a sibling too old) leaves the
+// view as the row showed it.
+TEST_F(ResultsExport, AfterAnExportTheLastCollisionShownStaysCurrent) {
+  // Four collisions exported (each export shows them all), the user's row not among them.
+  checkOnly({1, 2, 4, 5});
+  const std::vector<node::Collision*> exported = common::exportedCollisions(&window().collisionsRoot, 0.0);
+  ASSERT_EQ(exported.size(), 4u);
+  node::Collision* const second = exported[1];
+  node::Collision* const last = exported.back();
+  const std::string blocked = chosen("blocked.xlsx");
+  fs::create_directory(blocked);
+  std::ofstream(blocked + "/kept.txt") << "kept";
   int written = 0;
-  const struct {
+  const auto pictures = [&] {
+    vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen(std::to_string(++written) + ".xlsx"))));
+    window().itemExportExcelWithImagesOnClick(nullptr);
+  };
+  const auto quillonExport = [&] { window().itemExportBcfOnClick(nullptr); };
+  const auto vitrailExport = [&] { window().itemExportVitrailOnClick(nullptr); };
+  struct Row {
     const char* name;
+    std::function<void()> arrange;
     std::function<void()> run;
-  } exports[] = {
-      {"the workbook with pictures",
+    node::Collision* current;  // null: the view stays on the grid's row
+  } rows[] = {
+      {"pictures", nullptr, pictures, last},
+      {"pictures, the file dialog cancelled",
+       [] { vcl_script::queue_file_cancel(); },
+       [&] { window().itemExportExcelWithImagesOnClick(nullptr); }, nullptr},
+      // Yes to replacing what is there, then No to another name after the failed write.
+      {"pictures, the write failed",
        [&] {
-         vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen(std::to_string(++written) + ".xlsx"))));
-         window().itemExportExcelWithImagesOnClick(nullptr);
-       }},
-      {"quillon", [&] { window().itemExportBcfOnClick(nullptr); }},
-      {"vitrail", [&] { window().itemExportVitrailOnClick(nullptr); }},
+         vcl_script::queue_file_choice(UnicodeString(win::from_utf8(blocked)));
+         win::script_message_box_answers({IDYES, IDNO});
+       },
+       [&] { window().itemExportExcelWithImagesOnClick(nullptr); }, last},
+      {"quillon", nullptr, quillonExport, last},
+      {"quillon, cancelled at the second", [&] { cancellingSibling(u"quillon.dll", 2); }, quillonExport, second},
+      {"quillon, the second refused", [&] { quillon().refuse(1, 2, true); }, quillonExport, second},
+      {"quillon, failing at the second", [&] { failingSibling(u"quillon.dll", 2); },
+       [&] { EXPECT_THROW(quillonExport(), std::runtime_error); }, second},
+      {"quillon too old", [&] { quillon().script(2, 5, -1); }, quillonExport, nullptr},
+      {"vitrail", nullptr, vitrailExport, last},
+      {"vitrail, cancelled at the second", [&] { cancellingSibling(u"vitrail.dll", 2); }, vitrailExport, second},
+      {"vitrail, the second refused", [&] { vitrail().refuse(1, 2, false); }, vitrailExport, second},
   };
   for (ViewType view : {ViewType::Collisions, ViewType::Objects}) {
     settings().viewType = view;
     window().changeView();
-    // The third collision, or the third object.
+    // The user's row: the third collision, or the third object.
     Smp_Node* third = view == ViewType::Collisions ? window().collisionsRoot.first_child->next->next
                                                    : window().objectsRoot.first_child->next->next;
-    selectRow(static_cast<node::Node*>(third));
-    host().clear_calls();
-    window().updateViewAndZoom(-1);
-    const std::vector<std::string> shown = hostCalls();
-    ASSERT_FALSE(shown.empty());
-    for (const auto& each : exports) {
-      SCOPED_TRACE(std::string(each.name) + (view == ViewType::Collisions ? " by collision" : " by object"));
-      host().clear_calls();
-      each.run();
-      const std::vector<std::string> calls = hostCalls();
-      ASSERT_GT(calls.size(), shown.size());
-      EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<std::ptrdiff_t>(shown.size()), calls.end()), shown);
-      EXPECT_EQ(plugin_.currentNode, third);
+    for (const Row& row : rows) {
+      // In the tree by object, the three complete exports: the others end alike in both.
+      if (view == ViewType::Objects && row.arrange != nullptr) continue;
+      SCOPED_TRACE(std::string(row.name) + (view == ViewType::Collisions ? ", by collision" : ", by object"));
+      restoreSiblings();
+      // The view back on the user's row, which the grid still shows after the last export.
+      selectRow(static_cast<node::Node*>(third));
+      window().updateViewAndZoom(-1);
+      ASSERT_EQ(plugin_.currentNode, third);
+      const std::string rowShown = hostView();
+      if (row.arrange != nullptr) row.arrange();
+      row.run();
+      const std::string after = hostView();
+      EXPECT_EQ(plugin_.currentNode, row.current != nullptr ? static_cast<Smp_Node*>(row.current) : third);
       EXPECT_EQ(grid().get_current_node(), third);
+      EXPECT_EQ(CommonBar::currentBar, nullptr);
+      if (row.current == nullptr) {
+        EXPECT_EQ(after, rowShown);
+        continue;
+      }
+      // The view is the one that showing the collision gives, and not the row's.
+      plugin_.updateView(row.current);
+      plugin_.updateZoom(row.current);
+      EXPECT_EQ(after, hostView());
+      EXPECT_NE(after, rowShown);
     }
   }
+  // A workbook in each tree's complete export; every dialog and question was answered.
   EXPECT_EQ(written, 2);
-  EXPECT_TRUE(win::shown_message_boxes().empty());
+  for (const char* workbook : {"1.xlsx", "2.xlsx"}) EXPECT_NO_THROW(xlsx_probe::Workbook{chosen(workbook)});
+  EXPECT_EQ(vcl_script::pending_file_dialogs(), 0u);
+  EXPECT_EQ(test::read_file(blocked + "/kept.txt"), "kept");
 }
 
 TEST_F(ResultsExport, WithNothingCheckedQuillonGetsClearAndRefreshAndVitrailClearOnly) {

@@ -16,6 +16,8 @@
 #include "components/QV_custom_button.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/host/PluginLibrary.h"
+#include "platform/host/Session.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/results_window.h"
 #include "tests/framework/test_files.h"
@@ -613,6 +615,34 @@ TEST_F(ResultsWindow, HostTextsWithPlacesAreFilledByOurOwnFormatter) {
   std::unique_ptr<gui::TformResults> other(CreateForm<gui::TformResults>(&plugin_));
   EXPECT_EQ(other->itemExportBcf->Caption, u"%d%n%i to Quillon (100%)");
   EXPECT_EQ(other->itemExportVitrail->Caption, u"%d%n%i to Vitrail (100%)");
+}
+
+// A session's select-row on rows outside the grid's view, as the stand-in host's session
+// script takes it in the results view: the grid scrolls each into view, it becomes the
+// current row, and the host view shows its node.
+TEST_F(ResultsWindow, ASessionSelectsRowsOutsideTheGridsView) {
+  window().Show();
+  rebuildAndFinish();
+  settings().viewType = ViewType::Objects;
+  window().changeView();
+  const int last = grid().RowCount() - 1;
+  ASSERT_GT(last, grid().TopRow() + grid().VisibleRowCount());  // the last row lies below the view
+  std::FILE* out = std::tmpfile();
+  ostrel::PluginEntries entries;
+  ostrel::SessionContext context{host(), entries, 400, 300, out};
+  // Rows counted from the first under the header: the last, then the first again (above
+  // the view by then), then one in the middle.
+  const int fixed = grid().FixedRows();
+  for (const int row : {last, fixed + 1, (fixed + last) / 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_NO_THROW(
+        ostrel::run_session_text("select-row formResults " + std::to_string(row - fixed), "session", context));
+    EXPECT_EQ(grid().Row(), row);
+    EXPECT_GE(row, grid().TopRow());
+    EXPECT_LT(row, grid().TopRow() + grid().VisibleRowCount());
+    EXPECT_EQ(plugin_.currentNode, grid().getNode(row));
+  }
+  std::fclose(out);
 }
 
 }  // namespace

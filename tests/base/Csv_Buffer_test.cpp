@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ TEST(CsvFile, QuotedFieldOverTwoLines) {
   EXPECT_EQ(fields(*csv), (Fields{"c", "d"}));
   EXPECT_FALSE(csv->get_line());
   EXPECT_FALSE(csv->open_file(dir.wide("none.csv").c_str()));
+}
+
+TEST(CsvFile, WhatIsNoRegularFileIsNotOpenedAndNotWaitedOn) {
+  TempDir dir;
+  auto csv = std::make_unique<Csv_File>(',', false);
+  test::for_each_special_file(dir.file("input.csv"), [&](const test::SpecialFileCase&) {
+    EXPECT_FALSE(csv->open_file(dir.wide("input.csv").c_str()));
+    EXPECT_FALSE(csv->get_line());
+  });
 }
 
 TEST(CsvFile, OpenQuoteAtTheEndDropsTheRecord) {

@@ -13,7 +13,6 @@
 #include "base/xml_writer.h"
 #include "platform/vcl/DateTime.h"
 #include "temp_dir.h"
-#include "tests/platform/win/xml_characters.h"
 
 namespace {
 
@@ -232,11 +231,109 @@ TEST(QVConfig, NumbersOutsideTheirPropertysRangeAreSkippedNotNarrowed) {
   EXPECT_EQ(s.ratio, 1.5e308);
 }
 
-TEST(QVConfig, DamagedDocumentChangesNothingButCallsTheHook) {
+// A document that cannot be read whole gives what its elements completed before the
+// damage hold; an element that the damage cut off is left out whole, so that no value
+// is read half (big stays 0 rather than becoming 12 of 123).
+TEST(QVConfig, ADamagedDocumentGivesWhatWasCompletedBeforeTheDamage) {
+  const std::string before = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n";
+  const std::string after = "   <Property Name=\"shape\" Type=\"7\">Star</Property>\n</Object>";
+  std::string deep = "   <Property Name=\"nosuch\" Type=\"6\">";
+  for (int i = 0; i < 600; ++i) deep += "<a>";
+  struct Row {
+    const char* name;
+    std::string document;
+  };
+  const Row rows[] = {
+      {"undefined entity in an element no one reads",
+       before + "   <Property Name=\"nosuch\" Type=\"6\">caf&eacute;</Property>\n" + after},
+      {"nested too deep", before + deep + after},
+      {"cut short in a value", before + "   <Property Name=\"big\" Type=\"19\">12"},
+      {"cut short in a start tag", before + "   <Property Name=\"ratio\" Type=\"5\""},
+      {"cut short in a collection",
+       before + "   <Property Name=\"pens\" Type=\"14\">\n      <Items>\n         <Item>\n"
+                "            <Property Name=\"Width\" Type=\"2\">5</Property>\n         </Item>\n         <Item>"},
+      {"cut short before the end tag of the document", before},
+      {"mismatched end tag", before + "</Objekt>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sample s(u"");
+    load(s, row.document);
+    EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s.loads, 1);
+    EXPECT_EQ(s.count, 1) << "read before the damage";
+    EXPECT_EQ(s.shape, Round) << "after the damage: not read";
+    EXPECT_EQ(s.big, 0);
+    EXPECT_EQ(s.ratio, 0.5);
+    EXPECT_EQ(s.pens.item_count(), 0);
+  }
   Sample s(u"");
-  load(s, kDeclaration + "<Object><Property Name=\"count\" Type=\"2\">1</Property>");
+  load(s, kDeclaration + "<Obj");
+  EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
   EXPECT_EQ(s.count, 7);
   EXPECT_EQ(s.loads, 1);
+  load(s, before + after);
+  EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Read);
+  EXPECT_EQ(s.shape, Star);
+}
+
+// A settings file that cannot be read is copied beside itself, byte for byte, before
+// anything is saved over it; an earlier copy is never replaced.
+TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n"
+                              "   <Property Name=\"nosuch\" Type=\"6\">caf&eacute;</Property>\n</Object>";
+  dir.write("settings.xml", damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
+    EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+    EXPECT_EQ(s->count, 1);
+    s->count = 2;
+  }
+  // Saved over, whole; the copy as it was.
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Read);
+    EXPECT_EQ(s->get_kept_file_name().str(), u"");
+    EXPECT_EQ(s->count, 2);
+  }
+  // Damaged again: the next free name.
+  dir.write("settings.xml", damaged + "x");
+  make_config<Sample>(path).reset();
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+  EXPECT_EQ(dir.read("settings.xml.unreadable-2"), damaged + "x");
+  EXPECT_EQ(make_config<Sample>(path)->get_load_result(), QV_config::LoadResult::Read);
+}
+
+TEST(QVConfig, AFileThatCannotBeReadNorKeptIsNeverSavedOver) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  // Every name a copy may take is taken.
+  dir.write("settings.xml.unreadable", "first");
+  for (int n = 2; n <= 99; ++n) dir.write("settings.xml.unreadable-" + std::to_string(n), "earlier");
+  const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>";
+  dir.write("settings.xml", damaged);
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s->get_kept_file_name().str(), u"");
+    EXPECT_EQ(s->count, 1);
+    s->count = 2;
+    s->save_config(UnicodeString());
+    EXPECT_FALSE(s->get_save_status());
+  }
+  EXPECT_EQ(dir.read("settings.xml"), damaged);
+  EXPECT_EQ(dir.read("settings.xml.unreadable"), "first");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable-100")));
+  // Saving elsewhere is not held back.
+  Sample other(path);
+  other.load_config(path);
+  other.save_config(UnicodeString(dir.wide("other.xml")));
+  EXPECT_TRUE(other.get_save_status());
 }
 
 TEST(QVConfig, LifecycleLoadsAfterConstructionAndSavesBeforeDestruction) {
@@ -285,18 +382,64 @@ TEST(QVConfig, FailedSaveKeepsTheOldFileAndReportsIt) {
   EXPECT_TRUE(s.get_save_status());
 }
 
-TEST(QVConfig, TextsHoldOnlyCharactersXmlAllows) {
+// Texts come back from the settings as they were saved: the file is written with the
+// encoding "none", whose bytes the writer leaves as they are and the reader keeps. ASCII
+// texts travel as code-page bytes, the others as UTF-8.
+TEST(QVConfig, TextsComeBackAsTheyWereSaved) {
+  struct Row {
+    const char* name;
+    std::u16string text;
+    std::u16string back;
+  };
+  const std::u16string controls = u"a\x01" u"b\x02" u"c\x08" u"d\x0B" u"e\x0C" u"f\x0E" u"g\x1B" u"h\x1F" u"i\x7F" u"j";
+  const Row rows[] = {
+      {"controls", controls, controls},
+      {"tab", u"a\tb\t", u"a\tb\t"},
+      {"CR LF", u"a\r\nb", u"a\r\nb"},
+      // Line ends are stored as a line feed and read as CR LF; a lone CR is dropped.
+      {"LF comes back as CR LF", u"a\nb", u"a\r\nb"},
+      {"lone CR dropped", u"a\rb", u"ab"},
+      {"markup", u"<a href=\"x\">&amp;'</a>", u"<a href=\"x\">&amp;'</a>"},
+      {"Polish letters", u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105", u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"},
+      {"outside the code page", u"\u0414\u043E\u043C \u5BB6 \U0001F600", u"\u0414\u043E\u043C \u5BB6 \U0001F600"},
+      {"controls among other letters", u"\u0142\x01\u00F3\x1F\u017A", u"\u0142\x01\u00F3\x1F\u017A"},
+      {"U+FFFE and U+FFFF", u"a\uFFFE\uFFFFb", u"a\uFFFE\uFFFFb"},
+      // Surprising but intended: a lone surrogate has no UTF-8 form, and the stored text
+      // is a C string, which a NUL ends.
+      {"lone surrogate", std::u16string{u'a', char16_t(0xD800), u'b', u'\u0142'}, u"a\uFFFDb\u0142"},
+      {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a"},
+      // The reader drops leading blanks, and the controls that count as blanks with them.
+      {"leading blanks", u" \x0B\x0Cx\x0B", u"x\x0B"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sample s(u"");
+    s.text = row.text;
+    s.recent = {row.text, u"next"};
+    Sample back(u"");
+    load(back, saved(s));
+    EXPECT_EQ(back.text.str(), row.back);
+    EXPECT_EQ(back.recent, (std::vector<UnicodeString>{row.back, u"next"}));
+  }
+  // The bytes of the file hold the controls themselves.
   Sample s(u"");
-  s.text = u"wall \uFFFE\uFFFF " + std::u16string{char16_t(0xD800)} + u"\x01 \U0001F600";
-  s.recent = {u"a\x02" u"b", u"\uFFFEc", u"tab\tkept"};
-  const std::string text = saved(s);
-  EXPECT_EQ(xml_characters::first_disallowed(text), "");
+  s.text = controls;
+  EXPECT_NE(saved(s).find(">a\x01" "b\x02" "c\x08" "d\x0B" "e\x0C" "f\x0E" "g\x1B" "h\x1F" "i\x7F" "j</Property>"),
+            std::string::npos);
 
-  Sample back(u"");
-  load(back, text);
-  EXPECT_EQ(back.text, UnicodeString(u"wall \uFFFD\uFFFD \uFFFD\uFFFD \U0001F600"));
-  // An ASCII text is stored in the code page, where '?' stands for what XML does not allow.
-  EXPECT_EQ(back.recent, (std::vector<UnicodeString>{u"a?b", u"\uFFFDc", u"tab\tkept"}));
+  // Through the file, as the settings live: all of them at once.
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  {
+    auto saving = make_config<Sample>(path);
+    for (const Row& row : rows) saving->recent.push_back(row.text);
+  }
+  auto loaded = make_config<Sample>(path);
+  ASSERT_EQ(loaded->recent.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(loaded->recent[i].str(), rows[i].back);
+  }
 }
 
 TEST(QVConfig, SaveFollowsALinkKeepsThePermissionsAndRefusesAPipe) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct FakeForm : QV_window_form {
     p = placement;
     return placement_known;
   }
-  Rect GetDesktopRect() const override { return Rect{0, 0, 1920, 1080}; }
+  Rect GetDesktopRect() const override { return desktop; }
+  Rect desktop{0, 0, 1920, 1080};
 };
 
 TEST(QVWindowsConfig, ApplyingKeepsAHundredPixelsOnTheDesktop) {
@@ -56,6 +58,47 @@ TEST(QVWindowsConfig, ApplyingKeepsAHundredPixelsOnTheDesktop) {
     record.Data = u"d";
     FakeForm form;
     EXPECT_EQ(record.get(form), UnicodeString(u"d"));
+    EXPECT_EQ(form.left, row.expected_left);
+    EXPECT_EQ(form.top, row.expected_top);
+  }
+}
+
+// Values of a damaged or hand-edited settings file, at the ends of the 32-bit range and far
+// outside any desktop: the window comes no larger than the desktop and with 100 pixels on
+// it, worked out without overflow.
+TEST(QVWindowsConfig, ValuesFarOutsideTheDesktopAreClampedBeforeTheyAreApplied) {
+  struct Row {
+    const char* name;
+    QV_window_form::Rect desktop;
+    int left, top, width, height;
+    int expected_left, expected_top, expected_width, expected_height;
+  };
+  const QV_window_form::Rect screen{0, 0, 1920, 1080};
+  const std::vector<Row> rows = {
+      {"the largest sizes", screen, 0, 0, INT32_MAX, INT32_MAX, 0, 0, 1920, 1080},
+      {"a billion everywhere", screen, 1000000000, 1000000000, 1000000000, 1000000000, 1820, 980, 1920, 1080},
+      {"the largest place", screen, INT32_MAX, INT32_MAX, 800, 600, 1820, 980, 800, 600},
+      {"the smallest place", screen, INT32_MIN + 1, INT32_MIN + 1, 800, 600, -700, -500, 800, 600},
+      {"the smallest place, the largest size", screen, INT32_MIN + 1, INT32_MIN + 1, INT32_MAX, INT32_MAX, -1820, -980,
+       1920, 1080},
+      // Recording never gives a negative size: the form keeps its own (800 x 600).
+      {"negative sizes", screen, 100, 50, -5, -1000000000, 100, 50, 800, 600},
+      {"a size larger than the desktop, off to the left", screen, -1000, 0, 3000, 600, -1000, 0, 1920, 600},
+      {"two monitors, the second left of the first", {-1920, 0, 1920, 1080}, INT32_MAX, INT32_MIN + 1, INT32_MAX,
+       1000000000, 1820, -980, 3840, 1080},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QV_window_config record;
+    record.Left = row.left;
+    record.Top = row.top;
+    record.Width = row.width;
+    record.Height = row.height;
+    FakeForm form;
+    form.desktop = row.desktop;
+    record.get(form);
+    EXPECT_EQ(form.width, row.expected_width);
+    EXPECT_EQ(form.height, row.expected_height);
     EXPECT_EQ(form.left, row.expected_left);
     EXPECT_EQ(form.top, row.expected_top);
   }

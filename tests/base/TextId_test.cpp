@@ -67,4 +67,21 @@ TEST_F(TextLookup, TheBuiltInTextStaysReachableUnderACallback) {
   EXPECT_EQ(std::u16string(GetLocalizationDefault(static_cast<TextId>(53))), u"");
 }
 
+const char16_t* week_texts(const char* key) {
+  const std::string k = key;
+  if (k == "schedule.week_no_short") return u"wk %s";
+  if (k == "schedule.week_no_long") return u"week %d";
+  return u"";
+}
+
+// A text used as a format is the callback's only when it reads the built-in's arguments.
+TEST_F(TextLookup, AFormatIsTheTranslationOnlyWhenItReadsTheBuiltInTextsArguments) {
+  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_LONG)), u"%d. tydzie\u0144");
+  SetLocalizationEvent(&week_texts);
+  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_LONG)), u"week %d");
+  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_SHORT)), u"%d. tyd.");
+  // A text of no directives stays the callback's, even empty.
+  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_COMMON_CLOSE)), u"");
+}
+
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "platform/win/message_box.h"
+#include "platform/win/utf.h"
+#include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -41,6 +46,19 @@ TEST_F(ProgArgs, FullFileNameInTheProgramFolder) {
   EXPECT_TRUE(is_full_file_name(out));
   EXPECT_FALSE(is_full_file_name(u"data.ini"));
   EXPECT_TRUE(is_full_file_name(u"/tmp/x"));
+}
+
+TEST_F(ProgArgs, AFileBesideTheProgramOpensOnlyWhenItIsARegularFile) {
+  TempDir dir;
+  qv_set_command_line(win::from_utf8("\"" + dir.file("tool") + "\"").c_str());
+  dir.write("data.ini", "x");
+  const int fd = path_open(u"data.ini", 0);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
+  test::for_each_special_file(dir.file("input"), [&](const test::SpecialFileCase&) {
+    EXPECT_EQ(path_open(u"input", 0), -1);
+    EXPECT_EQ(path_sopen(u"input", 2, 0), -1);
+  });
 }
 
 TEST(WinBeep, OnlyTheFirstCallSounds) {

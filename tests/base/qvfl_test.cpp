@@ -7,7 +7,14 @@
 #include <cerrno>
 #include <string>
 
+#include "base/QvBuff.h"
+#include "base/xml_reader.h"
+#include "platform/vcl/UnicodeString.h"
 #include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
+#if COLLISIONS_FILE_CONTAINERS
+#include "base/qv_header.h"
+#endif
 
 namespace {
 
@@ -104,6 +111,36 @@ TEST_F(FileTable, FolderOpenIsAccessDenied) {
   EXPECT_EQ(errno, QVFL_EACCES);
   EXPECT_EQ(qvfl_sopen(dir_.wide("missing").c_str(), 0, QVFL_SH_DENYNO, 0), -1);
   EXPECT_EQ(errno, QVFL_ENOENT);
+}
+
+// The file layer and the readers over it (whole files, settings documents, the headers of
+// packed containers) refuse what is no regular file without waiting on it.
+TEST_F(FileTable, WhatIsNoRegularFileIsRefusedAtOnceByTheLayerAndItsReaders) {
+  const std::string path = dir_.file("input");
+  const std::u16string name = dir_.wide("input");
+  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+    EXPECT_EQ(qvfl_open(name.c_str(), QVFL_O_RDONLY, 0), -1);
+    EXPECT_EQ(qvfl_sopen(name.c_str(), QVFL_O_RDONLY, QVFL_SH_DENYNO, 0), -1);
+    // A folder was refused so before: it stays "access denied".
+    if (row.kind == test::SpecialFile::folder) {
+      EXPECT_EQ(errno, QVFL_EACCES);
+    }
+    EXPECT_EQ(qvfl_open(name.c_str(), QVFL_O_RDWR | QVFL_O_CREAT, 0), -1);
+    EXPECT_FALSE(has_write_access(name.c_str()));
+    EXPECT_FALSE(qvfl_is_opened(name.c_str()));
+
+    QvBuff buffer;
+    EXPECT_FALSE(buffer.add_file_name(UnicodeString(name)));
+    EXPECT_EQ(buffer.length(), 0u);
+    Xml_Tree tree(nullptr, 0, 1);
+    EXPECT_FALSE(read_xml_tree(&tree, name.c_str()));
+#if COLLISIONS_FILE_CONTAINERS
+    QV_HEADER header;
+    EXPECT_NE(get_qv_header(name.c_str(), &header, 0, 0), QVFL_OK);
+    Xml_Tree packed(nullptr, 0, 1);
+    EXPECT_FALSE(xml_read_tree_from_qvzip(&packed, name.c_str()));
+#endif
+  });
 }
 
 TEST_F(FileTable, ReadWriteSeekAndSize) {

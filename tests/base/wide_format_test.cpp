@@ -24,6 +24,39 @@ TEST(WideFormat, WindowsMeaningOfConversions) {
   EXPECT_EQ(format(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)");
 }
 
+// A text from outside stands in for a built-in format only when it reads the same
+// arguments; every other difference of its directives is a reason to refuse it.
+TEST(WideFormat, FormatsReadTheSameArgumentsOnlyWithTheSameDirectives) {
+  struct Row {
+    const char* name;
+    const char16_t* format;
+    const char16_t* model;
+    bool same;
+  } rows[] = {
+      {"the same number", u"week %d", u"%d. tyd.", true},
+      {"flags and widths may differ", u"%-03d|%5.2s", u"%d|%s", true},
+      {"a percent sign is no directive", u"100%% of %d", u"%d", true},
+      {"I64 is the long long prefix", u"%I64u", u"%llu", true},
+      {"a text for a number", u"%s. tyd.", u"%d. tyd.", false},
+      {"a write through a pointer", u"%n. tyd.", u"%d. tyd.", false},
+      {"a missing number", u"week", u"%d. tyd.", false},
+      {"an extra number", u"%d. week %d", u"%d. tyd.", false},
+      {"the order swapped", u"%d Q %s", u"%s kw. %d", false},
+      {"another length", u"%ld", u"%d", false},
+      {"a signed for an unsigned number", u"%d", u"%u", false},
+      {"a width read from the arguments", u"%*d", u"%d", false},
+      {"a precision read from the arguments", u"%.*s", u"%s", false},
+      {"a directive cut off at the end", u"%d %", u"%d", false},
+      {"no directives at all", u"plain", u"text", true},
+      {"both null", nullptr, nullptr, true},
+      {"one null", nullptr, u"%d", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(same_conversions(row.format, row.model), row.same);
+  }
+}
+
 TEST(WideFormat, OutputIsBounded) {
   char16_t out[5];
   EXPECT_EQ(qv_snwprintf(out, 5, u"%s", u"abcdefgh"), 4);

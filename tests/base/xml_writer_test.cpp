@@ -81,8 +81,11 @@ TEST(XmlWriter, TextEscapingAndNewlines) {
       {"bytes unchanged under none", ENCD_NONE, 0, "\xB9\xA5", "\xB9\xA5"},
       {"Polish letters to ISO-8859-2", ENCD_ISO_8859_2, 0, "\xB9\xA5\x8C\xE6", "\xB1\xA1\xA6\xE6"},
       {"UTF-8 documents get UTF-8", ENCD_UTF_8, 0, "\xB3\xF3", "\xC5\x82\xC3\xB3"},
-      // Controls that XML does not allow; tab and line feed are kept.
-      {"controls as '?'", ENCD_NONE, 0, "a\x01" "b\x0B" "c\x1F" "d\te\n", "a?b?c?d\te\n"},
+      // Under "none" every byte is written unchanged, controls included (the settings
+      // keep their texts); a document that names a real encoding gets no control that
+      // XML does not allow. Tab and line feed are kept in every encoding.
+      {"controls unchanged under none", ENCD_NONE, 0, "a\x01" "b\x0B" "c\x1F" "d\x7F" "e\tf\n",
+       "a\x01" "b\x0B" "c\x1F" "d\x7F" "e\tf\n"},
       {"controls as '?' in ISO-8859-2", ENCD_ISO_8859_2, 0, "\x0C\xB9", "?\xB1"},
       {"controls as U+FFFD in UTF-8", ENCD_UTF_8, 0, "a\x08" "b", "a\xEF\xBF\xBD" "b"},
   };

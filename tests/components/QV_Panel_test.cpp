@@ -77,12 +77,14 @@ TEST_F(PanelTest, CheckBoxLabelIsTransparent) {
   auto* check = new QV_check_box(&form);
   check->SetParent(panel);
   check->SetBounds(0, 0, 150, 17);
+  check->SetColor(clRed);  // its own colour does not show behind the label
   auto* plain = new TCheckBox(&form);
   plain->SetParent(panel);
   plain->SetBounds(0, 20, 150, 17);
+  plain->SetColor(clRed);
   HDC dc = vcl_test::render(&form);
   EXPECT_EQ(GetPixel(dc, 140, 8), 0x00FFFFu);   // the panel's colour behind the label
-  EXPECT_NE(GetPixel(dc, 140, 28), 0x00FFFFu);  // the plain box paints its own
+  EXPECT_EQ(GetPixel(dc, 140, 28), 0x0000FFu);  // the plain box paints its own colour
   DeleteDC(dc);
 }
 

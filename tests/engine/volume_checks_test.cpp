@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/message_box.h"
+#include "tests/platform/win/special_files.h"
 #include "toolkit_scene.h"
 
 namespace storey {
@@ -51,6 +52,14 @@ class VolumeFile : public ::testing::Test {
 TEST_F(VolumeFile, MissingFile) {
   EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
   EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
+}
+
+TEST_F(VolumeFile, NoRegularFile) {
+  test::for_each_special_file((folder / "volume.dat").string(), [&](const test::SpecialFileCase&) {
+    win::clear_message_boxes();
+    EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
+    EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
+  });
 }
 
 TEST_F(VolumeFile, EmptyFileContainsNothing) {

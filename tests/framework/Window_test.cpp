@@ -100,6 +100,44 @@ TEST_F(WindowBasesTest, WindowTakesThePluginsHostAndTranslatesKeys) {
   EXPECT_EQ(text_requests(""), 0);
 }
 
+// Menus built in code own their items (and items their sub-items); those items are the
+// form's as much as an item the form owns, on the form or on one of its panels.
+TEST_F(WindowBasesTest, TheItemsOfMenusAreTranslatedOnceEach) {
+  PlainWindow w(&plugin);
+  auto* drop_down = new TPopupMenu(&w);
+  auto* on_form = new TMenuItem(drop_down);
+  on_form->Caption = u"text.OK";
+  on_form->Hint = u"hint.x";
+  drop_down->Items()->Add(on_form);
+  auto* owned_by_form = new TMenuItem(&w);  // the form's item in a menu: reached once, as the form's
+  owned_by_form->Caption = u"&Zamknij";
+  drop_down->Items()->Add(owned_by_form);
+  auto* on_panel = new TPopupMenu(w.panel);
+  auto* parent = new TMenuItem(on_panel);
+  parent->Caption = u"text.OK";
+  on_panel->Items()->Add(parent);
+  auto* sub = new TMenuItem(parent);
+  sub->Caption = u"hint.x";
+  parent->Add(sub);
+  auto* derived = new PlainWindow::DerivedItem(on_panel);
+  derived->Caption = u"text.OK";
+  on_panel->Items()->Add(derived);
+  host.clear_calls();
+  w.localize();
+  EXPECT_EQ(on_form->Caption, UnicodeString(u"Dobrze"));
+  EXPECT_EQ(on_form->Hint, UnicodeString(u"Hint X"));
+  EXPECT_EQ(owned_by_form->Caption, UnicodeString(u"Close"));
+  EXPECT_EQ(parent->Caption, UnicodeString(u"Dobrze"));
+  EXPECT_EQ(sub->Caption, UnicodeString(u"Hint X"));
+  EXPECT_EQ(derived->Caption, UnicodeString(u"text.OK"));  // a subclass is not translated
+  // Each item asked for once: the two menus' items, and the form's own item and action.
+  EXPECT_EQ(text_requests("text.OK"), 5);  // the button, the form's item and action, two menu items
+  EXPECT_EQ(text_requests("&Zamknij"), 2);  // the panel's button and the form's item in the menu
+  EXPECT_EQ(text_requests("hint.x"), 3);  // the label's hint, the item's and the sub-item's caption
+  // The menus' empty root items are not asked for.
+  EXPECT_EQ(text_requests(""), 0);
+}
+
 TEST_F(WindowBasesTest, PolishLettersAreKeys) {
   // Asked from the host with the key in the code page's bytes.
   vcl_qv::key_rule(host.handle(), u"Doliczaj kolumnę");

@@ -8,6 +8,7 @@
 
 #include "tests/framework/test_files.h"
 #include "tests/framework/zip_fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -114,6 +115,16 @@ TEST(Zip_File, ArchivesThatAreNoArchivesAnswerFalseAndZero) {
     EXPECT_FALSE(zip.read_text_file("a", text));
     EXPECT_FALSE(zip.unzip_current_file(folder.wfile("out").c_str()));
   }
+}
+
+TEST(Zip_File, WhatIsNoRegularFileOpensNoArchiveAndIsNotWaitedOn) {
+  TempFolder folder;
+  test::for_each_special_file(folder.file("input.zip"), [&](const test::SpecialFileCase&) {
+    Zip_File zip(folder.wfile("input.zip"), nullptr);
+    EXPECT_FALSE(zip.is_open());
+    EXPECT_EQ(zip.entry_count(), 0u);
+    EXPECT_FALSE(zip.goto_first_file());
+  });
 }
 
 TEST(Zip_Write_File, WritesAnArchiveThatTheUnzipToolAccepts) {
@@ -314,7 +325,7 @@ TEST(Zip_File, TheReadThatReachesTheEndChecksTheChecksum) {
 }
 
 // The zip library hands out the compressed bytes of a bzip2 entry as if they were stored,
-// unchecked; an entry only flagged as encrypted it reads as plain. Neither is read.
+// unchecked: such entries are not read, nor an encrypted one without a password.
 TEST(Zip_File, EntriesOfAnUnknownMethodOrEncryptedNeverOpen) {
   TempFolder folder;
   const std::string path = folder.file("methods.zip");
@@ -402,22 +413,163 @@ TEST(Zip_File, UnzipsTheCurrentEntryIntoAFile) {
   EXPECT_FALSE(zip.unzip_current_file(folder.wfile("no/such/folder/out.bin").c_str()));
 }
 
-// Debian's minizip decrypts nothing, and an entry encrypted while it is streamed would
-// carry a check byte that every reader rejects: encrypted entries are refused both ways.
-TEST(Zip_File, EncryptedEntriesAreRefusedWithoutRaising) {
-  TempFolder folder;
-  test::write_file(folder.file("a.txt"), "hidden");
-  ASSERT_EQ(test::run({"zip", "-q", "-P", "s3cret", "secret.zip", "a.txt"}, folder.path()), 0);
-  Zip_File zip(folder.wfile("secret.zip"), "s3cret");
-  ASSERT_TRUE(zip.goto_file("a.txt"));
-  EXPECT_FALSE(zip.begin_read_current_file());
-  char buffer[8];
-  EXPECT_EQ(zip.read_current_file(buffer, sizeof buffer), 0u);
-  EXPECT_TRUE(zip.read_failed());
-  UnicodeString text;
-  EXPECT_FALSE(zip.read_text_file("a.txt", text));
+// Archives encrypted by the zip tool (which sets the data-descriptor flag, so that the
+// check byte is the time's) and by the test's own writer (the checksum's check byte).
+struct EncryptedArchive {
+  const char* name;
+  std::string file;   // in the test's folder
+  std::string entry;
+  std::string data;
+};
+
+std::vector<EncryptedArchive> encrypted_archives(TempFolder& folder, const std::string& password) {
+  const std::string text = text_bytes(300000);  // deflates; read in several raw pieces
+  const std::string noise = noise_bytes(70000);
+  test::write_file(folder.file("text.xml"), text);
+  test::write_file(folder.file("noise.bin"), noise);
+  test::write_file(folder.file("empty.txt"), "");
+  EXPECT_EQ(test::run({"zip", "-q", "-9", "-P", password, "tool-deflated.zip", "text.xml"}, folder.path()), 0);
+  EXPECT_EQ(test::run({"zip", "-q", "-0", "-P", password, "tool-stored.zip", "noise.bin"}, folder.path()), 0);
+  EXPECT_EQ(test::run({"zip", "-q", "-P", password, "tool-empty.zip", "empty.txt"}, folder.path()), 0);
+  test::ZipEntry deflated("text.xml", text);
+  deflated.password = password;
+  test::ZipEntry stored("noise.bin", noise, std::nullopt, std::nullopt, false);
+  stored.password = password;
+  test::write_zip(folder.file("own.zip"), {deflated, stored});
+  return {{"zip tool, deflated", "tool-deflated.zip", "text.xml", text},
+          {"zip tool, stored", "tool-stored.zip", "noise.bin", noise},
+          {"zip tool, empty", "tool-empty.zip", "empty.txt", ""},
+          {"checksum's check byte, deflated", "own.zip", "text.xml", text},
+          {"checksum's check byte, stored", "own.zip", "noise.bin", noise}};
 }
 
+TEST(Zip_File, ReadsEncryptedEntriesWithTheArchivesPassword) {
+  TempFolder folder;
+  for (const EncryptedArchive& archive : encrypted_archives(folder, "s3cret")) {
+    SCOPED_TRACE(archive.name);
+    Zip_File zip(folder.wfile(archive.file), "s3cret");
+    EXPECT_EQ(read_entry(zip, archive.entry.c_str()), archive.data);
+    EXPECT_FALSE(zip.read_failed());
+    EXPECT_TRUE(zip.end_read_current_file());
+    // In pieces, and into a file.
+    ASSERT_TRUE(zip.goto_file(archive.entry.c_str()));
+    std::string pieces;
+    std::string piece(7000, '\0');
+    for (unsigned long long n; (n = zip.read_current_file(piece.data(), piece.size())) > 0;)
+      pieces.append(piece, 0, static_cast<std::size_t>(n));
+    EXPECT_FALSE(zip.read_failed());
+    EXPECT_EQ(pieces, archive.data);
+    EXPECT_TRUE(zip.unzip_current_file(folder.wfile("out.bin").c_str()));
+    EXPECT_EQ(test::read_file(folder.file("out.bin")), archive.data);
+  }
+}
+
+// A wrong password, or none, opens nothing and hands out no byte; the password given in
+// place of the archive's is the one that counts.
+TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
+  TempFolder folder;
+  struct Row {
+    const char* name;
+    const char* archive_password;  // null: the archive has none
+    const char* given;             // null: the archive's is used
+    bool opens;
+  };
+  const Row rows[] = {
+      {"the archive's", "s3cret", nullptr, true},
+      {"a wrong archive password", "S3cret", nullptr, false},
+      {"an empty archive password", "", nullptr, false},
+      {"no password", nullptr, nullptr, false},
+      {"the right one given in place of a wrong one", "wrong", "s3cret", true},
+      {"a wrong one given in place of the right one", "s3cret", "s3cre", false},
+      // Without a password of the archive's, the one given is not used.
+      {"given to an archive without a password", nullptr, "s3cret", false},
+  };
+  const std::vector<EncryptedArchive> archives = encrypted_archives(folder, "s3cret");
+  for (const Row& row : rows) {
+    for (const EncryptedArchive& archive : archives) {
+      if (archive.data.empty()) continue;  // no data to hand out
+      SCOPED_TRACE(std::string(row.name) + ", " + archive.name);
+      Zip_File zip(folder.wfile(archive.file), row.archive_password);
+      ASSERT_TRUE(zip.goto_file(archive.entry.c_str()));
+      if (row.given != nullptr) {
+        // The reads that open an entry themselves use the archive's password.
+        EXPECT_EQ(zip.begin_read_current_file(row.given), row.opens);
+        EXPECT_EQ(zip.unzip_current_file(folder.wfile("given.bin").c_str(), row.given), row.opens);
+        continue;
+      }
+      EXPECT_EQ(zip.begin_read_current_file(), row.opens);
+      std::string bytes(archive.data.size(), '\0');
+      const unsigned long long n = zip.read_current_file(bytes.data(), bytes.size());
+      if (row.opens) {
+        EXPECT_EQ(bytes.substr(0, static_cast<std::size_t>(n)), archive.data);
+        continue;
+      }
+      EXPECT_EQ(n, 0u);
+      EXPECT_TRUE(zip.read_failed());
+      UnicodeString kept = u"kept";
+      EXPECT_FALSE(zip.read_text_file(archive.entry.c_str(), kept));
+      EXPECT_EQ(kept.str(), u"kept");
+      EXPECT_FALSE(zip.unzip_current_file(folder.wfile("refused.bin").c_str()));
+    }
+  }
+}
+
+// One wrong password in 256 passes the check byte; the data then fails its checksum or
+// its inflation, and still nothing is handed out as the entry.
+TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteReadsNothing) {
+  TempFolder folder;
+  const std::string text = text_bytes(3000);
+  test::ZipEntry deflated("text.xml", text);
+  deflated.password = "s3cret";
+  test::ZipEntry stored("stored.xml", text, std::nullopt, std::nullopt, false);
+  stored.password = "s3cret";
+  test::write_zip(folder.file("own.zip"), {deflated, stored});
+  Zip_File zip(folder.wfile("own.zip"), "archive");
+  for (const char* entry : {"text.xml", "stored.xml"}) {
+    SCOPED_TRACE(entry);
+    int passed = 0;
+    // The archive's header bytes are fixed, so which of these pass is too.
+    for (int i = 0; i < 3000; ++i) {
+      const std::string password = "wrong" + std::to_string(i);
+      ASSERT_TRUE(zip.goto_file(entry));
+      if (!zip.begin_read_current_file(password.c_str())) continue;
+      ++passed;
+      std::string bytes(text.size(), '\0');
+      EXPECT_EQ(zip.read_current_file(bytes.data(), bytes.size()), 0u) << password;
+      EXPECT_TRUE(zip.read_failed()) << password;
+      EXPECT_FALSE(zip.end_read_current_file()) << password;
+    }
+    EXPECT_GT(passed, 0);
+  }
+}
+
+TEST(Zip_File, DamagedEncryptedDataFailsItsChecksum) {
+  TempFolder folder;
+  const std::string text = text_bytes(3000);
+  test::ZipEntry stored("stored.xml", text, std::nullopt, std::nullopt, false);
+  stored.password = "s3cret";
+  test::write_zip(folder.file("own.zip"), {stored});
+  damage_entry(folder.file("own.zip"), "stored.xml");
+  Zip_File zip(folder.wfile("own.zip"), "s3cret");
+  EXPECT_EQ(read_entry(zip, "stored.xml"), "");
+  EXPECT_TRUE(zip.read_failed());
+}
+
+// The password of an archive plays no part in its entries that are not encrypted.
+TEST(Zip_File, AnArchiveWithAPasswordReadsItsPlainEntries) {
+  TempFolder folder;
+  const std::string text = text_bytes(5000);
+  test::write_zip(folder.file("plain.zip"), {{"a.xml", text}, {"b.bin", text, std::nullopt, std::nullopt, false}});
+  Zip_File zip(folder.wfile("plain.zip"), "s3cret");
+  EXPECT_EQ(read_entry(zip, "a.xml"), text);
+  EXPECT_EQ(read_entry(zip, "b.bin"), text);
+  ASSERT_TRUE(zip.goto_file("a.xml"));
+  EXPECT_TRUE(zip.begin_read_current_file("other"));
+}
+
+// An entry is streamed into the archive, so its checksum is not known before its data:
+// minizip would write a check byte that every reader rejects. Writing an encrypted entry
+// is refused rather than written unreadable.
 TEST(Zip_Write_File, EncryptedEntriesAreRefused) {
   TempFolder folder;
   const UnicodeString path(folder.wfile("secret.zip"));

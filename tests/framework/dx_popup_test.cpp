@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "components/grids/QV_standard_grid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/devex/dxCore.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/vcl/WindowDriver.h"
+#include "platform/win/utf.h"
 
 namespace {
 
@@ -135,6 +140,53 @@ TEST_F(DxPopupTest, AFreedMenuOrControlIsForgotten) {
   EXPECT_EQ(second->Control(), nullptr);
   second->Popup(1, 2);
   EXPECT_TRUE(devex_script::popup_log().empty());
+}
+
+// A session's step presses a bar button of the DevExpress menu as a user does: the menu
+// opened from its control, the button clicked in the open menu; one the user cannot
+// reach or use fails naming it.
+TEST_F(DxPopupTest, ASessionStepPressesABarButtonThroughItsOpenMenu) {
+  dxInitialize();
+  form.SetName(u"formBars");
+  control->SetName(u"control");
+  new TdxPopup(control, menu, nullptr);
+  std::string clicked;
+  const auto barButton = [&](const char16_t* caption) {
+    auto* button = new TdxBarButton(&form);
+    button->Caption = caption;
+    button->OnClick = [&clicked, caption](TObject*) { clicked += win::to_utf8(std::u16string(caption)) + ";"; };
+    menu->ItemLinks()->AddItem(button);
+    return button;
+  };
+  barButton(u"Zoom");
+  barButton(u"Greyed")->Enabled = false;
+  TdxBarButton* hidden = barButton(u"Hidden");
+  menu->ItemLinks()->FindByItem(hidden)->Visible = false;
+  form.Show();
+  const auto press = [](const std::string& argument) {
+    std::string message;
+    return vcl_driver::run("press", argument, message) ? std::string("done") : message;
+  };
+  struct Row {
+    const char* name;
+    const char* argument;
+    const char* answer;
+  } rows[] = {
+      {"a bar button", "formBars Zoom", "done"},
+      {"a disabled bar button", "formBars Greyed", "\"Greyed\" is disabled"},
+      {"a bar button whose link is hidden", "formBars Hidden", "\"Hidden\" is hidden"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(press(row.argument), row.answer);
+  }
+  EXPECT_EQ(clicked, "Zoom;");
+  // Each press opened the menu from its control.
+  EXPECT_EQ(devex_script::popup_log().size(), 3u);
+  control->SetEnabled(false);
+  EXPECT_EQ(press("formBars Zoom"), "\"Zoom\" is in the menu of \"control\", which is disabled");
+  EXPECT_EQ(clicked, "Zoom;");
+  dxFinalize();
 }
 
 }  // namespace

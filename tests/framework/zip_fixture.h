@@ -30,6 +30,40 @@ struct ZipEntry {
   std::optional<std::uint32_t> checksum;  // the CRC-32 it declares (default: the data's)
   bool deflated;                          // deflate, or store the bytes as they are
   bool raw = false;                       // data is already a raw deflate stream: written as it is
+  // Encrypted with this password (the traditional zip encryption), its header's check
+  // byte the checksum's top byte; none: not encrypted.
+  std::optional<std::string> password;
+};
+
+// The traditional zip encryption, the encrypting side, from the format's description: the
+// keys start from fixed values, the password's bytes and then every plain byte move them on.
+class ZipEncryption {
+ public:
+  explicit ZipEncryption(const std::string& password) {
+    for (char c : password) update(static_cast<unsigned char>(c));
+  }
+  std::string encrypt(const std::string& plain) {
+    std::string out;
+    for (char c : plain) {
+      const auto byte = static_cast<unsigned char>(c);
+      const std::uint32_t t = (keys_[2] & 0xFFFF) | 2;
+      out.push_back(static_cast<char>(byte ^ ((t * (t ^ 1)) >> 8)));
+      update(byte);
+    }
+    return out;
+  }
+
+ private:
+  static std::uint32_t crc_byte(std::uint32_t crc, unsigned char byte) {
+    // crc32 of one byte from a running value that is not inverted at either end.
+    return static_cast<std::uint32_t>(~crc32(~crc & 0xFFFFFFFFu, &byte, 1));
+  }
+  void update(unsigned char byte) {
+    keys_[0] = crc_byte(keys_[0], byte);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+    keys_[2] = crc_byte(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+  }
+  std::uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};
 };
 
 // The data deflated as a raw stream (no zlib header), as zip entries hold it.
@@ -93,14 +127,21 @@ inline void write_zip(const std::string& path, const std::vector<ZipEntry>& entr
   zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (archive == nullptr) throw std::runtime_error("zipOpen64 " + path);
   for (const ZipEntry& entry : entries) {
-    const std::string bytes = entry.deflated && !entry.raw ? raw_deflate(entry.data) : entry.data;
+    std::string bytes = entry.deflated && !entry.raw ? raw_deflate(entry.data) : entry.data;
     const std::uint64_t declared = entry.declared.value_or(entry.data.size());
     const auto checksum = entry.checksum.value_or(static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size()))));
+    if (entry.password) {
+      // Eleven bytes that stand for random ones, then the check byte.
+      std::string header = "eleven byte";
+      header.push_back(static_cast<char>(checksum >> 24));
+      bytes = ZipEncryption(*entry.password).encrypt(header + bytes);
+    }
+    const uLong flags = (1u << 11) | (entry.password ? 1u : 0u);  // UTF-8 names; encrypted
     zip_fileinfo info{};
     if (zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 entry.deflated ? Z_DEFLATED : 0, Z_BEST_COMPRESSION, 1, -MAX_WBITS, 8,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1u << 11, declared >= 0xFFFFFFFFu) != ZIP_OK ||
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, declared >= 0xFFFFFFFFu) != ZIP_OK ||
         zipWriteInFileInZip(archive, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
         zipCloseFileInZipRaw64(archive, declared, checksum) != ZIP_OK)
       throw std::runtime_error("writing the entry " + entry.name);

@@ -8,6 +8,7 @@
 
 #include "base/qvfl.h"
 #include "tests/framework/test_files.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -75,6 +76,15 @@ TEST(zlib_files, FileErrorsAnswerMinusOne) {
   EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
   // A level zlib does not know is zlib's own answer.
   EXPECT_EQ(zip(folder.wfile("in").c_str(), folder.wfile("target").c_str(), 12), Z_STREAM_ERROR);
+}
+
+TEST(zlib_files, ASourceThatIsNoRegularFileIsAFileErrorAtOnce) {
+  TempFolder folder;
+  test::for_each_special_file(folder.file("source"), [&](const test::SpecialFileCase&) {
+    EXPECT_EQ(zip(folder.wfile("source").c_str(), folder.wfile("target").c_str(), 6), -1);
+    EXPECT_EQ(unzip(folder.wfile("source").c_str(), folder.wfile("target").c_str()), -1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
+  });
 }
 
 // Decompresses the file at source into target through two handles of the file table.

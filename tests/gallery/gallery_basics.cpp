@@ -2,7 +2,6 @@
 // message dialogs and the mini-HTML text.
 #include "tests/gallery/gallery.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -235,7 +234,8 @@ void html_text() {
              u"<br><font color=#C00000>czerwony</font>, <hl>zielone tło</hl>, <sl>różowe</sl>, <mk>lazurowe</mk>"
              u"<p>Nowy akapit z długim tekstem, który zawija się w komórce.",
              DT_WORDBREAK);
-  dc_write_png(dc, gallery::output_path("mini_html"));
+  const std::string path = gallery::output_path("mini_html");
+  gallery::wrote(path, dc_write_png(dc, path));
 }
 
 }  // namespace

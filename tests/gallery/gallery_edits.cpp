@@ -4,7 +4,6 @@
 #include "tests/gallery/gallery.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ namespace {
 // Saves the form's window with the pop-up windows that drop out of it.
 void save_with_popups(TForm& form, const std::string& name) {
   const std::string path = gallery::output_path(name);
-  if (!vcl_test::save_png_with_popups(&form, path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  gallery::wrote(path, vcl_test::save_png_with_popups(&form, path));
 }
 
 // A label and a control in one row of a gallery form.

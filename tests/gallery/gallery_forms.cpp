@@ -2,7 +2,6 @@
 // it in its options tab, localised from the plug-in's English texts.
 #include "tests/gallery/gallery.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -43,7 +42,7 @@ void options_form() {
       options.comboEpsilon->SetItemIndex(2);
       options.comboEpsilon->SetDroppedDown(true);
       const std::string path = gallery::output_path("options_form_dropped");
-      if (!vcl_test::save_png_with_popups(&window, path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      gallery::wrote(path, vcl_test::save_png_with_popups(&window, path));
       options.comboEpsilon->SetDroppedDown(false);
       vcl_test::leave();
     }

@@ -206,8 +206,7 @@ void grid_menu() {
   vcl_script::queue_popup([&window](TPopupMenu& menu) {
     const vcl_script::PopupRecord& shown = vcl_script::popup_log().back();
     const std::string path = gallery::output_path("grid_menu");
-    if (!vcl_test::save_png_with_popup(&window.form, &menu, shown.x, shown.y, path))
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    gallery::wrote(path, vcl_test::save_png_with_popup(&window.form, &menu, shown.x, shown.y, path));
   });
   vcl_test::click(window.grid, 6, 6);
   QV_column_grid::SaveDialog = nullptr;

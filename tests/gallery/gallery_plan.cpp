@@ -272,7 +272,8 @@ void plan_hints() {
     BitBlt(picture, at.x, at.y, hint->Width(), hint->Height(), tip, 0, 0, SRCCOPY);
     DeleteDC(tip);
   }
-  dc_write_png(picture, gallery::output_path("plan_cell_hint"));
+  const std::string path = gallery::output_path("plan_cell_hint");
+  gallery::wrote(path, dc_write_png(picture, path));
   DeleteDC(picture);
 }
 
@@ -304,7 +305,7 @@ void plan_editors() {
   open(6, 4);
   if (QV_date_picker* picker = plan->DateEditor()) picker->SetDroppedDown(true);
   const std::string path = gallery::output_path("plan_editor_date");
-  if (!vcl_test::save_png_with_popups(&form, path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  gallery::wrote(path, vcl_test::save_png_with_popups(&form, path));
   vcl_test::key(&form, VK_ESCAPE);
 }
 

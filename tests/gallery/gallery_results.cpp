@@ -104,11 +104,14 @@ void results_host_view() {
   session.openAndSelect(nullptr, second);
   session.host().draw_pass();
   const std::string path = gallery::output_path("results_host_view");
+  bool written = true;
   try {
     ostrel::save_view_png(session.host(), 640, 480, path);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
+    written = false;
   }
+  gallery::wrote(path, written);
 }
 
 }  // namespace

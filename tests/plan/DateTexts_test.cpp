@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/TextId.h"
+
 namespace {
 
 using namespace QV;
@@ -172,6 +176,50 @@ TEST(DateTexts, QuarterNames) {
     SCOPED_TRACE(testing::Message() << c.day << " format " << c.format << (c.relative ? " relative" : ""));
     EXPECT_EQ(QuarterName(aug10, c.day, c.format, c.relative), UnicodeString(c.text));
   }
+}
+
+// The host's texts of the table, as a language file might give them.
+const char16_t* g_week_short = nullptr;
+const char16_t* g_quarter_year = nullptr;
+const char16_t* translated(const char* key) {
+  const std::string k = key;
+  if (k == "schedule.week_no_short") return g_week_short;
+  if (k == "schedule.quarter_year_short") return g_quarter_year;
+  if (k == "number.third") return u"III";
+  return u"?";
+}
+
+// A translated text formats the numbers only when it reads them as the built-in text
+// does; any other text (a text or a pointer where a number is, a number missing or one
+// too many) would make the formatter read what is not there, and the built-in text
+// speaks instead.
+TEST(DateTexts, ATranslationIsAFormatOnlyWhenItReadsTheBuiltInTextsArguments) {
+  const TDateTime monday(EncodeDate(2024, 1, 1));
+  const TDateTime aug10(EncodeDate(2024, 8, 10));
+  struct Row {
+    const char* name;
+    const char16_t* week_short;  // formatted with the week's number
+    const char16_t* quarter_year;  // formatted with the numeral and the year
+    const char16_t* week;  // the week text of day 7 (the second week)
+    const char16_t* quarter;  // the quarter text of August 2024
+  } rows[] = {
+      {"translations that keep the directives", u"wk %d", u"%s Q %d", u"wk 2", u"III Q 2024"},
+      {"flags and widths may differ", u"wk %03d (100%%)", u"%-4s|%6d", u"wk 002 (100%)", u"III |  2024"},
+      {"a text where a number is", u"%s wk", u"%d Q %d", u"2. tyd.", u"III kw. 2024"},
+      {"a write through a pointer", u"wk %n", u"%s Q %n", u"2. tyd.", u"III kw. 2024"},
+      {"a number missing", u"wk", u"%s Q", u"2. tyd.", u"III kw. 2024"},
+      {"a number too many", u"wk %d of %d", u"%s Q %d %d", u"2. tyd.", u"III kw. 2024"},
+      {"the order swapped", u"wk %d", u"%d Q %s", u"wk 2", u"III kw. 2024"},
+  };
+  SetLocalizationEvent(&translated);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_week_short = row.week_short;
+    g_quarter_year = row.quarter_year;
+    EXPECT_EQ(WeekName(monday, 7, dtfShort, true), UnicodeString(row.week));
+    EXPECT_EQ(QuarterName(aug10, 0, dtfLong, false), UnicodeString(row.quarter));
+  }
+  SetLocalizationEvent(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -163,6 +164,15 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmpty) {
   // A damaged store is replaced by the next write.
   store(u"K", u"v", Bytes{5});
   EXPECT_EQ(fetch(u"K", u"v"), Bytes{5});
+}
+
+TEST_F(RegistryTest, AStoreThatIsNoRegularFileReadsAsEmptyAtOnce) {
+  std::filesystem::create_directories(std::filesystem::path(registry_.file()).parent_path());
+  test::for_each_special_file(registry_.file(), [&](const test::SpecialFileCase&) {
+    EXPECT_EQ(fetch(u"Software\\Tarnvell\\Common", u"layout"), std::nullopt);
+    TRegistry r;
+    EXPECT_FALSE(r.KeyExists(u"Software"));
+  });
 }
 
 TEST_F(RegistryTest, UnwritableStoreFailsAndKeepsTheOldFile) {

@@ -1,6 +1,10 @@
 // The time part's background as drawn on the plan's off-screen bitmap, read back by
 // probe pixels: day x spans 150 + 19 d ... 150 + 19 d + 17 with its end line at + 18.
 #include "fixture.h"
+
+#include <string>
+
+#include "base/TextId.h"
 #include "plan/TPlan.h"
 
 namespace {
@@ -197,6 +201,33 @@ TEST_F(PlanHeaderTest, TextsFollowTheUnitWidth) {
   EXPECT_EQ(plan_->MonthName(40), UnicodeString(u"2. miesiąc"));
   EXPECT_EQ(plan_->QuarterName(100), UnicodeString(u"2. kwartał"));
   EXPECT_EQ(plan_->DayNumber(0), UnicodeString(u"1. dzień"));
+}
+
+const char16_t* g_day_number = nullptr;
+const char16_t* day_number_text(const char* key) {
+  return std::string(key) == "schedule.day_no_short" ? g_day_number : u"?";
+}
+
+// The day number's text is a format only when it reads one number, as the built-in does.
+TEST_F(PlanHeaderTest, TheDayNumberTakesATranslationOnlyWhenItReadsOneNumber) {
+  struct Row {
+    const char* name;
+    const char16_t* translation;
+    const char16_t* text;
+  } rows[] = {
+      {"one number", u"day %d", u"day 1"},
+      {"a text where the number is", u"day %s", u"1. dzie\u0144"},
+      {"a write through a pointer", u"day %n", u"1. dzie\u0144"},
+      {"no number", u"day", u"1. dzie\u0144"},
+      {"two numbers", u"day %d/%d", u"1. dzie\u0144"},
+  };
+  SetLocalizationEvent(&day_number_text);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_day_number = row.translation;
+    EXPECT_EQ(plan_->DayNumber(0), UnicodeString(row.text));
+  }
+  SetLocalizationEvent(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error_boxes.h"
+#include "tests/platform/win/special_files.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -326,6 +327,23 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
   for (const auto& [key, item] : large.user) names.push_back(item->name);
   EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"3"}));
   EXPECT_EQ(large.loaded.bytes, std::uintmax_t{60} << 20);
+}
+
+TEST_F(Libraries, AnItemFileThatIsNoRegularFileIsSkippedAtOnce) {
+  const TGUID guid = CreateGUID();
+  const UnicodeString path = userFolder.file(guid_file(guid, "sel"));
+  test::for_each_special_file(to_utf8(path), [&](const test::SpecialFileCase&) {
+    SelectorLibrary library(objectsInfo);
+    library.load(builtIn.text(), userFolder.text(), u"sel");
+    EXPECT_TRUE(library.user.empty());
+    // Loaded by its own name as well, past the folder's listing.
+    library.loadFile(path, library.user);
+    EXPECT_TRUE(library.user.empty());
+    Selector item;
+    item.name = u"kept";
+    EXPECT_FALSE(item.loadFromFile(path));
+    EXPECT_EQ(item.name, UnicodeString(u"kept"));
+  });
 }
 
 TEST(LibraryFolders, UserFolderUnderTheRedirectedApplicationData) {

@@ -202,6 +202,11 @@ TEST_F(Matching, APatternThatCannotBeMatchedRaisesTheRulesValue) {
   std::u16string stars;
   for (int i = 0; i < 29; ++i) stars += u"*a";
   stars += u"*b";  // 30 stars, and no "b" in the text: every way to split the text is tried
+  // The escaped bracket at the end leaves the pattern to the engine; the wildcards alone
+  // get their answer at once.
+  stars += u"\\[a\\]";
+  std::u16string long_pattern = u"\\[a\\]";
+  while (long_pattern.size() <= utils::kEngineExpressionLength) long_pattern += u"*a";
   const struct Row {
     const char* name;
     std::u16string value;
@@ -209,6 +214,7 @@ TEST_F(Matching, APatternThatCannotBeMatchedRaisesTheRulesValue) {
   } rows[] = {
       {"malformed", u"a\\(", u"a("},
       {"too complex", stars, std::u16string(200, u'a')},
+      {"too long for the engine", long_pattern, u"a"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -222,6 +228,18 @@ TEST_F(Matching, APatternThatCannotBeMatchedRaisesTheRulesValue) {
       }
     }
   }
+}
+
+// The usual wildcards never reach the engine's limits: a pattern of a thousand of them gets
+// its answer against a name of 100,000 characters.
+TEST_F(Matching, ManyWildcardsGetTheirAnswer) {
+  std::u16string stars;
+  for (int i = 0; i < 1000; ++i) stars += u"*a";
+  stars += u"*b";
+  const UnicodeString name(std::u16string(100'000, u'a'));
+  EXPECT_FALSE(value_predicate<Name>(Operation::Match, stars.c_str())->matchTextValue(name));
+  EXPECT_TRUE(value_predicate<Name>(Operation::NotMatch, stars.c_str())->matchTextValue(name));
+  EXPECT_TRUE(value_predicate<Name>(Operation::Match, stars.c_str())->matchTextValue(name + u"b"));
 }
 
 }  // namespace

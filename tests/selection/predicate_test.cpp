@@ -119,7 +119,7 @@ TEST(PredicateGroups, InsertRemoveSwapAndReplace) {
   EXPECT_EQ(root.count(), 0u);
 }
 
-TEST(PredicateCopies, DeepCopiesOwnTheirPatterns) {
+TEST(PredicateCopies, DeepCopiesShareTheSourcesPattern) {
   Name fresh;
   auto copy = create(fresh);
   auto& name = dynamic_cast<Name&>(*copy);
@@ -137,8 +137,31 @@ TEST(PredicateCopies, DeepCopiesOwnTheirPatterns) {
   EXPECT_TRUE(copied_group.Negation);
   ASSERT_EQ(copied_group.count(), 1u);  // the plain predicate has no copy
   EXPECT_NE(copied_group.children[0].get(), group.children[0].get());
-  EXPECT_NE(dynamic_cast<Name&>(*copied_group.children[0]).regex.get(),
-            dynamic_cast<Name&>(*group.children[0]).regex.get());
+  // The copy holds the same value, so it shares the pattern: compiled once for both.
+  auto& copied_name = dynamic_cast<Name&>(*copied_group.children[0]);
+  auto& source_name = dynamic_cast<Name&>(*group.children[0]);
+  ASSERT_NE(copied_name.regex, nullptr);
+  EXPECT_EQ(copied_name.regex.get(), source_name.regex.get());
+  EXPECT_TRUE(copied_name.matchRegex(u"Outer wall"));
+  EXPECT_TRUE(source_name.regex->isCompiled());
+  // A new value of the copy gives it a pattern of its own; the source keeps its.
+  copied_name.setValue(u"door");
+  EXPECT_NE(copied_name.regex.get(), source_name.regex.get());
+  EXPECT_FALSE(copied_name.matchRegex(u"Outer wall"));
+  EXPECT_TRUE(source_name.matchRegex(u"Outer wall"));
+
+  // Copies of selectors and of property parts share the same way.
+  Selector selector;
+  selector.Include.insert(0, named(u"wall").release());
+  auto style = create(Type::StyleProperty);
+  dynamic_cast<StyleProperty&>(*style).setPart.setValue(u"Pset_*");
+  selector.Include.insert(1, style.release());
+  Selector selector_copy;
+  selector_copy.copyFrom(selector, true);
+  EXPECT_EQ(dynamic_cast<Name&>(*selector_copy.Include.children[0]).regex.get(),
+            dynamic_cast<Name&>(*selector.Include.children[0]).regex.get());
+  EXPECT_EQ(dynamic_cast<StyleProperty&>(*selector_copy.Include.children[1]).setPart.regex.get(),
+            dynamic_cast<StyleProperty&>(*selector.Include.children[1]).setPart.regex.get());
 }
 
 TEST(SelectorCopies, WithAndWithoutTheList) {
@@ -218,11 +241,34 @@ TEST(PredicateValues, SetValueDerivesAndAnEqualTextChangesNothing) {
   EXPECT_EQ(name.number, 0);
   EXPECT_TRUE(name.matchRegex(u""));
   EXPECT_FALSE(name.matchRegex(u"x"));
-  const utils::Regex* before = name.regex.get();
+  const ValuePattern* before = name.regex.get();
   name.setOperation(Operation::Match);  // unchanged: the pattern stays
   EXPECT_EQ(name.regex.get(), before);
   name.setOperation(Operation::Equal);
   EXPECT_NE(name.regex, nullptr);
+}
+
+// Only Match and NotMatch use the pattern: it is compiled when one of them first needs it,
+// so a value that no match uses costs nothing but itself, however long it is.
+TEST(PredicateValues, APatternIsCompiledWhenAMatchFirstNeedsIt) {
+  Entity entity;
+  entity.setValue(std::u16string(100'000, u'a') + u"*");
+  ASSERT_NE(entity.regex, nullptr);
+  EXPECT_FALSE(entity.regex->isCompiled());
+  EXPECT_FALSE(entity.matchTextValue(u"IFCWALL"));  // Equal
+  EXPECT_FALSE(entity.regex->isCompiled());
+  entity.setOperation(Operation::NotEqual);
+  EXPECT_TRUE(entity.matchTextValue(u"IFCWALL"));
+  EXPECT_FALSE(entity.regex->isCompiled());
+  entity.setOperation(Operation::Match);
+  EXPECT_FALSE(entity.matchTextValue(u"IFCWALL"));
+  EXPECT_TRUE(entity.regex->isCompiled());
+  EXPECT_TRUE(entity.matchTextValue(UnicodeString(std::u16string(100'001, u'A'))));
+  // A malformed pattern is still reported when matched, not when set.
+  Name broken;
+  broken.setValue(u"a\\(");
+  EXPECT_FALSE(broken.regex->isCompiled());
+  EXPECT_THROW(broken.matchRegex(u"a("), PatternError);
 }
 
 }  // namespace

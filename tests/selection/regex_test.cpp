@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "selection/text_case.h"
+#include "selection/wildcards.h"
+#include "tests/selection/random_text.h"
 
 namespace {
 
+using selection_test::randomText;
 using utils::createRegex;
 
 struct MatchCase {
@@ -68,6 +76,125 @@ TEST(CreateRegex, MalformedPatternsFailOnUse) {
     ASSERT_NE(regex, nullptr);
     EXPECT_THROW(utils::matchWhole(*regex, u"a"), std::invalid_argument);
   }
+}
+
+// What a match gave: its answer, or the kind of error it threw.
+enum class Outcome { No, Yes, Malformed, GaveUp };
+
+Outcome outcomeOf(const std::function<bool()>& match) {
+  try {
+    return match() ? Outcome::Yes : Outcome::No;
+  } catch (const std::invalid_argument&) {
+    return Outcome::Malformed;
+  } catch (const std::runtime_error&) {
+    return Outcome::GaveUp;
+  }
+}
+
+// Texts to match: letters in both cases (Polish ones among them), white space of every
+// kind the patterns know, line ends, and the wildcards themselves as characters.
+const std::u16string kTexts = u"aabbABłŁ \t\u00A0\n\r.*?\\x";
+
+// The wildcard matcher serves the patterns of literals, "?", "*" and white space in place
+// of the engine; it must give the engine's answer for every pattern and text.
+TEST(CreateRegex, TheWildcardMatcherGivesTheEnginesAnswers) {
+  std::mt19937 random(31);
+  const std::u16string patterns = u"aabbAłŁ **??.\\\t";
+  int served = 0, matched = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::u16string pattern = randomText(random, patterns, 7);
+    for (const bool caseSensitive : {false, true}) {
+      auto regex = createRegex(pattern, caseSensitive, false);
+      if (!utils::detail::usesWildcardMatcher(*regex)) continue;
+      ++served;
+      for (int j = 0; j < 12; ++j) {
+        const std::u16string text = randomText(random, kTexts, 7);
+        SCOPED_TRACE(to_utf8(pattern) + " against " + to_utf8(text) + (caseSensitive ? ", case-sensitive" : ""));
+        const bool whole = utils::matchWhole(*regex, text);
+        ASSERT_EQ(whole, utils::detail::matchWholeByEngine(*regex, text));
+        ASSERT_EQ(utils::searchIn(*regex, text), utils::detail::searchInByEngine(*regex, text));
+        matched += whole ? 1 : 0;
+      }
+    }
+  }
+  // Most patterns are served, and enough texts match for the comparison to mean something.
+  EXPECT_GT(served, 1500);
+  EXPECT_GT(matched, 700);
+  // Long pieces of literals, which are looked for another way, in texts that nearly repeat
+  // them.
+  int found = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::u16string pattern = u"*" + randomText(random, u"aaaabAł", 24) + u"*" + randomText(random, u"aab", 12);
+    auto regex = createRegex(pattern, false, false);
+    ASSERT_TRUE(utils::detail::usesWildcardMatcher(*regex));
+    for (int j = 0; j < 8; ++j) {
+      const std::u16string text = randomText(random, u"aaaaAbŁ", 60);
+      SCOPED_TRACE(to_utf8(pattern) + " against " + to_utf8(text));
+      const bool whole = utils::matchWhole(*regex, text);
+      ASSERT_EQ(whole, utils::detail::matchWholeByEngine(*regex, text));
+      found += whole ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 40);
+  // The matcher compares folded characters as the engine does, which needs folding twice
+  // to change nothing.
+  for (char32_t c = 0; c <= 0xFFFF; ++c)
+    ASSERT_EQ(utils::foldCase(utils::foldCase(static_cast<char16_t>(c))), utils::foldCase(static_cast<char16_t>(c)));
+}
+
+// Leaving out a wildcard star that follows another changes no answer, nor which patterns
+// are malformed, whatever escapes and brackets are around.
+TEST(CreateRegex, RunsOfStarsMatchAsBefore) {
+  struct Row {
+    const char* name;
+    const char16_t* pattern;
+    const char16_t* text;
+    bool matches;
+  };
+  const Row rows[] = {
+      {"a run of stars", u"a***b", u"axyb", true},
+      {"a run of stars, no end", u"a***b", u"axy", false},
+      {"an escaped star then a wildcard", u"a\\**", u"a*xyz", true},
+      {"the escaped star is needed", u"a\\**", u"axyz", false},
+      {"a literal backslash then a run", u"a\\\\**", u"a\\xyz", true},
+      {"escaped dots then a wildcard", u"a\\\\\\**", u"a\\..xyz", true},
+      {"the dots need their backslash", u"a\\\\\\**", u"a..xyz", false},
+      {"a run in a bracket", u"\\[a**\\]", u"\\*", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(utils::matchWhole(*createRegex(row.pattern, false, false), row.text), row.matches);
+    auto uncollapsed = utils::detail::compileExpression(utils::detail::wildcardExpression(row.pattern, false), false);
+    EXPECT_EQ(utils::detail::matchWholeByEngine(*uncollapsed, row.text), row.matches);
+  }
+  std::mt19937 random(47);
+  const std::u16string patterns = u"ab**?\\\\\\[]()Q|.-";
+  for (int i = 0; i < 1500; ++i) {
+    const std::u16string pattern = randomText(random, patterns, 8);
+    auto collapsed = createRegex(pattern, false, false);
+    auto uncollapsed = utils::detail::compileExpression(utils::detail::wildcardExpression(pattern, false), false);
+    for (int j = 0; j < 6; ++j) {
+      const std::u16string text = randomText(random, u"ab*?\\[]().-Q", 6);
+      SCOPED_TRACE(to_utf8(pattern) + " against " + to_utf8(text));
+      ASSERT_EQ(outcomeOf([&] { return utils::matchWhole(*collapsed, text); }),
+                outcomeOf([&] { return utils::detail::matchWholeByEngine(*uncollapsed, text); }));
+    }
+  }
+}
+
+// However long the pattern and the text, a match ends with its answer or gives up.
+TEST(CreateRegex, TheWorkOfAMatchIsBounded) {
+  std::u16string stars;
+  for (int i = 0; i < 1000; ++i) stars += u"*a";
+  stars += u"*b";
+  const std::u16string name(100'000, u'a');
+  // Served by the wildcard matcher: an answer.
+  EXPECT_FALSE(utils::matchWhole(*createRegex(stars, false, false), name));
+  EXPECT_TRUE(utils::searchIn(*createRegex(stars, false, false), name + u'b'));
+  // An escaped bracket needs the engine, which is not given a pattern this long.
+  std::u16string bracketed = u"\\[a\\]";
+  while (bracketed.size() <= utils::kEngineExpressionLength) bracketed += u"*a";
+  EXPECT_THROW(utils::matchWhole(*createRegex(bracketed, false, false), name), std::runtime_error);
 }
 
 TEST(FindAll, NonEmptyMatchesInOrderEachSearchAfterTheLast) {

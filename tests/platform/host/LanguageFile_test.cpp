@@ -11,6 +11,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/host_functions.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ TEST(LanguageFile, AFolderOrAFileLargerThanAnyLanguageFileIsRefused) {
   EXPECT_FALSE(ostrel::read_language_file(path, texts));
   EXPECT_TRUE(texts.empty());
   std::remove(path.c_str());
+}
+
+TEST(LanguageFile, APipeASocketOrAFolderIsRefusedAtOnceAndChangesNothing) {
+  const std::string path = ::testing::TempDir() + "lang.special";
+  test::for_each_special_file(path, [&](const test::SpecialFileCase&) {
+    ostrel::Texts texts{{"text.Kept", u"kept"}};
+    EXPECT_FALSE(ostrel::read_language_file(path, texts));
+    EXPECT_EQ(texts, (ostrel::Texts{{"text.Kept", u"kept"}}));
+    ostrel::Host host;
+    EXPECT_FALSE(load_texts(host.handle(), std::u16string(path.begin(), path.end()).c_str()));
+  });
 }
 
 TEST(LanguageFile, TextsAddToTheLoadedOnesAndTheLastOfAKeyWins) {

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tests/base/file_names.h"
+#include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
 namespace {
@@ -66,6 +69,88 @@ TEST(ProjectSave, APipeOrAFolderInTheFilesPlaceIsRefusedNotReplaced) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 4);
+}
+
+TEST(ProjectSave, SavesAndReopensAProjectWhateverTheLengthOfItsName) {
+  for (const NameCase& c : names_of_every_length(".oqf")) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (int save = 0; save < 2; ++save) {  // made, then replaced
+      try {
+        ostrel::write_archive(dir.file(c.file), kProject);
+      } catch (const ostrel::ProjectError& error) {
+        FAIL() << error.what();
+      }
+    }
+    const ostrel::Project project = ostrel::read_project(dir.file(c.file));
+    EXPECT_EQ(project.streams.at(u"collision/collision.xml"), "<Test/>");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
+}
+
+TEST(ProjectSave, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporary) {
+  for (const NameCase& c : names_of_every_length(".oqf")) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.file, "older bytes");
+    try {
+      // The disk is full after 100 bytes of the new archive.
+      const FileSizeCap full(100);
+      ostrel::write_archive(dir.file(c.file), kProject);
+      ADD_FAILURE() << "saved";
+    } catch (const ostrel::ProjectError& error) {
+      // The archive failed as it was written, into a temporary that could be made.
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind(dir.file(c.file) + ": ", 0), 0u) << what;
+      EXPECT_TRUE(what.find("cannot be written") != std::string::npos ||
+                  what.find("cannot be completed") != std::string::npos)
+          << what;
+    }
+    EXPECT_EQ(dir.read(c.file), "older bytes");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
+}
+
+// What the reader would not read back, with the same caps, is not saved: the old file
+// stays and no temporary is left.
+TEST(ProjectSave, WhatCouldNotBeOpenedAgainIsNotSavedAndTheOldFileStays) {
+  using Entries = std::map<std::string, std::string>;
+  const std::uint64_t model = kProject.at("ostrel/model.json").size();
+  const std::uint64_t all = model + kProject.at("collision/collision.xml").size();
+  const Entries small_model{{"ostrel/model.json", "{}"}, {"collision/collision.xml", "<Test/>"}};
+  const auto bytes = [](std::uint64_t n) { return std::to_string(n) + " bytes"; };
+  struct Row {
+    const char* name;
+    Entries entries;
+    ostrel::ArchiveLimits limits;
+    std::string refusal;  // what follows "PATH: not saved: "; empty when saved
+  };
+  const Row rows[] = {
+      {"the model at the entry cap, all at the total cap", kProject, {model, all}, ""},
+      {"the model one byte over the entry cap", kProject, {model - 1, 1000},
+       "the model (ostrel/model.json) is " + bytes(model) + ", more than the " + bytes(model - 1) +
+           " an entry may hold"},
+      {"a stream one byte over the entry cap", small_model, {6, 1000},
+       "the stream collision/collision.xml is 7 bytes, more than the 6 bytes an entry may hold"},
+      {"all one byte over the total cap", kProject, {model, all - 1},
+       "its entries hold " + bytes(all) + ", more than the " + bytes(all - 1) + " a project may hold"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.write("site.oqf", "older bytes");
+    try {
+      ostrel::write_archive(dir.file("site.oqf"), row.entries, row.limits);
+      EXPECT_EQ(row.refusal, "") << "saved";
+      const ostrel::Archive archive = ostrel::read_archive(dir.file("site.oqf"), row.limits);
+      EXPECT_TRUE(archive.left_out.empty());
+      EXPECT_EQ(archive.entries, row.entries);
+    } catch (const ostrel::ProjectError& error) {
+      EXPECT_EQ(std::string(error.what()), dir.file("site.oqf") + ": not saved: " + row.refusal);
+      EXPECT_EQ(dir.read("site.oqf"), "older bytes");
+    }
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.oqf"});
+  }
 }
 
 }  // namespace

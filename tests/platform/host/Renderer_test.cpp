@@ -3,14 +3,23 @@
 // render_screenshot hands the rows over from the bottom up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/host/Host.h"
 #include "platform/host/Renderer.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/host_functions.h"
+#include "tests/base/file_size_cap.h"
+#include "tests/base/temp_dir.h"
 
 namespace {
 
@@ -150,6 +159,49 @@ TEST_F(Pictures, TheViewIsSavedAsPng) {
   wide.rgb.assign(wide.width * 3, 0);
   EXPECT_THROW(ostrel::save_png(wide, path), std::runtime_error);
   EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(Pictures, APipeInThePicturesPlaceIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("view.png").c_str(), 0644), 0);
+  // A reader holds the pipe open, so that a picture written into it would not block the
+  // test: refused, the pipe receives nothing.
+  const int reader = ::open(dir.file("view.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    ostrel::save_view_png(host, kWidth, kHeight, dir.file("view.png"));
+    ADD_FAILURE() << "saved";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), dir.file("view.png") + ": is a pipe (FIFO), not a file");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("view.png")));
+}
+
+TEST_F(Pictures, AFailedWriteLeavesTheOlderPictureWhole) {
+  TempDir dir;
+  ostrel::save_view_png(host, kWidth, kHeight, dir.file("view.png"));
+  const std::string older = dir.read("view.png");
+  ASSERT_GT(older.size(), 64u);
+  assign_color(host.handle(), 1, 0xFF0000FF, 0, 1, 0);  // a picture of other bytes
+  try {
+    // The disk is full after 64 bytes of the new picture.
+    const FileSizeCap full(64);
+    ostrel::save_view_png(host, kWidth, kHeight, dir.file("view.png"));
+    ADD_FAILURE() << "saved";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(dir.file("view.png") + ": cannot be written (", 0), 0u) << error.what();
+  }
+  EXPECT_EQ(dir.read("view.png"), older);
+  const std::filesystem::directory_iterator files(dir.path());
+  EXPECT_EQ(std::distance(std::filesystem::begin(files), std::filesystem::end(files)), 1);  // no temporary left
+
+  ostrel::save_view_png(host, kWidth, kHeight, dir.file("view.png"));
+  EXPECT_NE(dir.read("view.png"), older);
 }
 
 }  // namespace

@@ -152,6 +152,32 @@ TEST(Scene, AMissingFileOrAFolderIsNamedAsSuch) {
   }
 }
 
+TEST(Scene, AFileLargerThanTheCapIsRefusedByItsSize) {
+  const std::string path = ::testing::TempDir() + "capped-scene.json";
+  std::ofstream(path, std::ios::binary) << kScene;
+  const std::uint64_t size = std::string(kScene).size();
+  struct Row {
+    const char* name;
+    std::uint64_t cap;
+    bool read;
+  };
+  const Row rows[] = {{"under the cap", size + 1, true}, {"at the cap", size, true}, {"one byte over", size - 1, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      EXPECT_EQ(ostrel::read_scene_file(path, row.cap).objects.size(), 2u);
+      EXPECT_TRUE(row.read);
+    } catch (const SceneError& error) {
+      EXPECT_FALSE(row.read);
+      EXPECT_EQ(std::string(error.what()), path + ": " + std::to_string(size) + " bytes, more than the " +
+                                               std::to_string(row.cap) + " bytes a scene may hold");
+    }
+  }
+  // 192 MiB by default: what a project's model entry holds.
+  EXPECT_EQ(ostrel::kMaxSceneBytes, 192u << 20);
+  std::remove(path.c_str());
+}
+
 TEST(Scene, ARefusedSceneLeavesTheOpenModelOpen) {
   const std::string path = ::testing::TempDir() + "damaged-scene.json";
   std::ofstream(path) << R"({"objects": [{"id": 1}, )";

@@ -263,18 +263,20 @@ std::uint64_t peak_memory() {
 constexpr std::uint64_t kMiB = 1u << 20;
 
 TEST(ProjectFiles, AnArchiveDeclaringMoreThanAProjectHoldsIsRefusedBeforeInflating) {
-  // Each stream is 100 MiB of zeros in some 100 KB: together more than the 192 MiB of
-  // all entries, each within the 128 MiB of one.
+  // Each stream is 150 MiB of zeros in some 150 KB: together more than the 256 MiB of
+  // all entries, each within the 192 MiB of one.
   const std::string path = temp("bomb.oqf");
-  test::write_zip(path, {test::zeros_entry("a/first.bin", 100 * kMiB), test::zeros_entry("a/second.bin", 100 * kMiB),
+  test::write_zip(path, {test::zeros_entry("a/first.bin", 150 * kMiB), test::zeros_entry("a/second.bin", 150 * kMiB),
                          {ostrel::kModelEntry, R"({"objects": [{"id": 5}]})"}});
   const std::uint64_t peak = peak_memory();
-  EXPECT_EQ(refusal(path), path + ": its entries declare more than 201326592 bytes, more than a project holds");
-  // Nothing was inflated: the first stream alone would have raised the peak by 100 MiB.
+  EXPECT_EQ(refusal(path), path + ": its entries declare more than 268435456 bytes, more than a project holds");
+  // Nothing was inflated: the first stream alone would have raised the peak by 150 MiB.
   EXPECT_LT(peak_memory() - peak, 32 * kMiB);
-  // The default caps, for the documentation.
-  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, 128 * kMiB);
-  EXPECT_EQ(ostrel::ArchiveLimits{}.total, 192 * kMiB);
+  // The default caps, for the documentation: an entry holds the largest scene the host
+  // opens, and all entries that model with a plug-in stream of 64 MiB.
+  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, 192 * kMiB);
+  EXPECT_EQ(ostrel::ArchiveLimits{}.entry, ostrel::kMaxSceneBytes);
+  EXPECT_EQ(ostrel::ArchiveLimits{}.total, 256 * kMiB);
   std::remove(path.c_str());
 }
 
@@ -301,7 +303,7 @@ TEST(ProjectFiles, StreamsBeyondTheEntryCapAreLeftOutUninflatedAndTheProjectOpen
     EXPECT_TRUE(host.streams().empty());
     ASSERT_EQ(left_out.size(), static_cast<std::size_t>(c.streams));
     EXPECT_EQ(left_out[0], path + ": the stream other/0 was left out: it declares " + std::to_string(c.size) +
-                               " bytes, more than the 134217728 bytes an entry may hold");
+                               " bytes, more than the 201326592 bytes an entry may hold");
     std::remove(path.c_str());
   }
 }

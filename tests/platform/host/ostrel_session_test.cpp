@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/host/ProjectFile.h"
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -179,6 +186,75 @@ TEST_F(OstrelSession, AFailedSaveIsReportedAndThePlugInIsStillUnloaded) {
   EXPECT_EQ(run(options), 1);
   EXPECT_NE(err.find("ostrel: " + options.save_project + ": cannot be created"), std::string::npos) << err;
   EXPECT_NE(out.find("on_plugin_unload"), std::string::npos) << out;
+}
+
+TEST_F(OstrelSession, APictureOntoAPipeFailsAtOnceWithAMessage) {
+  ASSERT_EQ(::mkfifo(file("view.png").c_str(), 0644), 0);
+  // A reader holds the pipe open, so that a picture written into it would not block the
+  // test: refused, the pipe receives nothing.
+  const int reader = ::open(file("view.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::ofstream(file("session.txt")) << "screenshot " << file("view.png") << "\necho after the picture\n";
+  struct Case {
+    const char* name;
+    bool session;
+  };
+  for (const Case c : {Case{"--screenshot", false}, Case{"the session's screenshot", true}}) {
+    SCOPED_TRACE(c.name);
+    ostrel::Options options;
+    options.scene = walls();
+    if (c.session)
+      options.session = file("session.txt");
+    else
+      options.screenshot = file("view.png");
+    options.width = 40;
+    options.height = 30;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(options), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_NE(err.find(file("view.png") + ": is a pipe (FIFO), not a file"), std::string::npos) << err;
+    EXPECT_EQ(out.find("screenshot " + file("view.png")), std::string::npos) << out;
+    EXPECT_EQ(out.find("after the picture"), std::string::npos) << out;
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+}
+
+TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
+  using ostrel::Options;
+  // Where the path goes: one file, or a list of them. A project is told by its extension.
+  struct Way {
+    const char* name;
+    const char* file;
+    std::string Options::*one;
+    std::vector<std::string> Options::*list;
+  };
+  const Way ways[] = {
+      {"--scene", "input.json", &Options::scene, nullptr},
+      {"--project", "input.oqf", &Options::project, nullptr},
+      {"--add a scene", "input.json", nullptr, &Options::added},
+      {"--add a project", "input.oqf", nullptr, &Options::added},
+      {"--sibling", "input.dll", nullptr, &Options::siblings},
+      {"--session", "input.txt", &Options::session, nullptr},
+  };
+  const std::string scene = walls();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string path = file(way.file);
+    test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+      Options options;
+      // The others are given over an open model.
+      if (way.one != &Options::scene && way.one != &Options::project) options.scene = scene;
+      if (way.one != nullptr)
+        options.*way.one = path;
+      else
+        options.*way.list = {path};
+      EXPECT_EQ(run(options), 1);
+      EXPECT_NE(err.find(path), std::string::npos) << err;
+      EXPECT_NE(err.find(row.why), std::string::npos) << err;
+    });
+  }
 }
 
 }  // namespace

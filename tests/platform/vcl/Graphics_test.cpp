@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -105,6 +106,32 @@ TEST(BitmapScanLines, ACopyKeepsPixelsFormatAndTransparency) {
   EXPECT_TRUE(copy.Alpha());
   EXPECT_EQ(copy.PixelFormat(), pf32bit);
   EXPECT_EQ(scan_bytes(copy, 0, 8), Bytes(pixels, 8));
+}
+
+// The canvas hands its shapes to the drawing with their coordinates as they are: a
+// rectangle spanning the 32-bit range has no 32-bit width, and a copy into it copies what
+// the two pictures share.
+TEST(Canvas, ACopyIntoARectangleOfTheWholeRangeCopiesTheSharedPart) {
+  TBitmap source, target;
+  source.SetSize(8, 8);
+  target.SetSize(8, 8);
+  source.Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(200, 100, 50)));
+  source.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  const TRect everywhere(-5, -5, INT32_MAX, INT32_MAX);
+  target.Canvas()->CopyRect(everywhere, source.Canvas(), everywhere);
+  EXPECT_EQ(target.Canvas()->Pixel(0, 0), RGB(200, 100, 50));
+  EXPECT_EQ(target.Canvas()->Pixel(7, 7), RGB(200, 100, 50));
+  // Shapes of the whole range draw their visible part.
+  TBitmap shapes;
+  shapes.SetSize(8, 8);
+  TCanvas* canvas = shapes.Canvas();
+  canvas->Brush()->SetColor(static_cast<TColor>(RGB(0, 0, 255)));
+  canvas->Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(canvas->Pixel(4, 4), RGB(0, 0, 255));
+  canvas->MoveTo(INT32_MIN, 2);
+  canvas->LineTo(INT32_MAX, 2);
+  EXPECT_EQ(canvas->Pixel(0, 2), RGB(0, 0, 0));
+  EXPECT_EQ(canvas->Pixel(7, 2), RGB(0, 0, 0));
 }
 
 TEST(PngImage, TheImageReadsBackFromItsStream) {

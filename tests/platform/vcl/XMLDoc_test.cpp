@@ -10,6 +10,7 @@
 
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
 #include "tests/platform/win/xml_characters.h"
 
 namespace {
@@ -203,6 +204,22 @@ TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(entries, 2);
   EXPECT_THROW(document->SaveToFile(from_utf8((folder / "missing" / "x.xml").string())), Exception);
   fs::remove_all(folder);
+}
+
+TEST(XMLDoc, LoadingWhatIsNoRegularFileFailsAtOnceSayingWhatItIs) {
+  TempDir dir;
+  const std::string path = dir.file("input.xml");
+  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+    _di_IXMLDocument document = NewXMLDocument();
+    document->LoadFromXML(u"<Kept/>");
+    try {
+      document->LoadFromFile(from_utf8(path));
+      ADD_FAILURE() << "loaded";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open the file " + path + ": " + row.why);
+    }
+    EXPECT_EQ(document->DocumentElement(), nullptr);
+  });
 }
 
 TEST(XMLDoc, TextsAndValuesHoldOnlyCharactersXmlAllows) {

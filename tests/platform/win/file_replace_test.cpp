@@ -15,19 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/base/file_names.h"
+#include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in the folder: a replacement leaves no temporary behind.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 mode_t permissions(const std::string& path) {
   struct stat st {};
@@ -196,6 +190,98 @@ TEST(FileReplace, AnUncommittedOrLateRefusedReplacementLeavesTheTarget) {
   EXPECT_NE(replacement.error().find("folder"), std::string::npos) << replacement.error();
   EXPECT_TRUE(fs::is_directory(dir.file("late/inside")));
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"file", "late"}));
+}
+
+TEST(FileReplace, ReplacesAFileWhateverTheLengthOfItsName) {
+  for (const NameCase& c : names_of_every_length()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // The folder itself takes the name.
+    dir.write(c.file, "made directly");
+    ASSERT_EQ(dir.read(c.file), "made directly");
+    fs::remove(dir.file(c.file));
+
+    std::string why;
+    ASSERT_TRUE(win::replace_file(dir.file(c.file), "first", &why)) << why;
+    EXPECT_EQ(dir.read(c.file), "first");
+    ASSERT_EQ(::chmod(dir.file(c.file).c_str(), 0640), 0);
+    ASSERT_TRUE(win::replace_file(dir.file(c.file), "second", &why)) << why;
+    EXPECT_EQ(dir.read(c.file), "second");
+    EXPECT_EQ(permissions(dir.file(c.file)), 0640u);
+
+    // A library that writes the temporary by its path.
+    {
+      win::FileReplacement replacement(dir.file(c.file));
+      ASSERT_TRUE(replacement.ok()) << replacement.error();
+      EXPECT_EQ(fs::path(replacement.temporary()).parent_path(), fs::path(dir.path()));
+      EXPECT_LE(fs::path(replacement.temporary()).filename().string().size(), 24u);
+      std::FILE* file = std::fopen(replacement.temporary().c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fputs("by path", file);
+      std::fclose(file);
+      ASSERT_TRUE(replacement.commit()) << replacement.error();
+    }
+    EXPECT_EQ(dir.read(c.file), "by path");
+    EXPECT_EQ(permissions(dir.file(c.file)), 0640u);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
+}
+
+TEST(FileReplace, AFailedWriteKeepsTheFileAndLeavesNoTemporaryWhateverTheLengthOfItsName) {
+  for (const NameCase& c : names_of_every_length()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.file, "old");
+    std::string why;
+    {
+      // The disk is full after 4 bytes of the new contents.
+      const FileSizeCap full(4);
+      EXPECT_FALSE(win::replace_file(dir.file(c.file), "new contents", &why));
+    }
+    EXPECT_NE(why.find("cannot be written"), std::string::npos) << why;
+    EXPECT_EQ(dir.read(c.file), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+
+    // Refused late: a folder took the file's place while the new contents were written.
+    fs::remove(dir.file(c.file));
+    win::FileReplacement replacement(dir.file(c.file));
+    ASSERT_TRUE(replacement.write("new")) << replacement.error();
+    fs::create_directory(dir.file(c.file));
+    EXPECT_FALSE(replacement.commit());
+    EXPECT_TRUE(fs::is_directory(dir.file(c.file)));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.file});
+  }
+}
+
+TEST(FileReplace, PassesOverTemporaryNamesThatLeftOverFilesHold) {
+  TempDir dir;
+  std::string first;
+  {
+    win::FileReplacement replacement(dir.file("file"));
+    ASSERT_TRUE(replacement.ok()) << replacement.error();
+    first = fs::path(replacement.temporary()).filename().string();
+  }
+  // ".~PID-N.tmp": the names the next replacements of this process would take, held by
+  // the left-overs of a killed process that had the same id.
+  const std::size_t dash = first.rfind('-');
+  ASSERT_NE(dash, std::string::npos) << first;
+  const unsigned next = static_cast<unsigned>(std::stoul(first.substr(dash + 1))) + 1;
+  std::vector<std::string> expected{"file"};
+  for (unsigned n = next; n < next + 5; ++n) {
+    const std::string left_over = first.substr(0, dash + 1) + std::to_string(n) + ".tmp";
+    dir.write(left_over, "left over");
+    expected.push_back(left_over);
+  }
+  std::sort(expected.begin(), expected.end());
+
+  std::string why;
+  ASSERT_TRUE(win::replace_file(dir.file("file"), "new", &why)) << why;
+  EXPECT_EQ(dir.read("file"), "new");
+  EXPECT_EQ(names_in(dir.path()), expected);
+  for (const std::string& name : expected) {
+    if (name == "file") continue;
+    EXPECT_EQ(dir.read(name), "left over") << name;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/base/file_size_cap.h"
+#include "tests/base/temp_dir.h"
 
 namespace {
 
@@ -162,6 +174,39 @@ TEST(Gdi, BitBltAndPng) {
   EXPECT_EQ(GetPixel(b.dc, 2, 2), 0x123456u);
   const std::string png = dc_png_bytes(b.dc);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// The pictures that the session's save-window step and the gallery write: a file is
+// replaced whole or not at all, and a pipe in its place is refused, never opened.
+TEST(Gdi, APngFileIsReplacedWholeOrNotAtAll) {
+  TempDir dir;
+  Dc picture(40, 30);
+  ASSERT_TRUE(dc_write_png(picture.dc, dir.file("window.png")));
+  const std::string older = dir.read("window.png");
+  EXPECT_EQ(older, dc_png_bytes(picture.dc));
+  SetPixel(picture.dc, 1, 1, 0x123456);
+  {
+    // The disk is full after 16 bytes of the new picture.
+    const FileSizeCap full(16);
+    EXPECT_FALSE(dc_write_png(picture.dc, dir.file("window.png")));
+  }
+  EXPECT_EQ(dir.read("window.png"), older);
+
+  ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
+  // A reader holds the pipe open, so that a picture written into it would not block the
+  // test.
+  const int reader = ::open(dir.file("pipe.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(dc_write_png(picture.dc, dir.file("pipe.png")));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2);  // the picture and the pipe: no temporary left
 }
 
 // A size that no image can have (a side over 32767 pixels) gives a context of no pixels
@@ -378,6 +423,307 @@ TEST(Gdi, TheExtentsOfEveryStartAreThoseOfEachMeasuredAlone) {
   }
   EXPECT_LE(dx[static_cast<std::size_t>(fit) - 1], 40);
   EXPECT_GT(dx[static_cast<std::size_t>(fit)], 40);
+}
+
+// ---- shapes of any size ----------------------------------------------------------------
+
+// The pixels of Bresenham's walk from (x1, y1) towards (x2, y2), the end left out, each
+// with the pen's square, every step visited: what a line draws wherever its ends lie
+// (set where they fall on the image).
+void walk_line(HDC dc, int x1, int y1, int x2, int y2, int pen_width, bool dotted, COLORREF colour) {
+  const int width = dc_width(dc), height = dc_height(dc);
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const int below = pen_width > 1 ? pen_width / 2 : 0, above = pen_width > 1 ? pen_width - 1 - below : 0;
+  int err = dx + dy, x = x1, y = y1;
+  for (int n = 0; !(x == x2 && y == y2); ++n) {
+    if (!dotted || n % 2 == 0)
+      for (int oy = -below; oy <= above; ++oy)
+        for (int ox = -below; ox <= above; ++ox)
+          if (x + ox >= 0 && x + ox < width && y + oy >= 0 && y + oy < height) SetPixel(dc, x + ox, y + oy, colour);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+// A line visits only the steps that can reach the clip rectangle, found from where its
+// ends lie; the pixels must be those of the whole walk, for every direction and slope,
+// wide and dotted pens, ends inside and far outside the image.
+TEST(Gdi, ALineDrawsThePixelsOfTheWholeWalkWhereverItsEndsLie) {
+  const int width = 23, height = 17;
+  const struct {
+    const char* name;
+    int pen_width;
+    int style;
+  } pens[] = {{"one pixel", 1, PS_SOLID}, {"dotted", 1, PS_DOT}, {"three pixels wide", 3, PS_SOLID}, {"four wide", 4, PS_SOLID}};
+  // Ends on a coarse grid around the image, from far outside it to inside it.
+  const int xs[] = {-701, -3, 0, 11, 22, 23, 90, 1303};
+  const int ys[] = {-977, -2, 0, 8, 16, 17, 61, 840};
+  int compared = 0;
+  for (const auto& pen_row : pens) {
+    SCOPED_TRACE(pen_row.name);
+    HPEN pen = CreatePen(pen_row.style, pen_row.pen_width, 0);
+    for (int x1 : xs)
+      for (int y1 : ys)
+        for (int x2 : xs)
+          for (int y2 : ys) {
+            if ((x1 * 7 + y1 * 3 + x2 + y2 * 5) % 4 != 0) continue;  // a quarter of the pairs is plenty
+            Dc drawn(width, height), walked(width, height);
+            SelectObject(drawn.dc, pen);
+            MoveToEx(drawn.dc, x1, y1, nullptr);
+            LineTo(drawn.dc, x2, y2);
+            walk_line(walked.dc, x1, y1, x2, y2, pen_row.pen_width, pen_row.style == PS_DOT, 0);
+            for (int y = 0; y < height; ++y)
+              for (int x = 0; x < width; ++x)
+                ASSERT_EQ(GetPixel(drawn.dc, x, y), GetPixel(walked.dc, x, y))
+                    << "line (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ") at pixel (" << x << ", " << y
+                    << ")";
+            SelectObject(drawn.dc, GetStockObject(BLACK_PEN));
+            ++compared;
+          }
+    DeleteObject(pen);
+  }
+  EXPECT_GT(compared, 3000);
+}
+
+// Coordinates anywhere in the 32-bit range, and lines far longer than the image: each
+// shape draws its visible part only, and at once (a walk over every pixel of such a line
+// would not end in a test's time: its error term overflowed near 2^30 pixels).
+TEST(Gdi, ShapesOfHugeCoordinatesDrawTheirVisiblePartOnly) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX, kBillion = 1000000000;
+  constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0, kRed = 0x0000FF;
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(HDC)> draw;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Row> rows = {
+      {"a line across the whole range",
+       [](HDC dc) {
+         MoveToEx(dc, kMin, 5, nullptr);
+         LineTo(dc, kMax, 5);
+       },
+       {{0, 5, kBlack}, {19, 5, kBlack}, {7, 4, kWhite}, {7, 6, kWhite}}},
+      {"the diagonal of the range",
+       [](HDC dc) {
+         MoveToEx(dc, kMin, kMin, nullptr);
+         LineTo(dc, kMax, kMax);
+       },
+       {{3, 3, kBlack}, {19, 19, kBlack}, {3, 4, kWhite}, {4, 3, kWhite}}},
+      {"two billion pixels at half the slope",
+       [](HDC dc) {
+         MoveToEx(dc, 0, 0, nullptr);
+         LineTo(dc, 2 * kBillion, kBillion);
+       },
+       // Half a pixel rounds up: (1, 1), (2, 1), (3, 2), (4, 2).
+       {{0, 0, kBlack}, {1, 1, kBlack}, {2, 1, kBlack}, {4, 2, kBlack}, {2, 2, kWhite}, {1, 0, kWhite}}},
+      {"a line coming back from far away",
+       [](HDC dc) {
+         MoveToEx(dc, kMax, 12, nullptr);
+         LineTo(dc, 0, 12);
+       },
+       {{1, 12, kBlack}, {19, 12, kBlack}, {0, 12, kWhite}, {5, 11, kWhite}}},
+      {"a dotted line from the far left",
+       [](HDC dc) {
+         HPEN dot = CreatePen(PS_DOT, 1, kBlack);
+         SelectObject(dc, dot);
+         MoveToEx(dc, -2 * kBillion, 9, nullptr);  // an even number of steps before the image
+         LineTo(dc, 20, 9);
+         SelectObject(dc, GetStockObject(BLACK_PEN));
+         DeleteObject(dot);
+       },
+       {{0, 9, kBlack}, {1, 9, kWhite}, {2, 9, kBlack}, {19, 9, kWhite}}},
+      {"an origin at the end of the range",
+       [](HDC dc) {
+         SetWindowOrgEx(dc, kMax - 10, kMin + 10, nullptr);
+         MoveToEx(dc, kMin, kMin + 12, nullptr);
+         LineTo(dc, kMax, kMin + 12);
+         SetWindowOrgEx(dc, 0, 0, nullptr);
+       },
+       // Logical x runs to the end of the range, device x to 10.
+       {{0, 2, kBlack}, {9, 2, kBlack}, {10, 2, kWhite}, {0, 3, kWhite}}},
+      {"a rectangle around the whole range",
+       [](HDC dc) { Rectangle(dc, kMin, kMin, kMax, kMax); },
+       {{0, 0, kRed}, {19, 19, kRed}, {10, 10, kRed}}},
+      {"a rectangle a billion wide",
+       [](HDC dc) { Rectangle(dc, -kBillion, 2, kBillion, 8); },
+       {{0, 2, kBlack}, {19, 7, kBlack}, {5, 3, kRed}, {5, 6, kRed}, {5, 1, kWhite}, {5, 8, kWhite}}},
+      {"a rectangle inside out",
+       [](HDC dc) { Rectangle(dc, kMax, 3, kMin, 6); },
+       {{0, 3, kBlack}, {19, 5, kBlack}, {10, 4, kWhite}, {10, 6, kWhite}}},
+      {"a fill of the whole range",
+       [](HDC dc) {
+         HBRUSH red = CreateSolidBrush(kRed);
+         const RECT all{kMin, kMin, kMax, kMax};
+         FillRect(dc, &all, red);
+         DeleteObject(red);
+       },
+       {{0, 0, kRed}, {19, 19, kRed}}},
+      {"a frame around the range's width",
+       [](HDC dc) {
+         const RECT band{kMin, 3, kMax, 6};
+         HBRUSH black = CreateSolidBrush(kBlack);
+         FrameRect(dc, &band, black);
+         DeleteObject(black);
+       },
+       {{0, 3, kBlack}, {19, 5, kBlack}, {10, 4, kWhite}}},
+      {"a hatched fill of the whole range",
+       [](HDC dc) {
+         HBRUSH hatch = CreateHatchBrush(HS_FDIAGONAL, kRed);
+         SetBkMode(dc, TRANSPARENT);
+         const RECT all{kMin, kMin, kMax, kMax};
+         FillRect(dc, &all, hatch);
+         SetBkMode(dc, OPAQUE);
+         DeleteObject(hatch);
+       },
+       {{3, 3, kRed}, {4, 3, kWhite}, {16, 8, kRed}}},
+      {"a triangle a billion wide",
+       [](HDC dc) {
+         // Its long side runs along x + y = 20.
+         const POINT triangle[] = {{-kBillion, -kBillion}, {kBillion + 20, -kBillion}, {-kBillion, kBillion + 20}};
+         Polygon(dc, triangle, 3);
+       },
+       {{3, 3, kRed}, {0, 18, kRed}, {10, 10, kBlack}, {12, 12, kWhite}, {19, 19, kWhite}}},
+      {"a hatched triangle of the whole range",
+       [](HDC dc) {
+         HBRUSH hatch = CreateHatchBrush(HS_FDIAGONAL, kRed);
+         SelectObject(dc, hatch);
+         // Its long side passes (0, 9.5) and falls as x + y = 9.5 over the image.
+         const POINT triangle[] = {{kMin, kMin}, {kMax, kMin + 20}, {kMin, kMax}};
+         HPEN none = CreatePen(PS_NULL, 1, 0);
+         SelectObject(dc, none);
+         SetBkColor(dc, 0x00FF00);
+         Polygon(dc, triangle, 3);
+         SelectObject(dc, GetStockObject(BLACK_PEN));
+         SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         DeleteObject(none);
+         DeleteObject(hatch);
+       },
+       {{2, 2, kRed}, {3, 2, 0x00FF00}, {0, 6, 0x00FF00}, {8, 8, kWhite}, {19, 19, kWhite}}},
+      {"a circle a billion across around the image",
+       [](HDC dc) { Ellipse(dc, -kBillion, -kBillion, kBillion, kBillion); },
+       {{0, 0, kRed}, {19, 19, kRed}, {10, 10, kRed}}},
+      {"a circle a billion across resting on row 10",
+       [](HDC dc) { Ellipse(dc, 10 - kBillion, 10, 11 + kBillion, 11 + 2 * kBillion); },
+       {{10, 9, kWhite}, {10, 10, kBlack}, {10, 11, kRed}, {0, 12, kRed}, {19, 19, kRed}, {0, 3, kWhite}}},
+      {"a circle of the whole range, its outline far away",
+       [](HDC dc) { Ellipse(dc, kMin, kMin, kMax, kMax); },
+       {{0, 0, kRed}, {19, 19, kRed}}},
+      {"text centred in the range's width",
+       [](HDC dc) {
+         RECT all{kMin, 0, kMax, 20};
+         DrawTextW(dc, u"\u2588\u2588", -1, &all, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+       },
+       // The two full blocks stand either side of x = 0.
+       {{0, 8, kBlack}, {1, 8, kBlack}}},
+      {"an opaque text box of the whole range",
+       [](HDC dc) {
+         SetBkColor(dc, kRed);
+         const RECT all{kMin, kMin, kMax, kMax};
+         ExtTextOutW(dc, kMin, kMin, ETO_OPAQUE | ETO_CLIPPED, &all, u"far", 3, nullptr);
+         TextOutW(dc, kMax - 2, kMax - 2, u"far", 3);
+         SetBkColor(dc, kWhite);
+       },
+       {{0, 0, kRed}, {19, 19, kRed}}},
+      {"an edge around the whole range",
+       [](HDC dc) {
+         RECT all{kMin, kMin, kMax, kMax};
+         DrawEdge(dc, &all, BDR_RAISEDOUTER, BF_RECT | BF_MIDDLE);
+       },
+       {{0, 0, GetSysColor(COLOR_BTNFACE)}, {19, 19, GetSysColor(COLOR_BTNFACE)}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Dc d(20, 20);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(d.dc, red);
+    row.draw(d.dc);
+    for (const Probe& probe : row.probes)
+      EXPECT_EQ(GetPixel(d.dc, probe.x, probe.y), probe.colour) << "at (" << probe.x << ", " << probe.y << ")";
+    SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+  }
+}
+
+// A run of text longer than the drawing library can place (its start 2^23 pixels or more
+// away) draws the characters near the image where they stand in the whole run, and a run
+// far away draws nothing.
+TEST(Gdi, ARunOfTextDrawsItsVisiblePartWhereverItStarts) {
+  LOGFONTW large;
+  large.lfHeight = -200;  // a block of about 150 pixels: sixty thousand make nine million pixels
+  HFONT font = CreateFontIndirectW(&large);
+  std::u16string run(60000, u'\u2588');
+  run += u"  ";
+  Dc measure(1, 1);
+  SelectObject(measure.dc, font);
+  const int width = extent_of(measure.dc, run);
+  ASSERT_GT(width, 1 << 23);
+  const std::u16string tail = u"\u2588\u2588  ";
+  const int tail_width = extent_of(measure.dc, tail);
+
+  const struct {
+    const char* name;
+    int x;
+    bool shows;
+    int tail_x;  // where the characters near the image stand
+  } rows[] = {
+      {"ending on the image", 200 - width, true, 200 - tail_width},
+      {"starting on the image", -10, true, -10},
+      {"far to the left", INT32_MIN, false, 0},
+      {"far to the right", INT32_MAX - width, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Dc drawn(200, 200), expected(200, 200);
+    for (HDC dc : {drawn.dc, expected.dc}) {
+      SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+    }
+    TextOutW(drawn.dc, row.x, 0, run.data(), static_cast<int>(run.size()));
+    // The same pixels as the characters near the image drawn alone where they stand.
+    if (row.shows) TextOutW(expected.dc, row.tail_x, 0, tail.data(), static_cast<int>(tail.size()));
+    int dark = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        ASSERT_EQ(GetPixel(drawn.dc, x, y), GetPixel(expected.dc, x, y)) << "at (" << x << ", " << y << ")";
+        if (GetPixel(drawn.dc, x, y) == 0) ++dark;
+      }
+    EXPECT_EQ(dark > 0, row.shows);
+    for (HDC dc : {drawn.dc, expected.dc}) SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  SelectObject(measure.dc, GetStockObject(DEFAULT_GUI_FONT));
+  DeleteObject(font);
+}
+
+// A copy of any size copies the part that both images share, at once.
+TEST(Gdi, BlocksOfAnySizeCopyTheirVisiblePartOnly) {
+  constexpr int kMax = INT32_MAX;
+  Dc source(8, 8), target(8, 8);
+  HBRUSH red = CreateSolidBrush(0x0000FF);
+  const RECT all{0, 0, 8, 8};
+  FillRect(source.dc, &all, red);
+  BitBlt(target.dc, 2, 2, kMax, kMax, source.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(target.dc, 2, 2), 0x0000FFu);
+  EXPECT_EQ(GetPixel(target.dc, 7, 7), 0x0000FFu);
+  EXPECT_EQ(GetPixel(target.dc, 1, 1), 0xFFFFFFu);
+  Dc other(8, 8);
+  BitBlt(other.dc, INT32_MIN, INT32_MIN, kMax, kMax, source.dc, INT32_MIN, INT32_MIN, SRCCOPY);
+  EXPECT_EQ(GetPixel(other.dc, 3, 3), 0xFFFFFFu) << "the source's part that would land here lies outside it";
+  AlphaBlendImage(other.dc, -3, -3, source.dc, 0, 0, kMax, kMax, false);
+  EXPECT_EQ(GetPixel(other.dc, 4, 4), 0x0000FFu);
+  EXPECT_EQ(GetPixel(other.dc, 5, 5), 0xFFFFFFu);
+  DeleteObject(red);
 }
 
 TEST(Gdi, SystemColoursCanBeOverridden) {

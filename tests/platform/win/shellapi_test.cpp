@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/win/utf.h"
+#include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
 
 namespace {
 
@@ -49,6 +59,61 @@ TEST_F(ShellExecuteTest, OnlyTheOpenVerbOnANamedTargetStartsAProgram) {
       EXPECT_EQ(opened[0], c.file);
     }
   }
+}
+
+// FindExecutableW over a stand-in of xdg-mime that names the desktop entry
+// "viewer.desktop" for every file, with the desktop entries in the test's own folder.
+class FindExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.file("bin"));
+    std::filesystem::create_directories(dir_.file("data/applications"));
+    dir_.write("bin/xdg-mime",
+               "#!/bin/sh\ncase \"$2\" in filetype) echo text/plain ;; default) echo viewer.desktop ;; esac\n");
+    ASSERT_EQ(::chmod(dir_.file("bin/xdg-mime").c_str(), 0755), 0);
+    dir_.write("report.txt", "text");
+    for (const char* name : {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("PATH", dir_.file("bin").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", dir_.file("none").c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+  // The answer of FindExecutableW for the report and the program it found.
+  long find(std::u16string& program) {
+    char16_t found[MAX_PATH] = u"unchanged";
+    const long answer = win::shell_result(FindExecutableW(win::from_utf8(dir_.file("report.txt")).c_str(), nullptr, found));
+    program = found;
+    return answer;
+  }
+
+  TempDir dir_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FindExecutableTest, TheDesktopEntryNamesTheProgram) {
+  dir_.write("data/applications/viewer.desktop", "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer/bin/view %f\n");
+  std::u16string program;
+  EXPECT_EQ(find(program), 42);
+  EXPECT_EQ(program, u"/opt/viewer/bin/view");
+}
+
+TEST_F(FindExecutableTest, ADesktopEntryThatIsNoRegularFileIsPassedOverAtOnce) {
+  test::for_each_special_file(dir_.file("data/applications/viewer.desktop"), [&](const test::SpecialFileCase&) {
+    std::u16string program;
+    EXPECT_EQ(find(program), SE_ERR_NOASSOC);
+    EXPECT_EQ(program, u"");
+  });
 }
 
 }  // namespace

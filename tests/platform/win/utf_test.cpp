@@ -40,6 +40,22 @@ TEST(Utf, TextForXmlHoldsOnlyCharactersXmlAllows) {
   }
 }
 
+TEST(Utf, TextForAWriterThatEscapesControlsKeepsThem) {
+  // The workbook library writes these as "_x0001_" itself; what it writes as it is, and
+  // the NUL that would end its C string, are still replaced.
+  const XmlCase cases[] = {
+      {"controls kept", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x0E" u"f\x1F", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x0E" u"f\x1F"},
+      {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a\uFFFDb"},
+      {"U+FFFE and U+FFFF", u"a\uFFFE\uFFFFb", u"a\uFFFD\uFFFDb"},
+      {"lone surrogates", std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}, u"a\uFFFDb\uFFFD"},
+      {"tab, line feed, carriage return and a pair kept", u"a\tb\nc\rd\U0001F600", u"a\tb\nc\rd\U0001F600"},
+  };
+  for (const XmlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(win::from_utf8(win::to_xml_utf8(c.text, win::XmlControls::Kept)), c.expected);
+  }
+}
+
 TEST(Utf, PlainConversionKeepsControlsAndReplacesOnlyLoneSurrogates) {
   // Surprising but intended: file names and JSON may hold controls; only XML may not.
   EXPECT_EQ(win::to_utf8(u"a\x01\uFFFE"), "a\x01\xEF\xBF\xBE");

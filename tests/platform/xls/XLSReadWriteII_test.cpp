@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include <pugixml.hpp>
 
@@ -181,33 +184,54 @@ TEST_F(WorkbookTest, OnlyTheXlsxFormatIsWritten) {
 }
 
 // Texts with characters that XML does not allow, in every place the workbook writes a
-// text: each character becomes U+FFFD, everything else stays as it was.
+// text. In a cell the library escapes the controls itself ("_x0001_", read back as the
+// character); what it would write as it is becomes U+FFFD. Where the text goes into an
+// attribute (a link into the workbook shows it there too; sheet, font and image names)
+// every character that XML does not allow becomes U+FFFD.
 struct XmlTextCase {
   const char* name;
   std::u16string text;
-  std::u16string expected;
+  std::u16string in_cell;       // as a spreadsheet reads the cell
+  std::u16string in_attribute;  // where the text is an attribute too
 };
 
 const XmlTextCase kXmlTextCases[] = {
-    {"U+FFFE", u"wall\uFFFE1", u"wall\uFFFD1"},
-    {"U+FFFF", u"wall\uFFFF", u"wall\uFFFD"},
-    {"lone high surrogate", std::u16string{u'w', char16_t(0xD83D), u'x'}, u"w\uFFFDx"},
-    {"lone low surrogate", std::u16string{u'w', char16_t(0xDE00), u'x'}, u"w\uFFFDx"},
-    {"controls", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x1F", u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD"},
+    {"U+FFFE", u"wall\uFFFE1", u"wall\uFFFD1", u"wall\uFFFD1"},
+    {"U+FFFF", u"wall\uFFFF", u"wall\uFFFD", u"wall\uFFFD"},
+    {"lone high surrogate", std::u16string{u'w', char16_t(0xD83D), u'x'}, u"w\uFFFDx", u"w\uFFFDx"},
+    {"lone low surrogate", std::u16string{u'w', char16_t(0xDE00), u'x'}, u"w\uFFFDx", u"w\uFFFDx"},
+    {"controls", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x1F", u"a\x01" u"b\x08" u"c\x0B" u"d\x0C" u"e\x1F",
+     u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD"},
     // A NUL cut the text short where the library took it as a C string.
-    {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a\uFFFDb"},
-    {"tab and line feed kept", u"a\tb\nc", u"a\tb\nc"},
-    {"surrogate pair kept", u"duct\U0001F600", u"duct\U0001F600"},
+    {"NUL", std::u16string{u'a', u'\0', u'b'}, u"a\uFFFDb", u"a\uFFFDb"},
+    {"tab and line feed kept", u"a\tb\nc", u"a\tb\nc", u"a\tb\nc"},
+    {"surrogate pair kept", u"duct\U0001F600", u"duct\U0001F600", u"duct\U0001F600"},
     {"plain text kept", u"Za\u017C\u00F3\u0142\u0107<g\u0119\u015Bl\u0105>&\"ja\u017A\u0144\"",
+     u"Za\u017C\u00F3\u0142\u0107<g\u0119\u015Bl\u0105>&\"ja\u017A\u0144\"",
      u"Za\u017C\u00F3\u0142\u0107<g\u0119\u015Bl\u0105>&\"ja\u017A\u0144\""},
 };
+
+// A cell's text as a spreadsheet reads it: the library's escapes "_xHHHH_" of the
+// controls become the characters.
+std::string as_read(const std::string& written) {
+  static const std::regex kEscape("_x([0-9A-F]{4})_");
+  std::string out;
+  std::size_t from = 0;
+  for (auto it = std::sregex_iterator(written.begin(), written.end(), kEscape); it != std::sregex_iterator(); ++it) {
+    out += written.substr(from, static_cast<std::size_t>(it->position()) - from);
+    out += win::to_utf8(std::u16string(1, static_cast<char16_t>(std::stoi((*it)[1].str(), nullptr, 16))));
+    from = static_cast<std::size_t>(it->position() + it->length());
+  }
+  return out + written.substr(from);
+}
 
 TEST_F(WorkbookTest, TextsHoldOnlyCharactersXmlAllows) {
   sheet().Name = u"Sheet \uFFFF\x01";
   int row = 0;
   for (const XmlTextCase& c : kXmlTextCases) sheet().AsString(0, row++, c.text);
   for (const XmlTextCase& c : kXmlTextCases) sheet().AsHyperlink(0, row++, u"ostrel://house.ifc?" + c.text, c.text);
-  sheet().Cell(1, 0).Format.FontName = u"Font\uFFFE";
+  for (const XmlTextCase& c : kXmlTextCases) sheet().AsHyperlink(0, row++, u"internal:Sheet1!A1", c.text);
+  sheet().Cell(1, 0).Format.FontName = u"Font\uFFFE\x01";
   sheet().AsString(1, 0, u"in a named font");
   TMemoryStream stream;
   writeBlankPng(stream, 4, 4);
@@ -229,23 +253,42 @@ TEST_F(WorkbookTest, TextsHoldOnlyCharactersXmlAllows) {
   }
   EXPECT_GE(parts, 8);
 
+  // The shown texts of the links into the workbook, by cell.
+  std::map<std::string, std::string> display;
+  pugi::xml_document sheet_xml;
+  const std::string sheet_text = xlsx.entry("xl/worksheets/sheet1.xml");
+  ASSERT_TRUE(sheet_xml.load_buffer(sheet_text.data(), sheet_text.size()));
+  for (pugi::xml_node link : sheet_xml.child("worksheet").child("hyperlinks").children("hyperlink"))
+    display[link.attribute("ref").value()] = link.attribute("display").value();
+
   row = 0;
-  for (const bool link : {false, true}) {
+  for (const char* kind : {"text", "link", "link into the workbook"}) {
     for (const XmlTextCase& c : kXmlTextCases) {
-      SCOPED_TRACE(std::string(link ? "link: " : "text: ") + c.name);
+      SCOPED_TRACE(std::string(kind) + ": " + c.name);
       const std::string ref = "A" + std::to_string(++row);
-      EXPECT_EQ(xlsx.cell(ref).value, win::to_utf8(c.expected));
-      if (link) {
+      const bool internal = std::string(kind) == "link into the workbook";
+      EXPECT_EQ(as_read(xlsx.cell(ref).value), win::to_utf8(internal ? c.in_attribute : c.in_cell));
+      if (std::string(kind) == "link") {
         EXPECT_NE(xlsx.hyperlink(ref), "");
+      }
+      if (internal) {
+        // A reader may give an attribute's tabs and line ends as blanks, as XML allows.
+        const auto blanked = [](std::string text) {
+          std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\t' || ch == '\n'; }, ' ');
+          return text;
+        };
+        EXPECT_EQ(blanked(display[ref]), blanked(win::to_utf8(c.in_attribute)));
       }
     }
   }
+  // The controls of a name reach the cell as the library's own escapes.
+  EXPECT_EQ(xlsx.cell("A5").value, "a_x0001_b_x0008_c_x000B_d_x000C_e_x001F_");
   EXPECT_EQ(xlsx.sheet_names(), std::vector<std::string>{win::to_utf8(u"Sheet \uFFFD\uFFFD")});
   // A carriage return stays too: the library writes it as the spreadsheet's own escape,
   // which reads back as the character.
   sheet().AsString(0, 0, u"c\r\nd");
   EXPECT_EQ(xlsx_probe::Workbook(write("return.xlsx")).cell("A1").value, "c_x000D_\nd");
-  EXPECT_EQ(xlsx.cell_style("B1").font_name, win::to_utf8(u"Font\uFFFD"));
+  EXPECT_EQ(xlsx.cell_style("B1").font_name, win::to_utf8(u"Font\uFFFD\uFFFD"));
   ASSERT_EQ(xlsx.images().size(), 1u);
   EXPECT_EQ(xlsx.images()[0].name, win::to_utf8(u"7\uFFFD\uFFFD.png"));
 }

@@ -1,0 +1,41 @@
+// Files that are read: only a regular file is opened as one. A pipe (FIFO) would hold the
+// reader until a writer came, a socket cannot be opened at all, and a device or a folder
+// holds no file's bytes; each is refused at once with words that say what it is, so that
+// every reader of the plug-in and of the host says the same.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace win {
+
+// What a file of this mode (st_mode) is when it is no regular file, in words that follow
+// its name and a colon: "a folder, not a file", "a pipe (FIFO), not a file", "a device,
+// not a file", "a socket, not a file" or "not a regular file"; empty for a regular file.
+std::string not_a_file(mode_t mode);
+
+// Opens the file at path (UTF-8) with the open flags (O_RDONLY unless more are given;
+// close-on-exec always), never waiting on a pipe: the file is opened without blocking,
+// checked on its descriptor to be a regular file, and only then made blocking again.
+// Answers the descriptor, or -1 with errno set and why (when given) saying why in words
+// that follow the file's name and a colon: "no such file", what not_a_file says, or the
+// system's reason ("permission denied").
+int open_regular_file(const std::string& path, int flags, std::string* why = nullptr, mode_t new_file_mode = 0644);
+// The same opened for reading as a C stream ("rb"); null with why on failure.
+std::FILE* fopen_regular_file(const std::string& path, std::string* why = nullptr);
+// The max_size of read_regular_file for a reader without a cap of its own.
+inline constexpr std::uint64_t kAnyFileSize = UINT64_MAX;
+// Reads the whole regular file at path into bytes when it holds at most max_size bytes,
+// told from its size before anything is read (and kept to while reading); false with why
+// ("larger than N bytes", or as open_regular_file says), bytes then untouched.
+bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_t max_size = kAnyFileSize,
+                       std::string* why = nullptr);
+// Why the file at path cannot be opened for reading as a regular file, in the words of
+// open_regular_file; empty when it can. For the readers that hand the path to a library
+// that opens the file itself (the loader of shared libraries, the zip library).
+std::string why_unreadable(const std::string& path);
+
+}  // namespace win

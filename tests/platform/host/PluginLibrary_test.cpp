@@ -1,0 +1,51 @@
+// Plug-in libraries as the host opens them (--plugin, --sibling): a path that names no
+// library file is refused with its name and what it is, without waiting on a pipe.
+#include "platform/host/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/host/Host.h"
+#include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
+
+namespace {
+
+// What opening the library at path raised; empty when it opened.
+template <class Open>
+std::string refusal(Open open) {
+  try {
+    open();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TEST(PluginLibrary, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
+  TempDir dir;
+  const std::string path = dir.file("plugin.so");
+  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+    const std::string expected = "cannot load the plug-in " + path + ": " + row.why;
+    EXPECT_EQ(refusal([&] { ostrel::PluginLibrary library(path); }), expected);
+    EXPECT_EQ(refusal([&] { dlclose(ostrel::open_plugin_library(path)); }), expected);
+    ostrel::Host host;
+    EXPECT_EQ(refusal([&] { host.load_sibling(path); }), expected);
+  });
+}
+
+TEST(PluginLibrary, AMissingFileIsNamedAndAFileThatIsNoLibraryGetsTheLoadersWords) {
+  TempDir dir;
+  EXPECT_EQ(refusal([&] { ostrel::PluginLibrary library(dir.file("missing.so")); }),
+            "cannot load the plug-in " + dir.file("missing.so") + ": no such file");
+  dir.write("text.so", "not a library");
+  const std::string text = refusal([&] { ostrel::PluginLibrary library(dir.file("text.so")); });
+  EXPECT_EQ(text.rfind("cannot load the plug-in " + dir.file("text.so") + ": ", 0), 0u) << text;
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The session steps in the windows as a user takes them: a grid's row or cell outside the
+// view is scrolled into it first, a menu item is picked from its menu opened as the user
+// opens it, and a step on something the user cannot use fails naming it.
+#include "platform/vcl/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestDriver.h"
+#include "platform/win/utf.h"
+
+namespace {
+
+class WindowDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl_test::reset();
+    form_ = std::make_unique<TForm>(nullptr);
+    form_->SetName(u"formTest");
+    form_->SetBounds(0, 0, 420, 260);
+    grid_ = new TStringGrid(form_.get());
+    grid_->SetName(u"grid");
+    grid_->SetParent(form_.get());
+    grid_->SetBounds(200, 0, 200, 150);
+    grid_->SetRowCount(61);
+    grid_->SetColCount(3);
+    for (int row = 1; row < grid_->RowCount(); ++row) grid_->SetCells(1, row, UnicodeString(row));
+    grid_->SetColWidths(1, 90);
+  }
+  void TearDown() override {
+    form_.reset();
+    vcl_script::reset_popups();
+    vcl_test::reset();
+  }
+
+  TButton* button(const char16_t* caption, int top, TWinControl* parent = nullptr) {
+    auto* made = new TButton(form_.get());
+    made->SetParent(parent != nullptr ? parent : form_.get());
+    made->SetBounds(0, top, 80, 24);
+    made->SetCaption(caption);
+    made->OnClick = [this, caption](TObject*) { clicked_ += win::to_utf8(std::u16string(caption)) + ";"; };
+    return made;
+  }
+  TMenuItem* item(TPopupMenu* menu, const char16_t* caption, TMenuItem* parent = nullptr) {
+    auto* made = new TMenuItem(menu);
+    made->Caption = caption;
+    made->OnClick = [this, caption](TObject*) { clicked_ += win::to_utf8(std::u16string(caption)) + ";"; };
+    (parent != nullptr ? parent : menu->Items())->Add(made);
+    return made;
+  }
+  // Takes the step; answers its reason when it fails, "done" when it is taken.
+  static std::string step(const std::string& command, const std::string& argument) {
+    std::string message;
+    return vcl_driver::run(command, argument, message) ? "done" : message;
+  }
+
+  std::unique_ptr<TForm> form_;
+  TStringGrid* grid_ = nullptr;
+  std::string clicked_;
+};
+
+TEST_F(WindowDriver, SelectRowScrollsARowOutOfViewIntoViewAndSelectsIt) {
+  form_->Show();
+  ASSERT_LT(grid_->VisibleRowCount(), 20);
+  struct Row {
+    const char* name;
+    int row;  // counted from the first row under the header
+  } rows[] = {
+      {"a row below the view", 50},
+      {"a row above the view", 2},
+      {"the last row", 59},
+      {"a row in view", 57},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(step("select-row", "formTest " + std::to_string(row.row)), "done");
+    EXPECT_EQ(grid_->Row(), row.row + 1);
+    EXPECT_GE(row.row + 1, grid_->TopRow());
+    EXPECT_LT(row.row + 1, grid_->TopRow() + grid_->VisibleRowCount());
+  }
+  // The cell of a row out of view is scrolled into view for its editor too.
+  grid_->SetTopRow(1);
+  grid_->SetOptions(grid_->Options() | goEditing);
+  EXPECT_EQ(step("edit-cell", "formTest grid 45 2 x"), "the cell at row 45, column \"2\" opens no editor");
+  EXPECT_EQ(grid_->Row(), 46);
+}
+
+TEST_F(WindowDriver, AStepOnSomethingTheUserCannotUseFailsNamingIt) {
+  button(u"Ready", 0);
+  button(u"Off", 30)->SetEnabled(false);
+  auto* panel = new TPanel(form_.get());
+  panel->SetParent(form_.get());
+  panel->SetBounds(0, 60, 100, 30);
+  button(u"Inside", 0, panel);
+  panel->SetEnabled(false);
+  auto* menu = new TPopupMenu(form_.get());
+  button(u"Menu", 100)->SetPopupMenu(menu);
+  item(menu, u"Open");
+  item(menu, u"Hidden")->Visible = false;
+  item(menu, u"Greyed")->Enabled = false;
+  TMenuItem* late = item(menu, u"Late");
+  TMenuItem* more = item(menu, u"More");
+  item(menu, u"Deep", more);
+  more->Enabled = false;
+  // The menu's owner hides an entry as the menu opens.
+  menu->OnPopup = [late](TObject*) { late->Visible = false; };
+  auto* unreachable = new TPopupMenu(form_.get());
+  item(unreachable, u"Unreachable");
+  TButton* closed = button(u"Closed", 130);
+  closed->SetPopupMenu(unreachable);
+  closed->SetEnabled(false);
+  auto* label = new TLabel(form_.get());
+  label->SetParent(form_.get());
+  label->SetBounds(0, 170, 50, 20);
+  label->SetCaption(u"Locked:");
+  auto* locked = new TEdit(form_.get());
+  locked->SetParent(form_.get());
+  locked->SetBounds(60, 170, 100, 20);
+  locked->SetText(u"kept");
+  locked->SetReadOnly(true);
+  grid_->SetRowHeights(40, -1);
+  form_->OnCloseQuery = [](TObject*, bool& close) { close = false; };
+  form_->Show();
+
+  struct Row {
+    const char* name;
+    const char* command;
+    const char* argument;
+    const char* answer;
+  } rows[] = {
+      {"an enabled button", "press", "formTest Ready", "done"},
+      {"a disabled button", "press", "formTest Off", "\"Off\" is disabled"},
+      {"a button in a disabled panel", "press", "formTest Inside", "\"Inside\" is disabled"},
+      {"a menu item", "press", "formTest Open", "done"},
+      {"a hidden menu item", "press", "formTest Hidden", "\"Hidden\" is hidden"},
+      {"a disabled menu item", "press", "formTest Greyed", "\"Greyed\" is disabled"},
+      {"a menu item hidden as its menu opens", "press", "formTest Late", "\"Late\" is hidden"},
+      {"a menu item under a disabled one", "press", "formTest Deep", "\"Deep\" is disabled"},
+      {"a menu item of a disabled button", "press", "formTest Unreachable",
+       "\"Unreachable\" is in the menu of \"Closed\", which is disabled"},
+      {"nothing of the name", "press", "formTest Nowhere", "the window shows nothing named \"Nowhere\""},
+      {"a read-only edit", "type", "formTest Locked typed", "\"Locked\" is read-only"},
+      {"a hidden row", "select-row", "formTest 39", "row 39 of the grid \"grid\" is hidden"},
+      {"a window that refuses to close", "close", "formTest", "the window \"formTest\" did not close"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(step(row.command, row.argument), row.answer);
+  }
+  EXPECT_EQ(clicked_, "Ready;Open;");
+  EXPECT_EQ(locked->Text(), u"kept");
+  EXPECT_TRUE(form_->Visible());
+  // A grid the user cannot use.
+  grid_->SetEnabled(false);
+  EXPECT_EQ(step("select-row", "formTest 3"), "the grid \"grid\" is disabled");
+  // No step of a menu that did not open is left for the next menu.
+  EXPECT_EQ(step("press", "formTest Open"), "done");
+  EXPECT_EQ(clicked_, "Ready;Open;Open;");
+}
+
+}  // namespace

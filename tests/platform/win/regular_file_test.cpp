@@ -1,0 +1,133 @@
+#include "platform/win/regular_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tests/base/temp_dir.h"
+#include "tests/platform/win/special_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RegularFile, WhatIsNoFileIsRefusedAtOnceAndSaidWhatItIs) {
+  TempDir dir;
+  const std::string path = dir.file("input");
+  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+    std::string why;
+    EXPECT_EQ(win::open_regular_file(path, O_RDONLY, &why), -1);
+    EXPECT_EQ(why, row.why);
+    EXPECT_EQ(errno, row.kind == test::SpecialFile::folder ? EISDIR : EINVAL) << std::strerror(errno);
+
+    why.clear();
+    EXPECT_EQ(win::fopen_regular_file(path, &why), nullptr);
+    EXPECT_EQ(why, row.why);
+
+    std::string bytes = "kept", read_why;
+    EXPECT_FALSE(win::read_regular_file(path, bytes, win::kAnyFileSize, &read_why));
+    EXPECT_EQ(read_why, row.why);
+    EXPECT_EQ(bytes, "kept");
+
+    EXPECT_EQ(win::why_unreadable(path), row.why);
+    // Opened for writing as well, as the base library's file layer does.
+    EXPECT_EQ(win::open_regular_file(path, O_RDWR | O_CREAT, &why), -1);
+    EXPECT_EQ(why, row.why);
+  });
+}
+
+TEST(RegularFile, SaysWhatKeepsAFileFromBeingRead) {
+  TempDir dir;
+  dir.write("locked", "x");
+  ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
+  const bool as_administrator = ::geteuid() == 0;  // reads every file whatever its mode
+  struct Row {
+    const char* name;
+    std::string path;
+    std::string why;
+  };
+  const Row rows[] = {
+      {"missing", dir.file("missing"), "no such file"},
+      {"missing folder", dir.file("missing/file"), "no such file"},
+      {"under a file", dir.file("locked/file"), "not a directory"},
+      {"locked", dir.file("locked"), as_administrator ? "" : "permission denied"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(win::why_unreadable(row.path), row.why);
+  }
+}
+
+TEST(RegularFile, ARegularFileOpensBlockingAndIsReadWhole) {
+  TempDir dir;
+  dir.write("text", "line one\nline two\n");
+  fs::create_symlink("text", dir.file("link"));
+  for (const char* name : {"text", "link"}) {
+    SCOPED_TRACE(name);
+    std::string why = "untouched";
+    const int fd = win::open_regular_file(dir.file(name), O_RDONLY, &why);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(why, "untouched");
+    const int status = ::fcntl(fd, F_GETFL);
+    EXPECT_EQ(status & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+
+    std::FILE* file = win::fopen_regular_file(dir.file(name));
+    ASSERT_NE(file, nullptr);
+    char first[5] = {};
+    EXPECT_EQ(std::fread(first, 1, 4, file), 4u);
+    EXPECT_STREQ(first, "line");
+    std::fclose(file);
+
+    std::string bytes;
+    ASSERT_TRUE(win::read_regular_file(dir.file(name), bytes));
+    EXPECT_EQ(bytes, "line one\nline two\n");
+    EXPECT_EQ(win::why_unreadable(dir.file(name)), "");
+  }
+  dir.write("empty", "");
+  std::string bytes = "old";
+  ASSERT_TRUE(win::read_regular_file(dir.file("empty"), bytes));
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(RegularFile, AFileOverTheCapIsRefusedOnItsSizeAndOneAtTheCapIsRead) {
+  TempDir dir;
+  // 1 MiB: a cap that a sparse file passes without real data.
+  constexpr std::uint64_t kCap = 1u << 20;
+  dir.write("at-cap", "");
+  fs::resize_file(dir.file("at-cap"), kCap);
+  std::string bytes;
+  ASSERT_TRUE(win::read_regular_file(dir.file("at-cap"), bytes, kCap));
+  EXPECT_EQ(bytes.size(), kCap);
+
+  dir.write("over", "");
+  fs::resize_file(dir.file("over"), kCap + 1);
+  std::string why;
+  bytes = "kept";
+  EXPECT_FALSE(win::read_regular_file(dir.file("over"), bytes, kCap, &why));
+  EXPECT_EQ(why, "larger than 1048576 bytes");
+  EXPECT_EQ(bytes, "kept");
+}
+
+TEST(RegularFile, AFileIsCreatedWhereItWasMissing) {
+  TempDir dir;
+  const int fd = win::open_regular_file(dir.file("new"), O_WRONLY | O_CREAT | O_EXCL, nullptr, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "abc", 3), 3);
+  ::close(fd);
+  EXPECT_EQ(dir.read("new"), "abc");
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777 & ~0600u, 0u);
+}
+
+}  // namespace
