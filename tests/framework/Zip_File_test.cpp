@@ -420,6 +420,9 @@ struct EncryptedArchive {
   std::string file;   // in the test's folder
   std::string entry;
   std::string data;
+  // The zip tool starts an entry with random bytes, so that one wrong password in 256
+  // passes its check byte, a different one at every run; the test's own are fixed.
+  bool random_header;
 };
 
 std::vector<EncryptedArchive> encrypted_archives(TempFolder& folder, const std::string& password) {
@@ -436,11 +439,11 @@ std::vector<EncryptedArchive> encrypted_archives(TempFolder& folder, const std::
   test::ZipEntry stored("noise.bin", noise, std::nullopt, std::nullopt, false);
   stored.password = password;
   test::write_zip(folder.file("own.zip"), {deflated, stored});
-  return {{"zip tool, deflated", "tool-deflated.zip", "text.xml", text},
-          {"zip tool, stored", "tool-stored.zip", "noise.bin", noise},
-          {"zip tool, empty", "tool-empty.zip", "empty.txt", ""},
-          {"checksum's check byte, deflated", "own.zip", "text.xml", text},
-          {"checksum's check byte, stored", "own.zip", "noise.bin", noise}};
+  return {{"zip tool, deflated", "tool-deflated.zip", "text.xml", text, true},
+          {"zip tool, stored", "tool-stored.zip", "noise.bin", noise, true},
+          {"zip tool, empty", "tool-empty.zip", "empty.txt", "", true},
+          {"checksum's check byte, deflated", "own.zip", "text.xml", text, false},
+          {"checksum's check byte, stored", "own.zip", "noise.bin", noise, false}};
 }
 
 TEST(Zip_File, ReadsEncryptedEntriesWithTheArchivesPassword) {
@@ -491,13 +494,18 @@ TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
       SCOPED_TRACE(std::string(row.name) + ", " + archive.name);
       Zip_File zip(folder.wfile(archive.file), row.archive_password);
       ASSERT_TRUE(zip.goto_file(archive.entry.c_str()));
+      // Whether the entry opens; a wrong password may pass a random header's check byte,
+      // and then the data's checksum refuses it.
+      const auto expect_opened = [&](bool opened) {
+        if (row.opens || !archive.random_header) EXPECT_EQ(opened, row.opens);
+      };
       if (row.given != nullptr) {
         // The reads that open an entry themselves use the archive's password.
-        EXPECT_EQ(zip.begin_read_current_file(row.given), row.opens);
+        expect_opened(zip.begin_read_current_file(row.given));
         EXPECT_EQ(zip.unzip_current_file(folder.wfile("given.bin").c_str(), row.given), row.opens);
         continue;
       }
-      EXPECT_EQ(zip.begin_read_current_file(), row.opens);
+      expect_opened(zip.begin_read_current_file());
       std::string bytes(archive.data.size(), '\0');
       const unsigned long long n = zip.read_current_file(bytes.data(), bytes.size());
       if (row.opens) {
