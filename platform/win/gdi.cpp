@@ -492,7 +492,7 @@ win::TextRunWatcher& text_run_watcher() {
 // Places the glyphs of a text without zero characters from pen position `x` on: writes
 // the pen position at each code unit into `at` (the second half of a surrogate pair
 // shares its pair's start) and answers the position after the last glyph.
-double place_glyphs(cairo_scaled_font_t* scaled, std::u16string_view text, double x, double* at) {
+double place_glyph_piece(cairo_scaled_font_t* scaled, std::u16string_view text, double x, double* at) {
   const std::string utf8 = win::to_utf8(text);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
@@ -512,6 +512,19 @@ double place_glyphs(cairo_scaled_font_t* scaled, std::u16string_view text, doubl
   }
   cairo_glyph_free(glyphs);
   return end;
+}
+
+// place_glyph_piece over a text of any length, a piece at a time, so that the glyphs
+// made at once (24 bytes each) stay few: the glyphs follow one another by their
+// advances, so pieces cut at characters' ends place them where the whole text would.
+double place_glyphs(cairo_scaled_font_t* scaled, std::u16string_view text, double x, double* at) {
+  constexpr std::size_t kPiece = 1 << 14;  // code units
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t piece = win::whole_prefix(text.substr(from), kPiece).size();
+    x = place_glyph_piece(scaled, text.substr(from, piece), x, at + from);
+    from += piece;
+  }
+  return x;
 }
 
 // The pen positions of a text in the font, measured in one pass: `at[k]` is where code
@@ -1429,6 +1442,7 @@ void end_with_ellipsis(const LOGFONTW& font, std::u16string& line, int width) {
 int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) {
   if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
   std::u16string_view view = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
+  view = win::whole_prefix(view, kMaxLaidOutUnits);
   std::u16string body = (format & DT_NOPREFIX) ? std::u16string(view) : strip_prefixes(view);
   const LOGFONTW& font = font_of(dc);
   if (format & DT_EXPANDTABS) {

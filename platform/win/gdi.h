@@ -227,8 +227,14 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // (the rectangle's right and bottom become the text's extent), end ellipsis, prefix
 // handling ("&&" is "&", a single "&" is dropped; DT_NOPREFIX keeps both), tabs as 8
 // average characters, no clip. Returns the height of the text. Each paragraph is measured
-// once, so the time grows linearly with the text's length.
+// once, so the time grows linearly with the text's length. A text longer than
+// kMaxLaidOutUnits code units is laid out from that many (cut at a character's end).
 int DrawTextW(HDC dc, const char16_t* text, int count, RECT* rect, UINT format);
+// The most code units DrawTextW lays out: far more than the largest picture can show (a
+// row of the tallest grid cell, 4,320 pixels, holds some 270 lines; a line of the widest
+// picture, 32,767 pixels, some 8,000 characters of a 9-point font), and few enough that
+// measuring them takes a few tens of megabytes, whatever the text's length.
+inline constexpr std::size_t kMaxLaidOutUnits = std::size_t{1} << 21;
 
 // Horizontal resolution of the device (its width in pixels).
 enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSY = 90 };

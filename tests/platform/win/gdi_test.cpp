@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/utf.h"
 #include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
 
@@ -372,6 +373,42 @@ TEST(Gdi, ATextIsBrokenAndShortenedAsByMeasuringEachLineWhole) {
 
 // A text of a million characters is broken and shortened at once (each paragraph is
 // measured once; before, the whole rest of the line was measured at every step).
+// The widths of a text long enough to be measured in several pieces are those of its
+// parts measured alone, also where a piece ends next to a surrogate pair.
+TEST(Gdi, TheWidthsOfALongTextAreThoseOfItsStartsMeasuredAlone) {
+  Dc d(100, 100);
+  std::u16string text;
+  for (int i = 0; text.size() < 40000; ++i) text += i % 7 == 0 ? u"\U0001F600" : u"Wi";
+  std::vector<int> dx(text.size());
+  ASSERT_TRUE(GetTextExtentExPointW(d.dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr, dx.data(), nullptr));
+  for (std::size_t units : {std::size_t{1}, std::size_t{16383}, std::size_t{16384}, std::size_t{16385},
+                            std::size_t{32767}, std::size_t{32768}, std::size_t{32769}, text.size()}) {
+    if (!win::starts_character(text, units)) continue;  // a width is that of whole characters
+    SCOPED_TRACE(units);
+    EXPECT_EQ(dx[units - 1], extent_of(d.dc, std::u16string_view(text).substr(0, units)));
+  }
+}
+
+// What lies past the layout cap could never be seen, and measuring it would cost memory
+// with the text's length: a longer text is laid out from its first units, and a pair the
+// cap falls in is left out whole.
+TEST(Gdi, ATextPastTheLayoutCapIsLaidOutFromItsFirstUnits) {
+  Dc d(300, 300);
+  std::u16string text(kMaxLaidOutUnits - 1, u'W');
+  text += u"\U0001F600";  // the cap falls between its halves
+  text.append(5000, u'W');
+  const std::u16string_view laid_out = std::u16string_view(text).substr(0, kMaxLaidOutUnits - 1);
+  for (const UINT format : {UINT{DT_SINGLELINE}, UINT{DT_WORDBREAK | DT_EDITCONTROL}}) {
+    SCOPED_TRACE(format);
+    RECT whole{0, 0, 200, 0};
+    RECT start{0, 0, 200, 0};
+    EXPECT_EQ(DrawTextW(d.dc, text.c_str(), -1, &whole, format | DT_CALCRECT),
+              DrawTextW(d.dc, laid_out.data(), static_cast<int>(laid_out.size()), &start, format | DT_CALCRECT));
+    EXPECT_EQ(whole.right, start.right);
+    EXPECT_EQ(whole.bottom, start.bottom);
+  }
+}
+
 TEST(Gdi, AMillionCharacterTextIsBrokenAndShortenedRight) {
   Dc d(300, 300);
   const std::u16string letters(1000000, u'W');
