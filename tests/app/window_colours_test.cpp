@@ -125,7 +125,9 @@ TEST_F(WindowColoursTest, LabelsCheckBoxesAndRadioButtonsStandOnTheirPanelsColou
       ASSERT_TRUE(probe.control->Showing());
       const COLORREF panel = ColorToRGB(probe.control->Parent()->Color());
       // The panel follows the host's colours.
-      if (!set.colours.empty()) EXPECT_NE(panel, static_cast<COLORREF>(RGB(240, 240, 240)));
+      if (!set.colours.empty()) {
+        EXPECT_NE(panel, static_cast<COLORREF>(RGB(240, 240, 240)));
+      }
       EXPECT_EQ(face(picture, rectIn(probe.form, probe.control)), panel);
     }
     DeleteDC(picture);
