@@ -497,7 +497,9 @@ TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
       // Whether the entry opens; a wrong password may pass a random header's check byte,
       // and then the data's checksum refuses it.
       const auto expect_opened = [&](bool opened) {
-        if (row.opens || !archive.random_header) EXPECT_EQ(opened, row.opens);
+        if (row.opens || !archive.random_header) {
+          EXPECT_EQ(opened, row.opens);
+        }
       };
       if (row.given != nullptr) {
         // The reads that open an entry themselves use the archive's password.
