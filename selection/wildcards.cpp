@@ -30,7 +30,7 @@ class Translation {
  public:
   explicit Translation(ExpressionSink& sink) : sink_(sink) {}
 
-  void typed(char16_t c) { escapeSpecials(c); }
+  void typed(char16_t c) { escapeMetacharacters(c); }
 
   void finish() {
     if (pendingBackslash_) {
@@ -41,7 +41,7 @@ class Translation {
   }
 
  private:
-  void escapeSpecials(char16_t c) {
+  void escapeMetacharacters(char16_t c) {
     if (escapedByFirstStep(c)) doubleBackslashes(u'\\');
     doubleBackslashes(c);
   }

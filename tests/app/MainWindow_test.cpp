@@ -27,7 +27,7 @@
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/framework/test_files.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -326,8 +326,8 @@ TEST_F(MainWindowTest, ATestFileThatCannotBeReadIsNamedAndTheTestStaysAsItWas) {
     row.make(path);
     load(path);
   }
-  test::for_each_special_file(folder_.file("special.collision"), [&](const test::SpecialFileCase&) {
-    load(UnicodeString(folder_.wfile("special.collision")));
+  test::for_each_non_regular_file(folder_.file("not_a_file.collision"), [&](const test::NonRegularFileCase&) {
+    load(UnicodeString(folder_.wfile("not_a_file.collision")));
   });
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(CsvFile, QuotedFieldOverTwoLines) {
 TEST(CsvFile, WhatIsNoRegularFileIsNotOpenedAndNotWaitedOn) {
   TempDir dir;
   auto csv = std::make_unique<Csv_File>(',', false);
-  test::for_each_special_file(dir.file("input.csv"), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(dir.file("input.csv"), [&](const test::NonRegularFileCase&) {
     EXPECT_FALSE(csv->open_file(dir.wide("input.csv").c_str()));
     EXPECT_FALSE(csv->get_line());
   });

@@ -10,7 +10,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(ProgArgs, AFileBesideTheProgramOpensOnlyWhenItIsARegularFile) {
   const int fd = path_open(u"data.ini", 0);
   EXPECT_GE(fd, 0);
   if (fd >= 0) ::close(fd);
-  test::for_each_special_file(dir.file("input"), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(dir.file("input"), [&](const test::NonRegularFileCase&) {
     EXPECT_EQ(path_open(u"input", 0), -1);
     EXPECT_EQ(path_sopen(u"input", 2, 0), -1);
   });

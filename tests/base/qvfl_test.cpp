@@ -11,7 +11,7 @@
 #include "base/xml_reader.h"
 #include "platform/vcl/UnicodeString.h"
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 #if COLLISIONS_FILE_CONTAINERS
 #include "base/qv_header.h"
 #endif
@@ -118,11 +118,11 @@ TEST_F(FileTable, FolderOpenIsAccessDenied) {
 TEST_F(FileTable, WhatIsNoRegularFileIsRefusedAtOnceByTheLayerAndItsReaders) {
   const std::string path = dir_.file("input");
   const std::u16string name = dir_.wide("input");
-  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+  test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase& row) {
     EXPECT_EQ(qvfl_open(name.c_str(), QVFL_O_RDONLY, 0), -1);
     EXPECT_EQ(qvfl_sopen(name.c_str(), QVFL_O_RDONLY, QVFL_SH_DENYNO, 0), -1);
     // A folder was refused so before: it stays "access denied".
-    if (row.kind == test::SpecialFile::folder) {
+    if (row.kind == test::NonRegularFile::folder) {
       EXPECT_EQ(errno, QVFL_EACCES);
     }
     EXPECT_EQ(qvfl_open(name.c_str(), QVFL_O_RDWR | QVFL_O_CREAT, 0), -1);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/message_box.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 #include "toolkit_scene.h"
 
 namespace storey {
@@ -55,7 +55,7 @@ TEST_F(VolumeFile, MissingFile) {
 }
 
 TEST_F(VolumeFile, NoRegularFile) {
-  test::for_each_special_file((folder / "volume.dat").string(), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file((folder / "volume.dat").string(), [&](const test::NonRegularFileCase&) {
     win::clear_message_boxes();
     EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
     EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});

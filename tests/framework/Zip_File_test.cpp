@@ -8,7 +8,7 @@
 
 #include "tests/framework/test_files.h"
 #include "tests/framework/zip_fixture.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST(Zip_File, ArchivesThatAreNoArchivesAnswerFalseAndZero) {
 
 TEST(Zip_File, WhatIsNoRegularFileOpensNoArchiveAndIsNotWaitedOn) {
   TempFolder folder;
-  test::for_each_special_file(folder.file("input.zip"), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(folder.file("input.zip"), [&](const test::NonRegularFileCase&) {
     Zip_File zip(folder.wfile("input.zip"), nullptr);
     EXPECT_FALSE(zip.is_open());
     EXPECT_EQ(zip.entry_count(), 0u);

@@ -8,7 +8,7 @@
 
 #include "base/qvfl.h"
 #include "tests/framework/test_files.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(zlib_files, FileErrorsAnswerMinusOne) {
 
 TEST(zlib_files, ASourceThatIsNoRegularFileIsAFileErrorAtOnce) {
   TempFolder folder;
-  test::for_each_special_file(folder.file("source"), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(folder.file("source"), [&](const test::NonRegularFileCase&) {
     EXPECT_EQ(zip(folder.wfile("source").c_str(), folder.wfile("target").c_str(), 6), -1);
     EXPECT_EQ(unzip(folder.wfile("source").c_str(), folder.wfile("target").c_str()), -1);
     EXPECT_FALSE(std::filesystem::exists(folder.file("target")));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmpty) {
 
 TEST_F(RegistryTest, AStoreThatIsNoRegularFileReadsAsEmptyAtOnce) {
   std::filesystem::create_directories(std::filesystem::path(registry_.file()).parent_path());
-  test::for_each_special_file(registry_.file(), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(registry_.file(), [&](const test::NonRegularFileCase&) {
     EXPECT_EQ(fetch(u"Software\\Tarnvell\\Common", u"layout"), std::nullopt);
     TRegistry r;
     EXPECT_FALSE(r.KeyExists(u"Software"));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error_boxes.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -332,7 +332,7 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
 TEST_F(Libraries, AnItemFileThatIsNoRegularFileIsSkippedAtOnce) {
   const TGUID guid = CreateGUID();
   const UnicodeString path = userFolder.file(guid_file(guid, "sel"));
-  test::for_each_special_file(to_utf8(path), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(to_utf8(path), [&](const test::NonRegularFileCase&) {
     SelectorLibrary library(objectsInfo);
     library.load(builtIn.text(), userFolder.text(), u"sel");
     EXPECT_TRUE(library.user.empty());

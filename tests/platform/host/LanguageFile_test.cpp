@@ -11,7 +11,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/host_functions.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ TEST(LanguageFile, AFolderOrAFileLargerThanAnyLanguageFileIsRefused) {
 }
 
 TEST(LanguageFile, APipeASocketOrAFolderIsRefusedAtOnceAndChangesNothing) {
-  const std::string path = ::testing::TempDir() + "lang.special";
-  test::for_each_special_file(path, [&](const test::SpecialFileCase&) {
+  const std::string path = ::testing::TempDir() + "lang.not_a_file";
+  test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase&) {
     ostrel::Texts texts{{"text.Kept", u"kept"}};
     EXPECT_FALSE(ostrel::read_language_file(path, texts));
     EXPECT_EQ(texts, (ostrel::Texts{{"text.Kept", u"kept"}}));

@@ -12,7 +12,7 @@
 
 #include "platform/host/Host.h"
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string refusal(Open open) {
 TEST(PluginLibrary, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
   TempDir dir;
   const std::string path = dir.file("plugin.so");
-  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+  test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase& row) {
     const std::string expected = "cannot load the plug-in " + path + ": " + row.why;
     EXPECT_EQ(refusal([&] { ostrel::PluginLibrary library(path); }), expected);
     EXPECT_EQ(refusal([&] { dlclose(ostrel::open_plugin_library(path)); }), expected);

@@ -20,7 +20,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     const std::string path = file(way.file);
-    test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+    test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase& row) {
       Options options;
       // The others are given over an open model.
       if (way.one != &Options::scene && way.one != &Options::project) options.scene = scene;

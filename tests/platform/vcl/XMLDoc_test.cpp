@@ -10,7 +10,7 @@
 
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/xml_characters.h"
 
 namespace {
@@ -209,7 +209,7 @@ TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
 TEST(XMLDoc, LoadingWhatIsNoRegularFileFailsAtOnceSayingWhatItIs) {
   TempDir dir;
   const std::string path = dir.file("input.xml");
-  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+  test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase& row) {
     _di_IXMLDocument document = NewXMLDocument();
     document->LoadFromXML(u"<Kept/>");
     try {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 TEST(RegularFile, WhatIsNoFileIsRefusedAtOnceAndSaidWhatItIs) {
   TempDir dir;
   const std::string path = dir.file("input");
-  test::for_each_special_file(path, [&](const test::SpecialFileCase& row) {
+  test::for_each_non_regular_file(path, [&](const test::NonRegularFileCase& row) {
     std::string why;
     EXPECT_EQ(win::open_regular_file(path, O_RDONLY, &why), -1);
     EXPECT_EQ(why, row.why);
-    EXPECT_EQ(errno, row.kind == test::SpecialFile::folder ? EISDIR : EINVAL) << std::strerror(errno);
+    EXPECT_EQ(errno, row.kind == test::NonRegularFile::folder ? EISDIR : EINVAL) << std::strerror(errno);
 
     why.clear();
     EXPECT_EQ(win::fopen_regular_file(path, &why), nullptr);

@@ -13,7 +13,7 @@
 
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
-#include "tests/platform/win/special_files.h"
+#include "tests/platform/win/non_regular_files.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(FindExecutableTest, TheDesktopEntryNamesTheProgram) {
 }
 
 TEST_F(FindExecutableTest, ADesktopEntryThatIsNoRegularFileIsPassedOverAtOnce) {
-  test::for_each_special_file(dir_.file("data/applications/viewer.desktop"), [&](const test::SpecialFileCase&) {
+  test::for_each_non_regular_file(dir_.file("data/applications/viewer.desktop"), [&](const test::NonRegularFileCase&) {
     std::u16string program;
     EXPECT_EQ(find(program), SE_ERR_NOASSOC);
     EXPECT_EQ(program, u"");

@@ -21,30 +21,30 @@
 
 namespace test {
 
-enum class SpecialFile { pipe, link_to_pipe, socket, folder };
+enum class NonRegularFile { pipe, link_to_pipe, socket, folder };
 
-struct SpecialFileCase {
+struct NonRegularFileCase {
   const char* name;
-  SpecialFile kind;
+  NonRegularFile kind;
   const char* why;  // what the readers say of it
 };
 
-inline constexpr SpecialFileCase kSpecialFiles[] = {
-    {"pipe", SpecialFile::pipe, "a pipe (FIFO), not a file"},
-    {"link to a pipe", SpecialFile::link_to_pipe, "a pipe (FIFO), not a file"},
-    {"socket", SpecialFile::socket, "a socket, not a file"},
-    {"folder", SpecialFile::folder, "a folder, not a file"},
+inline constexpr NonRegularFileCase kNonRegularFiles[] = {
+    {"pipe", NonRegularFile::pipe, "a pipe (FIFO), not a file"},
+    {"link to a pipe", NonRegularFile::link_to_pipe, "a pipe (FIFO), not a file"},
+    {"socket", NonRegularFile::socket, "a socket, not a file"},
+    {"folder", NonRegularFile::folder, "a folder, not a file"},
 };
 
-// Makes the special file at path, whose folder exists; a link's pipe is path + ".fifo".
-inline void make_special_file(SpecialFile kind, const std::string& path) {
+// Makes the non-regular file at path, whose folder exists; a link's pipe is path + ".fifo".
+inline void make_non_regular_file(NonRegularFile kind, const std::string& path) {
   switch (kind) {
-    case SpecialFile::pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; break;
-    case SpecialFile::link_to_pipe:
+    case NonRegularFile::pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; break;
+    case NonRegularFile::link_to_pipe:
       ASSERT_EQ(::mkfifo((path + ".fifo").c_str(), 0644), 0) << path;
       std::filesystem::create_symlink(std::filesystem::path(path + ".fifo").filename(), path);
       break;
-    case SpecialFile::socket: {
+    case NonRegularFile::socket: {
       const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
       ASSERT_GE(s, 0);
       sockaddr_un address{};
@@ -56,12 +56,12 @@ inline void make_special_file(SpecialFile kind, const std::string& path) {
       ASSERT_EQ(bound, 0) << path;
       break;
     }
-    case SpecialFile::folder: std::filesystem::create_directories(path); break;
+    case NonRegularFile::folder: std::filesystem::create_directories(path); break;
   }
 }
 
-// Removes what make_special_file made at path.
-inline void remove_special_file(const std::string& path) {
+// Removes what make_non_regular_file made at path.
+inline void remove_non_regular_file(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
   std::filesystem::remove(path + ".fifo", ignored);
@@ -134,22 +134,22 @@ class PipeGuard {
   bool released_ = false;
 };
 
-// Makes each special file in turn at path and calls check(row) while it is there, a pipe
+// Makes each non-regular file in turn at path and calls check(row) while it is there, a pipe
 // guarded (a reader that waited on it fails the row); removes it after each row.
 template <class Check>
-void for_each_special_file(const std::string& path, Check check) {
-  for (const SpecialFileCase& row : kSpecialFiles) {
+void for_each_non_regular_file(const std::string& path, Check check) {
+  for (const NonRegularFileCase& row : kNonRegularFiles) {
     SCOPED_TRACE(row.name);
-    make_special_file(row.kind, path);
+    make_non_regular_file(row.kind, path);
     if (::testing::Test::HasFatalFailure()) return;
-    if (row.kind == SpecialFile::pipe || row.kind == SpecialFile::link_to_pipe) {
+    if (row.kind == NonRegularFile::pipe || row.kind == NonRegularFile::link_to_pipe) {
       PipeGuard guard(path);
       check(row);
       EXPECT_FALSE(guard.released()) << path << ": the reader waited on the pipe";
     } else {
       check(row);
     }
-    remove_special_file(path);
+    remove_non_regular_file(path);
   }
 }
 
