@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,6 +28,7 @@
 #include "platform/vcl/DateTime.h"
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
+#include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
 
 const char* const xml_conf_name[10] = {"Aktywny", "encoding", "Name",     "Item",    "Items",
@@ -302,14 +301,7 @@ bool write_new_file(const std::string& path, const std::string& bytes, bool& exi
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewSettingsFileMode);
   exists = fd < 0 && errno == EEXIST;
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == bytes.size() && ::fsync(fd) == 0;
+  const bool written = win::write_all(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) == 0 && written) return true;
   ::unlink(path.c_str());
   return false;
@@ -319,10 +311,8 @@ bool write_new_file(const std::string& path, const std::string& bytes, bool& exi
 // "<path>.unreadable-2", ... beside it; the copy's name, or the empty text when the file
 // cannot be read or no copy can be made.
 UnicodeString keep_copy(const UnicodeString& path) {
-  std::ifstream in(native_path(path.str()), std::ios::binary);
-  if (!in.is_open()) return UnicodeString();
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return UnicodeString();
+  std::string bytes;
+  if (!win::read_regular_file(native_path(path.str()), bytes)) return UnicodeString();
   for (int n = 1; n <= kMostKeptCopies; ++n) {
     const UnicodeString kept = path + (n == 1 ? UnicodeString(u".unreadable") : u".unreadable-" + UnicodeString(n));
     bool exists = false;

@@ -692,7 +692,9 @@ UnicodeString TStringGrid::Cells(int col, int row) const {
 }
 
 void TStringGrid::SetCells(int col, int row, const UnicodeString& text) {
-  if (Cells(col, row) == text) return;
+  // An unchanged text (an empty one in a cell never set) makes no cells and no repaint.
+  const Cell* now = cell(col, row);
+  if (now != nullptr ? now->text == text : text.IsEmpty()) return;
   Cell* c = cell_to_set(col, row);
   if (c == nullptr) return;
   c->text = text;

@@ -49,11 +49,10 @@ UnicodeString fold(const UnicodeString& name) { return name.UpperCase(); }
 // Reads the store's bytes; every length is checked against what is left.
 class Reader {
  public:
-  explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
   bool u32(std::uint32_t& v) {
     if (bytes_.size() - at_ < 4) return false;
-    v = static_cast<std::uint32_t>(bytes_[at_]) | static_cast<std::uint32_t>(bytes_[at_ + 1]) << 8 |
-        static_cast<std::uint32_t>(bytes_[at_ + 2]) << 16 | static_cast<std::uint32_t>(bytes_[at_ + 3]) << 24;
+    v = byte(at_) | byte(at_ + 1) << 8 | byte(at_ + 2) << 16 | byte(at_ + 3) << 24;
     at_ += 4;
     return true;
   }
@@ -62,7 +61,7 @@ class Reader {
     if (!u32(units) || (bytes_.size() - at_) / 2 < units) return false;
     std::u16string s(units, u'\0');
     for (std::uint32_t i = 0; i < units; ++i, at_ += 2)
-      s[i] = static_cast<char16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
+      s[i] = static_cast<char16_t>(byte(at_) | byte(at_ + 1) << 8);
     out = UnicodeString(std::move(s));
     return true;
   }
@@ -81,7 +80,9 @@ class Reader {
   bool at_end() const { return at_ == bytes_.size(); }
 
  private:
-  const std::vector<std::uint8_t>& bytes_;
+  std::uint32_t byte(std::size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
+
+  const std::string& bytes_;
   std::size_t at_ = 0;
 };
 
@@ -104,17 +105,10 @@ class Writer {
   std::vector<std::uint8_t> bytes;
 };
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::string read;
-  if (!win::read_regular_file(path, read, kMaxStoreBytes)) return false;
-  bytes.assign(read.begin(), read.end());
-  return true;
-}
-
 // The stored keys; an empty store when the file is missing or damaged.
 Store load_store() {
-  std::vector<std::uint8_t> bytes;
-  if (!read_file(TRegistry::store_path(), bytes)) return {};
+  std::string bytes;
+  if (!win::read_regular_file(TRegistry::store_path(), bytes, kMaxStoreBytes)) return {};
   Reader in(bytes);
   Store store;
   std::uint32_t key_count = 0;

@@ -248,11 +248,6 @@ _di_IXMLNode TXMLDocument::DocumentElement() const {
 void TXMLDocument::load_text(std::string text) {
   // Nodes handed out before keep the old document; the new text gets a state of its own.
   auto state = std::make_shared<DocumentState>();
-  const auto refuse = [this](const UnicodeString& why) {
-    state_ = std::make_shared<DocumentState>();
-    active_ = false;
-    throw EDOMParseError(why);
-  };
   pugi::xml_encoding encoding = pugi::encoding_auto;
   const std::string declared = declared_encoding(text.data(), text.size());
   if (declared == "windows-1250" || declared == "cp1250") {
@@ -275,13 +270,16 @@ void TXMLDocument::load_text(std::string text) {
   active_ = true;
 }
 
+void TXMLDocument::refuse(const UnicodeString& why) {
+  state_ = std::make_shared<DocumentState>();
+  active_ = false;
+  throw EDOMParseError(why);
+}
+
 void TXMLDocument::LoadFromFile(const UnicodeString& path) {
   std::string text, why;
-  if (!win::read_regular_file(utf8(path), text, win::kAnyFileSize, &why)) {
-    state_ = std::make_shared<DocumentState>();
-    active_ = false;
-    throw EDOMParseError(u"Cannot open the file " + path + u": " + utf16(why.c_str()));
-  }
+  if (!win::read_regular_file(utf8(path), text, win::kAnyFileSize, &why))
+    refuse(u"Cannot open the file " + path + u": " + utf16(why.c_str()));
   load_text(std::move(text));
 }
 

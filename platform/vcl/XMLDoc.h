@@ -132,6 +132,8 @@ class TXMLDocument {
  private:
   // Parses the text in place (the document keeps it); throws EDOMParseError.
   void load_text(std::string text);
+  // Empties the document and throws EDOMParseError with the reason.
+  [[noreturn]] void refuse(const UnicodeString& why);
   std::string bytes() const;
 
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;

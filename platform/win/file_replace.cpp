@@ -130,15 +130,22 @@ bool FileReplacement::fail(const std::string& why) {
   return false;
 }
 
-bool FileReplacement::write(std::string_view bytes) {
-  if (!ok()) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+bool write_all(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(system_error("cannot be written", n < 0 ? errno : ENOSPC));
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+  if (!ok()) return false;
+  if (!write_all(fd_, bytes)) return fail(system_error("cannot be written", errno));
   return true;
 }
 

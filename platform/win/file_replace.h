@@ -57,6 +57,10 @@ class FileReplacement {
   int fd_ = -1;
 };
 
+// Writes every byte to the descriptor, going on after an interrupted or partial write;
+// false with errno set when a write fails (ENOSPC when the device takes no more).
+bool write_all(int fd, std::string_view bytes);
+
 // Writes the bytes to a temporary file beside `target` (its links followed), flushes it
 // to the disk and renames it over the target; false, with the target untouched and no
 // temporary left, on any failure, and `why` (when given) says what failed, as error()
