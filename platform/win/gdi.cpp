@@ -439,10 +439,20 @@ bool same_glyphs(const LOGFONTW& a, const LOGFONTW& b) {
          a.lfFaceName == b.lfFaceName;
 }
 
+// Whether the context, or the font set on it, is in the drawing library's error state, in
+// which every later call on it does nothing and measures 0 x 0.
+bool failed(cairo_t* cr) {
+  return cairo_status(cr) != CAIRO_STATUS_SUCCESS ||
+         cairo_scaled_font_status(cairo_get_scaled_font(cr)) != CAIRO_STATUS_SUCCESS;
+}
+
 // The measuring context with the font set. The font is set again only when it changes:
-// setting it costs more than measuring a word, and texts are measured word by word.
+// setting it costs more than measuring a word, and texts are measured word by word. A
+// context that a call left in the error state is given up for a fresh one, so that no
+// failure outlives the text that caused it.
 cairo_t* measure_context(const LOGFONTW& font) {
   MeasureSlot& slot = measure_slot();
+  if (slot.cr != nullptr && failed(slot.cr)) win::release_measure_context();
   if (slot.cr == nullptr) {
     cairo_surface_t* surface = image_surface(CAIRO_FORMAT_RGB24, 1, 1);
     slot.cr = cairo_create(surface);
@@ -475,7 +485,7 @@ Metrics font_metrics(const LOGFONTW& font) {
 int text_width(const LOGFONTW& font, std::u16string_view text) {
   if (text.empty()) return 0;
   cairo_t* cr = measure_context(font);
-  const std::string utf8 = win::to_utf8(text);
+  const std::string utf8 = win::to_drawn_utf8(text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
   return static_cast<int>(std::lround(e.x_advance));
@@ -493,7 +503,7 @@ win::TextRunWatcher& text_run_watcher() {
 // the pen position at each code unit into `at` (the second half of a surrogate pair
 // shares its pair's start) and answers the position after the last glyph.
 double place_glyph_piece(cairo_scaled_font_t* scaled, std::u16string_view text, double x, double* at) {
-  const std::string utf8 = win::to_utf8(text);
+  const std::string utf8 = win::to_drawn_utf8(text);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, x, 0, utf8.data(), static_cast<int>(utf8.size()),
@@ -600,7 +610,7 @@ void draw_glyphs(HDC dc, const LOGFONTW& font, const Box& box, int ascent, std::
   setup_font(cr, font);
   set_source(cr, dc->state.text_colour);
   cairo_move_to(cr, static_cast<double>(start), static_cast<double>(box.top + ascent));
-  const std::string utf8 = win::to_utf8(shown);
+  const std::string utf8 = win::to_drawn_utf8(shown);
   cairo_show_text(cr, utf8.c_str());
   cairo_destroy(cr);
   cairo_surface_mark_dirty(dc->surface);

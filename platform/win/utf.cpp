@@ -1,8 +1,6 @@
 // UTF-8 and UTF-16 conversions, by hand so that nothing depends on the machine's locale.
 #include "platform/win/utf.h"
 
-#include <optional>
-
 namespace win {
 
 namespace {
@@ -45,8 +43,13 @@ bool is_xml_character(char32_t c, XmlControls controls) {
   return !(c >= 0xD800 && c < 0xE000) && c != 0xFFFE && c != 0xFFFF;
 }
 
-// The text as UTF-8; for XML (xml given) with what XML does not allow replaced.
-std::string encode_utf8(std::u16string_view text, std::optional<XmlControls> xml) {
+// What becomes of a character in the UTF-8 text.
+enum class Fate { kept, replaced, left_out };
+
+// The text as UTF-8, each character as `fate` (char32_t -> Fate) gives it; an unpaired
+// surrogate is replaced whatever it gives.
+template <typename FateOf>
+std::string encode_utf8(std::u16string_view text, const FateOf& fate) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -56,19 +59,29 @@ std::string encode_utf8(std::u16string_view text, std::optional<XmlControls> xml
       ++i;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = kReplacement;
-    } else if (xml && !is_xml_character(c, *xml)) {
-      c = kReplacement;
     }
-    append_utf8(out, c);
+    const Fate f = fate(c);
+    if (f == Fate::left_out) continue;
+    append_utf8(out, f == Fate::replaced ? kReplacement : c);
   }
   return out;
 }
 
 }  // namespace
 
-std::string to_utf8(std::u16string_view text) { return encode_utf8(text, std::nullopt); }
+std::string to_utf8(std::u16string_view text) {
+  return encode_utf8(text, [](char32_t) { return Fate::kept; });
+}
 
-std::string to_xml_utf8(std::u16string_view text, XmlControls controls) { return encode_utf8(text, controls); }
+std::string to_xml_utf8(std::u16string_view text, XmlControls controls) {
+  return encode_utf8(text, [controls](char32_t c) { return is_xml_character(c, controls) ? Fate::kept : Fate::replaced; });
+}
+
+std::string to_drawn_utf8(std::u16string_view text) {
+  return encode_utf8(text, [](char32_t c) {
+    return c == 0 ? Fate::left_out : is_noncharacter(c) ? Fate::replaced : Fate::kept;
+  });
+}
 
 std::u16string from_utf8(std::string_view text) {
   std::u16string out;

@@ -24,7 +24,18 @@ constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t
   return text.substr(0, most > 0 && is_high_surrogate(text[most - 1]) ? most - 1 : most);
 }
 
+// Whether the character is a noncharacter: U+FDD0 to U+FDEF and the last two of every
+// plane (U+FFFE, U+FFFF, U+1FFFE, U+1FFFF, ... U+10FFFF), which a text may hold but the
+// drawing library refuses.
+constexpr bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
 std::string to_utf8(std::u16string_view text);
+
+// The text as UTF-8 that the drawing library takes whole: every noncharacter and unpaired
+// surrogate becomes U+FFFD, which the fonts draw, and a NUL, which draws nothing (and would
+// end the text where the library reads it up to its first NUL), is left out. For drawing
+// and measuring only: the text itself keeps its characters.
+std::string to_drawn_utf8(std::u16string_view text);
 
 // What a text for XML does with the controls U+0001 to U+001F other than tab, line feed
 // and carriage return: Replaced by U+FFFD, or Kept for a writer that escapes them in its

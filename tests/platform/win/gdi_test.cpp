@@ -18,6 +18,7 @@
 #include "platform/win/utf.h"
 #include "tests/base/file_size_cap.h"
 #include "tests/base/temp_dir.h"
+#include "tests/platform/win/odd_characters.h"
 
 namespace {
 
@@ -460,6 +461,67 @@ TEST(Gdi, TheExtentsOfEveryStartAreThoseOfEachMeasuredAlone) {
   }
   EXPECT_LE(dx[static_cast<std::size_t>(fit) - 1], 40);
   EXPECT_GT(dx[static_cast<std::size_t>(fit)], 40);
+}
+
+// ---- texts of any characters ---------------------------------------------------------
+
+// The picture of a text drawn by each way of drawing it (a run, and DrawTextW on one line
+// and word-broken), at the same places.
+std::string picture_of(std::u16string_view text) {
+  Dc d(160, 60);
+  const int count = static_cast<int>(text.size());
+  TextOutW(d.dc, 2, 2, text.data(), count);
+  RECT line{2, 20, 158, 36};
+  DrawTextW(d.dc, text.data(), count, &line, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  RECT broken{2, 36, 40, 60};
+  DrawTextW(d.dc, text.data(), count, &broken, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+  return dc_png_bytes(d.dc);
+}
+
+// A text holding a character that the drawing library refuses, or a NUL, is measured and
+// drawn like any other: the refused character as U+FFFD, a NUL as nothing with the text
+// going on after it. And it leaves the measuring and the drawing whole: an ordinary text
+// measures and draws after it as it did before.
+TEST(Gdi, ATextOfAnyCharactersIsDrawnAndEveryLaterTextAsBefore) {
+  const std::u16string ordinary = u"Wall 12";
+  Dc measure(1, 1);
+  const int ordinary_width = extent_of(measure.dc, ordinary);
+  const std::string ordinary_picture = picture_of(ordinary);
+  ASSERT_GT(ordinary_width, 0);
+  for (const odd_characters::Row& row : odd_characters::rows()) {
+    SCOPED_TRACE(row.name);
+    const std::u16string text = odd_characters::among_letters(row);
+    const std::u16string shown = odd_characters::shown_among_letters(row);
+    const int count = static_cast<int>(text.size());
+    const int shown_width = extent_of(measure.dc, shown);
+    // U+FFFD is drawn, and takes room.
+    if (!row.shown.empty()) {
+      EXPECT_GT(shown_width, extent_of(measure.dc, u"Wall  12"));
+    }
+
+    // Measured as what is drawn, by every call that measures.
+    EXPECT_EQ(extent_of(measure.dc, text), shown_width);
+    SIZE size{0, 0};
+    std::vector<int> dx(text.size());
+    int fit = -1;
+    ASSERT_TRUE(GetTextExtentExPointW(measure.dc, text.c_str(), count, 1000, &fit, dx.data(), &size));
+    EXPECT_EQ(size.cx, shown_width);
+    EXPECT_EQ(dx.back(), shown_width);
+    EXPECT_EQ(fit, count);
+    RECT calc{0, 0, 1000, 0};
+    DrawTextW(measure.dc, text.c_str(), count, &calc, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(calc.right, shown_width);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(measure.dc, &metrics);
+    EXPECT_EQ(calc.bottom, metrics.tmHeight);
+
+    // Drawn as what is shown in its place (pictures compared whole, not printed).
+    EXPECT_TRUE(picture_of(text) == picture_of(shown));
+
+    // Every later text as before.
+    EXPECT_EQ(extent_of(measure.dc, ordinary), ordinary_width);
+    EXPECT_TRUE(picture_of(ordinary) == ordinary_picture);
+  }
 }
 
 // ---- shapes of any size ----------------------------------------------------------------

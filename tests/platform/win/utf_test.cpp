@@ -62,4 +62,27 @@ TEST(Utf, PlainConversionKeepsControlsAndReplacesOnlyLoneSurrogates) {
   EXPECT_EQ(win::to_utf8(std::u16string{char16_t(0xDC00)}), "\xEF\xBF\xBD");
 }
 
+// The text for the drawing library: every noncharacter and lone surrogate replaced, a NUL
+// left out, everything else kept (the controls, which the fonts draw as boxes, among them).
+TEST(Utf, TextForDrawingHoldsNoCharacterTheDrawingLibraryRefuses) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {"U+FFFE and U+FFFF", u"a\uFFFE\uFFFFb", u"a\uFFFD\uFFFDb"},
+      {"the block U+FDD0 to U+FDEF, and its neighbours kept", u"\uFDCF\uFDD0\uFDE5\uFDEF\uFDF0",
+       u"\uFDCF\uFFFD\uFFFD\uFFFD\uFDF0"},
+      {"the last two of other planes", u"\U0001FFFE\U0001FFFF\U0008FFFE\U0010FFFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"the characters before them kept", u"\uFFFD\U0001FFFD\U0010FFFD", u"\uFFFD\U0001FFFD\U0010FFFD"},
+      {"lone surrogates", std::u16string{char16_t(0xD800), u'a', char16_t(0xDFFF)}, u"\uFFFDa\uFFFD"},
+      {"NUL left out", std::u16string{u'a', u'\0', u'\0', u'b'}, u"ab"},
+      {"controls and other text kept", u"\x01\t Zażółć \U0001F600", u"\x01\t Zażółć \U0001F600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(win::from_utf8(win::to_drawn_utf8(c.text)), c.expected);
+  }
+}
+
 }  // namespace
