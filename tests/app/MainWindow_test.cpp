@@ -22,12 +22,14 @@
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/gdi.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/framework/test_files.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/odd_characters.h"
 
 namespace {
 
@@ -619,6 +621,71 @@ TEST_F(MainWindowTest, ALongPatternThatCannotBeMatchedIsNamedByItsStart) {
   const std::u16string text = shownTexts()[0];
   EXPECT_NE(text.find(u"\n" + std::u16string(199, u'x') + u"\u2026\n"), std::u16string::npos) << win::to_utf8(text);
   EXPECT_EQ(text.find(u"yy"), std::u16string::npos);
+}
+
+// The pictures of the window's labels, drawn alone as the window draws them.
+std::vector<std::string> labelPictures(TformMainWindow* window) {
+  std::vector<std::string> pictures;
+  for (TControl* label : {static_cast<TControl*>(window->labelRule), static_cast<TControl*>(window->labelEpsilon)})
+    pictures.push_back(odd_characters::png_of(vcl_test::render(label)));
+  return pictures;
+}
+
+// A character that the drawing library refuses, or a NUL, typed into the test's title
+// and in the name of every object, shown in a group's list and in the results, is drawn
+// (as U+FFFD, or nothing for a NUL) and leaves every text of the window drawn: after
+// each, the window's labels draw and an ordinary text measures as before. The test, the
+// list and the model keep the character.
+TEST_F(MainWindowTest, ACharacterTheDrawingRefusesLeavesEveryTextOfTheWindowDrawn) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<std::string> labels = labelPictures(window);
+  const int width = odd_characters::ordinary_width();
+  ASSERT_GT(width, 0);
+  const auto drawnAsBefore = [&](const char* step) {
+    SCOPED_TRACE(step);
+    DeleteDC(vcl_test::render(window));
+    EXPECT_EQ(odd_characters::ordinary_width(), width);
+    EXPECT_TRUE(labelPictures(window) == labels);
+  };
+  std::vector<viewer::ObjectId> pipes;
+  for (const ostrel::ModelObject& object : sample_->model.objects)
+    if (object.entity == "IFCPIPESEGMENT") pipes.push_back(object.id);
+  ASSERT_FALSE(pipes.empty());
+  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+
+  for (const odd_characters::Row& row : odd_characters::rows()) {
+    SCOPED_TRACE(row.name);
+    // Every object's name holds the character.
+    ostrel::Model model = sample_->model;
+    for (ostrel::ModelObject& object : model.objects) object.name += row.character + u" 12";
+    host_.load_model(model);
+    plugin_.on_model_load();
+
+    clickTab(window->pageControl, window->tabResults);
+    window->editName->SetText(odd_characters::among_letters(row));
+    EXPECT_EQ(plugin_.collision.name, UnicodeString(odd_characters::among_letters(row)));
+    drawnAsBefore("the title");
+
+    clickTab(window->pageControl, window->tabFirst);
+    plugin_.collision.FirstGroup.List.ids = {pipes.begin(), pipes.end()};
+    vcl_test::click(window->firstPanel.radios[static_cast<int>(predicate::Mode::List)]);
+    window->firstPanel.listPanel.updateView(false);
+    vcl_test::pump();
+    const UnicodeString listed = window->firstPanel.listPanel.grid->GetCellText(gui::ListPanel::ColName, 1);
+    // The host hands a name over as a zero-terminated text: a NUL ends it there.
+    if (row.character != std::u16string(1, u'\0')) {
+      EXPECT_NE(listed.view().find(row.character), std::u16string_view::npos);
+    }
+    drawnAsBefore("an object's name in the list");
+
+    vcl_test::click(window->buttonCalculate);
+    vcl_test::pump();
+    ASSERT_FALSE(plugin_.collision.results.empty());
+    clickTab(window->pageControl, window->tabResults);
+    drawnAsBefore("the objects' names in the results");
+  }
 }
 
 }  // namespace

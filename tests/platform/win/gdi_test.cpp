@@ -483,9 +483,9 @@ std::string picture_of(std::u16string_view text) {
 // going on after it. And it leaves the measuring and the drawing whole: an ordinary text
 // measures and draws after it as it did before.
 TEST(Gdi, ATextOfAnyCharactersIsDrawnAndEveryLaterTextAsBefore) {
-  const std::u16string ordinary = u"Wall 12";
+  const std::u16string ordinary = odd_characters::kOrdinary;
   Dc measure(1, 1);
-  const int ordinary_width = extent_of(measure.dc, ordinary);
+  const int ordinary_width = odd_characters::ordinary_width();
   const std::string ordinary_picture = picture_of(ordinary);
   ASSERT_GT(ordinary_width, 0);
   for (const odd_characters::Row& row : odd_characters::rows()) {
@@ -519,7 +519,7 @@ TEST(Gdi, ATextOfAnyCharactersIsDrawnAndEveryLaterTextAsBefore) {
     EXPECT_TRUE(picture_of(text) == picture_of(shown));
 
     // Every later text as before.
-    EXPECT_EQ(extent_of(measure.dc, ordinary), ordinary_width);
+    EXPECT_EQ(odd_characters::ordinary_width(), ordinary_width);
     EXPECT_TRUE(picture_of(ordinary) == ordinary_picture);
   }
 }

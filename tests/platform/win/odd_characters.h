@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi.h"
+
 namespace odd_characters {
 
 struct Row {
@@ -35,5 +37,23 @@ inline const std::vector<Row>& rows() {
 // The text with the row's character between ordinary letters, and what is drawn of it.
 inline std::u16string among_letters(const Row& row) { return u"Wall " + row.character + u" 12"; }
 inline std::u16string shown_among_letters(const Row& row) { return u"Wall " + row.shown + u" 12"; }
+
+// An ordinary text, and its width in the default font measured on a context of its own:
+// what it must still measure after any odd character.
+inline constexpr char16_t kOrdinary[] = u"Wall 12";
+inline int ordinary_width() {
+  HDC dc = CreateImageDC(1, 1);
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, kOrdinary, static_cast<int>(std::char_traits<char16_t>::length(kOrdinary)), &size);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+// The PNG bytes of a picture, which is then deleted.
+inline std::string png_of(HDC picture) {
+  std::string bytes = dc_png_bytes(picture);
+  DeleteDC(picture);
+  return bytes;
+}
 
 }  // namespace odd_characters
