@@ -70,20 +70,15 @@ std::function<std::vector<std::u16string>(const std::u16string&)> memoLines(int 
 // memo's lines, the edit's text).
 using Show = std::function<std::vector<std::u16string>(const std::u16string& text)>;
 
-std::vector<std::u16string> drawWordsBroken(const std::u16string& text) {
-  HDC dc = CreateImageDC(200, 200);
-  RECT rect{0, 0, 35, 200};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-  DeleteDC(dc);
-  return {};
-}
-
-std::vector<std::u16string> drawWithEllipsis(const std::u16string& text) {
-  HDC dc = CreateImageDC(200, 200);
-  RECT rect{0, 0, 45, 20};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  DeleteDC(dc);
-  return {};
+// Draws the text with DrawTextW in a rectangle of the width and height, in the format.
+Show drawText(int width, int height, UINT format) {
+  return [=](const std::u16string& text) {
+    HDC dc = CreateImageDC(200, 200);
+    RECT rect{0, 0, width, height};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    DeleteDC(dc);
+    return std::vector<std::u16string>{};
+  };
 }
 
 std::vector<std::u16string> miniHtml(const std::u16string& text) {
@@ -162,8 +157,8 @@ TEST_F(TextCutsTest, NoLineCutOrShortenedTextPartsASurrogatePair) {
   } rows[] = {
       {"memo lines", memoLines(60), kWords, 4},
       {"memo lines of pairs only", memoLines(40), kPairs, 3},
-      {"drawing: words broken between characters", drawWordsBroken, kWords, 4},
-      {"drawing: end ellipsis", drawWithEllipsis, kPairs, 1},
+      {"drawing: words broken between characters", drawText(35, 200, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX), kWords, 4},
+      {"drawing: end ellipsis", drawText(45, 20, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), kPairs, 1},
       {"mini-HTML renderer", miniHtml, kWords, 4},
       {"grid cell, one line with an ellipsis", gridCell, kWords, 1},
       {"message box lines", messageBoxLines, kWords, 2},
@@ -201,8 +196,8 @@ TEST_F(TextCutsTest, ACharacterTheDrawingRefusesLeavesEveryLaterTextDrawn) {
     bool answers_its_text;  // the piece it answers is its whole text
   } controls[] = {
       {"memo", memoLines(60), false},
-      {"drawing: words broken between characters", drawWordsBroken, false},
-      {"drawing: end ellipsis", drawWithEllipsis, false},
+      {"drawing: words broken between characters", drawText(35, 200, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX), false},
+      {"drawing: end ellipsis", drawText(45, 20, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), false},
       {"mini-HTML renderer", miniHtml, false},
       {"grid cell", gridCell, false},
       {"message box and its caption", messageBoxLines, false},
