@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/wide_format.h"
 #include "components/QV_Panel.h"
 #include "components/QV_progress_bar.h"
 #include "framework/PluginBase.h"
@@ -242,7 +243,7 @@ bool formatInteger(std::u16string_view format, unsigned long long value, std::u1
     std::size_t width = 0;
     for (; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i) {
       width = width * 10 + (format[i] - u'0');
-      if (width > 64) return false;  // no host text pads a number this wide
+      if (width > static_cast<std::size_t>(kMaxOutsideFieldWidth)) return false;
     }
     const std::u16string_view rest = format.substr(i);
     for (std::u16string_view prefix : {u"I64", u"ll", u"l", u"h", u"j", u"z"}) {

@@ -134,7 +134,7 @@ const char16_t* GetLocalizationDefault(TextId id) {
 
 const char16_t* GetLocalizationFormat(TextId id) {
   const char16_t* text = GetLocalizationText(id);
-  return same_conversions(text, GetLocalizationDefault(id)) ? text : GetLocalizationDefault(id);
+  return reads_arguments_of(text, GetLocalizationDefault(id)) ? text : GetLocalizationDefault(id);
 }
 
 const char* GetLocalizationKey(TextId id) {

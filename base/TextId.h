@@ -108,9 +108,10 @@ const char16_t* GetLocalizationText(const char* key, const char16_t* dflt);
 // The built-in text of a row, whatever the callback answers; the empty text for an id
 // without a row. A caller falls back to it when a host's text does not fit its use.
 const char16_t* GetLocalizationDefault(TextId id);
-// The text of a row for use as a format: the callback's answer when it reads the arguments
-// that the row's built-in text reads (same_conversions), else the built-in text, so that
-// no translation makes the formatter read an argument as what it is not.
+// The text of a row for use as a format: the callback's answer when it reads the first
+// arguments of the row's built-in text, or none, as that text reads them, with fields of
+// bounded width (reads_arguments_of), else the built-in text, so that no translation makes
+// the formatter read an argument as what it is not or build a text without bound.
 const char16_t* GetLocalizationFormat(TextId id);
 // The key of a row; null for an id without a row.
 const char* GetLocalizationKey(TextId id);

@@ -1,5 +1,6 @@
 #include "base/wide_format.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +42,20 @@ struct Directive {
     return width_argument == other.width_argument && precision_argument == other.precision_argument &&
            size == other.size && conversion == other.conversion;
   }
+  // Whether the width and precision written as numbers stay within `bound`.
+  bool fields_within(int bound) const { return width <= bound && precision <= bound; }
 };
+
+// Reads the decimal digits at p into value, saturating at INT_MAX (a width of more digits
+// than an int holds stays the widest one, without overflow); returns past the digits.
+const char16_t* read_count(const char16_t* p, int& value) {
+  value = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p) {
+    const int digit = *p - u'0';
+    value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
+  }
+  return p;
+}
 
 // Reads the directive whose flags start at p (just after a '%' that does not begin "%%").
 Directive read_directive(const char16_t* p) {
@@ -50,8 +64,8 @@ Directive read_directive(const char16_t* p) {
   if (*p == u'*') {
     d.width_argument = true;
     ++p;
-  } else {
-    while (*p >= u'0' && *p <= u'9') d.width = (d.width < 0 ? 0 : d.width * 10) + (*p++ - u'0');
+  } else if (*p >= u'0' && *p <= u'9') {
+    p = read_count(p, d.width);
   }
   if (*p == u'.') {
     ++p;
@@ -60,7 +74,7 @@ Directive read_directive(const char16_t* p) {
       d.precision_argument = true;
       ++p;
     } else {
-      while (*p >= u'0' && *p <= u'9') d.precision = d.precision * 10 + (*p++ - u'0');
+      p = read_count(p, d.precision);
     }
   }
   if (*p == u'h') {
@@ -110,12 +124,12 @@ std::vector<Directive> directives_of(const char16_t* fmt) {
 
 }  // namespace
 
-bool same_conversions(const char16_t* format, const char16_t* model) {
+bool reads_arguments_of(const char16_t* format, const char16_t* model) {
   if (format == nullptr || model == nullptr) return format == model;
   const std::vector<Directive> a = directives_of(format), b = directives_of(model);
-  if (a.size() != b.size()) return false;
+  if (a.size() > b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!a[i].takes_as(b[i])) return false;
+    if (!a[i].takes_as(b[i]) || !a[i].fields_within(kMaxOutsideFieldWidth)) return false;
   return true;
 }
 

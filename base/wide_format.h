@@ -14,9 +14,15 @@ int qv_vsnwprintf(char16_t* out, std::size_t size, const char16_t* fmt, va_list 
 int qv_snwprintf(char16_t* out, std::size_t size, const char16_t* fmt, ...);
 // The whole formatted text, without a bound.
 std::u16string qv_vformat(const char16_t* fmt, va_list args);
-// Whether `format` reads the arguments that `model` reads: the same directives in the same
-// order, each with the same conversion, the same length modifier and a '*' width or
-// precision in the same places (flags, and widths and precisions written as numbers, may
-// differ; "%%" is no directive). A text from outside is used as a format only when it
-// reads the arguments of the built-in format it stands for. Two null formats are alike.
-bool same_conversions(const char16_t* format, const char16_t* model);
+// The widest field, in characters, that a text from outside may pad or cut to with a width
+// or precision (64: no translated or host text pads a number or a name wider); a text that
+// asks for more is refused as a format.
+constexpr int kMaxOutsideFieldWidth = 64;
+// Whether `format` can stand for the built-in format `model`: its directives are the first
+// ones of `model`, in order, each with the same conversion, the same length modifier and a
+// '*' width or precision in the same places, so that it reads the first arguments of
+// `model` as what they are (none at all, or only the first, is fine; flags may differ), and
+// no width or precision it writes as a number is past kMaxOutsideFieldWidth. "%%" is no
+// directive. A text from outside is used as a format only when it can stand for the
+// built-in format it replaces. A null format can stand only for a null model.
+bool reads_arguments_of(const char16_t* format, const char16_t* model);

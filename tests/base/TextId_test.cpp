@@ -71,17 +71,43 @@ const char16_t* week_texts(const char* key) {
   const std::string k = key;
   if (k == "schedule.week_no_short") return u"wk %s";
   if (k == "schedule.week_no_long") return u"week %d";
+  if (k == "schedule.day_no_short") return u"day";
+  if (k == "schedule.quarter_year_short") return u"%s Q";
+  if (k == "schedule.quarter_no_short") return u"Q %d of %d";
+  if (k == "schedule.month_no_short") return u"%2147483647d. m";
+  if (k == "schedule.month_no_long") return u"month %.2147483647d";
+  if (k == "schedule.quarter_no_long") return u"%99999999999999999999d. Q";
   return u"";
 }
 
-// A text used as a format is the callback's only when it reads the built-in's arguments.
+// A text used as a format is the callback's only when it reads the first of the built-in
+// text's arguments (or none) as the built-in reads them, with fields of bounded width. The
+// rows of huge fields only look the format up: formatted, they would build texts of two
+// thousand million characters.
 TEST_F(TextLookup, AFormatIsTheTranslationOnlyWhenItReadsTheBuiltInTextsArguments) {
   EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_LONG)), u"%d. tydzie\u0144");
   SetLocalizationEvent(&week_texts);
-  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_LONG)), u"week %d");
-  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_SCHEDULE_WEEK_NO_SHORT)), u"%d. tyd.");
-  // A text of no directives stays the callback's, even empty.
-  EXPECT_EQ(std::u16string(GetLocalizationFormat(TXT_COMMON_CLOSE)), u"");
+  struct Row {
+    const char* name;
+    TextId id;
+    const char16_t* format;
+  } rows[] = {
+      {"the same number", TXT_SCHEDULE_WEEK_NO_LONG, u"week %d"},
+      {"a text for the number", TXT_SCHEDULE_WEEK_NO_SHORT, u"%d. tyd."},
+      // Reading fewer arguments than the built-in text is harmless (it was once refused).
+      {"no number", TXT_SCHEDULE_DAY_NO_SHORT, u"day"},
+      {"the first of two only", TXT_SCHEDULE_QUARTER_YEAR_SHORT, u"%s Q"},
+      {"a number too many", TXT_SCHEDULE_QUARTER_NO_SHORT, u"%d. kw."},
+      {"a width of two thousand million", TXT_SCHEDULE_MONTH_NO_SHORT, u"%d. m-c"},
+      {"a precision of two thousand million", TXT_SCHEDULE_MONTH_NO_LONG, u"%d. miesi\u0105c"},
+      {"a width of more digits than an int holds", TXT_SCHEDULE_QUARTER_NO_LONG, u"%d. kwarta\u0142"},
+      // A text of no directives stays the callback's, even empty.
+      {"no directives", TXT_COMMON_CLOSE, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(std::u16string(GetLocalizationFormat(row.id)), row.format);
+  }
 }
 
 }  // namespace

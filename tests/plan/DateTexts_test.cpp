@@ -189,10 +189,12 @@ const char16_t* translated(const char* key) {
   return u"?";
 }
 
-// A translated text formats the numbers only when it reads them as the built-in text
-// does; any other text (a text or a pointer where a number is, a number missing or one
-// too many) would make the formatter read what is not there, and the built-in text
-// speaks instead.
+// A translated text formats the numbers only when it reads the first of them (or none) as
+// the built-in text does, with fields of at most 64 characters; any other text (a text or
+// a pointer where a number is, a number too many, the order swapped, a field wider than
+// that) would make the formatter read what is not there or pad without bound, and the
+// built-in text speaks instead. The rows of wide fields keep the texts short even without
+// the bound (at most 1,000 characters).
 TEST(DateTexts, ATranslationIsAFormatOnlyWhenItReadsTheBuiltInTextsArguments) {
   const TDateTime monday(EncodeDate(2024, 1, 1));
   const TDateTime aug10(EncodeDate(2024, 8, 10));
@@ -205,11 +207,15 @@ TEST(DateTexts, ATranslationIsAFormatOnlyWhenItReadsTheBuiltInTextsArguments) {
   } rows[] = {
       {"translations that keep the directives", u"wk %d", u"%s Q %d", u"wk 2", u"III Q 2024"},
       {"flags and widths may differ", u"wk %03d (100%%)", u"%-4s|%6d", u"wk 002 (100%)", u"III |  2024"},
+      // Reading fewer of the numbers is harmless (these rows once gave the built-in texts).
+      {"no number, the first argument only", u"wk", u"%s Q", u"wk", u"III Q"},
       {"a text where a number is", u"%s wk", u"%d Q %d", u"2. tyd.", u"III kw. 2024"},
       {"a write through a pointer", u"wk %n", u"%s Q %n", u"2. tyd.", u"III kw. 2024"},
-      {"a number missing", u"wk", u"%s Q", u"2. tyd.", u"III kw. 2024"},
       {"a number too many", u"wk %d of %d", u"%s Q %d %d", u"2. tyd.", u"III kw. 2024"},
       {"the order swapped", u"wk %d", u"%d Q %s", u"wk 2", u"III kw. 2024"},
+      {"the second argument only", u"wk %d", u"Q %d", u"wk 2", u"III kw. 2024"},
+      {"widths past the bound", u"wk %65d", u"%1000s Q %d", u"2. tyd.", u"III kw. 2024"},
+      {"precisions past the bound", u"wk %.1000d", u"%s Q %.65d", u"2. tyd.", u"III kw. 2024"},
   };
   SetLocalizationEvent(&translated);
   for (const Row& row : rows) {

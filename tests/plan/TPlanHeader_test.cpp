@@ -208,7 +208,9 @@ const char16_t* day_number_text(const char* key) {
   return std::string(key) == "schedule.day_no_short" ? g_day_number : u"?";
 }
 
-// The day number's text is a format only when it reads one number, as the built-in does.
+// The day number's text is a format only when it reads at most one number, as the
+// built-in does, in a field of at most 64 characters. The rows of wide fields keep the
+// texts short even without the bound (at most 1,000 characters).
 TEST_F(PlanHeaderTest, TheDayNumberTakesATranslationOnlyWhenItReadsOneNumber) {
   struct Row {
     const char* name;
@@ -216,10 +218,14 @@ TEST_F(PlanHeaderTest, TheDayNumberTakesATranslationOnlyWhenItReadsOneNumber) {
     const char16_t* text;
   } rows[] = {
       {"one number", u"day %d", u"day 1"},
+      {"the widest field", u"%-64d|", u"1                                                               |"},
+      // A text without the number is harmless (it once gave the built-in text).
+      {"no number", u"day", u"day"},
       {"a text where the number is", u"day %s", u"1. dzie\u0144"},
       {"a write through a pointer", u"day %n", u"1. dzie\u0144"},
-      {"no number", u"day", u"1. dzie\u0144"},
       {"two numbers", u"day %d/%d", u"1. dzie\u0144"},
+      {"a width past the bound", u"day %65d", u"1. dzie\u0144"},
+      {"a precision past the bound", u"day %.1000d", u"1. dzie\u0144"},
   };
   SetLocalizationEvent(&day_number_text);
   for (const Row& row : rows) {
