@@ -536,7 +536,8 @@ void QV_config::load_config(const UnicodeString& path) {
   Xml_Tree tree(xml_conf_name, 10, 1);
   bool whole = false;
   {
-    // At most the cap and one byte more are read, whatever size the file reports.
+    // Nothing past the cap is held, whatever size the file reports: the read stops at
+    // the first piece that goes past it.
     std::string bytes;
     std::string why;
     if (win::read_regular_file(native_path(file_name.str()), bytes, kSettingsFileMaxSize, &why))
