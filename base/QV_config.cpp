@@ -6,6 +6,7 @@
 #include "base/QV_config.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "base/Find_File.h"
 #include "base/QvBuff.h"
+#include "base/error_boxes.h"
 #include "base/folders.h"
 #include "base/path_parts.h"
 #include "base/str_func.h"
@@ -285,38 +287,48 @@ bool replace_file(const UnicodeString& path, const QvBuff& buff) {
   return win::replace_file(native_path(path.str()), bytes, nullptr, kNewSettingsFileMode);
 }
 
-// The elements under the document's element that a damaged parse left unfinished, each
-// with what it holds: a value that was cut off is not read at all, never read half.
-void drop_unfinished_elements(Xml_Tree_Node* root) {
-  for (Smp_Node* c = root->first_child; c != nullptr;) {
-    Smp_Node* next = c->next;
-    if (!static_cast<Xml_Tree_Node*>(c)->closed) delete c;
-    c = next;
-  }
-}
-
-// Writes the bytes into a file made new at path; false when one is there already
-// (exists set) or on any failure, which leaves no file behind.
-bool write_new_file(const std::string& path, const std::string& bytes, bool& exists) {
+// Copies the bytes of the open file from its start into a file made new at path, at most
+// the size it reported (so one that yields more, such as a file of the system that
+// reports none, or one still growing, is never copied without end); false when a file is
+// there already (exists set), when the file yields more than that size, or on any
+// failure, which leaves no file behind.
+bool copy_to_new_file(int from, std::uint64_t size, const std::string& path, bool& exists) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewSettingsFileMode);
   exists = fd < 0 && errno == EEXIST;
   if (fd < 0) return false;
-  const bool written = win::write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) == 0 && written) return true;
+  bool copied = ::lseek(from, 0, SEEK_SET) == 0;
+  char buffer[65536];
+  for (std::uint64_t done = 0; copied;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    copied = n > 0 && static_cast<std::uint64_t>(n) <= size - done &&
+             win::write_all(fd, std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (copied) done += static_cast<std::uint64_t>(n);
+  }
+  copied = copied && ::fsync(fd) == 0;
+  if (::close(fd) == 0 && copied) return true;
   ::unlink(path.c_str());
   return false;
 }
 
 // Copies the file's bytes to the first free name of "<path>.unreadable",
-// "<path>.unreadable-2", ... beside it; the copy's name, or the empty text when the file
-// cannot be read or no copy can be made.
+// "<path>.unreadable-2", ... beside it, a piece at a time (a file past the cap is never
+// held whole); the copy's name, or the empty text when the file cannot be read or no
+// copy can be made.
 UnicodeString keep_copy(const UnicodeString& path) {
-  std::string bytes;
-  if (!win::read_regular_file(native_path(path.str()), bytes)) return UnicodeString();
+  const int fd = win::open_regular_file(native_path(path.str()), O_RDONLY);
+  if (fd < 0) return UnicodeString();
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return UnicodeString();
   for (int n = 1; n <= kMostKeptCopies; ++n) {
     const UnicodeString kept = path + (n == 1 ? UnicodeString(u".unreadable") : u".unreadable-" + UnicodeString(n));
     bool exists = false;
-    if (write_new_file(native_path(kept.str()), bytes, exists)) return kept;
+    if (copy_to_new_file(fd, static_cast<std::uint64_t>(st.st_size), native_path(kept.str()), exists)) return kept;
     if (!exists) break;
   }
   return UnicodeString();
@@ -522,7 +534,17 @@ void QV_config::load_config(const UnicodeString& path) {
   kept_file_name = UnicodeString();
   if (file_name.IsEmpty() || !is_file(file_name.c_str(), 0)) return;
   Xml_Tree tree(xml_conf_name, 10, 1);
-  const bool whole = read_xml_tree(&tree, file_name.c_str());
+  bool whole = false;
+  {
+    // Nothing past the cap is held, whatever size the file reports: the read stops at
+    // the first piece that goes past it.
+    std::string bytes;
+    std::string why;
+    if (win::read_regular_file(native_path(file_name.str()), bytes, kSettingsFileMaxSize, &why))
+      whole = read_xml_tree_from_buffer(&tree, bytes.data(), bytes.size());
+    else
+      log_print(u"%hs: %hs", native_path(file_name.str()).c_str(), why.c_str());
+  }
   if (!whole) kept_file_name = keep_copy(file_name);
   if (whole || !kept_file_name.IsEmpty()) {
     if (unkept_file_name == file_name) unkept_file_name = UnicodeString();
@@ -542,10 +564,8 @@ void QV_config::load_config(QvBuff* buff) {
 
 void QV_config::read_document(Xml_Tree& tree, bool whole) {
   load_result = whole ? LoadResult::Read : LoadResult::Unreadable;
-  auto* root = static_cast<Xml_Tree_Node*>(tree.first_root);
-  if (root == nullptr) return;
-  if (!whole) drop_unfinished_elements(root);
-  read_config(root);
+  // A document that does not parse changes no property.
+  if (whole) read_config(static_cast<Xml_Tree_Node*>(tree.first_root));
 }
 
 void QV_config::save_config(const UnicodeString& path) {

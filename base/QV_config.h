@@ -6,6 +6,7 @@
 // it before anything is saved over it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,13 @@ enum TValueType : int {
   vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20, vaDouble = 21,
 };
 
+// The largest settings file that is read, in bytes: 4 MiB. The settings files of the
+// plug-in (its options and colours, the places of its windows, the column layouts of its
+// grids) hold a few kilobytes; and what the reader builds grows with the elements of a
+// file, not only its bytes: 4 MiB of empty elements take some 160 MB while they are read
+// (16 MiB would take 620 MB). Past it the file is one that cannot be read (LoadResult).
+inline constexpr std::uint64_t kSettingsFileMaxSize = std::uint64_t{4} << 20;
+
 class QV_config : public rtti::Published {
  public:
   explicit QV_config(const UnicodeString& file_name);
@@ -43,16 +51,16 @@ class QV_config : public rtti::Published {
   enum class LoadResult {
     NoFile,      // no file (or no document): the values stay as they were
     Read,        // the whole document was read
-    Unreadable,  // a file that cannot be opened, or a document damaged or cut short
+    Unreadable,  // a file that cannot be opened, one past kSettingsFileMaxSize, or a
+                 // document damaged or cut short: the values stay as they were
   };
 
-  // Loads from the file; a non-empty path first replaces the remembered one. A document
-  // that cannot be read whole gives what its elements completed before the damage hold
-  // (an element cut off by it is left out whole, so no value is read half). Such a file
-  // is first copied, byte for byte, to the first free name of "<file>.unreadable",
-  // "<file>.unreadable-2" to "<file>.unreadable-99" beside it (an earlier copy is never
-  // replaced); when no copy can be made, save_config never writes over the file (until a
-  // later load reads it whole).
+  // Loads from the file; a non-empty path first replaces the remembered one. A file that
+  // cannot be read whole (see LoadResult) changes no value, and AfterLoadConfig is still
+  // called. Such a file is first copied, byte for byte, to the first free name of
+  // "<file>.unreadable", "<file>.unreadable-2" to "<file>.unreadable-99" beside it (an
+  // earlier copy is never replaced); when no copy can be made, save_config never writes
+  // over the file (until a later load reads it whole).
   void load_config(const UnicodeString& path);
   // Loads from a document in a buffer, a damaged one as a file; nothing for null.
   void load_config(QvBuff* buff);
@@ -88,7 +96,7 @@ class QV_config : public rtti::Published {
   bool save_status = true;
 
  private:
-  // Reads the parsed document into the properties (see load_config) and notes the result.
+  // Reads a document that parsed whole into the properties, and notes the result.
   void read_document(Xml_Tree& tree, bool whole);
 
   LoadResult load_result = LoadResult::NoFile;

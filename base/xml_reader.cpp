@@ -375,10 +375,7 @@ void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* reader, c
       case CLOSE_TAG:
         if (c == '>') {
           const char* own = node->get_tag();
-          if (own != nullptr && compare_i(text.c_str(), own) == 0) {
-            node->closed = true;
-            return;
-          }
+          if (own != nullptr && compare_i(text.c_str(), own) == 0) return;
           fail("Mismatched close tag near line %d, column %d\n", *reader);
         }
         text += static_cast<char>(c);
@@ -460,10 +457,7 @@ void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* reader, c
         break;
       case SINGLE_TAG:
         if (!has_tag()) take_tag(text);
-        if (c == '>') {
-          node->closed = true;
-          return;
-        }
+        if (c == '>') return;
         fail("Expected > for tag <%s/> near line %d, column %d\n", *reader, node->get_tag() != nullptr ? node->get_tag() : "");
       case COMMENT:
         if (c == '>' && ends_with(text, "--")) {
@@ -490,7 +484,6 @@ void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* reader, c
           text.resize(text.size() - 2);
           node->set_value(text.c_str());
           node->set_tag_id(Xml_Tree_Node::kCdata);
-          node->closed = true;
           return;
         }
         text += static_cast<char>(c);

@@ -3,7 +3,7 @@
 // table are kept as ids; values are converted from the document's encoding to
 // Windows-1250 as they are stored. Errors end the parse with an Xml_Exception that names
 // the line (from 0) and column; nesting deeper than kXmlMaxNesting elements is an error.
-// The nodes made before an error stay in the tree, those whose end was read marked closed.
+// The nodes made before an error stay in the tree.
 #pragma once
 
 #include <cstdint>
@@ -85,9 +85,6 @@ class Xml_Tree_Node : public Smp_Node {
   char* tag = nullptr;
   char* value = nullptr;
   std::vector<Xml_Attrib> attributes;
-  // Whether the parse reached the element's end (its end tag, the end of an empty-element
-  // tag, or of a CDATA section); false for the elements still open where a parse failed.
-  bool closed = false;
 
  private:
   const Xml_Tree* xml_tree() const { return static_cast<const Xml_Tree*>(tree); }

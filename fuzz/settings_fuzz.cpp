@@ -1,6 +1,5 @@
 // The plug-in's settings file: any bytes leave the settings readable (a damaged document
-// gives what was completed before the damage), and what is read is written and read back
-// whole.
+// changes none of them), and what is read is written and read back whole.
 #include <cstddef>
 #include <cstdint>
 

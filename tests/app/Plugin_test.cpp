@@ -557,9 +557,17 @@ TEST(PluginSettings, SurviveARestartInANewFolder) {
   plugin = nullptr;
 }
 
-// A settings file with showCollisions off before the damage and zoomType None after it.
+// A settings file with a window's place and showCollisions off before the damage and
+// zoomType None after it.
 std::string damaged_settings(const std::string& damage) {
   return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
+         "   <Property Name=\"windowsGeometry\" Type=\"14\">\n      <Items>\n         <Item>\n"
+         "            <Property Name=\"Id\" Type=\"6\">TformMain</Property>\n"
+         "            <Property Name=\"Left\" Type=\"3\">300</Property>\n"
+         "            <Property Name=\"Top\" Type=\"3\">200</Property>\n"
+         "            <Property Name=\"Width\" Type=\"3\">900</Property>\n"
+         "            <Property Name=\"Height\" Type=\"3\">700</Property>\n"
+         "         </Item>\n      </Items>\n   </Property>\n"
          "   <Property Name=\"showCollisions\" Type=\"8\">0</Property>\n" +
          damage + "   <Property Name=\"zoomType\" Type=\"7\">None</Property>\n</Object>";
 }
@@ -571,6 +579,7 @@ struct SettingsRun {
   std::vector<win::ShownMessageBox> boxes;
   bool showCollisions = true;
   ZoomType zoomType = ZoomType::Objects;
+  int windowPlaces = 0;
 };
 
 SettingsRun run_plugin_once() {
@@ -584,6 +593,7 @@ SettingsRun run_plugin_once() {
     run.boxes = win::shown_message_boxes();
     run.showCollisions = loaded.settings->showCollisions;
     run.zoomType = loaded.settings->zoomType;
+    run.windowPlaces = loaded.settings->windowsGeometry().item_count();
     loaded.on_plugin_unload();
   }
   plugin = nullptr;
@@ -591,17 +601,21 @@ SettingsRun run_plugin_once() {
   return run;
 }
 
+// Nothing is read from such a file, not even what came before the damage: every setting
+// is at its default, no window is moved.
 TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
   std::string deep = "   <Property Name=\"notUsed\" Type=\"6\">";
   for (int i = 0; i < 600; ++i) deep += "<a>";
   const struct {
     const char* name;
     std::string bytes;
+    std::uint64_t size;  // the file's, with zero bytes after the given ones (sparse)
   } rows[] = {
       {"undefined entity in an element the plug-in does not use",
-       damaged_settings("   <Property Name=\"notUsed\" Type=\"6\">caf&eacute;</Property>\n")},
-      {"nested more than 512 levels", damaged_settings(deep)},
-      {"cut short", damaged_settings("").substr(0, 120)},
+       damaged_settings("   <Property Name=\"notUsed\" Type=\"6\">caf&eacute;</Property>\n"), 0},
+      {"nested more than 512 levels", damaged_settings(deep), 0},
+      {"cut short", damaged_settings("").substr(0, 560), 0},
+      {"a whole document past the size cap", damaged_settings(""), kSettingsFileMaxSize + 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -609,6 +623,11 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
     const std::string file = appData.settingsFile();
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     test::write_file(file, row.bytes);
+    std::string bytes = row.bytes;
+    if (row.size != 0) {
+      std::filesystem::resize_file(file, row.size);
+      bytes.resize(row.size, '\0');
+    }
 
     const SettingsRun first = run_plugin_once();
     ASSERT_EQ(first.boxes.size(), 1u);
@@ -616,18 +635,18 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
     const std::string text = win::to_utf8(first.boxes[0].text);
     EXPECT_NE(text.find("The settings cannot be read from the file:\n" + file + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("kept as:\n" + file + ".unreadable"), std::string::npos) << text;
-    // What came before the damage is read; what the damage cut off is at its default.
-    EXPECT_FALSE(first.showCollisions);
+    EXPECT_TRUE(first.showCollisions);
     EXPECT_EQ(first.zoomType, ZoomType::Objects);
+    EXPECT_EQ(first.windowPlaces, 0);
 
     // The old bytes survive the run beside the file, which now holds the settings whole
     // (the next run is tried after the first damage only: it goes the same after each).
-    EXPECT_EQ(test::read_file(file + ".unreadable"), row.bytes);
+    EXPECT_EQ(test::read_file(file + ".unreadable"), bytes);
     if (&row != &rows[0]) continue;
     const SettingsRun second = run_plugin_once();
     EXPECT_TRUE(second.boxes.empty());
-    EXPECT_FALSE(second.showCollisions);
-    EXPECT_EQ(test::read_file(file + ".unreadable"), row.bytes);
+    EXPECT_TRUE(second.showCollisions);
+    EXPECT_EQ(test::read_file(file + ".unreadable"), bytes);
     EXPECT_FALSE(std::filesystem::exists(file + ".unreadable-2"));
   }
 }
@@ -639,7 +658,7 @@ TEST(PluginSettings, AFileThatCannotBeReadNorKeptIsLeftAsItIs) {
   // Every name a copy may take is taken.
   test::write_file(file + ".unreadable", "earlier");
   for (int n = 2; n <= 99; ++n) test::write_file(file + ".unreadable-" + std::to_string(n), "earlier");
-  const std::string bytes = damaged_settings("").substr(0, 120);
+  const std::string bytes = damaged_settings("").substr(0, 560);
   test::write_file(file, bytes);
 
   const SettingsRun run = run_plugin_once();

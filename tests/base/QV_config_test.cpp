@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -231,11 +233,15 @@ TEST(QVConfig, NumbersOutsideTheirPropertysRangeAreSkippedNotNarrowed) {
   EXPECT_EQ(s.ratio, 1.5e308);
 }
 
-// A document that cannot be read whole gives what its elements completed before the
-// damage hold; an element that the damage cut off is left out whole, so that no value
-// is read half (big stays 0 rather than becoming 12 of 123).
-TEST(QVConfig, ADamagedDocumentGivesWhatWasCompletedBeforeTheDamage) {
-  const std::string before = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n";
+// A document that cannot be read whole changes no property, not even those that it
+// completed before the damage; AfterLoadConfig is still called.
+TEST(QVConfig, ADamagedDocumentChangesNoProperty) {
+  const std::string before = kDeclaration +
+                             "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n"
+                             "   <Property Name=\"pen.Width\" Type=\"2\">3</Property>\n"
+                             "   <Property Name=\"pens\" Type=\"14\">\n      <Items>\n         <Item>\n"
+                             "            <Property Name=\"Width\" Type=\"2\">5</Property>\n         </Item>\n"
+                             "      </Items>\n   </Property>\n";
   const std::string after = "   <Property Name=\"shape\" Type=\"7\">Star</Property>\n</Object>";
   std::string deep = "   <Property Name=\"nosuch\" Type=\"6\">";
   for (int i = 0; i < 600; ++i) deep += "<a>";
@@ -254,6 +260,7 @@ TEST(QVConfig, ADamagedDocumentGivesWhatWasCompletedBeforeTheDamage) {
                 "            <Property Name=\"Width\" Type=\"2\">5</Property>\n         </Item>\n         <Item>"},
       {"cut short before the end tag of the document", before},
       {"mismatched end tag", before + "</Objekt>"},
+      {"cut short in the start tag of the document", kDeclaration + "<Obj"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -261,20 +268,76 @@ TEST(QVConfig, ADamagedDocumentGivesWhatWasCompletedBeforeTheDamage) {
     load(s, row.document);
     EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
     EXPECT_EQ(s.loads, 1);
-    EXPECT_EQ(s.count, 1) << "read before the damage";
-    EXPECT_EQ(s.shape, Round) << "after the damage: not read";
+    EXPECT_EQ(s.count, 7) << "completed before the damage, yet not read";
+    EXPECT_EQ(s.pen.Width, 1);
+    EXPECT_EQ(s.pens.item_count(), 0);
+    EXPECT_EQ(s.shape, Round);
     EXPECT_EQ(s.big, 0);
     EXPECT_EQ(s.ratio, 0.5);
-    EXPECT_EQ(s.pens.item_count(), 0);
   }
+  // The same document whole is read.
   Sample s(u"");
-  load(s, kDeclaration + "<Obj");
-  EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Unreadable);
-  EXPECT_EQ(s.count, 7);
-  EXPECT_EQ(s.loads, 1);
   load(s, before + after);
   EXPECT_EQ(s.get_load_result(), QV_config::LoadResult::Read);
+  EXPECT_EQ(s.count, 1);
+  EXPECT_EQ(s.pens.item_count(), 1);
   EXPECT_EQ(s.shape, Star);
+}
+
+// A settings file larger than kSettingsFileMaxSize is one that cannot be read: nothing of
+// it is read, and it is kept beside itself before it is saved over. The files are a whole
+// document followed by zero bytes (sparse: the reader reads them, the disk holds none).
+TEST(QVConfig, AFileOverTheCapIsNotReadAndIsKept) {
+  const std::string document = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n</Object>";
+  struct Row {
+    const char* name;
+    std::uint64_t size;
+    QV_config::LoadResult result;
+    int count;
+  };
+  const Row rows[] = {
+      {"a little under the cap", kSettingsFileMaxSize - 100, QV_config::LoadResult::Read, 1},
+      {"at the cap", kSettingsFileMaxSize, QV_config::LoadResult::Read, 1},
+      {"one byte over the cap", kSettingsFileMaxSize + 1, QV_config::LoadResult::Unreadable, 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const UnicodeString path(dir.wide("settings.xml"));
+    dir.write("settings.xml", document);
+    std::filesystem::resize_file(dir.file("settings.xml"), row.size);
+    {
+      auto s = make_config<Sample>(path);
+      EXPECT_EQ(s->get_load_result(), row.result);
+      EXPECT_EQ(s->count, row.count);
+      EXPECT_EQ(s->loads, 1);
+      if (row.result == QV_config::LoadResult::Read) continue;
+      EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
+      s->count = 2;
+    }
+    const std::string kept = dir.read("settings.xml.unreadable");
+    EXPECT_EQ(kept.size(), row.size);
+    EXPECT_EQ(kept.substr(0, document.size()), document);
+    EXPECT_EQ(kept.find_first_not_of('\0', document.size()), std::string::npos);
+    // Saved over with the settings of the run.
+    EXPECT_EQ(make_config<Sample>(path)->count, 2);
+  }
+}
+
+// A file that yields more bytes than the size it reports (here a file of the system that
+// reports none) is never copied without end: no copy is made, so it is never saved over.
+TEST(QVConfig, AFileThatYieldsMoreThanItsSizeIsNotCopied) {
+  TempDir dir;
+  const UnicodeString path(dir.wide("settings.xml"));
+  std::filesystem::create_symlink("/proc/self/status", dir.file("settings.xml"));
+  ASSERT_EQ(std::filesystem::file_size(dir.file("settings.xml")), 0u);
+  auto s = make_config<Sample>(path);
+  EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+  EXPECT_EQ(s->get_kept_file_name().str(), u"");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable")));
+  s->save_config(UnicodeString());
+  EXPECT_FALSE(s->get_save_status());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.xml")));
 }
 
 // A settings file that cannot be read is copied beside itself, byte for byte, before
@@ -290,7 +353,7 @@ TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
     EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
     EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
     EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
-    EXPECT_EQ(s->count, 1);
+    EXPECT_EQ(s->count, 7) << "nothing is read from it";
     s->count = 2;
   }
   // Saved over, whole; the copy as it was.
@@ -321,7 +384,7 @@ TEST(QVConfig, AFileThatCannotBeReadNorKeptIsNeverSavedOver) {
     auto s = make_config<Sample>(path);
     EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
     EXPECT_EQ(s->get_kept_file_name().str(), u"");
-    EXPECT_EQ(s->count, 1);
+    EXPECT_EQ(s->count, 7);
     s->count = 2;
     s->save_config(UnicodeString());
     EXPECT_FALSE(s->get_save_status());

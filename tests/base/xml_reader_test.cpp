@@ -130,30 +130,6 @@ TEST(XmlReader, FailedParseReportsFalseAndKeepsItsNodes) {
   EXPECT_EQ(tree.node_count, 2u);
 }
 
-TEST(XmlReader, TheElementsWhoseEndWasReadAreMarkedClosed) {
-  // Cut short inside d's child e, after an element b with an end tag, an empty element
-  // c and a CDATA section: the open ones (a, d, e) are the ones that the damage cut off.
-  Xml_Tree tree(nullptr, 0, 1);
-  EXPECT_FALSE(parse(tree, "<a><b>x</b><c/><![CDATA[y]]><d><e>z"));
-  Xml_Tree_Node* a = root(tree);
-  ASSERT_NE(a, nullptr);
-  EXPECT_FALSE(a->closed);
-  std::vector<std::pair<std::string, bool>> children;
-  for (Smp_Node* n = a->first_child; n != nullptr; n = n->next) {
-    const auto* node = static_cast<Xml_Tree_Node*>(n);
-    children.emplace_back(node->get_tag() != nullptr ? node->get_tag() : "CDATA", node->closed);
-  }
-  EXPECT_EQ(children, (std::vector<std::pair<std::string, bool>>{{"b", true}, {"c", true}, {"CDATA", true}, {"d", false}}));
-  Xml_Tree_Node* d = static_cast<Xml_Tree_Node*>(a->last_child);
-  ASSERT_NE(child(d), nullptr);
-  EXPECT_FALSE(child(d)->closed);
-  // A whole parse closes every element.
-  Xml_Tree whole(nullptr, 0, 1);
-  ASSERT_TRUE(parse(whole, "<a><b/></a>"));
-  EXPECT_TRUE(root(whole)->closed);
-  EXPECT_TRUE(child(root(whole))->closed);
-}
-
 TEST(XmlReader, NestingIsLimited) {
   auto nested = [](int depth) {
     std::string text;
