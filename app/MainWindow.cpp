@@ -519,7 +519,8 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   if (!dialog.Execute()) return;
   // Read into a test of its own: a file that cannot be read, or holds no test, leaves the
   // current test whole. A test file is an item file as a library's are: no larger than
-  // their cap, told from its size before anything is read, and read once.
+  // their cap, told from its size before anything is read and kept to while reading, and
+  // read once.
   collision::Config read;
   if (!library::itemFileFits(dialog.FileName) ||
       !read.loadFromFile(dialog.FileName, library::Object::Root::ownClass)) {

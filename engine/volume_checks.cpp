@@ -65,7 +65,7 @@ bool readVolume(std::vector<viewer::Face>& out) {
   const std::string& folder = volumeFolder();
   const std::string path = folder.empty() ? std::string("volume.dat") : folder + "/volume.dat";
   std::string text;
-  if (!win::read_regular_file(path, text)) return false;
+  if (!win::read_regular_file(path, text, kMaxVolumeFileSize)) return false;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) out.push_back(parseTriangle(line));

@@ -3,15 +3,22 @@
 // message boxes and returned as a number.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "framework/viewer_records.h"
 
 namespace storey {
 
+// The largest "volume.dat" read: 2 MiB, some 10,000 triangles written at full precision
+// (about 200 bytes a line), far beyond a volume drawn for a check; a file of nothing but
+// line ends, one face of 96 bytes each, then takes some 200 MB.
+inline constexpr std::uint64_t kMaxVolumeFileSize = std::uint64_t{2} << 20;
+
 // Reads "volume.dat" and asks the question of `type` (1 contains, 2 collides) of every object
-// of the model, showing each step in a message box. Returns -1 when the file cannot be opened,
-// -2 for another type, 0 when the answer is yes, 1 when it is no.
+// of the model, showing each step in a message box. Returns -1 when the file cannot be opened
+// or holds more than kMaxVolumeFileSize bytes (whatever size it reports), -2 for another type,
+// 0 when the answer is yes, 1 when it is no.
 int GetCheckVolume(void* host, int type);
 
 // True when some object of the model has a triangle pair with the volume whose section is

@@ -43,12 +43,10 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name);
 // case), sorted; hidden files (a leading dot) are left out. The process's current folder
 // is never changed. Throws CantLoadFromPathException when the folder cannot be read.
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension);
-// The largest item file a library reads: the cap of the project's test stream, so that
-// a file in a library folder can make the plug-in allocate no more than a project can.
-inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
 // Whether the item file is small enough to be read, told from its size before anything
 // of it is read: a larger file, or one whose size cannot be told, is not, and a log line
-// names it. The size is given in size when it is not null.
+// names it (Object::loadFromFile keeps the cap while reading, for a file that reports
+// less than it holds). The size is given in size when it is not null.
 bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 
 // What the items of one library may hold together: no more than one project stream may

@@ -16,7 +16,7 @@ void Object::readAll(const _di_IXMLNode& root) {
 bool Object::loadFromFile(const UnicodeString& path, Root root) {
   _di_IXMLDocument document = NewXMLDocument();
   try {
-    document->LoadFromFile(path);
+    document->LoadFromFile(path, kMaxItemFileSize);
     TDateTime age;
     if (!FileAge(path, age)) return false;
     const _di_IXMLNode element = document->DocumentElement();

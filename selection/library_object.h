@@ -3,14 +3,21 @@
 // their element holds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/vcl/Guid.h"
+#include "framework/OQFStream.h"
 #include "platform/vcl/XMLDoc.h"
 
 namespace library {
+
+// The largest item file read (a library's item, a test file loaded in the main window):
+// the cap of the project's test stream, so that a file in a library folder can make the
+// plug-in allocate no more than a project can.
+inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
 
 class Object {
  public:
@@ -31,7 +38,8 @@ class Object {
   // picked must hold an item of this kind).
   enum class Root { any, ownClass };
   // Reads the item from an XML file, read once, and takes the file's last-write time as
-  // its date. False when the file cannot be read as the item; the item is then unchanged.
+  // its date. False when the file cannot be read as the item, or holds more than
+  // kMaxItemFileSize bytes (whatever size it reports); the item is then unchanged.
   bool loadFromFile(const UnicodeString& path, Root root = Root::any);
   // Writes the item as a new UTF-8 document; the file is replaced only once the whole
   // document is written. False when it cannot be written; the date is not changed.

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+
 #include "platform/host/input_files.h"
 #include "platform/host/window_driver.h"
 
@@ -18,10 +20,17 @@ void find(void* handle, const std::string& path, const char* name, Function& fun
 }  // namespace
 
 void* open_plugin_library(const std::string& path) {
-  if (path.find('/') != std::string::npos)
-    if (const std::string why = why_unreadable(path); !why.empty())
-      throw std::runtime_error("cannot load the plug-in " + path + ": " + why);
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without a folder is the file of the current folder: the loader is never left to
+  // look for it on its library path, where a pipe of that name would hold it for ever.
+  const bool bare = path.find('/') == std::string::npos;
+  const std::string file = bare ? "./" + path : path;
+  if (std::string why = why_unreadable(file); !why.empty()) {
+    if (bare && errno == ENOENT)
+      why = "no such file in the current folder (a name without a folder is looked for nowhere else); give the "
+            "library's path";
+    throw std::runtime_error("cannot load the plug-in " + path + ": " + why);
+  }
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* error = dlerror();
     throw std::runtime_error("cannot load the plug-in " + path + ": " + (error != nullptr ? error : "unknown error"));

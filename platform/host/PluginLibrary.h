@@ -26,10 +26,11 @@ struct PluginEntries {
 };
 
 // Opens the shared library at path with the loader (all names bound now, none made
-// global). A path with a folder names a file, which is checked first to be a regular file
-// that can be read, so that a missing file or a folder is named clearly and a pipe does
-// not hold the loader; a bare name is looked for on the loader's path. Throws
-// std::runtime_error "cannot load the plug-in PATH: why" when it cannot be opened.
+// global). The file is checked first to be a regular file that can be read, so that a
+// missing file or a folder is named clearly and a pipe does not hold the loader; a name
+// without a folder is the file of the current folder, never looked for on the loader's
+// library path. Throws std::runtime_error "cannot load the plug-in PATH: why" when it
+// cannot be opened.
 void* open_plugin_library(const std::string& path);
 
 class PluginLibrary : public PluginEntries {

@@ -1,8 +1,9 @@
 #include "platform/host/Scene.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -323,18 +324,17 @@ Model read_scene_text(const std::string& text_of_scene, const std::string& name)
 }
 
 Model read_scene_file(const std::string& path, std::uint64_t max_bytes) {
-  if (const std::string why = why_unreadable(path); !why.empty()) throw SceneError(path + ": " + why);
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) throw SceneError(path + ": cannot be opened");
-  // The size first: a file larger than a scene may hold is refused before it is read, and
-  // the text is read into room of its size at once, never grown and copied.
-  const std::streamoff size = file.tellg();
-  if (size < 0) throw SceneError(path + ": cannot be read");
-  if (static_cast<std::uint64_t>(size) > max_bytes)
-    throw SceneError(path + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(max_bytes) +
-                     " bytes a scene may hold");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!file.seekg(0) || !file.read(text.data(), size)) throw SceneError(path + ": cannot be read");
+  // A file larger than a scene may hold is refused on its size before it is read, and the
+  // text is read into room of its size at once; a file that reports less than it yields
+  // (one of /proc) is read up to the cap and refused.
+  std::string text, why;
+  if (!win::read_regular_file(path, text, max_bytes, &why)) {
+    if (errno != EFBIG) throw SceneError(path + ": " + why);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::string told = !error && size > max_bytes ? std::to_string(size) + " bytes, more" : "more";
+    throw SceneError(path + ": " + told + " than the " + std::to_string(max_bytes) + " bytes a scene may hold");
+  }
   return read_scene_text(text, path);
 }
 

@@ -26,7 +26,8 @@ class SceneError : public std::runtime_error {
 inline constexpr std::uint64_t kMaxSceneBytes = std::uint64_t{192} << 20;
 
 // Reads a scene file; a file larger than max_bytes is refused by its size before it is
-// read. Throws SceneError naming the file.
+// read, and one that reports less than it yields once it has yielded more. Throws
+// SceneError naming the file.
 Model read_scene_file(const std::string& path, std::uint64_t max_bytes = kMaxSceneBytes);
 // Reads a scene from its text; `name` names it in messages and, without a "files"
 // list, gives the model's one file (its name with the extension ".ifc").

@@ -316,9 +316,9 @@ void run_session_text(const std::string& text, const std::string& name, SessionC
   }
 }
 
-void run_session_file(const std::string& path, SessionContext& context) {
+void run_session_file(const std::string& path, SessionContext& context, std::uint64_t max_bytes) {
   std::string text, why;
-  if (!win::read_regular_file(path, text, win::kAnyFileSize, &why))
+  if (!win::read_regular_file(path, text, max_bytes, &why))
     throw SessionError(path + ": the session script cannot be read: " + why);
   run_session_text(text, path, context);
 }

@@ -5,6 +5,7 @@
 // so that a new command is one new row and the help lists it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -51,10 +52,17 @@ const std::vector<SessionCommand>& session_commands();
 // One line per command: "  name argument   help".
 std::string session_help();
 
+// The largest session script read: 64 MiB (the plug-in's stream cap), far beyond any
+// script written by hand or made by a test (a few kilobytes), and small enough that the
+// host holding it with its lines stays within a few hundred megabytes.
+inline constexpr std::uint64_t kMaxSessionFileSize = std::uint64_t{64} << 20;
+
 // Runs every step of the script; throws SessionError naming the file and the line of
 // the first step that fails (an unknown command, a bad argument, a failed step), or the
-// file when it cannot be read. Steps before it have been taken.
-void run_session_file(const std::string& path, SessionContext& context);
+// file when it cannot be read, or holds more than max_bytes whatever size it reports:
+// then no step is taken. Steps before a failed one have been taken.
+void run_session_file(const std::string& path, SessionContext& context,
+                      std::uint64_t max_bytes = kMaxSessionFileSize);
 // The same for a script given as text; `name` names it in messages.
 void run_session_text(const std::string& text, const std::string& name, SessionContext& context);
 

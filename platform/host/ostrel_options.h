@@ -49,7 +49,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 std::string help_text();
 
 // A plug-in path without a folder names the file in the current folder when there is
-// one there ("./collisions.so"); otherwise the dynamic loader looks for it on its path.
+// one there ("./collisions.so"); otherwise it stays as given, and opening it is refused
+// (open_plugin_library looks for a name without a folder nowhere else).
 std::string plugin_path(const std::string& path);
 
 }  // namespace ostrel

@@ -276,9 +276,9 @@ void TXMLDocument::refuse(const UnicodeString& why) {
   throw EDOMParseError(why);
 }
 
-void TXMLDocument::LoadFromFile(const UnicodeString& path) {
+void TXMLDocument::LoadFromFile(const UnicodeString& path, std::uint64_t max_size) {
   std::string text, why;
-  if (!win::read_regular_file(utf8(path), text, win::kAnyFileSize, &why))
+  if (!win::read_regular_file(utf8(path), text, max_size, &why))
     refuse(u"Cannot open the file " + path + u": " + utf16(why.c_str()));
   load_text(std::move(text));
 }

@@ -4,6 +4,7 @@
 // too); every text handed in or out is UTF-16. A node keeps its document alive.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,8 +119,10 @@ class TXMLDocument {
   _di_IXMLNode DocumentElement() const;
 
   // Loading replaces the whole document and throws EDOMParseError when the text cannot
-  // be read or would build more than kMaxXmlNodes nodes; the document is then empty.
-  void LoadFromFile(const UnicodeString& path);
+  // be read or would build more than kMaxXmlNodes nodes; the document is then empty. A
+  // file is read up to max_size bytes, whatever size it reports: a larger one cannot be
+  // read.
+  void LoadFromFile(const UnicodeString& path, std::uint64_t max_size);
   void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
   void LoadFromXML(const UnicodeString& xml);
   // Saving writes the declaration and the indented elements in UTF-8. A file is written

@@ -116,11 +116,14 @@ bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_
     return false;
   };
   if (static_cast<std::uint64_t>(st.st_size) > max_size) return too_large();
-  // The size read first is a hint: a file that grows meanwhile is read to its end, up to
-  // the cap.
+  // The size read first is a hint: a file that grows meanwhile, or one that reports less
+  // than it yields, is read to its end, up to the cap.
   std::string read;
   read.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
+  // Whole buffers are asked for (some files of /proc refuse reads of other sizes): the
+  // first byte past the cap, at most one buffer past it, tells the file is too large, and
+  // is never kept.
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;

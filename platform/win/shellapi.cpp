@@ -137,12 +137,16 @@ std::vector<std::filesystem::path> application_folders() {
   return folders;
 }
 
+// The largest desktop entry read: 1 MiB, far beyond an entry with all its translations
+// (some tens of kilobytes); a larger one is passed over as one that cannot be read.
+constexpr std::uint64_t kMaxDesktopEntrySize = std::uint64_t{1} << 20;
+
 // The program of a desktop entry's Exec line (its first word, without quotes); empty when
 // the entry is not found or runs nothing.
 std::string desktop_entry_program(const std::string& id) {
   for (const std::filesystem::path& folder : application_folders()) {
     std::string text;
-    if (!win::read_regular_file((folder / id).string(), text)) continue;
+    if (!win::read_regular_file((folder / id).string(), text, kMaxDesktopEntrySize)) continue;
     std::istringstream entry(text);
     bool in_entry = false;
     for (std::string line; std::getline(entry, line);) {

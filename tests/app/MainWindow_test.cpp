@@ -30,6 +30,7 @@
 #include "tests/framework/test_files.h"
 #include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/odd_characters.h"
+#include "tests/platform/win/unsized_files.h"
 
 namespace {
 
@@ -321,6 +322,12 @@ TEST_F(MainWindowTest, ATestFileThatCannotBeReadIsNamedAndTheTestStaysAsItWas) {
       // A whole test, but one byte over the cap of item files: refused on its size alone.
       {"over the cap", "huge.collision",
        [&](const UnicodeString& path) { writePaddedTest(ducts, path, library::kMaxItemFileSize + 1); }},
+      // Reports size 0 but yields some 256 GiB: read up to the cap, never to its end.
+      {"reports no size", "unsized.collision",
+       [](const UnicodeString& path) {
+         if (test::has_unsized_files())
+           std::filesystem::create_symlink(test::kEndlessUnsizedFile, win::to_utf8(path.str()));
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

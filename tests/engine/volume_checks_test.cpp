@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/win/message_box.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 #include "toolkit_scene.h"
 
 namespace storey {
@@ -60,6 +62,34 @@ TEST_F(VolumeFile, NoRegularFile) {
     EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
     EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
   });
+}
+
+// Past its cap, on its size or, for a file that reports none, while it is read, the file
+// cannot be opened.
+TEST_F(VolumeFile, AFilePastTheCapCannotBeOpened) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::filesystem::path& path)> make;
+  };
+  const Row rows[] = {
+      {"one byte over, on its size",
+       [](const std::filesystem::path& path) {
+         std::ofstream(path) << "0 0 0 1 0 0 0 1 0\n";
+         std::filesystem::resize_file(path, kMaxVolumeFileSize + 1);
+       }},
+      // Reports size 0 but yields some 256 GiB.
+      {"reports no size",
+       [](const std::filesystem::path& path) { std::filesystem::create_symlink(test::kEndlessUnsizedFile, path); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!test::has_unsized_files() && std::string(row.name) == "reports no size") continue;
+    std::filesystem::remove(folder / "volume.dat");
+    row.make(folder / "volume.dat");
+    win::clear_message_boxes();
+    EXPECT_EQ(GetCheckVolume(host.handle(), 1), -1);
+    EXPECT_EQ(shown(), std::vector<std::u16string>{u"Cannot open file volume.dat"});
+  }
 }
 
 TEST_F(VolumeFile, EmptyFileContainsNothing) {

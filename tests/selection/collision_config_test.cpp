@@ -252,7 +252,7 @@ TEST(PredicateTreeXml, MatchesTheGoldenFile) {
   EXPECT_EQ(text, read_bytes(golden_path("predicate_tree.xml")));
 
   _di_IXMLDocument back = NewXMLDocument();
-  back->LoadFromFile(from_utf8(golden_path("predicate_tree.xml")));
+  back->LoadFromFile(from_utf8(golden_path("predicate_tree.xml")), library::kMaxItemFileSize);
   auto read = predicate::create(predicate::Type::BoolOr);
   read->read(back->DocumentElement()->ChildNodes().FindNode(u"Bool"));
   EXPECT_EQ(read->getType(), predicate::Type::BoolAnd);

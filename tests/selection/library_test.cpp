@@ -10,6 +10,7 @@
 
 #include "base/error_boxes.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -237,6 +238,24 @@ TEST_F(Libraries, AnItemFileLargerThanTheCapIsSkippedBeforeItIsRead) {
   fs::resize_file(edge, library::kMaxItemFileSize + 1);
   EXPECT_FALSE(library::itemFileFits(from_utf8(edge)));
   EXPECT_FALSE(library::itemFileFits(userFolder.file("missing.sel")));
+}
+
+// An item file that reports no size (a link to a file of /proc) passes the check of its
+// size, but is read only up to the cap and left out; the other items load.
+TEST_F(Libraries, AnItemFileThatReportsNoSizeIsReadUpToTheCapAndLeftOut) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  Selector small;
+  small.name = u"small";
+  ASSERT_TRUE(small.saveToFile(userFolder.file(guid_file(small.guid, "sel"))));
+  const std::string unsized = (userFolder.path() / guid_file(CreateGUID(), "sel")).string();
+  fs::create_symlink(test::kEndlessUnsizedFile, unsized);
+  EXPECT_TRUE(library::itemFileFits(from_utf8(unsized)));  // its size: 0
+  Selector item;
+  EXPECT_FALSE(item.loadFromFile(from_utf8(unsized)));
+  SelectorLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"sel");
+  ASSERT_EQ(library.user.size(), 1u);
+  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"small"));
 }
 
 // What an item holds toward the library's totals: every predicate of its groups, nested

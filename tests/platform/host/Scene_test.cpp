@@ -10,6 +10,7 @@
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/Scene.h"
 #include "platform/host/host_functions.h"
+#include "tests/platform/win/unsized_files.h"
 
 namespace {
 
@@ -176,6 +177,29 @@ TEST(Scene, AFileLargerThanTheCapIsRefusedByItsSize) {
   // 192 MiB by default: what a project's model entry holds.
   EXPECT_EQ(ostrel::kMaxSceneBytes, 192u << 20);
   std::remove(path.c_str());
+}
+
+// A file that reports no size is read up to the cap and refused there, not taken for an
+// empty scene.
+TEST(Scene, AFileThatReportsNoSizeIsRefusedAtTheCap) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  struct Row {
+    const char* name;
+    const char* path;
+    std::uint64_t cap;
+  };
+  const Row rows[] = {{"memory map", test::kSmallUnsizedFile, 64},
+                      {"page map", test::kEndlessUnsizedFile, std::uint64_t{1} << 20}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      ostrel::read_scene_file(row.path, row.cap);
+      ADD_FAILURE() << "accepted";
+    } catch (const SceneError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string(row.path) + ": more than the " + std::to_string(row.cap) + " bytes a scene may hold");
+    }
+  }
 }
 
 TEST(Scene, ARefusedSceneLeavesTheOpenModelOpen) {

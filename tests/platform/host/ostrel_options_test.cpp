@@ -93,7 +93,7 @@ TEST(OstrelOptions, TheHelpListsEveryOptionWithItsValueAndExamples) {
 
 TEST(OstrelOptions, APluginNameWithoutAFolderIsTheFileInTheCurrentFolderWhenThereIsOne) {
   const std::string name = "ostrel-options-test-plugin.so";
-  EXPECT_EQ(ostrel::plugin_path(name), name);  // on the loader's path
+  EXPECT_EQ(ostrel::plugin_path(name), name);  // refused when opened: looked for nowhere else
   std::ofstream(name) << "x";
   EXPECT_EQ(ostrel::plugin_path(name), "./" + name);
   EXPECT_EQ(parse({"--plugin", name.c_str()}).options.plugin, "./" + name);

@@ -21,6 +21,7 @@
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 
 namespace {
 
@@ -255,6 +256,33 @@ TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
       EXPECT_NE(err.find(row.why), std::string::npos) << err;
     });
   }
+}
+
+// A script that reports no size is read up to its cap and refused with a message, never
+// read to its end (the page map yields some 256 GiB).
+TEST_F(OstrelSession, AScriptThatReportsNoSizeIsRefusedAtItsCap) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  ostrel::Options options;
+  options.scene = walls();
+  options.session = test::kEndlessUnsizedFile;
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find(std::string("ostrel: ") + test::kEndlessUnsizedFile +
+                     ": the session script cannot be read: larger than 67108864 bytes"),
+            std::string::npos)
+      << err;
+}
+
+// A sibling named without a folder is the file of the current folder, never one the
+// loader looks for on its library path: one that is not there is refused at once.
+TEST_F(OstrelSession, ASiblingNamedWithoutAFolderIsRefusedWhenNotInTheCurrentFolder) {
+  ostrel::Options options;
+  options.scene = walls();
+  options.siblings = {"ostrel-session-test-no-such-sibling.dll"};
+  EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find("cannot load the plug-in ostrel-session-test-no-such-sibling.dll: no such file in the current "
+                     "folder (a name without a folder is looked for nowhere else); give the library's path"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 #include "tests/platform/win/xml_characters.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
   document->AddChild(u"Root");
   document->SaveToFile(from_utf8(file.string()));
   _di_IXMLDocument back = NewXMLDocument();
-  back->LoadFromFile(from_utf8(file.string()));
+  back->LoadFromFile(from_utf8(file.string()), 1024);
   EXPECT_EQ(back->DocumentElement()->NodeName(), UnicodeString(u"Root"));
   // A folder in place of the file cannot be replaced: the save fails and leaves no
   // temporary file behind.
@@ -213,13 +214,45 @@ TEST(XMLDoc, LoadingWhatIsNoRegularFileFailsAtOnceSayingWhatItIs) {
     _di_IXMLDocument document = NewXMLDocument();
     document->LoadFromXML(u"<Kept/>");
     try {
-      document->LoadFromFile(from_utf8(path));
+      document->LoadFromFile(from_utf8(path), 1024);
       ADD_FAILURE() << "loaded";
     } catch (const EDOMParseError& error) {
       EXPECT_EQ(std::string(error.what()), "Cannot open the file " + path + ": " + row.why);
     }
     EXPECT_EQ(document->DocumentElement(), nullptr);
   });
+}
+
+// A file that reports no size is read up to the cap given, never to its end.
+TEST(XMLDoc, AFileIsReadUpToTheCapWhateverSizeItReports) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  TempDir dir;
+  dir.write("small.xml", "<Root/>");
+  struct Row {
+    const char* name;
+    std::string path;
+    std::uint64_t cap;
+    const char* why;  // empty: loaded
+  };
+  const Row rows[] = {
+      {"a file within the cap", dir.file("small.xml"), 7, ""},
+      {"a file past the cap on its size", dir.file("small.xml"), 6, "larger than 6 bytes"},
+      {"memory map, reported empty", test::kSmallUnsizedFile, 64, "larger than 64 bytes"},
+      {"page map, reported empty", test::kEndlessUnsizedFile, 1 << 20, "larger than 1048576 bytes"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    document->LoadFromXML(u"<Kept/>");
+    try {
+      document->LoadFromFile(from_utf8(row.path), row.cap);
+      EXPECT_STREQ(row.why, "");
+      EXPECT_EQ(document->DocumentElement()->NodeName(), UnicodeString(u"Root"));
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open the file " + row.path + ": " + row.why);
+      EXPECT_EQ(document->DocumentElement(), nullptr);
+    }
+  }
 }
 
 TEST(XMLDoc, TextsAndValuesHoldOnlyCharactersXmlAllows) {

@@ -14,6 +14,7 @@
 
 #include "tests/base/temp_dir.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 
 namespace {
 
@@ -116,6 +117,39 @@ TEST(RegularFile, AFileOverTheCapIsRefusedOnItsSizeAndOneAtTheCapIsRead) {
   EXPECT_FALSE(win::read_regular_file(dir.file("over"), bytes, kCap, &why));
   EXPECT_EQ(why, "larger than 1048576 bytes");
   EXPECT_EQ(bytes, "kept");
+}
+
+// A file that reports size 0 is read up to the cap and one byte, and refused there: never
+// to its end, never by its reported size.
+TEST(RegularFile, AFileThatReportsNoSizeIsReadUpToTheCapAndRefusedPastIt) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  struct Row {
+    const char* name;
+    const char* path;
+    std::uint64_t cap;
+    bool read;
+  };
+  const Row rows[] = {
+      {"memory map within the cap", test::kSmallUnsizedFile, std::uint64_t{1} << 20, true},
+      {"memory map past a cap of 64 bytes", test::kSmallUnsizedFile, 64, false},
+      // 65,536 + 1: the cap falls inside one read of the buffer.
+      {"page map past a cap of 65,537 bytes", test::kEndlessUnsizedFile, 65537, false},
+      {"page map past a cap of 1 MiB", test::kEndlessUnsizedFile, std::uint64_t{1} << 20, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string bytes = "kept", why;
+    errno = 0;
+    EXPECT_EQ(win::read_regular_file(row.path, bytes, row.cap, &why), row.read);
+    if (row.read) {
+      EXPECT_GT(bytes.size(), 4u);
+      EXPECT_LE(bytes.size(), row.cap);
+      continue;
+    }
+    EXPECT_EQ(why, "larger than " + std::to_string(row.cap) + " bytes");
+    EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+    EXPECT_EQ(bytes, "kept");
+  }
 }
 
 TEST(RegularFile, AFileIsCreatedWhereItWasMissing) {

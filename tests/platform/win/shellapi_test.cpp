@@ -14,6 +14,7 @@
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
 #include "tests/platform/win/non_regular_files.h"
+#include "tests/platform/win/unsized_files.h"
 
 namespace {
 
@@ -114,6 +115,15 @@ TEST_F(FindExecutableTest, ADesktopEntryThatIsNoRegularFileIsPassedOverAtOnce) {
     EXPECT_EQ(find(program), SE_ERR_NOASSOC);
     EXPECT_EQ(program, u"");
   });
+}
+
+// An entry that reports no size is read up to its cap (1 MiB), never to its end.
+TEST_F(FindExecutableTest, ADesktopEntryPastItsCapIsPassedOver) {
+  if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  std::filesystem::create_symlink(test::kEndlessUnsizedFile, dir_.file("data/applications/viewer.desktop"));
+  std::u16string program;
+  EXPECT_EQ(find(program), SE_ERR_NOASSOC);
+  EXPECT_EQ(program, u"");
 }
 
 }  // namespace
