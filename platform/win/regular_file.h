@@ -26,20 +26,18 @@ std::string not_a_file(mode_t mode);
 int open_regular_file(const std::string& path, int flags, std::string* why = nullptr, mode_t new_file_mode = 0644);
 // The same opened for reading as a C stream ("rb"); null with why on failure.
 std::FILE* fopen_regular_file(const std::string& path, std::string* why = nullptr);
-// The max_size of read_regular_file for a reader without a cap of its own (left to the
-// settings file alone).
-inline constexpr std::uint64_t kAnyFileSize = UINT64_MAX;
-// Reads the whole regular file at path into bytes when it holds at most max_size bytes:
+// Reads the whole regular file at path into bytes when it holds at most max_size bytes
+// (every reader has a cap of its own):
 // refused on its size before anything is read, and, whatever size the file reports (a
 // file of /proc reports 0 and may yield gigabytes), once it yields a byte past max_size:
 // it is read no further (at most 64 KiB past the cap) and held no larger than max_size.
 // False with errno and why ("larger than N bytes" with EFBIG, or as
 // open_regular_file says), bytes then untouched.
-bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_t max_size = kAnyFileSize,
-                       std::string* why = nullptr);
+bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_t max_size, std::string* why = nullptr);
 // Why the file at path cannot be opened for reading as a regular file, in the words of
-// open_regular_file and with its errno; empty when it can. For the readers that hand the path to a library
-// that opens the file itself (the loader of shared libraries, the zip library).
+// open_regular_file and with its errno; empty when it can. For the readers that hand the
+// path to a library that opens the file itself (the loader of shared libraries, the zip
+// library).
 std::string why_unreadable(const std::string& path);
 
 }  // namespace win

@@ -34,7 +34,7 @@ TEST(RegularFile, WhatIsNoFileIsRefusedAtOnceAndSaidWhatItIs) {
     EXPECT_EQ(why, row.why);
 
     std::string bytes = "kept", read_why;
-    EXPECT_FALSE(win::read_regular_file(path, bytes, win::kAnyFileSize, &read_why));
+    EXPECT_FALSE(win::read_regular_file(path, bytes, 1024, &read_why));
     EXPECT_EQ(read_why, row.why);
     EXPECT_EQ(bytes, "kept");
 
@@ -90,13 +90,13 @@ TEST(RegularFile, ARegularFileOpensBlockingAndIsReadWhole) {
     std::fclose(file);
 
     std::string bytes;
-    ASSERT_TRUE(win::read_regular_file(dir.file(name), bytes));
+    ASSERT_TRUE(win::read_regular_file(dir.file(name), bytes, 1024));
     EXPECT_EQ(bytes, "line one\nline two\n");
     EXPECT_EQ(win::why_unreadable(dir.file(name)), "");
   }
   dir.write("empty", "");
   std::string bytes = "old";
-  ASSERT_TRUE(win::read_regular_file(dir.file("empty"), bytes));
+  ASSERT_TRUE(win::read_regular_file(dir.file("empty"), bytes, 1024));
   EXPECT_EQ(bytes, "");
 }
 
