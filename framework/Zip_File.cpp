@@ -147,10 +147,13 @@ bool read_encrypted_entry(unzFile file, std::string_view password, const Encrypt
     if (n > 0) cipher.decrypt(raw.data(), static_cast<std::size_t>(n));
     return n;
   };
-  if (read_raw(kEncryptionHeader) != static_cast<int>(kEncryptionHeader) || raw[kEncryptionHeader - 1] != entry.check_byte)
+  if (read_raw(kEncryptionHeader) != static_cast<int>(kEncryptionHeader) ||
+      raw[kEncryptionHeader - 1] != entry.check_byte)
     return false;
   plain.clear();
-  plain.reserve(static_cast<std::size_t>(entry.size));  // address space only: pages are used as data arrives
+  // One byte more than the declared size tells data that runs past it. The reservation
+  // takes address space only: pages are used as the data arrives.
+  plain.reserve(static_cast<std::size_t>(entry.size) + 1);
   if (!entry.deflated) {
     for (int n; (n = read_raw(kEncryptedPiece)) != 0;) {
       if (n < 0 || plain.size() + static_cast<unsigned>(n) > entry.size) return false;
@@ -172,7 +175,7 @@ bool read_encrypted_entry(unzFile file, std::string_view password, const Encrypt
       // Room up to the declared size and one byte more, to tell data that runs past it;
       // inflate hands out what it holds also after the input ended.
       const std::size_t done = plain.size();
-      const std::size_t room = static_cast<std::size_t>(std::min<unsigned long long>(kEncryptedPiece, entry.size + 1 - done));
+      const auto room = static_cast<std::size_t>(std::min<unsigned long long>(kEncryptedPiece, entry.size + 1 - done));
       plain.resize(done + room);
       stream.next_out = plain.data() + done;
       stream.avail_out = static_cast<uInt>(room);
@@ -309,8 +312,8 @@ bool Zip_File::open_current_file(const char* password) {
   int level = 0;
   if (unzOpenCurrentFile3(unz(handle_), &method, &level, 1, nullptr) != UNZ_OK) return false;
   auto decrypted = std::make_unique<Decrypted>();
-  const bool sound = read_encrypted_entry(unz(handle_), password, {check_byte_, deflated_, uncompressed_size_, checksum_},
-                                          decrypted->plain);
+  const EncryptedEntry entry{check_byte_, deflated_, uncompressed_size_, checksum_};
+  const bool sound = read_encrypted_entry(unz(handle_), password, entry, decrypted->plain);
   // The library checks no checksum of an entry read raw: closing it says nothing more.
   unzCloseCurrentFile(unz(handle_));
   if (!sound) return false;

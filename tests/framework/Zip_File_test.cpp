@@ -560,8 +560,9 @@ TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteHandsOutNoByte) {
     const char* name;
     test::ZipEntry entry;
   };
-  std::vector<Row> rows{{"stored, 200,000 bytes", {"stored.bin", noise_bytes(200000), std::nullopt, std::nullopt, false}},
-                        {"deflated, 100,000 bytes", {"deflated.xml", text_bytes(100000)}}};
+  std::vector<Row> rows{
+      {"stored, 200,000 bytes", {"stored.bin", noise_bytes(200000), std::nullopt, std::nullopt, false}},
+      {"deflated, 100,000 bytes", {"deflated.xml", text_bytes(100000)}}};
   for (Row& row : rows) row.entry.password = "s3cret";
   test::write_zip(folder.file("own.zip"), {rows[0].entry, rows[1].entry});
   const std::string old_content = "the old file, kept byte for byte";
