@@ -551,6 +551,20 @@ std::string password_passing_the_check_byte(const std::string& right, std::uint3
   return "";
 }
 
+// Unzips the current entry into a new file and over an old one, both failing: no new
+// file is left, the old one stays byte for byte, and no temporary file is left beside the
+// archive.
+void expect_failing_unzip_leaves_the_files(Zip_File& zip, const TempFolder& folder, const std::string& archive) {
+  const std::string old_content = "the old file, kept byte for byte";
+  EXPECT_FALSE(zip.unzip_current_file(folder.wfile("new.bin").c_str()));
+  test::write_file(folder.file("old.bin"), old_content);
+  EXPECT_FALSE(zip.unzip_current_file(folder.wfile("old.bin").c_str()));
+  EXPECT_EQ(test::read_file(folder.file("old.bin")), old_content);
+  std::vector<std::string> expected{archive, "old.bin"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(folder), expected);
+}
+
 // A wrong password that passes the check byte opens nothing: not one byte of the garbage
 // it decrypts is handed out before the checksum at the data's end refuses it, however the
 // entry is read, and a file it would have been unzipped into is left as it was.
@@ -565,7 +579,6 @@ TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteHandsOutNoByte) {
       {"deflated, 100,000 bytes", {"deflated.xml", text_bytes(100000)}}};
   for (Row& row : rows) row.entry.password = "s3cret";
   test::write_zip(folder.file("own.zip"), {rows[0].entry, rows[1].entry});
-  const std::string old_content = "the old file, kept byte for byte";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string wrong = password_passing_the_check_byte("s3cret", checksum_of(row.entry.data));
@@ -581,13 +594,8 @@ TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteHandsOutNoByte) {
     UnicodeString kept = u"kept";
     EXPECT_FALSE(zip.read_text_file(name, kept));
     EXPECT_EQ(kept.str(), u"kept");
-    // Into a new file: none is left. Over an old one: it stays whole.
     ASSERT_TRUE(zip.goto_file(name));
-    EXPECT_FALSE(zip.unzip_current_file(folder.wfile("new.bin").c_str()));
-    test::write_file(folder.file("old.bin"), old_content);
-    EXPECT_FALSE(zip.unzip_current_file(folder.wfile("old.bin").c_str()));
-    EXPECT_EQ(test::read_file(folder.file("old.bin")), old_content);
-    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"old.bin", "own.zip"}));
+    expect_failing_unzip_leaves_the_files(zip, folder, "own.zip");
     // The right password reads it.
     EXPECT_EQ(zip.goto_file(name) && zip.unzip_current_file(folder.wfile("old.bin").c_str(), "s3cret"), true);
     EXPECT_EQ(test::read_file(folder.file("old.bin")), row.entry.data);
@@ -602,16 +610,11 @@ TEST(Zip_File, UnzippingAFailingEntryLeavesNoFileAndTheOldOneWhole) {
   test::write_zip(folder.file("bad.zip"), {{"bad.xml", text, std::nullopt, 0x12345678u},
                                            {"bad-stored.xml", text, std::nullopt, 0x12345678u, false},
                                            {"short.xml", text, 60000}});
-  const std::string old_content = "the old file, kept byte for byte";
   Zip_File zip(folder.wfile("bad.zip"), nullptr);
   for (const char* name : {"bad.xml", "bad-stored.xml", "short.xml"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(zip.goto_file(name));
-    EXPECT_FALSE(zip.unzip_current_file(folder.wfile("new.bin").c_str()));
-    test::write_file(folder.file("old.bin"), old_content);
-    EXPECT_FALSE(zip.unzip_current_file(folder.wfile("old.bin").c_str()));
-    EXPECT_EQ(test::read_file(folder.file("old.bin")), old_content);
-    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"bad.zip", "old.bin"}));
+    expect_failing_unzip_leaves_the_files(zip, folder, "bad.zip");
   }
 }
 
