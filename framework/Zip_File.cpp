@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "platform/assertions.h"
 #include "base/path_parts.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/regular_file.h"
 
 namespace {
@@ -43,7 +45,7 @@ constexpr uLong kFlagStrongEncryption = 0x0040;
 // An encrypted entry's data starts with 12 encrypted bytes: 11 random ones and a check
 // byte that tells a wrong password (in 255 cases of 256).
 constexpr unsigned kEncryptionHeader = 12;
-// An encrypted entry's compressed data is read in pieces of 64 KiB.
+// An encrypted entry's data is read, inflated and deflated in pieces of 64 KiB.
 constexpr unsigned kEncryptedPiece = 0x10000;
 // Deflate at level 3: fast, and close to the best ratio on XML streams.
 constexpr int kLevel = 3;
@@ -51,14 +53,11 @@ constexpr int kLevel = 3;
 unzFile unz(void* handle) { return static_cast<unzFile>(handle); }
 zipFile zipf(void* handle) { return static_cast<zipFile>(handle); }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The traditional zip encryption: three keys, set from the password and then moved on by
-// every plain byte, give the byte each encrypted byte is masked with. minizip's crypt.h
-// has the same steps, but it takes zlib's table of checksums as unsigned long, which that
-// table's 32-bit entries are not on a 64-bit system, and it is no valid C++17.
+// The traditional zip encryption, both ways: three keys, set from the password and then
+// moved on by every plain byte, give the byte each encrypted byte is masked with.
+// minizip's crypt.h has the same steps, but it takes zlib's table of checksums as
+// unsigned long, which that table's 32-bit entries are not on a 64-bit system, and it is
+// no valid C++17.
 class TraditionalCipher {
  public:
   explicit TraditionalCipher(std::string_view password) {
@@ -69,6 +68,14 @@ class TraditionalCipher {
     for (std::size_t i = 0; i < size; ++i) {
       bytes[i] = static_cast<unsigned char>(bytes[i] ^ mask());
       update(bytes[i]);
+    }
+  }
+  // Encrypts the bytes in place.
+  void encrypt(unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned char plain = bytes[i];
+      bytes[i] = static_cast<unsigned char>(plain ^ mask());
+      update(plain);
     }
   }
 
@@ -104,73 +111,92 @@ unzFile open_archive(const std::string& path) {
   return unzOpen2_64(path.c_str(), &functions);
 }
 
+// What an encrypted entry declares, against which its data is checked.
+struct EncryptedEntry {
+  unsigned char check_byte;
+  bool deflated;
+  unsigned long long size;
+  uLong checksum;
+};
+
+// Inflates raw deflated data with inflateEnd guaranteed.
+struct Inflater {
+  Inflater() { started = inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (started) inflateEnd(&stream);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  z_stream stream{};
+  bool started = false;
+};
+
+// Reads the whole data of the current entry, opened raw, into plain: decrypted with the
+// password, its header's last byte compared with the check byte, inflated when the entry
+// is deflated, and checked against the declared size and checksum. plain grows with the
+// data that arrives, never past the declared size. False on a wrong password, damaged or
+// short data, or a read error.
+bool read_encrypted_entry(unzFile file, std::string_view password, const EncryptedEntry& entry,
+                          std::vector<unsigned char>& plain) {
+  TraditionalCipher cipher(password);
+  std::vector<unsigned char> raw(kEncryptedPiece);
+  // The raw bytes read, decrypted: what the library answers, 0 at the end, less on an error.
+  const auto read_raw = [&](unsigned size) {
+    const int n = unzReadCurrentFile(file, raw.data(), size);
+    if (n > 0) cipher.decrypt(raw.data(), static_cast<std::size_t>(n));
+    return n;
+  };
+  if (read_raw(kEncryptionHeader) != static_cast<int>(kEncryptionHeader) ||
+      raw[kEncryptionHeader - 1] != entry.check_byte)
+    return false;
+  plain.clear();
+  // One byte more than the declared size tells data that runs past it. The reservation
+  // takes address space only: pages are used as the data arrives.
+  plain.reserve(static_cast<std::size_t>(entry.size) + 1);
+  if (!entry.deflated) {
+    for (int n; (n = read_raw(kEncryptedPiece)) != 0;) {
+      if (n < 0 || plain.size() + static_cast<unsigned>(n) > entry.size) return false;
+      plain.insert(plain.end(), raw.begin(), raw.begin() + n);
+    }
+  } else {
+    Inflater inflater;
+    if (!inflater.started) return false;
+    z_stream& stream = inflater.stream;
+    bool input_ended = false;
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+      if (stream.avail_in == 0 && !input_ended) {
+        const int n = read_raw(kEncryptedPiece);
+        if (n < 0) return false;
+        input_ended = n == 0;
+        stream.next_in = raw.data();
+        stream.avail_in = static_cast<uInt>(n);
+      }
+      // Room up to the declared size and one byte more, to tell data that runs past it;
+      // inflate hands out what it holds also after the input ended.
+      const std::size_t done = plain.size();
+      const auto room = static_cast<std::size_t>(std::min<unsigned long long>(kEncryptedPiece, entry.size + 1 - done));
+      plain.resize(done + room);
+      stream.next_out = plain.data() + done;
+      stream.avail_out = static_cast<uInt>(room);
+      status = inflate(&stream, Z_NO_FLUSH);
+      plain.resize(done + room - stream.avail_out);
+      if (plain.size() > entry.size) return false;
+      // Z_BUF_ERROR: no progress, which with input left and room cannot happen, so the
+      // data ended before the deflated stream.
+      if (status != Z_OK && status != Z_STREAM_END) return false;
+    }
+  }
+  return plain.size() == entry.size &&
+         crc32(crc32(0, nullptr, 0), plain.data(), static_cast<uInt>(plain.size())) == entry.checksum;
+}
+
 }  // namespace
 
-// The reading of an encrypted entry: the zip library hands out its raw bytes, which are
-// decrypted here, inflated when the entry is deflated, and summed for the checksum that
-// the library checks for the other entries.
-struct Zip_File::Decryption {
-  Decryption(std::string_view password, bool is_deflated) : cipher(password), deflated(is_deflated) {}
-  ~Decryption() {
-    if (inflating) inflateEnd(&stream);
-  }
-  Decryption(const Decryption&) = delete;
-  Decryption& operator=(const Decryption&) = delete;
-
-  // Reads the raw bytes of the entry (up to size) and decrypts them; what the library
-  // answers: the bytes read, 0 at the end of the data, less on an error.
-  int read_raw(unzFile file, unsigned char* bytes, unsigned size) {
-    const int n = unzReadCurrentFile(file, bytes, size);
-    if (n > 0) cipher.decrypt(bytes, static_cast<std::size_t>(n));
-    return n;
-  }
-
-  // Reads the 12 bytes that start the data and compares their last with the check byte;
-  // false for a wrong password, data too short or an inflater that cannot start.
-  bool start(unzFile file, unsigned char check) {
-    unsigned char header[kEncryptionHeader];
-    if (read_raw(file, header, kEncryptionHeader) != static_cast<int>(kEncryptionHeader) ||
-        header[kEncryptionHeader - 1] != check)
-      return false;
-    if (!deflated) return true;
-    inflating = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
-    return inflating;
-  }
-
-  // Fills up to size bytes with the entry's plain data; the same answers as read_raw.
-  int read(unzFile file, unsigned char* bytes, unsigned size) {
-    int n = 0;
-    if (!deflated) {
-      n = read_raw(file, bytes, size);
-    } else {
-      stream.next_out = bytes;
-      stream.avail_out = size;
-      while (stream.avail_out > 0 && !ended) {
-        if (stream.avail_in == 0) {
-          input.resize(kEncryptedPiece);
-          const int got = read_raw(file, input.data(), kEncryptedPiece);
-          if (got < 0) return got;
-          if (got == 0) break;  // the data ended before the deflated stream
-          stream.next_in = input.data();
-          stream.avail_in = static_cast<uInt>(got);
-        }
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) ended = true;
-        else if (status != Z_OK) return UNZ_BADZIPFILE;
-      }
-      n = static_cast<int>(size - stream.avail_out);
-    }
-    if (n > 0) checksum = crc32(checksum, bytes, static_cast<uInt>(n));
-    return n;
-  }
-
-  TraditionalCipher cipher;
-  bool deflated;
-  z_stream stream{};
-  bool inflating = false;
-  bool ended = false;
-  std::vector<unsigned char> input;
-  uLong checksum = crc32(0, nullptr, 0);
+// An open encrypted entry: its plain data, checked whole, and how much of it was handed out.
+struct Zip_File::Decrypted {
+  std::vector<unsigned char> plain;
+  std::size_t handed_out = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -193,7 +219,7 @@ Zip_File::Zip_File(const UnicodeString& path, const char* password)
 
 Zip_File::~Zip_File() {
   if (handle_ == nullptr) return;
-  if (reading_) unzCloseCurrentFile(unz(handle_));
+  if (reading_) close_current_file();
   unzClose(unz(handle_));
 }
 
@@ -278,17 +304,21 @@ bool Zip_File::open_current_file(const char* password) {
     return reading_;
   }
   // The zip library of the system decrypts nothing: the entry is opened raw and
-  // decrypted here, with the archive's password or the one given in its place.
-  if (!has_password_ || password == nullptr) return false;
+  // decrypted here, with the archive's password or the one given in its place. The check
+  // byte lets one wrong password in 256 through, and only the checksum at the data's end
+  // tells it: the entry is read and checked whole before any byte is handed out.
+  if (!has_password_ || password == nullptr || uncompressed_size_ > kMaxEncryptedFileSize) return false;
   int method = 0;
   int level = 0;
   if (unzOpenCurrentFile3(unz(handle_), &method, &level, 1, nullptr) != UNZ_OK) return false;
+  auto decrypted = std::make_unique<Decrypted>();
+  const EncryptedEntry entry{check_byte_, deflated_, uncompressed_size_, checksum_};
+  const bool sound = read_encrypted_entry(unz(handle_), password, entry, decrypted->plain);
+  // The library checks no checksum of an entry read raw: closing it says nothing more.
+  unzCloseCurrentFile(unz(handle_));
+  if (!sound) return false;
+  decrypted_ = std::move(decrypted);
   reading_ = true;
-  decryption_ = std::make_unique<Decryption>(password, deflated_);
-  if (!decryption_->start(unz(handle_), check_byte_)) {
-    close_current_file();
-    return false;
-  }
   return true;
 }
 
@@ -298,17 +328,19 @@ bool Zip_File::begin_read_current_file(const char* password) { return open_curre
 
 bool Zip_File::close_current_file() {
   reading_ = false;
-  // The library checks the checksum only when the whole declared size was read, and not
-  // of an entry read raw: an encrypted entry's is checked here.
-  const bool closed = unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
-  const bool checked = decryption_ == nullptr || decryption_->checksum == checksum_;
-  decryption_.reset();
-  return closed && left_ == 0 && checked;
+  // The library checks the checksum only when the whole declared size was read; an
+  // encrypted entry's was checked as it opened, and the library's entry closed then.
+  const bool closed = decrypted_ != nullptr || unzCloseCurrentFile(unz(handle_)) == UNZ_OK;
+  decrypted_.reset();
+  return closed && left_ == 0;
 }
 
 int Zip_File::read_piece(unsigned char* bytes, unsigned size) {
-  return decryption_ != nullptr ? decryption_->read(unz(handle_), bytes, size)
-                                : unzReadCurrentFile(unz(handle_), bytes, size);
+  if (decrypted_ == nullptr) return unzReadCurrentFile(unz(handle_), bytes, size);
+  const std::size_t n = std::min<std::size_t>(size, decrypted_->plain.size() - decrypted_->handed_out);
+  std::memcpy(bytes, decrypted_->plain.data() + decrypted_->handed_out, n);
+  decrypted_->handed_out += n;
+  return static_cast<int>(n);
 }
 
 unsigned long long Zip_File::read_current_file(void* buffer, unsigned long long size) {
@@ -355,20 +387,21 @@ bool Zip_File::unzip_current_file(const char16_t* path) { return unzip_current_f
 
 bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
   if (path == nullptr || !open_current_file(password)) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native_path(path).c_str(), "wb"));
-  if (!file) return false;
-  std::vector<unsigned char> buffer(kFilePiece);
+  // The entry goes to a temporary file that replaces the file at path only once the
+  // entry was read whole and sound: a failure leaves no file, or the old one whole.
+  win::FileReplacement file(native_path(path));
+  if (!file.ok()) return false;
+  std::vector<char> buffer(kFilePiece);
   for (;;) {
     const unsigned long long n = read_current_file(buffer.data(), kFilePiece);
-    if (read_failed_ || std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), file.get()) != n) {
+    if (read_failed_ || !file.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
       end_read_current_file();
       return false;
     }
     if (n < kFilePiece) break;
   }
-  // The last read checked the entry's checksum; closing the file flushes it.
-  const bool entry_sound = end_read_current_file();
-  return std::fclose(file.release()) == 0 && entry_sound;
+  // The last read checked the entry's checksum.
+  return end_read_current_file() && file.commit();
 }
 
 bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
@@ -399,6 +432,48 @@ bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
 // ---------------------------------------------------------------------------------------
 // Zip_Write_File
 
+// An encrypted entry being written: its header's check byte is its checksum's top byte,
+// known only once all its data is, so the data is deflated into memory as it arrives and
+// encrypted and written when the entry closes. The archive's entry is open raw meanwhile.
+struct Zip_Write_File::Encryption {
+  explicit Encryption(std::string_view password_) : password(password_) {
+    started = deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~Encryption() {
+    if (started) deflateEnd(&stream);
+  }
+  Encryption(const Encryption&) = delete;
+  Encryption& operator=(const Encryption&) = delete;
+
+  // Deflates the bytes (flush: Z_NO_FLUSH, or Z_FINISH for the end) onto data; false
+  // when the deflater fails.
+  bool deflate_bytes(const unsigned char* bytes, unsigned size, int flush) {
+    stream.next_in = const_cast<unsigned char*>(bytes);
+    stream.avail_in = size;
+    for (;;) {
+      const std::size_t done = data.size();
+      data.resize(done + kEncryptedPiece);
+      stream.next_out = data.data() + done;
+      stream.avail_out = kEncryptedPiece;
+      const int status = deflate(&stream, flush);
+      data.resize(done + kEncryptedPiece - stream.avail_out);
+      if (status == Z_STREAM_END) return true;
+      // Z_BUF_ERROR: no progress, which only a piece without input can meet.
+      if (status != Z_OK && (status != Z_BUF_ERROR || flush == Z_FINISH)) return false;
+      // Done when the input was taken and the output area was not filled.
+      if (stream.avail_in == 0 && stream.avail_out > 0 && flush != Z_FINISH) return true;
+    }
+  }
+
+  std::string password;
+  z_stream stream{};
+  bool started = false;
+  // The encryption header's 12 bytes, then the deflated data.
+  std::vector<unsigned char> data = std::vector<unsigned char>(kEncryptionHeader);
+  unsigned long long size = 0;
+  uLong checksum = crc32(0, nullptr, 0);
+};
+
 Zip_Write_File::Zip_Write_File(const UnicodeString* path, bool create, const char* password)
     : password_(password != nullptr ? password : ""), has_password_(password != nullptr) {
   COLL_ASSERT(path != nullptr);
@@ -407,13 +482,21 @@ Zip_Write_File::Zip_Write_File(const UnicodeString* path, bool create, const cha
   if (handle_ == nullptr) throw std::runtime_error("zipOpen");
 }
 
-Zip_Write_File::~Zip_Write_File() { zipClose(zipf(handle_), nullptr); }
+Zip_Write_File::~Zip_Write_File() {
+  try {
+    finish_encrypted_entry();
+  } catch (const std::exception&) {
+    // Nothing can be reported from here: the archive is closed with what it holds.
+  }
+  zipClose(zipf(handle_), nullptr);
+}
 
 void Zip_Write_File::begin_write_file(const char* name, zip_fileinfo_l* info) {
   begin_write_file(name, password(), info);
 }
 
 void Zip_Write_File::begin_write_file(const char* name, const char* password, zip_fileinfo_l* info) {
+  finish_encrypted_entry();
   zip_fileinfo file{};
   if (info != nullptr) {
     file.tmz_date.tm_sec = static_cast<uInt>(info->seconds);
@@ -426,18 +509,38 @@ void Zip_Write_File::begin_write_file(const char* name, const char* password, zi
     file.internal_fa = static_cast<uLong>(info->internal_attributes & 0xFFFFu);
     file.external_fa = static_cast<uLong>(info->external_attributes & 0xFFFFFFFFu);
   }
-  // An encrypted entry needs its checksum before its data, which a streamed entry does
-  // not have: minizip would write a check byte that every reader rejects, so the data
-  // could never be read back. Such an entry is refused rather than written unreadable.
-  if (password != nullptr) throw std::runtime_error("begin_write_file");
+  // An encrypted entry is written raw, marked encrypted, and encrypted here: minizip
+  // would take the checksum for the check byte before the data is known.
+  std::unique_ptr<Encryption> encryption;
+  if (password != nullptr) {
+    encryption = std::make_unique<Encryption>(password);
+    if (!encryption->started) throw std::runtime_error("begin_write_file");
+  }
+  const bool encrypted = encryption != nullptr;
   const int result = zipOpenNewFileInZip4_64(zipf(handle_), name, info != nullptr ? &file : nullptr, nullptr, 0,
-                                             nullptr, 0, nullptr, Z_DEFLATED, kLevel, 0, -MAX_WBITS, 8,
-                                             Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kFlagUtf8Names, 1);
+                                             nullptr, 0, nullptr, Z_DEFLATED, kLevel, encrypted ? 1 : 0, -MAX_WBITS, 8,
+                                             Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                                             kFlagUtf8Names | (encrypted ? kFlagEncrypted : 0), 1);
   if (result != ZIP_OK) throw std::runtime_error("begin_write_file");
+  encryption_ = std::move(encryption);
 }
 
 void Zip_Write_File::write_file(const void* data, unsigned long long size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
+  if (encryption_ == nullptr) {
+    write_to_entry(bytes, size);
+    return;
+  }
+  if (size > Zip_File::kMaxEncryptedFileSize - encryption_->size) throw std::runtime_error("write_file");
+  if (size == 0) return;
+  // size fits an unsigned: it is within the cap.
+  if (bytes == nullptr || !encryption_->deflate_bytes(bytes, static_cast<unsigned>(size), Z_NO_FLUSH))
+    throw std::runtime_error("write_file");
+  encryption_->size += size;
+  encryption_->checksum = crc32(encryption_->checksum, bytes, static_cast<uInt>(size));
+}
+
+void Zip_Write_File::write_to_entry(const unsigned char* bytes, unsigned long long size) {
   unsigned long long done = 0;
   do {
     const unsigned piece = static_cast<unsigned>(std::min(size - done, kPiece));
@@ -445,6 +548,21 @@ void Zip_Write_File::write_file(const void* data, unsigned long long size) {
       throw std::runtime_error("write_file");
     done += piece;
   } while (done < size);
+}
+
+void Zip_Write_File::finish_encrypted_entry() {
+  if (encryption_ == nullptr) return;
+  const std::unique_ptr<Encryption> entry = std::move(encryption_);
+  if (!entry->deflate_bytes(nullptr, 0, Z_FINISH)) throw std::runtime_error("write_file");
+  // Eleven random bytes, so that no two entries start their encryption alike, and the
+  // check byte that tells a wrong password.
+  std::random_device random;
+  for (unsigned i = 0; i + 1 < kEncryptionHeader; ++i) entry->data[i] = static_cast<unsigned char>(random());
+  entry->data[kEncryptionHeader - 1] = static_cast<unsigned char>(entry->checksum >> 24);
+  TraditionalCipher(entry->password).encrypt(entry->data.data(), entry->data.size());
+  write_to_entry(entry->data.data(), entry->data.size());
+  if (zipCloseFileInZipRaw64(zipf(handle_), entry->size, entry->checksum) != ZIP_OK)
+    throw std::runtime_error("write_file");
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom) {

@@ -47,9 +47,12 @@ class Zip_File {
 
   // Opens the current entry for reading; true when it is open. An encrypted entry (the
   // traditional zip encryption) is decrypted with the archive's password, or with the
-  // given one when the archive has a password; it does not open without a password or
-  // with a wrong one. An entry compressed with another method than stored or deflated,
-  // or with the strong encryption, never opens.
+  // given one when the archive has a password, and is decrypted, inflated and checked
+  // against its size and checksum whole as it opens, so that no byte of it is handed out
+  // unchecked: it does not open without a password, with a wrong one (also one that
+  // passes the check byte), when its data is damaged or when it is larger than
+  // kMaxEncryptedFileSize. An entry compressed with another method than stored or
+  // deflated, or with the strong encryption, never opens.
   bool begin_read_current_file();
   bool begin_read_current_file(const char* password);
   // Reads up to size bytes of the current entry (opening it first when it is not open)
@@ -64,9 +67,10 @@ class Zip_File {
   // Whether the last read_current_file met a read error.
   bool read_failed() const { return read_failed_; }
 
-  // Writes the current entry to a file at path (replaced when it exists); false when the
-  // entry cannot be opened, the file cannot be created or a read fails (the partial file
-  // then stays).
+  // Writes the current entry to a file at path through a temporary file renamed over it
+  // once the entry was read whole and sound; false when the entry cannot be opened, the
+  // file cannot be created (the entry then stays open), a read or a write fails or the
+  // entry fails its checksum: the file at path then stays as it was, or absent.
   bool unzip_current_file(const char16_t* path);
   bool unzip_current_file(const char16_t* path, const char* password);
   // Reads the named entry as UTF-16 little-endian text (a byte-order mark stays as the
@@ -77,6 +81,9 @@ class Zip_File {
   // read_text_file refuses entries larger than this: 256 MiB, far beyond any text the
   // plug-in keeps in an archive, and small enough that a damaged size cannot exhaust memory.
   static constexpr unsigned long long kMaxTextFileSize = 0x10000000ULL;
+  // An encrypted entry is held whole in memory while it is read (and while it is
+  // written): one larger than this, the text entries' cap, does not open.
+  static constexpr unsigned long long kMaxEncryptedFileSize = kMaxTextFileSize;
 
   bool is_open() const { return handle_ != nullptr; }
   unsigned entry_count() const { return entry_count_; }
@@ -86,11 +93,11 @@ class Zip_File {
   const UnicodeString& path() const { return path_; }
 
  private:
-  struct Decryption;
+  struct Decrypted;
 
   bool open_current_file(const char* password);
-  // Reads up to size bytes of the open entry's data, decrypted when it is encrypted: the
-  // bytes read, 0 at the end of the data, less than 0 on an error.
+  // Reads up to size bytes of the open entry's data (an encrypted one's from its checked
+  // plain data): the bytes read, 0 at the end of the data, less than 0 on an error.
   int read_piece(unsigned char* bytes, unsigned size);
   // Closes the open entry; false when its data failed its checksum or ended early.
   bool close_current_file();
@@ -107,7 +114,7 @@ class Zip_File {
   bool deflated_ = false;
   unsigned long checksum_ = 0;      // the CRC-32 the entry declares
   unsigned char check_byte_ = 0;    // what an encrypted entry's header ends with
-  std::unique_ptr<Decryption> decryption_;  // while an encrypted entry is open
+  std::unique_ptr<Decrypted> decrypted_;  // while an encrypted entry is open
   // The state of the current entry: open for reading, with the bytes not read yet; or
   // read to its end and closed, sound or not.
   bool reading_ = false;
@@ -135,20 +142,33 @@ class Zip_Write_File {
   Zip_Write_File& operator=(const Zip_Write_File&) = delete;
 
   // Starts a new deflated entry named name (UTF-8), with the date and attributes of info
-  // (null: none), with the writer's or the given password. An open entry is closed first.
-  // Raises std::runtime_error("begin_write_file") when the archive refuses the entry.
+  // (null: none), with the writer's or the given password (null: not encrypted). An open
+  // entry is closed first. An encrypted entry (the traditional zip encryption, its check
+  // byte the checksum's) is deflated into memory as it is written, up to
+  // Zip_File::kMaxEncryptedFileSize bytes, and goes to the archive when it is closed.
+  // Raises std::runtime_error("begin_write_file") when the archive refuses the entry, and
+  // std::runtime_error("write_file") when the closed encrypted entry cannot be written.
   void begin_write_file(const char* name, zip_fileinfo_l* info);
   void begin_write_file(const char* name, const char* password, zip_fileinfo_l* info);
-  // Appends size bytes to the current entry; raises std::runtime_error("write_file").
+  // Appends size bytes to the current entry; raises std::runtime_error("write_file"),
+  // also when an encrypted entry would grow past Zip_File::kMaxEncryptedFileSize (it then
+  // keeps the bytes written before).
   void write_file(const void* data, unsigned long long size);
   // A new entry holding the text as UTF-16 little-endian bytes, after the bytes FF FE
   // when bom is true.
   void write_text_file(const char* name, const UnicodeString& text, bool bom);
 
  private:
+  struct Encryption;
+
   const char* password() const { return has_password_ ? password_.c_str() : nullptr; }
+  // Writes bytes to the archive's open entry as they are, in pieces of at most 16 MiB.
+  void write_to_entry(const unsigned char* bytes, unsigned long long size);
+  // Writes the open encrypted entry, held until now, to the archive and closes it.
+  void finish_encrypted_entry();
 
   void* handle_ = nullptr;
+  std::unique_ptr<Encryption> encryption_;  // while an encrypted entry is written
   std::string password_;
   bool has_password_ = false;
 };

@@ -1,9 +1,14 @@
 #include "framework/Zip_File.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/framework/test_files.h"
@@ -38,6 +43,29 @@ std::string read_entry(Zip_File& zip, const char* name) {
   const unsigned long long n = bytes.empty() ? 0 : zip.read_current_file(bytes.data(), bytes.size());
   bytes.resize(static_cast<std::size_t>(n));
   return bytes;
+}
+
+// Reads the named entry in pieces of piece_size bytes for as long as pieces arrive.
+std::string read_in_pieces(Zip_File& zip, const char* name, std::size_t piece_size) {
+  if (!zip.goto_file(name)) return "<missing>";
+  std::string bytes;
+  std::string piece(piece_size, '\0');
+  for (unsigned long long n; (n = zip.read_current_file(piece.data(), piece.size())) > 0;)
+    bytes.append(piece, 0, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// The names of the files in the folder.
+std::vector<std::string> files_in(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) names.push_back(file.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::uint32_t checksum_of(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 std::vector<std::string> entry_names(Zip_File& zip) {
@@ -420,9 +448,6 @@ struct EncryptedArchive {
   std::string file;   // in the test's folder
   std::string entry;
   std::string data;
-  // The zip tool starts an entry with random bytes, so that one wrong password in 256
-  // passes its check byte, a different one at every run; the test's own are fixed.
-  bool random_header;
 };
 
 std::vector<EncryptedArchive> encrypted_archives(TempFolder& folder, const std::string& password) {
@@ -439,11 +464,11 @@ std::vector<EncryptedArchive> encrypted_archives(TempFolder& folder, const std::
   test::ZipEntry stored("noise.bin", noise, std::nullopt, std::nullopt, false);
   stored.password = password;
   test::write_zip(folder.file("own.zip"), {deflated, stored});
-  return {{"zip tool, deflated", "tool-deflated.zip", "text.xml", text, true},
-          {"zip tool, stored", "tool-stored.zip", "noise.bin", noise, true},
-          {"zip tool, empty", "tool-empty.zip", "empty.txt", "", true},
-          {"checksum's check byte, deflated", "own.zip", "text.xml", text, false},
-          {"checksum's check byte, stored", "own.zip", "noise.bin", noise, false}};
+  return {{"zip tool, deflated", "tool-deflated.zip", "text.xml", text},
+          {"zip tool, stored", "tool-stored.zip", "noise.bin", noise},
+          {"zip tool, empty", "tool-empty.zip", "empty.txt", ""},
+          {"checksum's check byte, deflated", "own.zip", "text.xml", text},
+          {"checksum's check byte, stored", "own.zip", "noise.bin", noise}};
 }
 
 TEST(Zip_File, ReadsEncryptedEntriesWithTheArchivesPassword) {
@@ -455,20 +480,17 @@ TEST(Zip_File, ReadsEncryptedEntriesWithTheArchivesPassword) {
     EXPECT_FALSE(zip.read_failed());
     EXPECT_TRUE(zip.end_read_current_file());
     // In pieces, and into a file.
-    ASSERT_TRUE(zip.goto_file(archive.entry.c_str()));
-    std::string pieces;
-    std::string piece(7000, '\0');
-    for (unsigned long long n; (n = zip.read_current_file(piece.data(), piece.size())) > 0;)
-      pieces.append(piece, 0, static_cast<std::size_t>(n));
+    EXPECT_EQ(read_in_pieces(zip, archive.entry.c_str(), 7000), archive.data);
     EXPECT_FALSE(zip.read_failed());
-    EXPECT_EQ(pieces, archive.data);
     EXPECT_TRUE(zip.unzip_current_file(folder.wfile("out.bin").c_str()));
     EXPECT_EQ(test::read_file(folder.file("out.bin")), archive.data);
   }
 }
 
 // A wrong password, or none, opens nothing and hands out no byte; the password given in
-// place of the archive's is the one that counts.
+// place of the archive's is the one that counts. The zip tool starts an entry with random
+// bytes, so that one wrong password in 256 passes its check byte, a different one at
+// every run: the entry is checked whole as it opens, so that one does not open either.
 TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
   TempFolder folder;
   struct Row {
@@ -494,20 +516,13 @@ TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
       SCOPED_TRACE(std::string(row.name) + ", " + archive.name);
       Zip_File zip(folder.wfile(archive.file), row.archive_password);
       ASSERT_TRUE(zip.goto_file(archive.entry.c_str()));
-      // Whether the entry opens; a wrong password may pass a random header's check byte,
-      // and then the data's checksum refuses it.
-      const auto expect_opened = [&](bool opened) {
-        if (row.opens || !archive.random_header) {
-          EXPECT_EQ(opened, row.opens);
-        }
-      };
       if (row.given != nullptr) {
         // The reads that open an entry themselves use the archive's password.
-        expect_opened(zip.begin_read_current_file(row.given));
+        EXPECT_EQ(zip.begin_read_current_file(row.given), row.opens);
         EXPECT_EQ(zip.unzip_current_file(folder.wfile("given.bin").c_str(), row.given), row.opens);
         continue;
       }
-      expect_opened(zip.begin_read_current_file());
+      EXPECT_EQ(zip.begin_read_current_file(), row.opens);
       std::string bytes(archive.data.size(), '\0');
       const unsigned long long n = zip.read_current_file(bytes.data(), bytes.size());
       if (row.opens) {
@@ -524,33 +539,155 @@ TEST(Zip_File, AnEncryptedEntryNeedsTheRightPassword) {
   }
 }
 
-// One wrong password in 256 passes the check byte; the data then fails its checksum or
-// its inflation, and still nothing is handed out as the entry.
-TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteReadsNothing) {
-  TempFolder folder;
-  const std::string text = text_bytes(3000);
-  test::ZipEntry deflated("text.xml", text);
-  deflated.password = "s3cret";
-  test::ZipEntry stored("stored.xml", text, std::nullopt, std::nullopt, false);
-  stored.password = "s3cret";
-  test::write_zip(folder.file("own.zip"), {deflated, stored});
-  Zip_File zip(folder.wfile("own.zip"), "archive");
-  for (const char* entry : {"text.xml", "stored.xml"}) {
-    SCOPED_TRACE(entry);
-    int passed = 0;
-    // The archive's header bytes are fixed, so which of these pass is too.
-    for (int i = 0; i < 3000; ++i) {
-      const std::string password = "wrong" + std::to_string(i);
-      ASSERT_TRUE(zip.goto_file(entry));
-      if (!zip.begin_read_current_file(password.c_str())) continue;
-      ++passed;
-      std::string bytes(text.size(), '\0');
-      EXPECT_EQ(zip.read_current_file(bytes.data(), bytes.size()), 0u) << password;
-      EXPECT_TRUE(zip.read_failed()) << password;
-      EXPECT_FALSE(zip.end_read_current_file()) << password;
-    }
-    EXPECT_GT(passed, 0);
+// A password other than the right one that passes the check byte of write_zip's header
+// for data of that checksum, as one wrong password in 256 does; empty when none is found.
+std::string password_passing_the_check_byte(const std::string& right, std::uint32_t checksum) {
+  const std::string header = test::encryption_header(checksum);
+  const std::string encrypted = test::ZipEncryption(right).encrypt(header);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string candidate = "wrong" + std::to_string(i);
+    if (test::ZipEncryption(candidate).decrypt(encrypted).back() == header.back()) return candidate;
   }
+  return "";
+}
+
+// Unzips the current entry into a new file and over an old one, both failing: no new
+// file is left, the old one stays byte for byte, and no temporary file is left beside the
+// archive.
+void expect_failing_unzip_leaves_the_files(Zip_File& zip, const TempFolder& folder, const std::string& archive) {
+  const std::string old_content = "the old file, kept byte for byte";
+  EXPECT_FALSE(zip.unzip_current_file(folder.wfile("new.bin").c_str()));
+  test::write_file(folder.file("old.bin"), old_content);
+  EXPECT_FALSE(zip.unzip_current_file(folder.wfile("old.bin").c_str()));
+  EXPECT_EQ(test::read_file(folder.file("old.bin")), old_content);
+  std::vector<std::string> expected{archive, "old.bin"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(folder), expected);
+}
+
+// A wrong password that passes the check byte opens nothing: not one byte of the garbage
+// it decrypts is handed out before the checksum at the data's end refuses it, however the
+// entry is read, and a file it would have been unzipped into is left as it was.
+TEST(Zip_File, AWrongPasswordThatPassesTheCheckByteHandsOutNoByte) {
+  TempFolder folder;
+  struct Row {
+    const char* name;
+    test::ZipEntry entry;
+  };
+  std::vector<Row> rows{
+      {"stored, 200,000 bytes", {"stored.bin", noise_bytes(200000), std::nullopt, std::nullopt, false}},
+      {"deflated, 100,000 bytes", {"deflated.xml", text_bytes(100000)}}};
+  for (Row& row : rows) row.entry.password = "s3cret";
+  test::write_zip(folder.file("own.zip"), {rows[0].entry, rows[1].entry});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string wrong = password_passing_the_check_byte("s3cret", checksum_of(row.entry.data));
+    ASSERT_FALSE(wrong.empty());
+    const char* name = row.entry.name.c_str();
+    Zip_File zip(folder.wfile("own.zip"), wrong.c_str());
+    ASSERT_TRUE(zip.goto_file(name));
+    EXPECT_FALSE(zip.begin_read_current_file());
+    EXPECT_EQ(read_entry(zip, name), "");
+    EXPECT_TRUE(zip.read_failed());
+    EXPECT_EQ(read_in_pieces(zip, name, 7), "");
+    EXPECT_TRUE(zip.read_failed());
+    UnicodeString kept = u"kept";
+    EXPECT_FALSE(zip.read_text_file(name, kept));
+    EXPECT_EQ(kept.str(), u"kept");
+    ASSERT_TRUE(zip.goto_file(name));
+    expect_failing_unzip_leaves_the_files(zip, folder, "own.zip");
+    // The right password reads it.
+    EXPECT_EQ(zip.goto_file(name) && zip.unzip_current_file(folder.wfile("old.bin").c_str(), "s3cret"), true);
+    EXPECT_EQ(test::read_file(folder.file("old.bin")), row.entry.data);
+  }
+}
+
+// An entry that fails as it is unzipped leaves no file, or the old one whole, and no
+// temporary file behind.
+TEST(Zip_File, UnzippingAFailingEntryLeavesNoFileAndTheOldOneWhole) {
+  TempFolder folder;
+  const std::string text = text_bytes(50000);
+  test::write_zip(folder.file("bad.zip"), {{"bad.xml", text, std::nullopt, 0x12345678u},
+                                           {"bad-stored.xml", text, std::nullopt, 0x12345678u, false},
+                                           {"short.xml", text, 60000}});
+  Zip_File zip(folder.wfile("bad.zip"), nullptr);
+  for (const char* name : {"bad.xml", "bad-stored.xml", "short.xml"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(zip.goto_file(name));
+    expect_failing_unzip_leaves_the_files(zip, folder, "bad.zip");
+  }
+}
+
+// Bytes that deflate into long matches, runs and literals alike, so that inflate holds
+// output back when its input ends.
+std::string mixed_bytes(std::size_t size) {
+  std::string bytes;
+  const std::string text = text_bytes(3000);
+  const std::string noise = noise_bytes(700);
+  while (bytes.size() < size) bytes += text + std::string(1500, 'z') + noise;
+  bytes.resize(size);
+  return bytes;
+}
+
+// Read in any pieces, a valid encrypted entry gives what it gives read whole: through
+// read_current_file, unzip_current_file and read_text_file.
+TEST(Zip_File, EncryptedEntriesOfAnySizeReadInAnyPieces) {
+  TempFolder folder;
+  std::vector<std::size_t> sizes{1, 4100, 65536, 1048576 + 1000};
+  for (std::size_t size = 16390; size <= 16699; size += 11) sizes.push_back(size);
+  std::vector<test::ZipEntry> entries;
+  std::vector<std::string> tool_files{"zip", "-q", "-P", "s3cret", "tool.zip"};
+  for (std::size_t size : sizes) {
+    for (const auto& [kind, data] : {std::pair<std::string, std::string>{"text", text_bytes(size)},
+                                     {"mixed", mixed_bytes(size)}}) {
+      const std::string name = kind + "-" + std::to_string(size);
+      test::ZipEntry entry(name, data);
+      entry.password = "s3cret";
+      entries.push_back(entry);
+      test::write_file(folder.file(name), data);
+      tool_files.push_back(name);
+    }
+  }
+  test::write_zip(folder.file("own.zip"), entries);
+  const bool zip_tool = test::run(tool_files, folder.path()) == 0;
+  for (const char* archive : {"own.zip", "tool.zip"}) {
+    if (std::string(archive) == "tool.zip" && !zip_tool) continue;  // no zip tool here
+    Zip_File zip(folder.wfile(archive), "s3cret");
+    for (const test::ZipEntry& entry : entries) {
+      SCOPED_TRACE(std::string(archive) + ", " + entry.name);
+      const char* name = entry.name.c_str();
+      EXPECT_EQ(read_entry(zip, name), entry.data);
+      for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{16384}}) {
+        EXPECT_EQ(read_in_pieces(zip, name, piece), entry.data) << "pieces of " << piece;
+        EXPECT_FALSE(zip.read_failed());
+      }
+      ASSERT_TRUE(zip.goto_file(name));
+      EXPECT_TRUE(zip.unzip_current_file(folder.wfile("out.bin").c_str()));
+      EXPECT_EQ(test::read_file(folder.file("out.bin")), entry.data);
+      UnicodeString text;
+      EXPECT_TRUE(zip.read_text_file(name, text));
+      std::u16string expected(entry.data.size() / 2, u'\0');
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<char16_t>(static_cast<unsigned char>(entry.data[2 * i]) |
+                                            static_cast<unsigned char>(entry.data[2 * i + 1]) << 8);
+      EXPECT_EQ(text.str(), expected);
+    }
+  }
+}
+
+// An encrypted entry is held whole as it is read: one past the cap does not open, and
+// nothing of the size it declares is taken.
+TEST(Zip_File, AnEncryptedEntryPastTheCapDoesNotOpen) {
+  TempFolder folder;
+  test::ZipEntry zeros = test::zeros_entry("zeros.bin", Zip_File::kMaxEncryptedFileSize + (1u << 20));
+  zeros.password = "s3cret";
+  test::write_zip(folder.file("big.zip"), {zeros});
+  Zip_File zip(folder.wfile("big.zip"), "s3cret");
+  ASSERT_TRUE(zip.goto_file("zeros.bin"));
+  EXPECT_FALSE(zip.begin_read_current_file());
+  char piece[16];
+  EXPECT_EQ(zip.read_current_file(piece, sizeof piece), 0u);
+  EXPECT_TRUE(zip.read_failed());
 }
 
 TEST(Zip_File, DamagedEncryptedDataFailsItsChecksum) {
@@ -577,16 +714,103 @@ TEST(Zip_File, AnArchiveWithAPasswordReadsItsPlainEntries) {
   EXPECT_TRUE(zip.begin_read_current_file("other"));
 }
 
-// An entry is streamed into the archive, so its checksum is not known before its data:
-// minizip would write a check byte that every reader rejects. Writing an encrypted entry
-// is refused rather than written unreadable.
-TEST(Zip_Write_File, EncryptedEntriesAreRefused) {
+// Encrypted entries are written with the traditional zip encryption, their check byte
+// the checksum's: the unzip tool and our reader read them with the password and refuse a
+// wrong one.
+TEST(Zip_Write_File, WritesEncryptedEntriesThatReadBackWithThePassword) {
   TempFolder folder;
+  struct Entry {
+    const char* name;
+    std::string data;
+    const char* password;  // null: not encrypted
+  };
+  const std::string text = text_bytes(300000);
+  const std::string noise = noise_bytes(70000);
+  const std::vector<Entry> entries{{"collision/collision.xml", text, "s3cret"},
+                                   {"noise.bin", noise, "s3cret"},
+                                   {"empty", "", "s3cret"},
+                                   {"other.txt", "another password", "0ther"},
+                                   {"plain.txt", "not encrypted", nullptr}};
   const UnicodeString path(folder.wfile("secret.zip"));
-  Zip_Write_File zip(&path, true, "s3cret");
-  EXPECT_THROW(zip.write_text_file("a.txt", u"hidden", false), std::runtime_error);
-  EXPECT_THROW(zip.begin_write_file("b.txt", "other", nullptr), std::runtime_error);
-  EXPECT_NO_THROW(zip.begin_write_file("c.txt", nullptr, nullptr));  // an explicit null: no encryption
+  {
+    Zip_Write_File zip(&path, true, "s3cret");
+    for (const Entry& entry : entries) {
+      if (entry.password == nullptr) {
+        zip.begin_write_file(entry.name, nullptr, nullptr);
+        zip.write_file(entry.data.data(), entry.data.size());
+        continue;
+      }
+      if (std::string(entry.password) == "s3cret") {
+        zip.begin_write_file(entry.name, nullptr);  // the writer's password
+      } else {
+        zip.begin_write_file(entry.name, entry.password, nullptr);
+      }
+      // In pieces of several sizes, as a stream writes.
+      for (std::size_t done = 0, piece = 1; done < entry.data.size(); done += piece, piece = piece * 3 + 1) {
+        piece = std::min(piece, entry.data.size() - done);
+        zip.write_file(entry.data.data() + done, piece);
+      }
+    }
+    zip.write_text_file("text.txt", u"\u0141\u00f3d\u017a", true);
+  }
+
+  Zip_File right(path, "s3cret");
+  Zip_File wrong(path, "s3cre");
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    const std::string password = entry.password != nullptr ? entry.password : "";
+    ASSERT_TRUE(right.goto_file(entry.name));
+    EXPECT_TRUE(right.begin_read_current_file(password.c_str()));
+    EXPECT_EQ(read_entry(right, entry.name), password == "s3cret" || entry.password == nullptr ? entry.data : "");
+    // An empty entry has no data to hand out: a wrong password that passes its random
+    // header's check byte also passes the checksum of no bytes.
+    if (entry.data.empty()) continue;
+    ASSERT_TRUE(wrong.goto_file(entry.name));
+    EXPECT_EQ(wrong.begin_read_current_file(), entry.password == nullptr);
+    EXPECT_EQ(wrong.begin_read_current_file("wrong"), entry.password == nullptr);
+  }
+  UnicodeString read;
+  EXPECT_TRUE(right.read_text_file("text.txt", read));
+  EXPECT_EQ(read.str(), u"\uFEFF\u0141\u00f3d\u017a");
+  EXPECT_FALSE(wrong.read_text_file("text.txt", read));
+
+  // The unzip tool, where it is installed.
+  if (test::run({"unzip", "-v"}, folder.path()) != 0) GTEST_SKIP() << "no unzip tool";
+  EXPECT_EQ(test::run({"unzip", "-tq", "-P", "s3cret", "secret.zip", "-x", "other.txt"}, folder.path()), 0);
+  EXPECT_EQ(test::run({"unzip", "-q", "-P", "s3cret", "secret.zip", "-x", "other.txt", "-d", "out"}, folder.path()), 0);
+  EXPECT_EQ(test::run({"unzip", "-q", "-P", "0ther", "secret.zip", "other.txt", "-d", "out"}, folder.path()), 0);
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(test::read_file(folder.file(std::string("out/") + entry.name)), entry.data);
+  }
+  // (One wrong password in 256 passes the random header's check byte; the tool then
+  // fails on the checksum.)
+  EXPECT_NE(test::run({"unzip", "-q", "-P", "s3cre", "secret.zip", "noise.bin", "-d", "refused"}, folder.path()), 0);
+}
+
+// An encrypted entry is held in memory until it is closed: it takes no more than a
+// reader opens. Zero pages of an anonymous mapping stand for a large input at no cost.
+TEST(Zip_Write_File, AnEncryptedEntryPastTheCapIsRefused) {
+  TempFolder folder;
+  const UnicodeString path(folder.wfile("big.zip"));
+  const std::size_t cap = static_cast<std::size_t>(Zip_File::kMaxEncryptedFileSize);
+  void* zeros = mmap(nullptr, cap, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(zeros, MAP_FAILED);
+  {
+    Zip_Write_File zip(&path, true, "s3cret");
+    zip.begin_write_file("big.bin", nullptr);
+    zip.write_file("x", 1);
+    try {
+      zip.write_file(zeros, cap);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "write_file");
+    }
+  }
+  munmap(zeros, cap);
+  // The entry keeps the bytes written before.
+  Zip_File zip(path, "s3cret");
+  EXPECT_EQ(read_entry(zip, "big.bin"), "x");
 }
 
 }  // namespace

@@ -46,14 +46,27 @@ class ZipEncryption {
     std::string out;
     for (char c : plain) {
       const auto byte = static_cast<unsigned char>(c);
-      const std::uint32_t t = (keys_[2] & 0xFFFF) | 2;
-      out.push_back(static_cast<char>(byte ^ ((t * (t ^ 1)) >> 8)));
+      out.push_back(static_cast<char>(byte ^ mask()));
+      update(byte);
+    }
+    return out;
+  }
+  // What a reader with this password makes of encrypted bytes.
+  std::string decrypt(const std::string& encrypted) {
+    std::string out;
+    for (char c : encrypted) {
+      const auto byte = static_cast<unsigned char>(static_cast<unsigned char>(c) ^ mask());
+      out.push_back(static_cast<char>(byte));
       update(byte);
     }
     return out;
   }
 
  private:
+  unsigned char mask() const {
+    const std::uint32_t t = (keys_[2] & 0xFFFF) | 2;
+    return static_cast<unsigned char>((t * (t ^ 1)) >> 8);
+  }
   static std::uint32_t crc_byte(std::uint32_t crc, unsigned char byte) {
     // crc32 of one byte from a running value that is not inverted at either end.
     return static_cast<std::uint32_t>(~crc32(~crc & 0xFFFFFFFFu, &byte, 1));
@@ -65,6 +78,14 @@ class ZipEncryption {
   }
   std::uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};
 };
+
+// The 12 plain bytes that start an encrypted entry of write_zip: eleven that stand for
+// random ones, then the check byte, the checksum's top byte.
+inline std::string encryption_header(std::uint32_t checksum) {
+  std::string header = "eleven byte";
+  header.push_back(static_cast<char>(checksum >> 24));
+  return header;
+}
 
 // The data deflated as a raw stream (no zlib header), as zip entries hold it.
 inline std::string raw_deflate(const std::string& data) {
@@ -131,12 +152,7 @@ inline void write_zip(const std::string& path, const std::vector<ZipEntry>& entr
     const std::uint64_t declared = entry.declared.value_or(entry.data.size());
     const auto checksum = entry.checksum.value_or(static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size()))));
-    if (entry.password) {
-      // Eleven bytes that stand for random ones, then the check byte.
-      std::string header = "eleven byte";
-      header.push_back(static_cast<char>(checksum >> 24));
-      bytes = ZipEncryption(*entry.password).encrypt(header + bytes);
-    }
+    if (entry.password) bytes = ZipEncryption(*entry.password).encrypt(encryption_header(checksum) + bytes);
     const uLong flags = (1u << 11) | (entry.password ? 1u : 0u);  // UTF-8 names; encrypted
     zip_fileinfo info{};
     if (zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
