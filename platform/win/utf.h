@@ -25,6 +25,8 @@ constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t
 }
 
 std::string to_utf8(std::u16string_view text);
+// Appends the character as UTF-8: one to four bytes, whatever its value below 2^21.
+void append_utf8(std::string& out, char32_t c);
 
 // What a text for XML does with the controls U+0001 to U+001F other than tab, line feed
 // and carriage return: Replaced by U+FFFD, or Kept for a writer that escapes them in its

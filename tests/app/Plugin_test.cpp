@@ -313,8 +313,8 @@ std::vector<UnreadableStream> unreadable_streams() {
   // Elements that no reader looks at still make the document: the root and one more
   // than the cap.
   std::string elements = "<Collision>";
-  elements.reserve(4 * kMaxXmlNodes + 32);
-  for (std::size_t i = 0; i < kMaxXmlNodes; ++i) elements += "<x/>";
+  elements.reserve(4 * predicate::kMaxDocumentNodes + 32);
+  for (std::size_t i = 0; i < predicate::kMaxDocumentNodes; ++i) elements += "<x/>";
   elements += "</Collision>";
   return {
       {"NaN tolerance", replaced(test, "Epsilon=\"0.020000\"", "Epsilon=\"nan\"")},
