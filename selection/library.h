@@ -64,7 +64,7 @@ bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 // stay in memory while the plug-in is loaded; an item that would pass a total is skipped
 // like a damaged file, and a log line names it.
 inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
-inline constexpr std::size_t kMaxLibraryIds = 600000;
+inline constexpr std::size_t kMaxLibraryIds = 2 * predicate::kMaxListIds;
 inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
 
 namespace detail {
