@@ -550,7 +550,13 @@ void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
   dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
   dialog.FileName = pluginObject->collision.name;
   if (!dialog.Execute()) return;
-  if (!pluginObject->collision.saveToFile(dialog.FileName))
+  // A test that the plug-in could not read back is not written: the box says which cap
+  // it passes, and the file stays as it was.
+  library::Beyond beyond;
+  if (pluginObject->collision.saveToFile(dialog.FileName, &beyond)) return;
+  if (beyond)
+    utils::showBeyondCaps(Handle(), beyond);
+  else
     utils::showError(Handle(), "message.CantSaveTestFile", dialog.FileName);
 }
 

@@ -99,11 +99,12 @@ class BytesReader final : public TStream {
   std::size_t position_ = 0;
 };
 
-// The test as the project stream holds it.
+// The test as the project stream holds it; the empty text for a test that would pass a
+// cap of the readers.
 std::string test_stream_text(const collision::Config& test) {
-  TMemoryStream stream;
-  test.saveToStream(&stream);
-  return std::string(stream.Bytes().begin(), stream.Bytes().end());
+  std::string text;
+  test.storedText(text);
+  return text;
 }
 
 // Whether the calculation takes the object: openings and spaces are left out; an object
@@ -260,8 +261,15 @@ void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage* message) 
 }
 
 void Plugin::on_save_oqf() {
-  std::string bytes = test_stream_text(collision);
-  if (unreadStream && unreadStream->testThen != bytes) unreadStream.reset();
+  std::string bytes;
+  const library::Beyond beyond = collision.storedText(bytes);
+  if (unreadStream && (beyond || unreadStream->testThen != bytes)) unreadStream.reset();
+  if (beyond) {
+    // A test that the plug-in could not read back is not written: the box says which cap
+    // it passes, and the host keeps the stream it has.
+    utils::showBeyondCaps(host_main_window(), beyond);
+    return;
+  }
   if (unreadStream) {
     // Bytes that were never read are not ours to write: the host keeps what it has.
     if (!unreadStream->whole) return;

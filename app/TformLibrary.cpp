@@ -208,6 +208,8 @@ void TformLibrary<T>::saveItem(Store store) {
   itemToSave->guid = CreateGUID();
   try {
     store();
+  } catch (const BeyondCapsException& error) {
+    utils::showBeyondCaps(Handle(), error.beyond);
   } catch (const std::exception&) {
     utils::showError(Handle(), "message.CantSaveToLibrary", UnicodeString());
   }

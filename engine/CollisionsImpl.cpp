@@ -282,7 +282,15 @@ void CollisionsImpl::clear() {
 
 void CollisionsImpl::ChceckColisions(const CollisionsData& input, std::set<CollisionResult>& out) {
   out.clear();
-  data = input;
+  // The ids are held once, by the run (a group may hold a million): the input's other
+  // fields are kept for the object searches.
+  data.firstIds.clear();
+  data.secondIds.clear();
+  data.callback = input.callback;
+  data.maxDistance = input.maxDistance;
+  data.maxDistance2 = input.maxDistance2;
+  data.useDistanceFilter = input.useDistanceFilter;
+  data.relativePos = input.relativePos;
   ProximityType kind;
   switch (cfg.domain.type) {
     case Domain::Line: kind = Collision1D; break;
@@ -295,8 +303,8 @@ void CollisionsImpl::ChceckColisions(const CollisionsData& input, std::set<Colli
   run.epsilon = cfg.epsilon;
   run.clusterDistance = 1.0;
   run.firstHit = true;
-  run.firstIds = data.firstIds;
-  run.secondIds = data.secondIds;
+  run.firstIds = input.firstIds;
+  run.secondIds = input.secondIds;
   if (data.callback != nullptr) run.callback = data.callback;
   proximities.clear();
 

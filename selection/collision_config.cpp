@@ -56,6 +56,11 @@ void Config::write(const _di_IXMLNode& node) const {
   SecondGroup.write(node->AddChild(u"SecondGroup"));
 }
 
+library::Beyond Config::beyondReaders() const {
+  if (const library::Beyond beyond = FirstGroup.beyondReaders()) return beyond;
+  return SecondGroup.beyondReaders();
+}
+
 void Config::reset() {
   name = UnicodeString();
   guid = CreateGUID();
@@ -108,7 +113,7 @@ void Config::saveToStream(TStream* stream) const {
 
 void Config::loadFromStream(TStream* stream) {
   COLL_ASSERT(stream != nullptr);
-  _di_IXMLDocument document = NewXMLDocument();
+  _di_IXMLDocument document = newDocumentToLoad();
   document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
   readAll(document->DocumentElement());
 }

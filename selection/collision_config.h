@@ -24,6 +24,8 @@ class Config : public library::Object {
   // MinVolume that is not a finite number from 0 up raises EConvertError naming it.
   void read(const _di_IXMLNode& node) override;
   void write(const _di_IXMLNode& node) const override;
+  // The first cap of the readers that either selector passes.
+  library::Beyond beyondReaders() const override;
 
   // Back to a new test in place: new GUIDs, the date now, no results.
   void reset();

@@ -74,8 +74,24 @@ ItemTotals& ItemTotals::operator+=(const ItemTotals& other) {
   return *this;
 }
 
-bool ItemTotals::beyondLibraryCaps() const {
-  return bytes > kMaxLibraryBytes || ids > kMaxLibraryIds || predicates > kMaxLibraryPredicates;
+std::uintmax_t fileSize(const UnicodeString& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(fs_path(path), error);
+  return error ? 0 : size;
+}
+
+ItemTotals& ItemTotals::operator-=(const ItemTotals& other) {
+  bytes -= std::min(bytes, other.bytes);
+  ids -= std::min(ids, other.ids);
+  predicates -= std::min(predicates, other.predicates);
+  return *this;
+}
+
+Beyond ItemTotals::beyondLibraryCaps() const {
+  if (bytes > kMaxLibraryBytes) return {Beyond::Cap::libraryBytes, bytes, kMaxLibraryBytes};
+  if (ids > kMaxLibraryIds) return {Beyond::Cap::libraryIds, ids, kMaxLibraryIds};
+  if (predicates > kMaxLibraryPredicates) return {Beyond::Cap::libraryPredicates, predicates, kMaxLibraryPredicates};
+  return {};
 }
 
 namespace {

@@ -32,6 +32,14 @@ class CantSaveToPathException : public Exception {
   UnicodeString path;
 };
 
+// An item that is not stored: it would pass a cap of the readers or of the library, named
+// by beyond.
+class BeyondCapsException : public Exception {
+ public:
+  explicit BeyondCapsException(const Beyond& passed) : Exception(u"beyond the caps"), beyond(passed) {}
+  Beyond beyond;
+};
+
 // Orders GUIDs by their 16 bytes as they lie in memory, compared as unsigned bytes.
 struct GuidComparator {
   bool operator()(const TGUID& a, const TGUID& b) const;
@@ -54,7 +62,7 @@ bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 // stay in memory while the plug-in is loaded; an item that would pass a total is skipped
 // like a damaged file, and a log line names it.
 inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
-inline constexpr std::size_t kMaxLibraryIds = 600000;
+inline constexpr std::size_t kMaxLibraryIds = 2 * predicate::kMaxListIds;
 inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
 
 namespace detail {
@@ -67,11 +75,22 @@ struct ItemTotals {
   std::size_t predicates = 0;
 
   ItemTotals& operator+=(const ItemTotals& other);
-  // Whether any total is beyond the library's.
-  bool beyondLibraryCaps() const;
+  // Takes an item's totals out again (none below 0).
+  ItemTotals& operator-=(const ItemTotals& other);
+  // The first total that is beyond the library's; none when all are within.
+  Beyond beyondLibraryCaps() const;
 };
 ItemTotals itemTotals(const predicate::Selector& selector);
 ItemTotals itemTotals(const collision::Config& test);
+// The size of the file; 0 when it cannot be told.
+std::uintmax_t fileSize(const UnicodeString& path);
+// What the item holds, with the bytes of its file at the path.
+template <class T>
+ItemTotals itemTotals(const T& item, const UnicodeString& path) {
+  ItemTotals totals = itemTotals(item);
+  totals.bytes = fileSize(path);
+  return totals;
+}
 // Whether the item of the file, holding what item says, fits beside the items loaded
 // before; a log line names it when it does not.
 bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item);
@@ -108,11 +127,13 @@ class Library {
   void loadFile(const UnicodeString& path, Map& map);
 
   // Stores a copy of source as a user item and writes its file; throws
-  // CantSaveToPathException when the file cannot be written (nothing changes then).
+  // BeyondCapsException when the item would not be read back (past a cap of the readers,
+  // or taking the library past its totals), CantSaveToPathException when the file cannot
+  // be written; nothing changes then.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
-  // first, then the old file is removed and old is keyed anew. Throws
-  // CantSaveToPathException when the new file cannot be written; nothing changes then.
+  // first, then the old file is removed and old is keyed anew. Throws as addItem does;
+  // nothing changes then.
   void replaceItem(T* old, const T& source);
   // Removes the user item's file and entry and destroys the item; an item that is not
   // in the user map is left alone.
@@ -130,10 +151,14 @@ class Library {
   Map user;
   typename Map::iterator builtInCursor = builtIn.end();
   typename Map::iterator userCursor = user.end();
-  // What the items loaded from the folders hold together.
+  // What the items loaded from the folders and stored since hold together.
   detail::ItemTotals loaded;
 
  private:
+  // Writes the item's file under its GUID, when it fits in the library without the item
+  // whose totals are without (none: a new item); throws as addItem does. Returns the
+  // item's totals.
+  detail::ItemTotals store(const T& item, const detail::ItemTotals& without);
   typename Map::iterator findUserEntry(const T* item);
   // Puts the item under the key, destroying an item that held the key before.
   void put(Map& map, const TGUID& key, T* item);
@@ -204,11 +229,25 @@ UnicodeString Library<T>::userPath(const TGUID& guid) const {
 }
 
 template <class T>
+detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& without) {
+  std::string text;
+  if (const Beyond beyond = item.storedText(text)) throw BeyondCapsException(beyond);
+  detail::ItemTotals size = detail::itemTotals(item);
+  size.bytes = text.size();
+  detail::ItemTotals together = loaded;
+  together -= without;
+  together += size;
+  if (const Beyond beyond = together.beyondLibraryCaps()) throw BeyondCapsException(beyond);
+  const UnicodeString path = userPath(item.guid);
+  if (!T::saveTextToFile(path, text)) throw CantSaveToPathException(path);
+  return size;
+}
+
+template <class T>
 T* Library<T>::addItem(const T& source) {
   auto item = std::make_unique<T>();
   copyItem(*item, source);
-  const UnicodeString path = userPath(item->guid);
-  if (!item->saveToFile(path)) throw CantSaveToPathException(path);
+  loaded += store(*item, {});
   T* added = item.release();
   put(user, added->guid, added);
   return added;
@@ -222,8 +261,10 @@ void Library<T>::replaceItem(T* old, const T& source) {
   // The new content is written in full before anything of the old item goes.
   auto written = std::make_unique<T>();
   copyItem(*written, source);
-  const UnicodeString path = userPath(written->guid);
-  if (!written->saveToFile(path)) throw CantSaveToPathException(path);
+  const detail::ItemTotals oldSize = detail::itemTotals(*old, userPath(oldKey));
+  const detail::ItemTotals size = store(*written, oldSize);
+  loaded -= oldSize;
+  loaded += size;
   if (oldKey != written->guid) removeFile(userPath(oldKey));
   user.erase(entry);
   copyItem(*old, source);
@@ -234,6 +275,7 @@ template <class T>
 void Library<T>::deleteItem(T* item) {
   const auto entry = findUserEntry(item);
   if (entry == user.end()) return;
+  loaded -= detail::itemTotals(*item, userPath(entry->first));
   removeFile(userPath(entry->first));
   if (userCursor == entry) userCursor = user.end();
   user.erase(entry);

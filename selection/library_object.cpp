@@ -1,8 +1,33 @@
 #include "selection/library_object.h"
 
+#include "framework/OQFStream.h"
 #include "platform/assertions.h"
+#include "platform/win/file_replace.h"
+#include "platform/win/utf.h"
+#include "selection/predicate.h"
 
 namespace library {
+
+namespace {
+
+// A stream that appends what is written to a text, so that a document is saved into the
+// text without a copy between.
+class TextWriter final : public TStream {
+ public:
+  explicit TextWriter(std::string& text) : text_(text) {}
+  int Read(void*, int) override { return 0; }
+  int Write(const void* buffer, int count) override {
+    if (count <= 0) return 0;
+    text_.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(text_.size()); }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
 
 Object::Object() : guid(CreateGUID()), date(Now()) {}
 
@@ -13,8 +38,14 @@ void Object::readAll(const _di_IXMLNode& root) {
   adopt(*copy);
 }
 
-bool Object::loadFromFile(const UnicodeString& path, Root root) {
+_di_IXMLDocument Object::newDocumentToLoad() {
   _di_IXMLDocument document = NewXMLDocument();
+  document->SetMaxNodes(predicate::kMaxDocumentNodes);
+  return document;
+}
+
+bool Object::loadFromFile(const UnicodeString& path, Root root) {
+  _di_IXMLDocument document = newDocumentToLoad();
   try {
     document->LoadFromFile(path, kMaxItemFileSize);
     TDateTime age;
@@ -37,12 +68,37 @@ _di_IXMLDocument Object::createDocumentToSave() const {
   return document;
 }
 
-bool Object::saveToFile(const UnicodeString& path) const {
-  _di_IXMLDocument document = createDocumentToSave();
-  try {
+Beyond Object::storedText(std::string& text) const {
+  text.clear();
+  if (const Beyond beyond = beyondReaders()) return beyond;
+  {
+    _di_IXMLDocument document = createDocumentToSave();
     write(document->DocumentElement());
-    document->SaveToFile(path);
-    return true;
+    TextWriter writer(text);
+    document->SaveToStream(&writer);
+  }
+  Beyond beyond;
+  if (text.size() > kMaxOQFStreamSize) {
+    beyond = {Beyond::Cap::bytes, text.size(), kMaxOQFStreamSize};
+  } else if (const std::size_t nodes = vcl_xml_detail::nodes_to_build(text, predicate::kMaxDocumentNodes);
+             nodes > predicate::kMaxDocumentNodes) {
+    // Counted only as far as one past the cap: the count says "more than".
+    beyond = {Beyond::Cap::nodes, nodes, predicate::kMaxDocumentNodes};
+  }
+  if (beyond) std::string().swap(text);
+  return beyond;
+}
+
+bool Object::saveTextToFile(const UnicodeString& path, const std::string& text) {
+  return win::replace_file(win::to_utf8(path.view()), text, nullptr);
+}
+
+bool Object::saveToFile(const UnicodeString& path, Beyond* beyond) const {
+  try {
+    std::string text;
+    const Beyond passed = storedText(text);
+    if (beyond != nullptr) *beyond = passed;
+    return !passed && saveTextToFile(path, text);
   } catch (...) {
     return false;
   }
@@ -50,7 +106,7 @@ bool Object::saveToFile(const UnicodeString& path) const {
 
 bool Object::loadFromStream(TStream* stream) {
   COLL_ASSERT(stream != nullptr);
-  _di_IXMLDocument document = NewXMLDocument();
+  _di_IXMLDocument document = newDocumentToLoad();
   try {
     document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
     readAll(document->DocumentElement());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/DateTime.h"
@@ -18,6 +19,28 @@ namespace library {
 // the cap of the project's test stream, so that a file in a library folder can make the
 // plug-in allocate no more than a project can.
 inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
+
+// A cap of the plug-in's readers that an item would pass if it were stored as it is: it
+// would not be read back, so it is not stored. count is what the item holds or takes
+// (with the library's other items, for the library's caps), most the cap.
+struct Beyond {
+  enum class Cap {
+    none,
+    listIds,            // the ids of one list
+    predicates,         // the predicates of one selector's groups, nested ones included
+    nesting,            // the depth of groups inside one another
+    nodes,              // the nodes of the stored document
+    bytes,              // the bytes of the stored document
+    libraryBytes,       // the library's items together: bytes
+    libraryIds,         // ... ids
+    libraryPredicates,  // ... predicates
+  };
+  Cap cap = Cap::none;
+  std::uintmax_t count = 0;
+  std::uintmax_t most = 0;
+
+  explicit operator bool() const { return cap != Cap::none; }
+};
 
 class Object {
  public:
@@ -42,8 +65,21 @@ class Object {
   // kMaxItemFileSize bytes (whatever size it reports); the item is then unchanged.
   bool loadFromFile(const UnicodeString& path, Root root = Root::any);
   // Writes the item as a new UTF-8 document; the file is replaced only once the whole
-  // document is written. False when it cannot be written; the date is not changed.
-  bool saveToFile(const UnicodeString& path) const;
+  // document is written. False when it cannot be written, or when it would pass a cap of
+  // the readers (storedText), which is then given in beyond when that is not null; the
+  // file is left as it was and the date is not changed.
+  bool saveToFile(const UnicodeString& path, Beyond* beyond = nullptr) const;
+  // Puts the text in place of the file's content (as saveToFile does); false when it
+  // cannot be written, the file then as it was.
+  static bool saveTextToFile(const UnicodeString& path, const std::string& text);
+  // The item's document as it is stored (UTF-8) in text, when the plug-in's readers take
+  // it back: its content within their caps (beyondReaders), the document within
+  // kMaxDocumentNodes nodes and the 64 MiB of a project stream or an item file. Otherwise
+  // the first cap it passes, and text is left empty.
+  Beyond storedText(std::string& text) const;
+  // The first cap of the readers that the item's content passes (lists, predicates,
+  // nesting); none when it is within them all.
+  virtual Beyond beyondReaders() const = 0;
   // A new, active UTF-8 document whose root element is named by getClassName().
   _di_IXMLDocument createDocumentToSave() const;
   // The same through a stream (not null); loading leaves the date as it was.
@@ -58,6 +94,8 @@ class Object {
   Object(const Object&) = default;
   Object& operator=(const Object&) = default;
 
+  // A new document for reading an item: one past kMaxDocumentNodes nodes is refused.
+  static _di_IXMLDocument newDocumentToLoad();
   // Reads the document element into a copy of this item and, when the whole read went
   // through, takes the copy's content over; a read that fails changes nothing.
   void readAll(const _di_IXMLNode& root);

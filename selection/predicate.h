@@ -333,10 +333,23 @@ class List : public Predicate {
 
 // Most ids that a list read from XML may hold; a longer list is refused like a damaged
 // file. The largest building models have a few hundred thousand objects, and a list
-// names each object once; an id read costs some 550 bytes by the time the main window
-// shows the list and a calculation has run, so a test of this many (and more in its
-// other list, up to what a document may hold) stays within 512 MiB.
+// names each object once; a test of two lists this long opens and calculates within
+// 512 MiB.
 inline constexpr std::size_t kMaxListIds = 500000;
+// The most nodes that one predicate of a group takes in a stored document, counted as the
+// document counts them (each element, attribute and text, and a text of blanks after a
+// start tag): a selector inside a group takes 19 (its element with five attributes and a
+// text of blanks; its Include, Exclude and List, each with two flags and a text of
+// blanks), the ids of its list counted apart; a type-style rule 17; any other fewer.
+inline constexpr std::size_t kMaxNodesOfPredicate = 19;
+// The most nodes (elements, texts and attributes) that a stored test or selector may
+// take: a test whose two selectors are full, each list at its cap (an id takes two nodes:
+// its element and its text) and each selector's groups holding their cap of predicates
+// of the largest kind, and 64 more for the test's own element, attributes and name, its
+// two selectors' elements and the declaration. A document past it is refused before it
+// is parsed, and the plug-in stores no test or selector past it.
+inline constexpr std::size_t kMaxDocumentNodes =
+    2 * (2 * kMaxListIds + static_cast<std::size_t>(kMaxXmlPredicates) * kMaxNodesOfPredicate) + 64;
 
 class Selector : public Predicate, public library::Object {
  public:
@@ -350,6 +363,10 @@ class Selector : public Predicate, public library::Object {
   bool matchObject(ObjectId id) const override;
   std::unique_ptr<library::Object> create() const override { return std::make_unique<Selector>(); }
   UnicodeString getClassName() const override { return u"Selector"; }
+  // The first cap of the readers that the selector passes: a list (its own, or one in its
+  // groups) past kMaxListIds, its groups past kMaxXmlPredicates predicates together or
+  // nested past kMaxXmlNesting.
+  library::Beyond beyondReaders() const override;
 
   // Copies the flags, the name, the GUID (not the date), deep copies of both groups, the
   // mode and, with withList, the list. A selector copied onto itself stays as it is.

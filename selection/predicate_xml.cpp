@@ -1,5 +1,6 @@
 // Reading and writing predicates as XML elements: every class its own element, groups
 // their children in order, a selector its GUID, name, mode and three groups.
+#include <algorithm>
 #include <charconv>
 
 #include "platform/vcl/Guid.h"
@@ -59,6 +60,38 @@ class ReadingDepth {
 const char16_t* const kSetOperation = u"SetOperation";
 const char16_t* const kSetValue = u"SetValue";
 const char16_t* const kSetActive = u"SetActive";
+
+// What the readers count of a selector: its deepest nesting of groups (as ReadingDepth
+// counts it), the predicates of its groups and the first list past its cap.
+struct ReadCounts {
+  std::size_t predicates = 0;
+  library::Beyond list;
+};
+
+std::size_t count_group(const Multi& group, ReadCounts& counts);
+
+// The depth that reading the selector reaches: itself and its deepest group.
+std::size_t count_selector(const Selector& selector, ReadCounts& counts) {
+  if (!counts.list && selector.List.ids.size() > kMaxListIds)
+    counts.list = {library::Beyond::Cap::listIds, selector.List.ids.size(), kMaxListIds};
+  return 1 + std::max(count_group(selector.Include, counts), count_group(selector.Exclude, counts));
+}
+
+// The depth that reading the group reaches: itself and its deepest child.
+std::size_t count_group(const Multi& group, ReadCounts& counts) {
+  std::size_t deepest = 0;
+  for (const auto& child : group.children) {
+    ++counts.predicates;
+    if (const auto* selector = dynamic_cast<const Selector*>(child.get()))
+      deepest = std::max(deepest, count_selector(*selector, counts));
+    else if (const auto* inner = dynamic_cast<const Multi*>(child.get()))
+      deepest = std::max(deepest, count_group(*inner, counts));
+    else if (const auto* list = dynamic_cast<const List*>(child.get()); list != nullptr && !counts.list &&
+                                                                        list->ids.size() > kMaxListIds)
+      counts.list = {library::Beyond::Cap::listIds, list->ids.size(), kMaxListIds};
+  }
+  return 1 + deepest;
+}
 
 }  // namespace
 
@@ -184,6 +217,17 @@ void Selector::read(const _di_IXMLNode& node) {
   if (_di_IXMLNode include = node->ChildNodes().FindNode(u"Include")) Include.read(include);
   if (_di_IXMLNode exclude = node->ChildNodes().FindNode(u"Exclude")) Exclude.read(exclude);
   if (_di_IXMLNode list = node->ChildNodes().FindNode(u"List")) List.read(list);
+}
+
+library::Beyond Selector::beyondReaders() const {
+  ReadCounts counts;
+  const std::size_t depth = count_selector(*this, counts);
+  if (counts.list) return counts.list;
+  if (counts.predicates > static_cast<std::size_t>(kMaxXmlPredicates))
+    return {library::Beyond::Cap::predicates, counts.predicates, static_cast<std::uintmax_t>(kMaxXmlPredicates)};
+  if (depth > static_cast<std::size_t>(kMaxXmlNesting))
+    return {library::Beyond::Cap::nesting, depth, static_cast<std::uintmax_t>(kMaxXmlNesting)};
+  return {};
 }
 
 void Selector::write(const _di_IXMLNode& node) const {

@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "selection/library_object.h"
 
 namespace utils {
 
@@ -105,6 +106,28 @@ void showError(HWND owner, const char* key, const UnicodeString& text) {
 void showWarning(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second,
                  const UnicodeString& third) {
   showBox(owner, key, {first.view(), second.view(), third.view()}, "text.Warning", MB_ICONWARNING | MB_OK);
+}
+
+void showBeyondCaps(HWND owner, const library::Beyond& beyond) {
+  using Cap = library::Beyond::Cap;
+  const char* key = "text.BeyondBytes";
+  switch (beyond.cap) {
+    case Cap::none:
+    case Cap::bytes: break;
+    case Cap::listIds: key = "text.BeyondListIds"; break;
+    case Cap::predicates: key = "text.BeyondPredicates"; break;
+    case Cap::nesting: key = "text.BeyondNesting"; break;
+    case Cap::nodes: key = "text.BeyondNodes"; break;
+    case Cap::libraryBytes: key = "text.BeyondLibraryBytes"; break;
+    case Cap::libraryIds: key = "text.BeyondLibraryIds"; break;
+    case Cap::libraryPredicates: key = "text.BeyondLibraryPredicates"; break;
+  }
+  const UnicodeString count(static_cast<unsigned long long>(beyond.count));
+  const UnicodeString most(static_cast<unsigned long long>(beyond.most));
+  // The node count stops one past the cap: its text names the cap alone.
+  const std::u16string why = beyond.cap == Cap::nodes ? detail::fillTextPlaces(hostText(key).view(), {most.view()})
+                                                      : detail::fillTextPlaces(hostText(key).view(), {count.view(), most.view()});
+  showError(owner, "message.CantSaveBeyondCaps", UnicodeString(why));
 }
 
 UnicodeString getDialogCaptionPrefix(cpp::PluginBase* plugin) {

@@ -20,6 +20,9 @@ class TImage;
 namespace cpp {
 class PluginBase;
 }
+namespace library {
+struct Beyond;
+}
 
 namespace utils {
 
@@ -35,6 +38,10 @@ void showError(HWND owner, const char* key, const UnicodeString& text);
 // The same with a warning icon, three texts and the caption text of "text.Warning".
 void showWarning(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second,
                  const UnicodeString& third);
+
+// Shows the error box of "message.CantSaveBeyondCaps": what would have been saved passes
+// a cap, and the box says which with the host's text of that cap and its numbers.
+void showBeyondCaps(HWND owner, const library::Beyond& beyond);
 
 // The start of the plug-in's box captions: the name of the plug-in's information record
 // followed by " - "; the empty text for a null plug-in or an empty name.

@@ -76,6 +76,62 @@ std::string declared_encoding(const char* bytes, std::size_t size) {
   return name;
 }
 
+// The encodings of whole code units that the parser tells from the first four bytes.
+enum class Units { bytes, utf16_le, utf16_be, utf32_le, utf32_be };
+
+// The parser's own detection: a byte-order mark, else how "<" or "<?" is spelled;
+// anything else is read byte by byte (UTF-8, or the code page that the declaration names).
+Units units_of(std::string_view text) {
+  if (text.size() < 4) return Units::bytes;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
+  if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF) return Units::utf32_be;
+  if (d0 == 0xFF && d1 == 0xFE && d2 == 0 && d3 == 0) return Units::utf32_le;
+  if (d0 == 0xFE && d1 == 0xFF) return Units::utf16_be;
+  if (d0 == 0xFF && d1 == 0xFE) return Units::utf16_le;
+  if (d0 == 0 && d1 == 0 && d2 == 0 && d3 == '<') return Units::utf32_be;
+  if (d0 == '<' && d1 == 0 && d2 == 0 && d3 == 0) return Units::utf32_le;
+  if (d0 == 0 && d1 == '<') return Units::utf16_be;
+  if (d0 == '<' && d1 == 0) return Units::utf16_le;
+  return Units::bytes;
+}
+
+// The text of UTF-16 or UTF-32 code units as UTF-8, decoded as the parser decodes it: a
+// last incomplete unit and an unpaired surrogate are dropped, and the byte-order mark
+// too. A UTF-32 unit that is no character (above U+10FFFF, or a surrogate) becomes
+// U+FFFD, where the parser would make bytes that are no UTF-8.
+std::string utf8_of_units(std::string_view text, Units units) {
+  const bool wide = units == Units::utf32_le || units == Units::utf32_be;
+  const bool big = units == Units::utf16_be || units == Units::utf32_be;
+  const std::size_t width = wide ? 4 : 2;
+  const std::size_t count = text.size() / width;
+  const auto unit = [&](std::size_t k) {
+    char32_t value = 0;
+    for (std::size_t b = 0; b < width; ++b) {
+      const auto byte = static_cast<unsigned char>(text[k * width + (big ? b : width - 1 - b)]);
+      value = (value << 8) | byte;
+    }
+    return value;
+  };
+  std::string out;
+  // Most markup is ASCII: one byte a unit, grown as needed.
+  out.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    char32_t c = unit(k);
+    if (wide) {
+      if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      const char32_t next = k + 1 < count ? unit(k + 1) : 0;
+      if (c >= 0xDC00 || next < 0xDC00 || next >= 0xE000) continue;
+      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+      ++k;
+    }
+    if (c == 0xFEFF && out.empty()) continue;
+    win::append_utf8(out, c);
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace vcl_xml_detail {
@@ -248,14 +304,21 @@ _di_IXMLNode TXMLDocument::DocumentElement() const {
 void TXMLDocument::load_text(std::string text) {
   // Nodes handed out before keep the old document; the new text gets a state of its own.
   auto state = std::make_shared<DocumentState>();
+  // The nodes are counted on the text as it will be parsed: UTF-16 and UTF-32 are brought
+  // to UTF-8 first (counted as bytes, a character such as U+2200, the bytes 00 22 in
+  // UTF-16, would read as a quote), and windows-1250 too; UTF-8 and latin1, whose markup
+  // is the same bytes, are counted as they are.
   pugi::xml_encoding encoding = pugi::encoding_auto;
-  const std::string declared = declared_encoding(text.data(), text.size());
-  if (declared == "windows-1250" || declared == "cp1250") {
+  if (const Units units = units_of(text); units != Units::bytes) {
+    text = utf8_of_units(text, units);
+    encoding = pugi::encoding_utf8;
+  } else if (const std::string declared = declared_encoding(text.data(), text.size());
+             declared == "windows-1250" || declared == "cp1250") {
     text = win::to_utf8(win::ansi_to_wide(text));
     encoding = pugi::encoding_utf8;
   }
-  if (vcl_xml_detail::nodes_to_build(text, kMaxXmlNodes) > kMaxXmlNodes)
-    refuse(u"The document has more than " + UnicodeString(static_cast<long long>(kMaxXmlNodes)) +
+  if (vcl_xml_detail::nodes_to_build(text, maxNodes_) > maxNodes_)
+    refuse(u"The document has more than " + UnicodeString(static_cast<unsigned long long>(maxNodes_)) +
            u" elements, texts and attributes");
   state->text = std::move(text);
   const pugi::xml_parse_result result =

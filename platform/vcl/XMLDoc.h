@@ -1,10 +1,13 @@
 // The platform's XML document over pugixml: a document with its root element, element
 // nodes with attributes, texts and child lists, loaded from and saved to files, streams
-// and texts. Files are UTF-8 (a byte-order mark or a windows-1250 declaration is read
-// too); every text handed in or out is UTF-16. A node keeps its document alive.
+// and texts. Files are written in UTF-8; they are read in UTF-8, UTF-16 or UTF-32 (told
+// from a byte-order mark or the first characters, as the parser tells them), latin1 or
+// windows-1250 (named by the declaration); every text handed in or out is UTF-16. A node
+// keeps its document alive.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,13 +34,6 @@ class EVariantTypeCastError : public Exception {
 enum class TNodeType { ntReserved, ntElement, ntAttribute, ntText, ntCData, ntComment, ntProcessingInstr, ntDocument };
 enum class TXMLEncodingType { xetUnknown, xetUTF_8 };
 
-// The most nodes (elements, texts, attributes) that a loaded document may have. The
-// text is counted before it is parsed, so a larger one is refused without building
-// anything: a parsed node takes 64 bytes, where its text may take four ("<a/>"). The
-// plug-in's largest test is two selectors of 10,000 rules (three nodes each) and lists
-// of some 600,000 ids (two nodes each: the element and its text).
-inline constexpr std::size_t kMaxXmlNodes = 1300000;
-
 class IXMLNode;
 class TXMLDocument;
 using _di_IXMLNode = std::shared_ptr<IXMLNode>;
@@ -46,8 +42,10 @@ using _di_IXMLDocument = std::shared_ptr<TXMLDocument>;
 namespace vcl_xml_detail {
 struct DocumentState;
 // The nodes that parsing the text builds (elements, texts and CDATA sections, attributes,
-// the declaration), counted without building them, as far as more than limit. Where the
-// text is not well-formed the count is at least what the parser builds before it stops.
+// the declaration), counted without building them, as far as more than limit. The text is
+// UTF-8 or a code page whose markup is ASCII (load_text brings every other encoding to
+// UTF-8 first). Where the text is not well-formed the count is at least what the parser
+// builds before it stops.
 std::size_t nodes_to_build(std::string_view text, std::size_t limit);
 }  // namespace vcl_xml_detail
 
@@ -118,10 +116,16 @@ class TXMLDocument {
   // The root element; null for an empty document.
   _di_IXMLNode DocumentElement() const;
 
+  // The most nodes (elements, texts, attributes) that a loaded document may build; the
+  // default has no cap, so every reader of outside input sets one. The text is counted
+  // before it is parsed, so a larger one is refused without building anything: a parsed
+  // node takes 40 to 64 bytes, where its text may take four ("<a/>").
+  std::size_t MaxNodes() const { return maxNodes_; }
+  void SetMaxNodes(std::size_t most) { maxNodes_ = most; }
+
   // Loading replaces the whole document and throws EDOMParseError when the text cannot
-  // be read or would build more than kMaxXmlNodes nodes; the document is then empty. A
-  // file is read up to max_size bytes, whatever size it reports: a larger one cannot be
-  // read.
+  // be read or would build more than MaxNodes() nodes; the document is then empty. A file
+  // is read up to max_size bytes, whatever size it reports: a larger one cannot be read.
   void LoadFromFile(const UnicodeString& path, std::uint64_t max_size);
   void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
   void LoadFromXML(const UnicodeString& xml);
@@ -142,6 +146,7 @@ class TXMLDocument {
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;
   bool active_ = false;
   UnicodeString encoding_;
+  std::size_t maxNodes_ = std::numeric_limits<std::size_t>::max();
 };
 
 // A new, empty document without an owner.

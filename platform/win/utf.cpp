@@ -3,10 +3,6 @@
 
 namespace win {
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -24,6 +20,10 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 void append_utf16(std::u16string& out, char32_t c) {
   if (c < 0x10000) {

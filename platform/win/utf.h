@@ -30,6 +30,8 @@ constexpr std::u16string_view whole_prefix(std::u16string_view text, std::size_t
 constexpr bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
 
 std::string to_utf8(std::u16string_view text);
+// Appends the character as UTF-8: one to four bytes, whatever its value below 2^21.
+void append_utf8(std::string& out, char32_t c);
 
 // The text as UTF-8 that the drawing library takes whole: every noncharacter and unpaired
 // surrogate becomes U+FFFD, which the fonts draw, and a NUL, which draws nothing (and would

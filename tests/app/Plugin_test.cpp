@@ -289,6 +289,53 @@ TEST_F(PluginTest, ARefusedStreamWritesNothing) {
   EXPECT_EQ(host_.streams().at(u"collision/collision.xml"), "old bytes");
 }
 
+// Full-size lists take a few seconds under the sanitizers' instrumentation; there the
+// test runs with lists a tenth as long.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+constexpr std::size_t kLongList = 45000;
+#else
+constexpr std::size_t kLongList = 450000;
+#endif
+
+// A test the plug-in saves in the project it reads again: two lists of 450,000 ids each
+// were more nodes than a document used to allow.
+TEST_F(PluginTest, AProjectKeepsATestOfTwoLongLists) {
+  build_test(plugin_.collision, u"long lists", 0.5);
+  for (std::size_t i = 1; i <= kLongList; ++i) {
+    plugin_.collision.FirstGroup.List.ids.insert(i);
+    plugin_.collision.SecondGroup.List.ids.insert(kLongList + i);
+  }
+  const auto first = plugin_.collision.FirstGroup.List.ids;
+  const auto second = plugin_.collision.SecondGroup.List.ids;
+  host_.load_model(ostrel::Model{});
+  const std::string path = folder_.file("long.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  plugin_.collision.reset();
+  load_project(path);
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  // Compared whole, not printed: a difference of lists this long would print for minutes.
+  EXPECT_TRUE(plugin_.collision.FirstGroup.List.ids == first);
+  EXPECT_TRUE(plugin_.collision.SecondGroup.List.ids == second);
+  EXPECT_EQ(plugin_.collision.name, u"long lists");
+}
+
+// A test that the plug-in could not read back is not written into the project: a box says
+// which cap it passes, and the host keeps the stream it had.
+TEST_F(PluginTest, ATestPastACapIsNotWrittenIntoTheProject) {
+  build_test(plugin_.collision, u"Too long", 0.5);
+  for (std::size_t i = 0; i <= predicate::kMaxListIds; ++i) plugin_.collision.SecondGroup.List.ids.insert(i);
+  host_.set_streams({{u"collision/collision.xml", "old bytes"}});
+  host_.clear_calls();
+  win::clear_message_boxes();
+  ASSERT_TRUE(host_.fire("on_save_oqf"));
+  EXPECT_EQ(count_calls(host_, "begin_write_oqf"), 0);
+  EXPECT_EQ(host_.streams().at(u"collision/collision.xml"), "old bytes");
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_NE(win::shown_message_boxes()[0].text.find(u"a list holds 500001 objects, more than the 500000"),
+            std::u16string::npos)
+      << win::to_utf8(win::shown_message_boxes()[0].text);
+}
+
 // Streams of other versions or from elsewhere that this version cannot read.
 struct UnreadableStream {
   const char* name;
@@ -313,8 +360,8 @@ std::vector<UnreadableStream> unreadable_streams() {
   // Elements that no reader looks at still make the document: the root and one more
   // than the cap.
   std::string elements = "<Collision>";
-  elements.reserve(4 * kMaxXmlNodes + 32);
-  for (std::size_t i = 0; i < kMaxXmlNodes; ++i) elements += "<x/>";
+  elements.reserve(4 * predicate::kMaxDocumentNodes + 32);
+  for (std::size_t i = 0; i < predicate::kMaxDocumentNodes; ++i) elements += "<x/>";
   elements += "</Collision>";
   return {
       {"NaN tolerance", replaced(test, "Epsilon=\"0.020000\"", "Epsilon=\"nan\"")},

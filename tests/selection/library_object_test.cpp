@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "framework/OQFStream.h"
 #include "selection/collision_config.h"
 #include "tests/selection/fixture_model.h"
 
@@ -75,3 +77,95 @@ TEST(LibraryItem, StreamsLeaveTheDateAndRefuseDamagedDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+// n ids from first on.
+void fill_ids(predicate::List& list, std::size_t n, std::size_t first) {
+  list.ids.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) list.ids.insert(first + i);
+}
+
+}  // namespace
+
+// What the readers would refuse is not written: saving says which cap the test passes,
+// and the file keeps what it held.
+TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
+  using Cap = library::Beyond::Cap;
+  struct Row {
+    const char* name;
+    std::function<void(Config&)> make;
+    Cap cap;
+    std::uintmax_t count;
+  };
+  const Row rows[] = {
+      {"a list past its cap", [](Config& t) { fill_ids(t.SecondGroup.List, predicate::kMaxListIds + 1, 1); }, Cap::listIds,
+       predicate::kMaxListIds + 1},
+      {"a list in a group past its cap",
+       [](Config& t) {
+         auto* list = new predicate::List();
+         fill_ids(*list, predicate::kMaxListIds + 1, 1);
+         t.FirstGroup.Exclude.insert(0, list);
+       },
+       Cap::listIds, predicate::kMaxListIds + 1},
+      {"a selector's groups past their predicates",
+       [](Config& t) {
+         for (int i = 0; i < predicate::kMaxXmlPredicates; ++i) t.FirstGroup.Include.insert(0, new predicate::Entity());
+         t.FirstGroup.Exclude.insert(0, new predicate::Entity());
+       },
+       Cap::predicates, predicate::kMaxXmlPredicates + 1u},
+      {"groups nested too deeply",
+       [](Config& t) {
+         predicate::Multi* group = &t.FirstGroup.Include;
+         // The selector and its Include are two levels.
+         for (int i = 0; i < predicate::kMaxXmlNesting - 1; ++i) {
+           auto* inner = new predicate::Bool();
+           group->insert(0, inner);
+           group = inner;
+         }
+       },
+       Cap::nesting, predicate::kMaxXmlNesting + 1u},
+      // Two full lists and a selector in a group whose list takes the rest of the nodes.
+      {"more nodes than a document may take",
+       [](Config& t) {
+         fill_ids(t.FirstGroup.List, predicate::kMaxListIds, 1);
+         fill_ids(t.SecondGroup.List, predicate::kMaxListIds, 1);
+         auto* nested = new predicate::Selector();
+         fill_ids(nested->List, (predicate::kMaxDocumentNodes - 2 * 2 * predicate::kMaxListIds) / 2, 1);
+         t.FirstGroup.Include.insert(0, nested);
+       },
+       Cap::nodes, predicate::kMaxDocumentNodes + 1},
+      {"more bytes than a stream may take",
+       [](Config& t) { t.name = UnicodeString(std::u16string(kMaxOQFStreamSize, u'a')); },
+       Cap::bytes, 0},
+  };
+  ScratchFolder folder("beyond");
+  const UnicodeString path = folder.file("kept.xml");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    { std::ofstream(to_utf8(path)) << "old"; }
+    Config test;
+    row.make(test);
+    library::Beyond beyond;
+    EXPECT_FALSE(test.saveToFile(path, &beyond));
+    EXPECT_EQ(beyond.cap, row.cap);
+    if (row.count != 0) {
+      EXPECT_EQ(beyond.count, row.count);
+    }
+    EXPECT_EQ(read_bytes(to_utf8(path)), "old");
+    std::string text = "before";
+    EXPECT_TRUE(test.storedText(text));
+    EXPECT_EQ(text, "");
+  }
+  // Up to the caps it is saved: the nesting at its cap, the full predicates.
+  Config deep;
+  predicate::Multi* group = &deep.FirstGroup.Include;
+  for (int i = 0; i < predicate::kMaxXmlNesting - 2; ++i) {
+    auto* inner = new predicate::Bool();
+    group->insert(0, inner);
+    group = inner;
+  }
+  ASSERT_TRUE(deep.saveToFile(path));
+  Config back;
+  EXPECT_TRUE(back.loadFromFile(path));
+}

@@ -385,4 +385,98 @@ TEST(LibraryOrder, GuidsCompareByTheirBytesInMemory) {
                     StringToGUID(u"{00000001-0000-0000-0000-000000000000}")));
 }
 
+// Full-size lists take a few seconds under the sanitizers' instrumentation; there the
+// rows run with lists a tenth as long.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+constexpr std::size_t kLongList = 45000;
+#else
+constexpr std::size_t kLongList = 450000;
+#endif
+
+// A test whose two lists hold n ids each, none in common.
+void fill_lists(Config& test, std::size_t n) {
+  test.FirstGroup.List.ids.reserve(n);
+  test.SecondGroup.List.ids.reserve(n);
+  for (std::size_t i = 1; i <= n; ++i) {
+    test.FirstGroup.List.ids.insert(i);
+    test.SecondGroup.List.ids.insert(n + i);
+  }
+}
+
+// A test the plug-in saves it reads again, wherever it is kept: two lists of 450,000 ids
+// each (the list's cap is 500,000) were more than a document's nodes used to allow.
+TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
+  Config test;
+  test.name = u"long lists";
+  fill_lists(test, kLongList);
+
+  const UnicodeString path = userFolder.file("long.xml");
+  ASSERT_TRUE(test.saveToFile(path));
+  Config fromFile;
+  ASSERT_TRUE(fromFile.loadFromFile(path, library::Object::Root::ownClass));
+  EXPECT_TRUE(fromFile.FirstGroup.List.ids == test.FirstGroup.List.ids);
+  EXPECT_TRUE(fromFile.SecondGroup.List.ids == test.SecondGroup.List.ids);
+
+  std::string text;
+  ASSERT_FALSE(test.storedText(text));
+  TMemoryStream stream;
+  stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
+  stream.SetPosition(0);
+  Config fromStream;
+  fromStream.loadFromStream(&stream);
+  EXPECT_TRUE(fromStream.SecondGroup.List.ids == test.SecondGroup.List.ids);
+
+  ScratchFolder folder("long");
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), folder.text(), u"col");
+  library.addItem(test);
+  CollisionLibrary again(objectsInfo);
+  again.load(builtIn.text(), folder.text(), u"col");
+  ASSERT_EQ(again.user.size(), 1u);
+  EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == test.FirstGroup.List.ids);
+  EXPECT_EQ(again.loaded.ids, 2 * kLongList);
+  EXPECT_EQ(again.loaded.ids, library.loaded.ids);
+  EXPECT_EQ(again.loaded.bytes, library.loaded.bytes);
+}
+
+// An item that would take the library past a total is not added, nor put in place of
+// another: it would be left out at the next start. Nothing changes then; the totals
+// follow every add, replace and delete.
+TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
+  const auto with_rules = [](int rules) {
+    auto selector = std::make_unique<Selector>();
+    for (int i = 0; i < rules; ++i) selector->Include.insert(0, new predicate::Bool());
+    return selector;
+  };
+  SelectorLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"sel");
+  Selector* first = library.addItem(*with_rules(predicate::kMaxXmlPredicates));
+  library.addItem(*with_rules(predicate::kMaxXmlPredicates));
+  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  const library::detail::ItemTotals before = library.loaded;
+  const int files = file_count(userFolder.path());
+  try {
+    library.addItem(*with_rules(1));
+    ADD_FAILURE() << "added";
+  } catch (const library::BeyondCapsException& error) {
+    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryPredicates);
+    EXPECT_EQ(error.beyond.count, library::kMaxLibraryPredicates + 1);
+    EXPECT_EQ(error.beyond.most, library::kMaxLibraryPredicates);
+  }
+  EXPECT_EQ(library.user.size(), 2u);
+  EXPECT_EQ(file_count(userFolder.path()), files);
+  EXPECT_EQ(library.loaded.predicates, before.predicates);
+  EXPECT_EQ(library.loaded.bytes, before.bytes);
+
+  // In place of an item, the item's own totals are taken out first: a replacement of the
+  // same size fits, then the freed rules make room for a new item.
+  library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates - 1));
+  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates - 1);
+  library.addItem(*with_rules(1));
+  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  EXPECT_THROW(library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates)), library::BeyondCapsException);
+  library.deleteItem(first);
+  EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
+}
+
 }  // namespace

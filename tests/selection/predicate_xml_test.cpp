@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/selection/fixture_model.h"
@@ -391,3 +392,56 @@ TEST(SelectorXml, EmptyValuesReadBackFresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The nodes of the selector's stored document.
+std::size_t stored_nodes(const predicate::Selector& selector) {
+  std::string text;
+  EXPECT_FALSE(selector.storedText(text));
+  return vcl_xml_detail::nodes_to_build(text, predicate::kMaxDocumentNodes);
+}
+
+}  // namespace
+
+// The document's node cap counts each predicate of a group at the most any kind takes
+// stored: every flag and part set, the values not empty.
+TEST(SelectorXml, NoPredicateTakesMoreNodesThanItsShareOfTheCap) {
+  const std::size_t empty = stored_nodes(predicate::Selector());
+  std::size_t most = 0;
+  for (int code = 1; code <= 17; ++code) {
+    const auto type = static_cast<predicate::Type>(code);
+    SCOPED_TRACE(to_utf8(predicate::conversion::typeToString(type)));
+    std::unique_ptr<predicate::Predicate> p = predicate::create(type);
+    p->Negation = true;
+    p->Active = false;
+    const auto fill = [](predicate::PredicateWithValue& value) {
+      value.Negation = true;
+      value.Active = false;
+      value.setValue(u"v");
+      value.Operation = predicate::Operation::Match;
+    };
+    if (auto* value = dynamic_cast<predicate::PredicateWithValue*>(p.get())) fill(*value);
+    if (auto* property = dynamic_cast<predicate::Property*>(p.get())) fill(property->namePart), fill(property->valuePart);
+    if (auto* style = dynamic_cast<predicate::StyleProperty*>(p.get())) {
+      fill(style->namePart);
+      fill(style->valuePart);
+      style->setPart.setValue(u"s");
+      style->setPart.setOperation(predicate::Operation::Match);
+      style->setPart.Active = false;
+    }
+    if (auto* selector = dynamic_cast<predicate::Selector*>(p.get())) {
+      selector->Include.Negation = selector->Exclude.Negation = selector->List.Negation = true;
+      selector->Include.Active = selector->Exclude.Active = selector->List.Active = false;
+      selector->List.ids = {7};  // its id counted apart
+    }
+    predicate::Selector holder;
+    holder.Include.insert(0, p.release());
+    // The Include's text of blanks before its child is the group's, not the predicate's.
+    std::size_t nodes = stored_nodes(holder) - empty - 1;
+    if (code == static_cast<int>(predicate::Type::Selector)) nodes -= 2;
+    EXPECT_LE(nodes, predicate::kMaxNodesOfPredicate);
+    most = std::max(most, nodes);
+  }
+  EXPECT_EQ(most, predicate::kMaxNodesOfPredicate);
+}

@@ -140,7 +140,7 @@ TEST(XMLDoc, TheNodesOfATextAreCountedAsTheParserBuildsThem) {
   EXPECT_EQ(vcl_xml_detail::nodes_to_build(many + "</a>", 10), 11u);
 }
 
-// A text of more nodes than a document may have is refused before anything is built: a
+// A text of more nodes than the document's cap is refused before anything is built: a
 // node parsed takes some 64 bytes where its text may take four.
 TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
   const auto repeated = [](const std::string& open, const std::string& item, std::size_t times, const std::string& close) {
@@ -149,7 +149,7 @@ TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
     for (std::size_t i = 0; i < times; ++i) text += item;
     return text + close;
   };
-  const std::size_t cap = kMaxXmlNodes;
+  const std::size_t cap = 100000;
   struct Case {
     const char* name;
     std::string text;
@@ -169,6 +169,7 @@ TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
     stream.WriteBuffer(c.text.data(), static_cast<int>(c.text.size()));
     stream.SetPosition(0);
     _di_IXMLDocument document = NewXMLDocument();
+    document->SetMaxNodes(cap);
     if (c.read) {
       document->LoadFromStream(&stream);
       ASSERT_NE(document->DocumentElement(), nullptr);
@@ -179,10 +180,105 @@ TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
       document->LoadFromStream(&stream);
       ADD_FAILURE() << "read";
     } catch (const EDOMParseError& error) {
-      EXPECT_EQ(error.Message.str(), u"The document has more than 1300000 elements, texts and attributes");
+      EXPECT_EQ(error.Message.str(), u"The document has more than 100000 elements, texts and attributes");
     }
     EXPECT_EQ(document->DocumentElement(), nullptr);
   }
+}
+
+// The text in UTF-16 or UTF-32, in the byte order given, with a byte-order mark or not.
+std::string encoded(std::u16string_view text, int width, bool big, bool mark) {
+  std::u32string characters;
+  if (mark) characters += U'\uFEFF';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (win::is_high_surrogate(text[i]) && i + 1 < text.size() && win::is_low_surrogate(text[i + 1])) {
+      characters += static_cast<char32_t>(0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      characters += text[i];
+    }
+  }
+  std::string bytes;
+  const auto put = [&](std::uint32_t unit) {
+    for (int b = 0; b < width; ++b) {
+      const int shift = 8 * (big ? width - 1 - b : b);
+      bytes += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  for (const char32_t c : characters) {
+    if (width == 2 && c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(static_cast<std::uint32_t>(c));
+    }
+  }
+  return bytes;
+}
+
+struct Encoding {
+  const char* name;
+  int width;
+  bool big;
+  bool mark;
+};
+
+const Encoding kWideEncodings[] = {
+    {"UTF-16 LE with its mark", 2, false, true}, {"UTF-16 LE", 2, false, false},
+    {"UTF-16 BE with its mark", 2, true, true},  {"UTF-16 BE", 2, true, false},
+    {"UTF-32 LE with its mark", 4, false, true}, {"UTF-32 LE", 4, false, false},
+    {"UTF-32 BE with its mark", 4, true, true},  {"UTF-32 BE", 4, true, false},
+};
+
+_di_IXMLDocument loaded_bytes(const std::string& bytes, std::size_t cap) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  stream.SetPosition(0);
+  _di_IXMLDocument document = NewXMLDocument();
+  document->SetMaxNodes(cap);
+  document->LoadFromStream(&stream);
+  return document;
+}
+
+// The nodes are counted on the text as it is parsed, whatever its encoding: U+2200 is the
+// bytes 00 22 in UTF-16 and U+2722 the bytes 22 27, a quote in either order, which a
+// count of bytes took for the start of a value that runs to the end of the text.
+TEST(XMLDoc, TheNodesOfATextInUTF16OrUTF32AreCountedAsItIsParsed) {
+  const std::size_t cap = 1000;
+  const auto document_of = [](std::size_t elements) {
+    std::u16string text = u"<r a='\u2200\u2722' b=\"\u2200\">";
+    for (std::size_t i = 0; i < elements; ++i) text += u"<e/>";
+    return text + u"</r>";
+  };
+  for (const Encoding& e : kWideEncodings) {
+    SCOPED_TRACE(e.name);
+    // The root and its two attributes are three nodes.
+    const _di_IXMLDocument read = loaded_bytes(encoded(document_of(cap - 3), e.width, e.big, e.mark), cap);
+    ASSERT_NE(read->DocumentElement(), nullptr);
+    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"a"), UnicodeString(u"\u2200\u2722"));
+    EXPECT_EQ(read->DocumentElement()->ChildNodes().Count(), static_cast<int>(cap - 3));
+    EXPECT_THROW(loaded_bytes(encoded(document_of(cap - 2), e.width, e.big, e.mark), cap), EDOMParseError);
+    EXPECT_THROW(loaded_bytes(encoded(document_of(10 * cap), e.width, e.big, e.mark), cap), EDOMParseError);
+  }
+}
+
+// A text in UTF-16 or UTF-32 reads as the parser decodes it: characters beyond U+FFFF
+// too, its declaration kept, and a lone surrogate dropped.
+TEST(XMLDoc, ATextInUTF16OrUTF32ReadsWhole) {
+  const std::u16string text = u"<?xml version='1.0' encoding='UTF-16'?><r n='\u0141\U0001F600'>\u2200 x</r>";
+  for (const Encoding& e : kWideEncodings) {
+    SCOPED_TRACE(e.name);
+    const _di_IXMLDocument read = loaded_bytes(encoded(text, e.width, e.big, e.mark), 100);
+    ASSERT_NE(read->DocumentElement(), nullptr);
+    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"n"), UnicodeString(u"\u0141\U0001F600"));
+    EXPECT_EQ(read->DocumentElement()->Text(), UnicodeString(u"\u2200 x"));
+    EXPECT_EQ(read->Encoding(), UnicodeString(u"UTF-16"));
+  }
+  std::string lone = encoded(u"<r>ab</r>", 2, false, false);
+  lone.insert(8, std::string("\x00\xD8", 2));  // U+D800 between the a and the b
+  const _di_IXMLDocument read = loaded_bytes(lone, 100);
+  ASSERT_NE(read->DocumentElement(), nullptr);
+  EXPECT_EQ(read->DocumentElement()->Text(), UnicodeString(u"ab"));
 }
 
 TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
