@@ -99,11 +99,29 @@ class BytesReader final : public TStream {
   std::size_t position_ = 0;
 };
 
+// Bytes written as a stream straight into a string, without a copy of them: a test may be
+// as large as the project allows. Every write appends; the position is always the end.
+class BytesWriter final : public TStream {
+ public:
+  explicit BytesWriter(std::string& bytes) : bytes_(bytes) {}
+  int Read(void*, int) override { return 0; }
+  int Write(const void* buffer, int count) override {
+    if (count <= 0) return 0;
+    bytes_.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  std::string& bytes_;
+};
+
 // The test as the project stream holds it.
 std::string test_stream_text(const collision::Config& test) {
-  TMemoryStream stream;
+  std::string bytes;
+  BytesWriter stream(bytes);
   test.saveToStream(&stream);
-  return std::string(stream.Bytes().begin(), stream.Bytes().end());
+  return bytes;
 }
 
 // Whether the calculation takes the object: openings and spaces are left out; an object

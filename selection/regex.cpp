@@ -255,14 +255,23 @@ const Pattern& Regex::Compiled::engine() const {
   return *compiledEngine;
 }
 
-std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+std::unique_ptr<Regex> createRegex(std::initializer_list<std::u16string_view> pieces, bool caseSensitive,
+                                   bool wholeWord) {
   auto compiled = std::make_unique<Regex::Compiled>(caseSensitive);
+  std::size_t length = 0;
+  for (const std::u16string_view piece : pieces) length += piece.size();
+  // A word boundary makes no wildcard program: nothing to make room for.
+  if (!wholeWord) compiled->wildcards.reserve(length);
   CompiledSink sink(*compiled);
   if (wholeWord) sink.put(u"\\b");
-  detail::translateWildcards(text.view(), true, sink);
+  detail::translateWildcards(pieces, true, sink);
   if (wholeWord) sink.put(u"\\b");
   compiled->wildcards.finish();
   return std::make_unique<Regex>(std::move(compiled));
+}
+
+std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+  return createRegex({text.view()}, caseSensitive, wholeWord);
 }
 
 bool matchWhole(const Regex& regex, std::u16string_view text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
 // texts). Never fails: a text that makes a malformed pattern gives a regular expression
 // in the failed state, and every match or search with it throws std::invalid_argument.
 std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord);
+// The same for the wildcard text that the pieces make one after another, without making
+// it: a long text is held once.
+std::unique_ptr<Regex> createRegex(std::initializer_list<std::u16string_view> pieces, bool caseSensitive,
+                                   bool wholeWord);
 
 // The work of one match or search is bounded: the wildcard matcher gives up after
 // detail::WildcardProgram::kWorkLimit character comparisons, the engine after its own

@@ -173,12 +173,17 @@ constexpr std::size_t kLookahead = 5;
 
 }  // namespace
 
-void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink) {
+void translateWildcards(std::initializer_list<std::u16string_view> pieces, bool collapseStars, ExpressionSink& sink) {
   CollapsedRuns collapsed(sink);
   Translation translation(collapseStars ? static_cast<ExpressionSink&>(collapsed) : sink);
-  for (const char16_t c : text) translation.typed(c);
+  for (const std::u16string_view piece : pieces)
+    for (const char16_t c : piece) translation.typed(c);
   translation.finish();
   collapsed.finish();
+}
+
+void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink) {
+  translateWildcards({text}, collapseStars, sink);
 }
 
 std::u16string wildcardExpression(std::u16string_view text, bool collapseStars) {
@@ -195,13 +200,22 @@ void WildcardProgram::put(char16_t c) {
   if (pending_.size() >= kLookahead) takeUnit();
 }
 
+void WildcardProgram::reserve(std::size_t units) {
+  if (!isProgram_) return;
+  chars_.reserve(units);
+  literal_.reserve(units);
+}
+
 void WildcardProgram::finish() {
   while (isProgram_ && !pending_.empty()) takeUnit();
-  if (!isProgram_) {
-    pending_.clear();
-    units_ = {};
-  }
   finished_ = true;
+}
+
+void WildcardProgram::giveUp() {
+  isProgram_ = false;
+  pending_ = std::u16string();
+  chars_ = std::u16string();
+  literal_ = std::vector<bool>();
 }
 
 void WildcardProgram::takeUnit() {
@@ -216,7 +230,7 @@ void WildcardProgram::takeUnit() {
     // An escaped character of the replacements stands for itself; "\s" is white space;
     // any other escape (a word boundary, a class, a control character) is the engine's.
     if (pending_.size() < 2 || !(pending_[1] == u's' || keepsBackslash(pending_[1]))) {
-      isProgram_ = false;
+      giveUp();
       return;
     }
     if (pending_[1] == u's')
@@ -225,14 +239,14 @@ void WildcardProgram::takeUnit() {
       unit.c = pending_[1];
     length = 2;
   } else if (isSyntax(c)) {
-    isProgram_ = false;
+    giveUp();
     return;
   } else {
     unit.c = c;
   }
   // A quantifier after anything but the run's own makes a repetition: the engine's.
   if (pending_.size() > length && isQuantifier(pending_[length])) {
-    isProgram_ = false;
+    giveUp();
     return;
   }
   pending_.erase(0, length);
@@ -242,14 +256,16 @@ void WildcardProgram::takeUnit() {
 void WildcardProgram::add(Unit unit) {
   if (unit.kind == Kind::AnyRun) {
     // A run right after a run matches nothing more.
-    if (!units_.empty() && units_.back().kind == Kind::AnyRun) return;
-    if (firstRun_ == std::u16string::npos) firstRun_ = units_.size();
-    lastRun_ = units_.size();
+    if (unitCount() > 0 && unitAt(unitCount() - 1).kind == Kind::AnyRun) return;
+    if (firstRun_ == std::u16string::npos) firstRun_ = unitCount();
+    lastRun_ = unitCount();
   } else {
     ++fixedLength_;
     if (unit.kind == Kind::Literal && !caseSensitive_) unit.c = foldCase(unit.c);
   }
-  units_.push_back(unit);
+  const bool literal = unit.kind == Kind::Literal;
+  chars_ += literal ? unit.c : static_cast<char16_t>(unit.kind);
+  literal_.push_back(literal);
 }
 
 // Matching.
@@ -281,7 +297,7 @@ bool WildcardProgram::unitMatches(Unit unit, char16_t c) const {
 bool WildcardProgram::fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at,
                              Work& work) const {
   std::size_t i = first;
-  while (i < last && unitMatches(units_[i], text[at + (i - first)])) ++i;
+  while (i < last && unitMatches(unitAt(i), text[at + (i - first)])) ++i;
   work.spend(i - first + 1);
   return i == last;
 }
@@ -291,9 +307,9 @@ std::size_t WildcardProgram::firstPlace(std::size_t first, std::size_t last, std
   const std::size_t length = last - first;
   // 8: trying a shorter piece at each place costs at most 8 comparisons a character.
   constexpr std::size_t kShortPiece = 8;
-  if (length > kShortPiece && std::all_of(units_.begin() + static_cast<std::ptrdiff_t>(first),
-                                          units_.begin() + static_cast<std::ptrdiff_t>(last),
-                                          [](Unit unit) { return unit.kind == Kind::Literal; }))
+  if (length > kShortPiece && std::all_of(literal_.begin() + static_cast<std::ptrdiff_t>(first),
+                                          literal_.begin() + static_cast<std::ptrdiff_t>(last),
+                                          [](bool literal) { return literal; }))
     return firstPlaceOfLiterals(first, last, text, from, to, work);
   for (std::size_t at = from; at + length <= to; ++at)
     if (fitsAt(first, last, text, at, work)) return at;
@@ -308,7 +324,7 @@ std::size_t WildcardProgram::firstPlaceOfLiterals(std::size_t first, std::size_t
                                                   std::size_t from, std::size_t to, Work& work) const {
   const std::size_t length = last - first;
   if (to < from || to - from < length) return std::u16string::npos;
-  const auto piece = [&](std::size_t i) { return units_[first + i].c; };
+  const auto piece = [&](std::size_t i) { return chars_[first + i]; };
   // border[i]: the length of the longest proper start of the piece's first i + 1
   // characters that also ends them.
   std::vector<std::size_t> border(length, 0);
@@ -337,11 +353,11 @@ bool WildcardProgram::matches(std::u16string_view text, Extent extent, std::uint
   if (fixedLength_ > text.size()) return false;
   Work work(workLimit);
   // The units from first to last are placed within the text from `from` to `to`.
-  std::size_t first = 0, last = units_.size(), from = 0, to = text.size();
+  std::size_t first = 0, last = unitCount(), from = 0, to = text.size();
   if (extent == Extent::WholeText) {
-    if (firstRun_ == std::u16string::npos) return units_.size() == text.size() && fitsAt(0, last, text, 0, work);
+    if (firstRun_ == std::u16string::npos) return unitCount() == text.size() && fitsAt(0, last, text, 0, work);
     // The units before the first run begin the text, those after the last run end it.
-    const std::size_t tail = units_.size() - lastRun_ - 1;
+    const std::size_t tail = unitCount() - lastRun_ - 1;
     if (!fitsAt(0, firstRun_, text, 0, work) || !fitsAt(lastRun_ + 1, last, text, text.size() - tail, work))
       return false;
     first = firstRun_ + 1;
@@ -353,7 +369,7 @@ bool WildcardProgram::matches(std::u16string_view text, Extent extent, std::uint
   // would leave the pieces after it less room, never more.
   while (first < last) {
     std::size_t end = first;
-    while (end < last && units_[end].kind != Kind::AnyRun) ++end;
+    while (end < last && unitAt(end).kind != Kind::AnyRun) ++end;
     if (end > first) {
       const std::size_t at = firstPlace(first, end, text, from, to, work);
       if (at == std::u16string::npos) return false;

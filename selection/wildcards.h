@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ class ExpressionSink {
 // what one does; not within a bracket or after an escape that the replacements do not
 // make (a quotation, a control character), where that would change the meaning.
 void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink);
+// The same for the text that the pieces make one after another, without making it.
+void translateWildcards(std::initializer_list<std::u16string_view> pieces, bool collapseStars, ExpressionSink& sink);
 // The regular expression of a wildcard text, as translateWildcards writes it.
 std::u16string wildcardExpression(std::u16string_view text, bool collapseStars);
 
@@ -49,6 +52,9 @@ class WildcardProgram : public ExpressionSink {
 
   explicit WildcardProgram(bool caseSensitive) : caseSensitive_(caseSensitive) {}
 
+  // Makes room for this many units at once, so that a long expression is not copied as
+  // it grows; a wildcard text makes at most one unit a character.
+  void reserve(std::size_t units);
   void put(char16_t c) override;
   // Ends the expression: whether it is a wildcard program is known from here on.
   void finish();
@@ -68,7 +74,13 @@ class WildcardProgram : public ExpressionSink {
   class Work;
 
   void takeUnit();
+  // The expression is none: what was read of it goes.
+  void giveUp();
   void add(Unit unit);
+  std::size_t unitCount() const { return chars_.size(); }
+  Unit unitAt(std::size_t i) const {
+    return literal_[i] ? Unit{chars_[i], Kind::Literal} : Unit{0, static_cast<Kind>(chars_[i])};
+  }
   bool unitMatches(Unit unit, char16_t c) const;
   bool fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at, Work& work) const;
   std::size_t firstPlace(std::size_t first, std::size_t last, std::u16string_view text, std::size_t from,
@@ -80,7 +92,11 @@ class WildcardProgram : public ExpressionSink {
   bool isProgram_ = true;
   bool finished_ = false;
   std::u16string pending_;  // the characters not yet read as a unit (a few)
-  std::vector<Unit> units_;  // no two runs in a row
+  // The units, no two runs in a row, in two bytes and a bit each (a pattern may be as
+  // long as the largest value a test holds): a literal's character, or the kind of any
+  // other unit, and whether it is a literal.
+  std::u16string chars_;
+  std::vector<bool> literal_;
   std::size_t fixedLength_ = 0;  // the units that are no run: the shortest text matched
   std::size_t firstRun_ = std::u16string::npos, lastRun_ = std::u16string::npos;
 };

@@ -82,6 +82,32 @@ WildcardProgram program(const char16_t* expression, bool caseSensitive = false) 
   return p;
 }
 
+TEST(WildcardProgram, APatternOfPiecesMatchesAsTheWholeText) {
+  struct Row {
+    const char* name;
+    std::u16string_view before, text, after;
+  };
+  // Pieces that a translation reads across: an escape, a run and a blank split between them.
+  const Row rows[] = {{"stars around", u"*", u"wall", u"*"},   {"no stars", u"", u"wa?l", u""},
+                      {"a backslash before a star", u"", u"a\\", u"*b"}, {"a run over two", u"a*", u"*", u"*b"},
+                      {"a blank", u"*", u"red wall", u"*"},     {"a bracket", u"*", u"[", u"*"},
+                      {"an escape of the engine", u"*", u"\\d", u"*"}};
+  const std::u16string_view texts[] = {u"", u"wall", u"Wall 2", u"a\\b", u"a*b", u"ab", u"red\u00a0wall", u"[", u"7"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string whole(row.before);
+    whole.append(row.text).append(row.after);
+    const auto joined = utils::createRegex(UnicodeString(whole), false, false);
+    const auto pieces = utils::createRegex({row.before, row.text, row.after}, false, false);
+    EXPECT_EQ(utils::detail::usesWildcardMatcher(*pieces), utils::detail::usesWildcardMatcher(*joined));
+    for (const std::u16string_view text : texts) {
+      SCOPED_TRACE(to_utf8(UnicodeString(text)));
+      EXPECT_EQ(utils::matchWhole(*pieces, text), utils::matchWhole(*joined, text));
+      EXPECT_EQ(utils::searchIn(*pieces, text), utils::searchIn(*joined, text));
+    }
+  }
+}
+
 TEST(WildcardProgram, ReadsOnlyLiteralsAnyCharacterWhiteSpaceAndRuns) {
   struct Row {
     const char* name;
