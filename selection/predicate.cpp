@@ -152,7 +152,7 @@ void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
 const utils::Regex& ValuePattern::regexOf(const UnicodeString& value) const {
   std::call_once(once_, [&] {
     const SearchPieces search = getSearchPieces(value);
-    regex_ = utils::createRegex({search.before, search.text, search.after}, false, false);
+    regex_ = utils::createMatcher({search.before, search.text, search.after}, false, false);
     compiled_ = true;
   });
   return *regex_;

@@ -202,8 +202,19 @@ void WildcardProgram::put(char16_t c) {
 
 void WildcardProgram::reserve(std::size_t units) {
   if (!isProgram_) return;
-  chars_.reserve(units);
+  reserved_ = units;
+  if (wide_)
+    wideCodes_.reserve(units);
+  else
+    narrowCodes_.reserve(units);
   literal_.reserve(units);
+}
+
+void WildcardProgram::widen() {
+  wideCodes_.reserve(std::max(reserved_, narrowCodes_.size() + 1));
+  for (const char code : narrowCodes_) wideCodes_ += static_cast<unsigned char>(code);
+  std::string().swap(narrowCodes_);
+  wide_ = true;
 }
 
 void WildcardProgram::finish() {
@@ -213,8 +224,9 @@ void WildcardProgram::finish() {
 
 void WildcardProgram::giveUp() {
   isProgram_ = false;
-  pending_ = std::u16string();
-  chars_ = std::u16string();
+  std::u16string().swap(pending_);
+  std::string().swap(narrowCodes_);
+  std::u16string().swap(wideCodes_);
   literal_ = std::vector<bool>();
 }
 
@@ -264,7 +276,12 @@ void WildcardProgram::add(Unit unit) {
     if (unit.kind == Kind::Literal && !caseSensitive_) unit.c = foldCase(unit.c);
   }
   const bool literal = unit.kind == Kind::Literal;
-  chars_ += literal ? unit.c : static_cast<char16_t>(unit.kind);
+  const char16_t code = literal ? unit.c : static_cast<char16_t>(unit.kind);
+  if (!wide_ && code > 0xFF) widen();
+  if (wide_)
+    wideCodes_ += code;
+  else
+    narrowCodes_ += static_cast<char>(code);
   literal_.push_back(literal);
 }
 
@@ -324,7 +341,7 @@ std::size_t WildcardProgram::firstPlaceOfLiterals(std::size_t first, std::size_t
                                                   std::size_t from, std::size_t to, Work& work) const {
   const std::size_t length = last - first;
   if (to < from || to - from < length) return std::u16string::npos;
-  const auto piece = [&](std::size_t i) { return chars_[first + i]; };
+  const auto piece = [&](std::size_t i) { return codeAt(first + i); };
   // border[i]: the length of the longest proper start of the piece's first i + 1
   // characters that also ends them.
   std::vector<std::size_t> border(length, 0);

@@ -59,6 +59,8 @@ class WildcardProgram : public ExpressionSink {
   // Ends the expression: whether it is a wildcard program is known from here on.
   void finish();
   bool isProgram() const { return isProgram_; }
+  // The bytes that the units' codes take: one a unit while every code fits in one byte.
+  std::size_t codeBytes() const { return wide_ ? 2 * wideCodes_.size() : narrowCodes_.size(); }
 
   // Whether the program matches the whole text or some part of it. Precondition: finished,
   // and a program. Throws std::runtime_error when the match would take more than
@@ -77,10 +79,14 @@ class WildcardProgram : public ExpressionSink {
   // The expression is none: what was read of it goes.
   void giveUp();
   void add(Unit unit);
-  std::size_t unitCount() const { return chars_.size(); }
+  std::size_t unitCount() const { return literal_.size(); }
+  // A literal's character or the kind of another unit, as stored.
+  char16_t codeAt(std::size_t i) const { return wide_ ? wideCodes_[i] : static_cast<unsigned char>(narrowCodes_[i]); }
   Unit unitAt(std::size_t i) const {
-    return literal_[i] ? Unit{chars_[i], Kind::Literal} : Unit{0, static_cast<Kind>(chars_[i])};
+    return literal_[i] ? Unit{codeAt(i), Kind::Literal} : Unit{0, static_cast<Kind>(codeAt(i))};
   }
+  // Stores the codes in two bytes each from here on.
+  void widen();
   bool unitMatches(Unit unit, char16_t c) const;
   bool fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at, Work& work) const;
   std::size_t firstPlace(std::size_t first, std::size_t last, std::u16string_view text, std::size_t from,
@@ -92,11 +98,15 @@ class WildcardProgram : public ExpressionSink {
   bool isProgram_ = true;
   bool finished_ = false;
   std::u16string pending_;  // the characters not yet read as a unit (a few)
-  // The units, no two runs in a row, in two bytes and a bit each (a pattern may be as
-  // long as the largest value a test holds): a literal's character, or the kind of any
-  // other unit, and whether it is a literal.
-  std::u16string chars_;
+  // The units, no two runs in a row (a pattern may be as long as the largest value a test
+  // holds): the code of each, a literal's character or the kind of any other unit, in one
+  // byte while every code fits in one (as in most patterns) and in two from the first
+  // that does not; and a bit for whether it is a literal.
+  std::string narrowCodes_;
+  std::u16string wideCodes_;
+  bool wide_ = false;
   std::vector<bool> literal_;
+  std::size_t reserved_ = 0;  // the units made room for
   std::size_t fixedLength_ = 0;  // the units that are no run: the shortest text matched
   std::size_t firstRun_ = std::u16string::npos, lastRun_ = std::u16string::npos;
 };

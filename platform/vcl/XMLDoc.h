@@ -134,6 +134,8 @@ class TXMLDocument {
   void load_text(std::string text);
   // Empties the document and throws EDOMParseError with the reason.
   [[noreturn]] void refuse(const UnicodeString& why);
+  // Writes the declaration and the indented elements, a piece at a time.
+  void save(pugi::xml_writer& writer) const;
   std::string bytes() const;
 
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;
