@@ -113,40 +113,46 @@ class CollapsedRuns : public ExpressionSink {
       next_.put(c);
       return;
     }
-    token_ += c;
-    if (token_ == u"\\" || token_ == u"." || token_ == u".*") return;  // more to come
-    if (token_ == u".*?") {
-      if (!afterRun_) giveToken();
-      token_.clear();
-      afterRun_ = true;
-      return;
-    }
-    if (token_[0] == u'.') {
+    token_[length_++] = c;
+    const char16_t first = token_[0];
+    if (first == u'\\' && length_ == 1) return;  // more to come
+    if (first == u'.') {
+      if (length_ == 1 || (length_ == 2 && token_[1] == u'*')) return;  // more to come
+      if (length_ == 3 && token_[1] == u'*' && token_[2] == u'?') {
+        if (!afterRun_) giveToken();
+        length_ = 0;
+        afterRun_ = true;
+        return;
+      }
       // A dot that begins no run: it is one token, and what follows it others.
-      const std::u16string rest = token_.substr(1);
-      token_ = u".";
+      const char16_t rest[2] = {token_[1], token_[2]};
+      const std::size_t restLength = length_ - 1;
+      length_ = 1;
       giveToken();
-      for (const char16_t r : rest) put(r);
+      for (std::size_t i = 0; i < restLength; ++i) put(rest[i]);
       return;
     }
-    if (token_[0] == u'[' || (token_[0] == u'\\' && !(token_[1] == u's' || keepsBackslash(token_[1])))) asIs_ = true;
+    if (first == u'[' || (first == u'\\' && !(token_[1] == u's' || keepsBackslash(token_[1])))) asIs_ = true;
     giveToken();
   }
 
   void finish() {
-    for (const char16_t c : token_) next_.put(c);
-    token_.clear();
+    for (std::size_t i = 0; i < length_; ++i) next_.put(token_[i]);
+    length_ = 0;
   }
 
  private:
   void giveToken() {
-    for (const char16_t c : token_) next_.put(c);
+    for (std::size_t i = 0; i < length_; ++i) next_.put(token_[i]);
     afterRun_ = false;
-    token_.clear();
+    length_ = 0;
   }
 
   ExpressionSink& next_;
-  std::u16string token_;  // the characters of a token not yet given on
+  // The characters of a token not yet given on: at most three (".*?", or a dot and the
+  // two after it that make no run).
+  char16_t token_[3] = {};
+  std::size_t length_ = 0;
   bool afterRun_ = false;
   bool asIs_ = false;
 };
@@ -167,9 +173,6 @@ bool isSyntax(char16_t c) {
 }
 
 bool isQuantifier(char16_t c) { return c == u'*' || c == u'+' || c == u'?' || c == u'{'; }
-
-// 5: the longest unit (".*?") and the character after it, which must be no quantifier.
-constexpr std::size_t kLookahead = 5;
 
 }  // namespace
 
@@ -196,8 +199,8 @@ std::u16string wildcardExpression(std::u16string_view text, bool collapseStars) 
 
 void WildcardProgram::put(char16_t c) {
   if (!isProgram_) return;
-  pending_ += c;
-  if (pending_.size() >= kLookahead) takeUnit();
+  pending_[pendingLength_++] = c;
+  if (pendingLength_ >= kLookahead) takeUnit();
 }
 
 void WildcardProgram::reserve(std::size_t units) {
@@ -218,13 +221,13 @@ void WildcardProgram::widen() {
 }
 
 void WildcardProgram::finish() {
-  while (isProgram_ && !pending_.empty()) takeUnit();
+  while (isProgram_ && pendingLength_ > 0) takeUnit();
   finished_ = true;
 }
 
 void WildcardProgram::giveUp() {
   isProgram_ = false;
-  std::u16string().swap(pending_);
+  pendingLength_ = 0;
   std::string().swap(narrowCodes_);
   std::u16string().swap(wideCodes_);
   literal_ = std::vector<bool>();
@@ -235,13 +238,13 @@ void WildcardProgram::takeUnit() {
   Unit unit{0, Kind::Literal};
   std::size_t length = 1;
   if (c == u'.') {
-    const bool run = pending_.size() >= 3 && pending_[1] == u'*' && pending_[2] == u'?';
+    const bool run = pendingLength_ >= 3 && pending_[1] == u'*' && pending_[2] == u'?';
     unit.kind = run ? Kind::AnyRun : Kind::AnyOne;
     length = run ? 3 : 1;
   } else if (c == u'\\') {
     // An escaped character of the replacements stands for itself; "\s" is white space;
     // any other escape (a word boundary, a class, a control character) is the engine's.
-    if (pending_.size() < 2 || !(pending_[1] == u's' || keepsBackslash(pending_[1]))) {
+    if (pendingLength_ < 2 || !(pending_[1] == u's' || keepsBackslash(pending_[1]))) {
       giveUp();
       return;
     }
@@ -257,11 +260,12 @@ void WildcardProgram::takeUnit() {
     unit.c = c;
   }
   // A quantifier after anything but the run's own makes a repetition: the engine's.
-  if (pending_.size() > length && isQuantifier(pending_[length])) {
+  if (pendingLength_ > length && isQuantifier(pending_[length])) {
     giveUp();
     return;
   }
-  pending_.erase(0, length);
+  std::copy(pending_ + length, pending_ + pendingLength_, pending_);
+  pendingLength_ -= length;
   add(unit);
 }
 

@@ -97,7 +97,10 @@ class WildcardProgram : public ExpressionSink {
   bool caseSensitive_;
   bool isProgram_ = true;
   bool finished_ = false;
-  std::u16string pending_;  // the characters not yet read as a unit (a few)
+  // 5: the longest unit (".*?") and the character after it, which must be no quantifier.
+  static constexpr std::size_t kLookahead = 5;
+  char16_t pending_[kLookahead] = {};  // the characters not yet read as a unit
+  std::size_t pendingLength_ = 0;
   // The units, no two runs in a row (a pattern may be as long as the largest value a test
   // holds): the code of each, a literal's character or the kind of any other unit, in one
   // byte while every code fits in one (as in most patterns) and in two from the first
