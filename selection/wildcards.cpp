@@ -1,6 +1,7 @@
 #include "selection/wildcards.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/assertions.h"
@@ -199,7 +200,12 @@ std::u16string wildcardExpression(std::u16string_view text, bool collapseStars) 
 
 void WildcardProgram::put(char16_t c) {
   if (!isProgram_) return;
-  pending_[pendingLength_++] = c;
+  // The characters are moved back to the start only when the room after them is used up.
+  if (pendingFirst_ + pendingLength_ == std::size(pending_)) {
+    std::copy(pending_ + pendingFirst_, pending_ + pendingFirst_ + pendingLength_, pending_);
+    pendingFirst_ = 0;
+  }
+  pending_[pendingFirst_ + pendingLength_++] = c;
   if (pendingLength_ >= kLookahead) takeUnit();
 }
 
@@ -227,31 +233,32 @@ void WildcardProgram::finish() {
 
 void WildcardProgram::giveUp() {
   isProgram_ = false;
-  pendingLength_ = 0;
+  pendingFirst_ = pendingLength_ = 0;
   std::string().swap(narrowCodes_);
   std::u16string().swap(wideCodes_);
   literal_ = std::vector<bool>();
 }
 
 void WildcardProgram::takeUnit() {
-  const char16_t c = pending_[0];
+  const char16_t* const pending = pending_ + pendingFirst_;
+  const char16_t c = pending[0];
   Unit unit{0, Kind::Literal};
   std::size_t length = 1;
   if (c == u'.') {
-    const bool run = pendingLength_ >= 3 && pending_[1] == u'*' && pending_[2] == u'?';
+    const bool run = pendingLength_ >= 3 && pending[1] == u'*' && pending[2] == u'?';
     unit.kind = run ? Kind::AnyRun : Kind::AnyOne;
     length = run ? 3 : 1;
   } else if (c == u'\\') {
     // An escaped character of the replacements stands for itself; "\s" is white space;
     // any other escape (a word boundary, a class, a control character) is the engine's.
-    if (pendingLength_ < 2 || !(pending_[1] == u's' || keepsBackslash(pending_[1]))) {
+    if (pendingLength_ < 2 || !(pending[1] == u's' || keepsBackslash(pending[1]))) {
       giveUp();
       return;
     }
-    if (pending_[1] == u's')
+    if (pending[1] == u's')
       unit.kind = Kind::WhiteSpace;
     else
-      unit.c = pending_[1];
+      unit.c = pending[1];
     length = 2;
   } else if (isSyntax(c)) {
     giveUp();
@@ -260,11 +267,11 @@ void WildcardProgram::takeUnit() {
     unit.c = c;
   }
   // A quantifier after anything but the run's own makes a repetition: the engine's.
-  if (pendingLength_ > length && isQuantifier(pending_[length])) {
+  if (pendingLength_ > length && isQuantifier(pending[length])) {
     giveUp();
     return;
   }
-  std::copy(pending_ + length, pending_ + pendingLength_, pending_);
+  pendingFirst_ += length;
   pendingLength_ -= length;
   add(unit);
 }

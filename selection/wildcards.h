@@ -99,8 +99,9 @@ class WildcardProgram : public ExpressionSink {
   bool finished_ = false;
   // 5: the longest unit (".*?") and the character after it, which must be no quantifier.
   static constexpr std::size_t kLookahead = 5;
-  char16_t pending_[kLookahead] = {};  // the characters not yet read as a unit
-  std::size_t pendingLength_ = 0;
+  // The characters not yet read as a unit, from pendingFirst_ on, with room after them.
+  char16_t pending_[2 * kLookahead] = {};
+  std::size_t pendingFirst_ = 0, pendingLength_ = 0;
   // The units, no two runs in a row (a pattern may be as long as the largest value a test
   // holds): the code of each, a literal's character or the kind of any other unit, in one
   // byte while every code fits in one (as in most patterns) and in two from the first
