@@ -111,6 +111,10 @@ class BytesWriter final : public TStream {
     return count;
   }
   std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(bytes_.size()); }
+  // Room for the bytes to come, made once: the size stays what was written.
+  void SetSize(std::int64_t size) override {
+    if (size > 0) bytes_.reserve(static_cast<std::size_t>(size));
+  }
 
  private:
   std::string& bytes_;

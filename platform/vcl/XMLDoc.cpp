@@ -299,11 +299,21 @@ void TXMLDocument::save(pugi::xml_writer& writer) const {
   state_->document.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 }
 
+std::size_t TXMLDocument::saved_size() const {
+  struct Counted final : pugi::xml_writer {
+    std::size_t size = 0;
+    void write(const void*, std::size_t size_written) override { size += size_written; }
+  } counted;
+  save(counted);
+  return counted.size;
+}
+
 std::string TXMLDocument::bytes() const {
   struct Appended final : pugi::xml_writer {
     std::string bytes;
     void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   } appended;
+  appended.bytes.reserve(saved_size());
   save(appended);
   return std::move(appended.bytes);
 }
@@ -328,6 +338,9 @@ void TXMLDocument::SaveToStream(TStream* stream) const {
     }
     TStream& stream;
   } written(*stream);
+  // The stream learns its size first: one held in memory is made at its size once, not
+  // grown and copied as the text comes.
+  stream->SetSize(stream->Position() + static_cast<std::int64_t>(saved_size()));
   save(written);
 }
 

@@ -49,7 +49,7 @@ TEST(XMLDoc, WritesDeclarationRootAttributesAndTexts) {
   EXPECT_EQ(element->ChildNodes().FindNode(u"Other"), nullptr);
 }
 
-TEST(XMLDoc, AStreamGetsTheTextInPiecesAsItIsMade) {
+TEST(XMLDoc, AStreamGetsItsSizeThenTheTextInPiecesAsItIsMade) {
   // A document may hold a text as large as a project stream: the stream is written while
   // the text is made, never from a whole copy of it.
   class Recorded final : public TStream {
@@ -61,8 +61,12 @@ TEST(XMLDoc, AStreamGetsTheTextInPiecesAsItIsMade) {
       return count;
     }
     std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(bytes.size()); }
+    void SetSize(std::int64_t size) override {
+      if (bytes.empty()) announced = size;
+    }
     std::string bytes;
     int largest = 0;
+    std::int64_t announced = -1;  // the size the stream was given before the first write
   };
   const fs::path folder = scratch_folder();
   struct Row {
@@ -87,6 +91,8 @@ TEST(XMLDoc, AStreamGetsTheTextInPiecesAsItIsMade) {
     // Never the whole text at once: pieces as they are made (a long value in one piece
     // from the document's own storage).
     EXPECT_LT(static_cast<std::size_t>(stream.largest), stream.bytes.size());
+    // And its size first, so that a stream in memory is made at its size once.
+    EXPECT_EQ(stream.announced, static_cast<std::int64_t>(stream.bytes.size()));
   }
   fs::remove_all(folder);
 }
