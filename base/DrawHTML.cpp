@@ -315,30 +315,33 @@ int Renderer::run() {
   return line_offset_;
 }
 
-}  // namespace
-
-UTF_Text::UTF_Text(const UnicodeString& text) {
-  if (!text.IsEmpty() && text[1] == kHtmlMarker) {
-    html_ = true;
-    text_ = std::make_shared<const std::u16string>(text.str().substr(1));
-  } else {
-    text_ = std::make_shared<const std::u16string>(text.str());
-  }
-}
-
-int UTF_Text::DrawTextW(HDC dc, RECT* rect, UINT format) const {
-  const auto length = static_cast<int>(text_->size());
-  if (!html_) return ::DrawTextW(dc, text_->c_str(), length, rect, format | DT_NOPREFIX);
+// Draws or measures a plain text with the system's DrawText and the no-prefix bit, an
+// HTML text (its marker dropped) with DrawHTML, centred by narrowing the rectangle to the
+// measured width.
+int draw_utf_text(HDC dc, std::u16string_view text, bool html, RECT* rect, UINT format) {
+  const auto length = static_cast<int>(text.size());
+  if (!html) return ::DrawTextW(dc, text.data(), length, rect, format | DT_NOPREFIX);
   if ((format & DT_CENTER) && rect != nullptr) {
     format &= ~static_cast<UINT>(DT_CENTER);
     RECT measured{0, 0, 10000, 10000};
-    DrawHTML(dc, text_->c_str(), length, &measured, format | DT_CALCRECT);
+    DrawHTML(dc, text.data(), length, &measured, format | DT_CALCRECT);
     const int shrink = ((rect->right - rect->left) - (measured.right - measured.left)) / 2;
     rect->left += shrink;
     rect->right -= shrink;
   }
-  return DrawHTML(dc, text_->c_str(), length, rect, format);
+  return DrawHTML(dc, text.data(), length, rect, format);
 }
+
+bool is_html_text(const UnicodeString& text) { return !text.IsEmpty() && text[1] == kHtmlMarker; }
+
+}  // namespace
+
+UTF_Text::UTF_Text(const UnicodeString& text) {
+  html_ = is_html_text(text);
+  text_ = std::make_shared<const std::u16string>(html_ ? text.str().substr(1) : text.str());
+}
+
+int UTF_Text::DrawTextW(HDC dc, RECT* rect, UINT format) const { return draw_utf_text(dc, *text_, html_, rect, format); }
 
 int DrawHTML(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) {
   if (dc == nullptr || text == nullptr) return 0;
@@ -352,20 +355,22 @@ int DrawHTML(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) {
 }
 
 int DrawTextDC(HDC dc, int margin, TColor colour, const TRect& rect, const UnicodeString& text, long format) {
-  const UTF_Text utf(text);
+  // The cell's text is drawn where it is, not copied: a cell may show a long value.
+  const bool html = is_html_text(text);
+  const std::u16string_view shown = html ? text.view().substr(1) : text.view();
   const UINT f = static_cast<UINT>(format);
   RECT r{rect.left + margin / 2, rect.top + 2, rect.right - margin / 2, rect.bottom - 2};
-  if (f & DT_CALCRECT) return utf.DrawTextW(dc, &r, f | DT_EDITCONTROL) + 4;
+  if (f & DT_CALCRECT) return draw_utf_text(dc, shown, html, &r, f | DT_EDITCONTROL) + 4;
   if ((f & DT_WORDBREAK) && (f & DT_VCENTER)) {
     RECT m = r;
-    const int measured = utf.DrawTextW(dc, &m, f | DT_EDITCONTROL | DT_CALCRECT);
+    const int measured = draw_utf_text(dc, shown, html, &m, f | DT_EDITCONTROL | DT_CALCRECT);
     const int shift = (rect.Height() - measured - 4) / 2;
     r.top += shift;
     r.bottom -= shift;
   }
   SetTextColor(dc, static_cast<COLORREF>(colour));
   const int old_mode = SetBkMode(dc, TRANSPARENT);
-  const int result = utf.DrawTextW(dc, &r, f | DT_EDITCONTROL);
+  const int result = draw_utf_text(dc, shown, html, &r, f | DT_EDITCONTROL);
   SetBkMode(dc, old_mode);
   return result + 4;
 }

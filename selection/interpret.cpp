@@ -503,7 +503,7 @@ bool Interpreter::interpret(const UnicodeString& text, double& out) {
     out = 0.0;
     return true;
   }
-  text_ = text.str();
+  text_ = text.view();
   position_ = 0;
   has_pushed_ = false;
   depth_ = 0;
@@ -517,6 +517,7 @@ bool Interpreter::interpret(const UnicodeString& text, double& out) {
   } catch (...) {
     error_ = Error{9, {}, 0.0};
   }
+  text_ = {};
   return error_.code == 0;
 }
 

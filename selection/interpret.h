@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "platform/vcl/UnicodeString.h"
 
@@ -124,7 +125,9 @@ class Interpreter {
   double variable();
 
   Token token_;
-  std::u16string text_;
+  // The text being interpreted, seen where it is (it may be as long as a rule's value);
+  // set only within interpret.
+  std::u16string_view text_;
   std::size_t position_ = 0;
   double angle_factor_ = 1.0;
   char16_t separator_ = u' ';

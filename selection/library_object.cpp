@@ -22,6 +22,11 @@ class TextWriter final : public TStream {
     return count;
   }
   std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(text_.size()); }
+  // Room for the text to come, made once (a document tells its size before it is
+  // written): the size stays what was written.
+  void SetSize(std::int64_t size) override {
+    if (size > 0) text_.reserve(static_cast<std::size_t>(size));
+  }
 
  private:
   std::string& text_;

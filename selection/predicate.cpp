@@ -151,7 +151,8 @@ void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
 
 const utils::Regex& ValuePattern::regexOf(const UnicodeString& value) const {
   std::call_once(once_, [&] {
-    regex_ = utils::createRegex(getTextForSearch(value), false, false);
+    const SearchPieces search = getSearchPieces(value);
+    regex_ = utils::createMatcher({search.before, search.text, search.after}, false, false);
     compiled_ = true;
   });
   return *regex_;
@@ -323,17 +324,38 @@ double tryParseNumber(const UnicodeString& text) {
   return kNoNumber;
 }
 
+namespace {
+
+// The one text that a lone backslash becomes.
+constexpr std::u16string_view kDoubledBackslash = u"\\\\";
+
+// Whether the text is wrapped in stars to be searched for: unless it is empty, begins with
+// a star, or ends with one that no backslash escapes.
+bool takesStars(std::u16string_view s) {
+  if (s.empty() || s.front() == u'*') return false;
+  return !(s.back() == u'*' && !(s.size() >= 2 && s[s.size() - 2] == u'\\'));
+}
+
+}  // namespace
+
 UnicodeString getTextWithBackslash(const UnicodeString& text) {
-  return text.view() == u"\\" ? UnicodeString(u"\\\\") : text;
+  return text.view() == u"\\" ? UnicodeString(kDoubledBackslash) : text;
 }
 
-UnicodeString getTextWithStars(const UnicodeString& text) {
-  const std::u16string& s = text.str();
-  if (s.empty() || s.front() == u'*') return text;
-  if (s.back() == u'*' && !(s.size() >= 2 && s[s.size() - 2] == u'\\')) return text;
-  return u"*" + text + u"*";
+UnicodeString getTextWithStars(const UnicodeString& text) { return takesStars(text.view()) ? u"*" + text + u"*" : text; }
+
+SearchPieces getSearchPieces(const UnicodeString& text) {
+  const std::u16string_view s = text.view() == u"\\" ? kDoubledBackslash : text.view();
+  if (!takesStars(s)) return {{}, s, {}};
+  return {u"*", s, u"*"};
 }
 
-UnicodeString getTextForSearch(const UnicodeString& text) { return getTextWithStars(getTextWithBackslash(text)); }
+UnicodeString getTextForSearch(const UnicodeString& text) {
+  const SearchPieces pieces = getSearchPieces(text);
+  std::u16string search;
+  search.reserve(pieces.before.size() + pieces.text.size() + pieces.after.size());
+  search.append(pieces.before).append(pieces.text).append(pieces.after);
+  return UnicodeString(std::move(search));
+}
 
 }  // namespace predicate

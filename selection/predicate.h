@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -396,6 +397,13 @@ std::unique_ptr<Predicate> create(const Predicate& source);
 double tryParseNumber(const UnicodeString& text);
 // The search text of a value: a lone backslash doubled, then wrapped in stars.
 UnicodeString getTextForSearch(const UnicodeString& text);
+// The search text of a value in its three pieces, the text itself (or the doubled
+// backslash) between its stars, each star empty when it is not added: a long value is
+// not copied to be searched for.
+struct SearchPieces {
+  std::u16string_view before, text, after;
+};
+SearchPieces getSearchPieces(const UnicodeString& text);
 bool isPowerExpression(const UnicodeString& text);
 bool containsAnyLetter(const UnicodeString& text);
 // Positions count from 1.

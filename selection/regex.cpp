@@ -77,10 +77,17 @@ struct Regex::Compiled {
   explicit Compiled(bool caseSensitive) : wildcards(caseSensitive), caseSensitive(caseSensitive) {}
 
   const Pattern& engine() const;
+  // The engine's expression is not kept: its storage goes.
+  void dropExpression() {
+    expressionKept = false;
+    std::u16string().swap(expression);
+  }
 
   detail::WildcardProgram wildcards;
   bool caseSensitive;
-  std::u16string expression;  // empty and not kept when longer than kEngineExpressionLength
+  // Empty and not kept when longer than kEngineExpressionLength, or when a matcher's
+  // wildcard program serves it (createMatcher).
+  std::u16string expression;
   bool expressionKept = true;
   mutable std::once_flag engineCompiled;
   mutable std::unique_ptr<const Pattern> compiledEngine;
@@ -231,8 +238,7 @@ class CompiledSink : public detail::ExpressionSink {
     if (compiled_.expression.size() < kEngineExpressionLength) {
       compiled_.expression += c;
     } else {
-      compiled_.expressionKept = false;
-      compiled_.expression = std::u16string();
+      compiled_.dropExpression();
     }
   }
   void put(std::u16string_view text) {
@@ -255,14 +261,38 @@ const Pattern& Regex::Compiled::engine() const {
   return *compiledEngine;
 }
 
-std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+namespace {
+
+// Whether the expression is kept for the engine when the wildcard matcher serves it.
+enum class EngineExpression { Kept, OnlyWhenNeeded };
+
+std::unique_ptr<Regex> compiledWildcards(std::initializer_list<std::u16string_view> pieces, bool caseSensitive,
+                                         bool wholeWord, EngineExpression expression) {
   auto compiled = std::make_unique<Regex::Compiled>(caseSensitive);
+  std::size_t length = 0;
+  for (const std::u16string_view piece : pieces) length += piece.size();
+  // A word boundary makes no wildcard program: nothing to make room for.
+  if (!wholeWord) compiled->wildcards.reserve(length);
   CompiledSink sink(*compiled);
   if (wholeWord) sink.put(u"\\b");
-  detail::translateWildcards(text.view(), true, sink);
+  detail::translateWildcards(pieces, true, sink);
   if (wholeWord) sink.put(u"\\b");
   compiled->wildcards.finish();
+  if (expression == EngineExpression::OnlyWhenNeeded && compiled->wildcards.isProgram()) {
+    compiled->dropExpression();
+  }
   return std::make_unique<Regex>(std::move(compiled));
+}
+
+}  // namespace
+
+std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord) {
+  return compiledWildcards({text.view()}, caseSensitive, wholeWord, EngineExpression::Kept);
+}
+
+std::unique_ptr<Regex> createMatcher(std::initializer_list<std::u16string_view> pieces, bool caseSensitive,
+                                     bool wholeWord) {
+  return compiledWildcards(pieces, caseSensitive, wholeWord, EngineExpression::OnlyWhenNeeded);
 }
 
 bool matchWhole(const Regex& regex, std::u16string_view text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ UnicodeString replaceWithRegex(const UnicodeString& input, const UnicodeString& 
 // texts). Never fails: a text that makes a malformed pattern gives a regular expression
 // in the failed state, and every match or search with it throws std::invalid_argument.
 std::unique_ptr<Regex> createRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord);
+// The same for the wildcard text that the pieces make one after another, without making
+// it, for matchWhole and searchIn only: a long text is held once, and when the wildcard
+// matcher serves it no expression is kept for the engine (findAll then throws
+// std::runtime_error, as for a pattern too long). A rule's value may be as long as a
+// project stream, and a test may hold thousands of rules.
+std::unique_ptr<Regex> createMatcher(std::initializer_list<std::u16string_view> pieces, bool caseSensitive,
+                                     bool wholeWord);
 
 // The work of one match or search is bounded: the wildcard matcher gives up after
 // detail::WildcardProgram::kWorkLimit character comparisons, the engine after its own

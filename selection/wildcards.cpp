@@ -1,6 +1,7 @@
 #include "selection/wildcards.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/assertions.h"
@@ -113,40 +114,46 @@ class CollapsedRuns : public ExpressionSink {
       next_.put(c);
       return;
     }
-    token_ += c;
-    if (token_ == u"\\" || token_ == u"." || token_ == u".*") return;  // more to come
-    if (token_ == u".*?") {
-      if (!afterRun_) giveToken();
-      token_.clear();
-      afterRun_ = true;
-      return;
-    }
-    if (token_[0] == u'.') {
+    token_[length_++] = c;
+    const char16_t first = token_[0];
+    if (first == u'\\' && length_ == 1) return;  // more to come
+    if (first == u'.') {
+      if (length_ == 1 || (length_ == 2 && token_[1] == u'*')) return;  // more to come
+      if (length_ == 3 && token_[1] == u'*' && token_[2] == u'?') {
+        if (!afterRun_) giveToken();
+        length_ = 0;
+        afterRun_ = true;
+        return;
+      }
       // A dot that begins no run: it is one token, and what follows it others.
-      const std::u16string rest = token_.substr(1);
-      token_ = u".";
+      const char16_t rest[2] = {token_[1], token_[2]};
+      const std::size_t restLength = length_ - 1;
+      length_ = 1;
       giveToken();
-      for (const char16_t r : rest) put(r);
+      for (std::size_t i = 0; i < restLength; ++i) put(rest[i]);
       return;
     }
-    if (token_[0] == u'[' || (token_[0] == u'\\' && !(token_[1] == u's' || keepsBackslash(token_[1])))) asIs_ = true;
+    if (first == u'[' || (first == u'\\' && !(token_[1] == u's' || keepsBackslash(token_[1])))) asIs_ = true;
     giveToken();
   }
 
   void finish() {
-    for (const char16_t c : token_) next_.put(c);
-    token_.clear();
+    for (std::size_t i = 0; i < length_; ++i) next_.put(token_[i]);
+    length_ = 0;
   }
 
  private:
   void giveToken() {
-    for (const char16_t c : token_) next_.put(c);
+    for (std::size_t i = 0; i < length_; ++i) next_.put(token_[i]);
     afterRun_ = false;
-    token_.clear();
+    length_ = 0;
   }
 
   ExpressionSink& next_;
-  std::u16string token_;  // the characters of a token not yet given on
+  // The characters of a token not yet given on: at most three (".*?", or a dot and the
+  // two after it that make no run).
+  char16_t token_[3] = {};
+  std::size_t length_ = 0;
   bool afterRun_ = false;
   bool asIs_ = false;
 };
@@ -168,17 +175,19 @@ bool isSyntax(char16_t c) {
 
 bool isQuantifier(char16_t c) { return c == u'*' || c == u'+' || c == u'?' || c == u'{'; }
 
-// 5: the longest unit (".*?") and the character after it, which must be no quantifier.
-constexpr std::size_t kLookahead = 5;
-
 }  // namespace
 
-void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink) {
+void translateWildcards(std::initializer_list<std::u16string_view> pieces, bool collapseStars, ExpressionSink& sink) {
   CollapsedRuns collapsed(sink);
   Translation translation(collapseStars ? static_cast<ExpressionSink&>(collapsed) : sink);
-  for (const char16_t c : text) translation.typed(c);
+  for (const std::u16string_view piece : pieces)
+    for (const char16_t c : piece) translation.typed(c);
   translation.finish();
   collapsed.finish();
+}
+
+void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink) {
+  translateWildcards({text}, collapseStars, sink);
 }
 
 std::u16string wildcardExpression(std::u16string_view text, bool collapseStars) {
@@ -191,65 +200,100 @@ std::u16string wildcardExpression(std::u16string_view text, bool collapseStars) 
 
 void WildcardProgram::put(char16_t c) {
   if (!isProgram_) return;
-  pending_ += c;
-  if (pending_.size() >= kLookahead) takeUnit();
+  // The characters are moved back to the start only when the room after them is used up.
+  if (pendingFirst_ + pendingLength_ == std::size(pending_)) {
+    std::copy(pending_ + pendingFirst_, pending_ + pendingFirst_ + pendingLength_, pending_);
+    pendingFirst_ = 0;
+  }
+  pending_[pendingFirst_ + pendingLength_++] = c;
+  if (pendingLength_ >= kLookahead) takeUnit();
+}
+
+void WildcardProgram::reserve(std::size_t units) {
+  if (!isProgram_) return;
+  reserved_ = units;
+  if (wide_)
+    wideCodes_.reserve(units);
+  else
+    narrowCodes_.reserve(units);
+  literal_.reserve(units);
+}
+
+void WildcardProgram::widen() {
+  wideCodes_.reserve(std::max(reserved_, narrowCodes_.size() + 1));
+  for (const char code : narrowCodes_) wideCodes_ += static_cast<unsigned char>(code);
+  std::string().swap(narrowCodes_);
+  wide_ = true;
 }
 
 void WildcardProgram::finish() {
-  while (isProgram_ && !pending_.empty()) takeUnit();
-  if (!isProgram_) {
-    pending_.clear();
-    units_ = {};
-  }
+  while (isProgram_ && pendingLength_ > 0) takeUnit();
   finished_ = true;
 }
 
+void WildcardProgram::giveUp() {
+  isProgram_ = false;
+  pendingFirst_ = pendingLength_ = 0;
+  std::string().swap(narrowCodes_);
+  std::u16string().swap(wideCodes_);
+  literal_ = std::vector<bool>();
+}
+
 void WildcardProgram::takeUnit() {
-  const char16_t c = pending_[0];
+  const char16_t* const pending = pending_ + pendingFirst_;
+  const char16_t c = pending[0];
   Unit unit{0, Kind::Literal};
   std::size_t length = 1;
   if (c == u'.') {
-    const bool run = pending_.size() >= 3 && pending_[1] == u'*' && pending_[2] == u'?';
+    const bool run = pendingLength_ >= 3 && pending[1] == u'*' && pending[2] == u'?';
     unit.kind = run ? Kind::AnyRun : Kind::AnyOne;
     length = run ? 3 : 1;
   } else if (c == u'\\') {
     // An escaped character of the replacements stands for itself; "\s" is white space;
     // any other escape (a word boundary, a class, a control character) is the engine's.
-    if (pending_.size() < 2 || !(pending_[1] == u's' || keepsBackslash(pending_[1]))) {
-      isProgram_ = false;
+    if (pendingLength_ < 2 || !(pending[1] == u's' || keepsBackslash(pending[1]))) {
+      giveUp();
       return;
     }
-    if (pending_[1] == u's')
+    if (pending[1] == u's')
       unit.kind = Kind::WhiteSpace;
     else
-      unit.c = pending_[1];
+      unit.c = pending[1];
     length = 2;
   } else if (isSyntax(c)) {
-    isProgram_ = false;
+    giveUp();
     return;
   } else {
     unit.c = c;
   }
   // A quantifier after anything but the run's own makes a repetition: the engine's.
-  if (pending_.size() > length && isQuantifier(pending_[length])) {
-    isProgram_ = false;
+  if (pendingLength_ > length && isQuantifier(pending[length])) {
+    giveUp();
     return;
   }
-  pending_.erase(0, length);
+  pendingFirst_ += length;
+  pendingLength_ -= length;
   add(unit);
 }
 
 void WildcardProgram::add(Unit unit) {
   if (unit.kind == Kind::AnyRun) {
     // A run right after a run matches nothing more.
-    if (!units_.empty() && units_.back().kind == Kind::AnyRun) return;
-    if (firstRun_ == std::u16string::npos) firstRun_ = units_.size();
-    lastRun_ = units_.size();
+    if (unitCount() > 0 && unitAt(unitCount() - 1).kind == Kind::AnyRun) return;
+    if (firstRun_ == std::u16string::npos) firstRun_ = unitCount();
+    lastRun_ = unitCount();
   } else {
     ++fixedLength_;
     if (unit.kind == Kind::Literal && !caseSensitive_) unit.c = foldCase(unit.c);
   }
-  units_.push_back(unit);
+  const bool literal = unit.kind == Kind::Literal;
+  const char16_t code = literal ? unit.c : static_cast<char16_t>(unit.kind);
+  if (!wide_ && code > 0xFF) widen();
+  if (wide_)
+    wideCodes_ += code;
+  else
+    narrowCodes_ += static_cast<char>(code);
+  literal_.push_back(literal);
 }
 
 // Matching.
@@ -281,7 +325,7 @@ bool WildcardProgram::unitMatches(Unit unit, char16_t c) const {
 bool WildcardProgram::fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at,
                              Work& work) const {
   std::size_t i = first;
-  while (i < last && unitMatches(units_[i], text[at + (i - first)])) ++i;
+  while (i < last && unitMatches(unitAt(i), text[at + (i - first)])) ++i;
   work.spend(i - first + 1);
   return i == last;
 }
@@ -291,9 +335,9 @@ std::size_t WildcardProgram::firstPlace(std::size_t first, std::size_t last, std
   const std::size_t length = last - first;
   // 8: trying a shorter piece at each place costs at most 8 comparisons a character.
   constexpr std::size_t kShortPiece = 8;
-  if (length > kShortPiece && std::all_of(units_.begin() + static_cast<std::ptrdiff_t>(first),
-                                          units_.begin() + static_cast<std::ptrdiff_t>(last),
-                                          [](Unit unit) { return unit.kind == Kind::Literal; }))
+  if (length > kShortPiece && std::all_of(literal_.begin() + static_cast<std::ptrdiff_t>(first),
+                                          literal_.begin() + static_cast<std::ptrdiff_t>(last),
+                                          [](bool literal) { return literal; }))
     return firstPlaceOfLiterals(first, last, text, from, to, work);
   for (std::size_t at = from; at + length <= to; ++at)
     if (fitsAt(first, last, text, at, work)) return at;
@@ -308,7 +352,7 @@ std::size_t WildcardProgram::firstPlaceOfLiterals(std::size_t first, std::size_t
                                                   std::size_t from, std::size_t to, Work& work) const {
   const std::size_t length = last - first;
   if (to < from || to - from < length) return std::u16string::npos;
-  const auto piece = [&](std::size_t i) { return units_[first + i].c; };
+  const auto piece = [&](std::size_t i) { return codeAt(first + i); };
   // border[i]: the length of the longest proper start of the piece's first i + 1
   // characters that also ends them.
   std::vector<std::size_t> border(length, 0);
@@ -337,11 +381,11 @@ bool WildcardProgram::matches(std::u16string_view text, Extent extent, std::uint
   if (fixedLength_ > text.size()) return false;
   Work work(workLimit);
   // The units from first to last are placed within the text from `from` to `to`.
-  std::size_t first = 0, last = units_.size(), from = 0, to = text.size();
+  std::size_t first = 0, last = unitCount(), from = 0, to = text.size();
   if (extent == Extent::WholeText) {
-    if (firstRun_ == std::u16string::npos) return units_.size() == text.size() && fitsAt(0, last, text, 0, work);
+    if (firstRun_ == std::u16string::npos) return unitCount() == text.size() && fitsAt(0, last, text, 0, work);
     // The units before the first run begin the text, those after the last run end it.
-    const std::size_t tail = units_.size() - lastRun_ - 1;
+    const std::size_t tail = unitCount() - lastRun_ - 1;
     if (!fitsAt(0, firstRun_, text, 0, work) || !fitsAt(lastRun_ + 1, last, text, text.size() - tail, work))
       return false;
     first = firstRun_ + 1;
@@ -353,7 +397,7 @@ bool WildcardProgram::matches(std::u16string_view text, Extent extent, std::uint
   // would leave the pieces after it less room, never more.
   while (first < last) {
     std::size_t end = first;
-    while (end < last && units_[end].kind != Kind::AnyRun) ++end;
+    while (end < last && unitAt(end).kind != Kind::AnyRun) ++end;
     if (end > first) {
       const std::size_t at = firstPlace(first, end, text, from, to, work);
       if (at == std::u16string::npos) return false;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ class ExpressionSink {
 // what one does; not within a bracket or after an escape that the replacements do not
 // make (a quotation, a control character), where that would change the meaning.
 void translateWildcards(std::u16string_view text, bool collapseStars, ExpressionSink& sink);
+// The same for the text that the pieces make one after another, without making it.
+void translateWildcards(std::initializer_list<std::u16string_view> pieces, bool collapseStars, ExpressionSink& sink);
 // The regular expression of a wildcard text, as translateWildcards writes it.
 std::u16string wildcardExpression(std::u16string_view text, bool collapseStars);
 
@@ -49,10 +52,15 @@ class WildcardProgram : public ExpressionSink {
 
   explicit WildcardProgram(bool caseSensitive) : caseSensitive_(caseSensitive) {}
 
+  // Makes room for this many units at once, so that a long expression is not copied as
+  // it grows; a wildcard text makes at most one unit a character.
+  void reserve(std::size_t units);
   void put(char16_t c) override;
   // Ends the expression: whether it is a wildcard program is known from here on.
   void finish();
   bool isProgram() const { return isProgram_; }
+  // The bytes that the units' codes take: one a unit while every code fits in one byte.
+  std::size_t codeBytes() const { return wide_ ? 2 * wideCodes_.size() : narrowCodes_.size(); }
 
   // Whether the program matches the whole text or some part of it. Precondition: finished,
   // and a program. Throws std::runtime_error when the match would take more than
@@ -68,7 +76,17 @@ class WildcardProgram : public ExpressionSink {
   class Work;
 
   void takeUnit();
+  // The expression is none: what was read of it goes.
+  void giveUp();
   void add(Unit unit);
+  std::size_t unitCount() const { return literal_.size(); }
+  // A literal's character or the kind of another unit, as stored.
+  char16_t codeAt(std::size_t i) const { return wide_ ? wideCodes_[i] : static_cast<unsigned char>(narrowCodes_[i]); }
+  Unit unitAt(std::size_t i) const {
+    return literal_[i] ? Unit{codeAt(i), Kind::Literal} : Unit{0, static_cast<Kind>(codeAt(i))};
+  }
+  // Stores the codes in two bytes each from here on.
+  void widen();
   bool unitMatches(Unit unit, char16_t c) const;
   bool fitsAt(std::size_t first, std::size_t last, std::u16string_view text, std::size_t at, Work& work) const;
   std::size_t firstPlace(std::size_t first, std::size_t last, std::u16string_view text, std::size_t from,
@@ -79,8 +97,20 @@ class WildcardProgram : public ExpressionSink {
   bool caseSensitive_;
   bool isProgram_ = true;
   bool finished_ = false;
-  std::u16string pending_;  // the characters not yet read as a unit (a few)
-  std::vector<Unit> units_;  // no two runs in a row
+  // 5: the longest unit (".*?") and the character after it, which must be no quantifier.
+  static constexpr std::size_t kLookahead = 5;
+  // The characters not yet read as a unit, from pendingFirst_ on, with room after them.
+  char16_t pending_[2 * kLookahead] = {};
+  std::size_t pendingFirst_ = 0, pendingLength_ = 0;
+  // The units, no two runs in a row (a pattern may be as long as the largest value a test
+  // holds): the code of each, a literal's character or the kind of any other unit, in one
+  // byte while every code fits in one (as in most patterns) and in two from the first
+  // that does not; and a bit for whether it is a literal.
+  std::string narrowCodes_;
+  std::u16string wideCodes_;
+  bool wide_ = false;
+  std::vector<bool> literal_;
+  std::size_t reserved_ = 0;  // the units made room for
   std::size_t fixedLength_ = 0;  // the units that are no run: the shortest text matched
   std::size_t firstRun_ = std::u16string::npos, lastRun_ = std::u16string::npos;
 };

@@ -2,6 +2,8 @@
 // state colours, canvas font), link detection, and the default look tables.
 #include "components/grids/GridCellData.h"
 
+#include <utility>
+
 #include "components/grids/QV_standard_grid.h"
 
 // Names are Windows-1250 text.
@@ -126,6 +128,11 @@ void GridCellData::initTextFormat() { TextFlags = DT_WORDBREAK; }
 TColor GridCellData::GetTextColor() const {
   if (IsStateFlag(GSF_ERROR)) return Grid != nullptr ? Grid->Colors()->ErrorColor() : clRed;
   return TextElem.TextColor;
+}
+
+void GridCellData::ReleaseTexts() {
+  // Moved out, not assigned: an assigned empty text keeps the old one's storage.
+  const UnicodeString text = std::move(Text), sub_text = std::move(SubText);
 }
 
 void GridCellData::SetEmptyText(const UnicodeString& text) {

@@ -141,6 +141,9 @@ struct GridCellData {
   // The single message line of a grid without data: the record spans every column,
   // becomes type 8 with exactly the merged and no-editor bits, and is centred.
   void SetEmptyText(const UnicodeString& text);
+  // Gives back the memory of the texts once the cell is drawn or measured: a cell may
+  // show a long value, which the record would otherwise hold until the next cell.
+  void ReleaseTexts();
   // The text spans the row; with `select`, the current row also shows as selected (and
   // focused while the grid has the focus).
   void SetMergedCell(bool select);

@@ -525,6 +525,7 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
     if (cell_data_.IsStateFlag(GSF_CHECKBOX)) drawCellCheckbox();
     finishCellDrawing();
     BitBlt(Canvas()->Handle(), r.left, r.top, width, height, canvas_->Handle(), 0, 0, SRCCOPY);
+    cell_data_.ReleaseTexts();
   }
   drawing_ = false;
 }
@@ -711,6 +712,7 @@ int QV_standard_grid::findRowHeight(int col, int row, bool editing) {
   int h = 0;
   if (!cell_data_.Text.IsEmpty()) h = calculateCellHeight(cell_data_.Text, cell_data_.TextElem.FontIndex);
   if (!cell_data_.SubText.IsEmpty()) h += calculateCellHeight(cell_data_.SubText, textElem(18).FontIndex);
+  cell_data_.ReleaseTexts();
   return h;
 }
 
@@ -759,6 +761,7 @@ int QV_standard_grid::GetCellTextWidth(int col, int row) {
     if (!cell_data_.Text.IsEmpty()) w = calculateCellWidth(cell_data_.Text, cell_data_.TextElem.FontIndex);
     if (!cell_data_.SubText.IsEmpty()) w = std::max(w, calculateCellWidth(cell_data_.SubText, textElem(18).FontIndex));
   }
+  cell_data_.ReleaseTexts();
   return w + text_rect_.left;
 }
 

@@ -593,7 +593,9 @@ bool Host::begin_write_stream(const std::u16string& name) {
   // The host's own model entry is no stream.
   if (stream_mode_ != StreamMode::writing || name.empty() || name == u"ostrel/model.json") return false;
   current_stream_ = name;
-  streams_[name].clear();
+  // The old bytes' storage goes too (clear keeps it): the new stream is written into
+  // storage of its own size, not grown out of the old one's.
+  std::string().swap(streams_[name]);
   stream_open_ = true;
   return true;
 }

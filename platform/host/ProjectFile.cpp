@@ -159,6 +159,10 @@ Project read_project(const std::string& path, const ArchiveLimits& limits) {
 
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries,
                    const ArchiveLimits& limits) {
+  write_archive_views(path, ArchiveViews(entries.begin(), entries.end()), limits);
+}
+
+void write_archive_views(const std::string& path, const ArchiveViews& entries, const ArchiveLimits& limits) {
   // A project that could not be opened again is not saved: the old file stays.
   std::uint64_t total = 0;
   for (const auto& [name, bytes] : entries) {

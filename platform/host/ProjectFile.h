@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/Host.h"
@@ -24,9 +25,9 @@ class ProjectError : public std::runtime_error {
 // How much an archive may hold once inflated. One entry holds as much as the largest
 // scene the host opens (kMaxSceneBytes, 192 MiB), so that every model the host shows can
 // be saved and opened again; all entries together, that model with one plug-in stream at
-// the plug-in's own cap of 64 MiB. The host holds every entry in memory and a save holds
-// a second copy of each while the new file is written, so the entries, twice, stay
-// within 512 MiB; parsing the model costs what opening a scene file of its size does
+// the plug-in's own cap of 64 MiB. The host holds every entry in memory and a save writes
+// them from where they are held (only the model's text is made for it), so the entries
+// stay well within 512 MiB; parsing the model costs what opening a scene file of its size does
 // (kMaxSceneBytes). What the entries to be read declare is added up over the whole list
 // before anything is inflated, and no entry is inflated past what it declares, so a
 // small file can never make the host allocate more than its caps. A save that would
@@ -76,5 +77,8 @@ Project read_project(const std::string& path, const ArchiveLimits& limits = {});
 // before the file is touched. Throws ProjectError naming the file and the failing step.
 void write_archive(const std::string& path, const std::map<std::string, std::string>& entries,
                    const ArchiveLimits& limits = {});
+// The same for entries whose bytes are held elsewhere: a save copies none of them.
+using ArchiveViews = std::map<std::string, std::string_view>;
+void write_archive_views(const std::string& path, const ArchiveViews& entries, const ArchiveLimits& limits = {});
 
 }  // namespace ostrel

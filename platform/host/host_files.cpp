@@ -51,10 +51,11 @@ std::vector<std::string> Host::add_project(const std::string& path) {
 
 bool Host::save_project(const std::string& path) {
   const bool reported = with_streams_writable([this] { return fire("on_save_oqf"); });
-  std::map<std::string, std::string> entries;
+  const std::string model = write_scene_text(model_);
+  ArchiveViews entries;
   for (const auto& [name, bytes] : streams_) entries[win::to_utf8(name)] = bytes;
-  entries[kModelEntry] = write_scene_text(model_);
-  write_archive(path, entries);
+  entries[kModelEntry] = model;
+  write_archive_views(path, entries);
   return reported;
 }
 

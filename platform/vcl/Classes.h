@@ -128,6 +128,9 @@ class TStream : public TObject {
   std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
   void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
   std::int64_t Size();
+  // Makes the stream this many bytes long, as a writer about to fill it does; a stream
+  // that cannot change its size ignores it (the default).
+  virtual void SetSize(std::int64_t) {}
   // Reads or writes exactly count bytes; throws EReadError or EWriteError otherwise.
   void ReadBuffer(void* buffer, int count);
   void WriteBuffer(const void* buffer, int count);

@@ -1,7 +1,7 @@
 #include "platform/vcl/XMLDoc.h"
 
 #include <algorithm>
-#include <sstream>
+#include <limits>
 #include <string_view>
 
 #include "platform/win/codepage.h"
@@ -356,11 +356,29 @@ void TXMLDocument::LoadFromStream(TStream* stream, TXMLEncodingType) {
 
 void TXMLDocument::LoadFromXML(const UnicodeString& xml) { load_text(utf8(xml)); }
 
+void TXMLDocument::save(pugi::xml_writer& writer) const {
+  static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  writer.write(kDeclaration.data(), kDeclaration.size());
+  state_->document.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+
+std::size_t TXMLDocument::saved_size() const {
+  struct Counted final : pugi::xml_writer {
+    std::size_t size = 0;
+    void write(const void*, std::size_t size_written) override { size += size_written; }
+  } counted;
+  save(counted);
+  return counted.size;
+}
+
 std::string TXMLDocument::bytes() const {
-  std::ostringstream out;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  state_->document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  return out.str();
+  struct Appended final : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  } appended;
+  appended.bytes.reserve(saved_size());
+  save(appended);
+  return std::move(appended.bytes);
 }
 
 void TXMLDocument::SaveToFile(const UnicodeString& path) const {
@@ -370,8 +388,23 @@ void TXMLDocument::SaveToFile(const UnicodeString& path) const {
 }
 
 void TXMLDocument::SaveToStream(TStream* stream) const {
-  const std::string text = bytes();
-  stream->WriteBuffer(text.data(), static_cast<int>(text.size()));
+  // The text goes to the stream as it is made, a piece at a time: no copy of the whole.
+  struct Written final : pugi::xml_writer {
+    explicit Written(TStream& stream) : stream(stream) {}
+    void write(const void* data, std::size_t size) override {
+      const char* bytes = static_cast<const char*>(data);
+      for (std::size_t done = 0; done < size;) {
+        const int piece = static_cast<int>(std::min<std::size_t>(size - done, std::numeric_limits<int>::max()));
+        stream.WriteBuffer(bytes + done, piece);
+        done += static_cast<std::size_t>(piece);
+      }
+    }
+    TStream& stream;
+  } written(*stream);
+  // The stream learns its size first: one held in memory is made at its size once, not
+  // grown and copied as the text comes.
+  stream->SetSize(stream->Position() + static_cast<std::int64_t>(saved_size()));
+  save(written);
 }
 
 UnicodeString TXMLDocument::SaveToXML() const { return utf16(bytes().c_str()); }

@@ -141,6 +141,10 @@ class TXMLDocument {
   void load_text(std::string text);
   // Empties the document and throws EDOMParseError with the reason.
   [[noreturn]] void refuse(const UnicodeString& why);
+  // Writes the declaration and the indented elements, a piece at a time.
+  void save(pugi::xml_writer& writer) const;
+  // The bytes that save writes.
+  std::size_t saved_size() const;
   std::string bytes() const;
 
   std::shared_ptr<vcl_xml_detail::DocumentState> state_;

@@ -227,6 +227,29 @@ TEST(PredicateValues, NumbersTruthsAndSearchTexts) {
   EXPECT_TRUE(containsAnyLetter(u"1ł"));
 }
 
+TEST(PredicateValues, SearchPiecesMakeTheSearchTextAndShareTheValue) {
+  struct Row {
+    const char* name;
+    const char16_t* value;
+  };
+  const Row rows[] = {{"wrapped in stars", u"wall"},     {"a lone backslash", u"\\"},
+                      {"a star first", u"*wall"},         {"a star last", u"wall*"},
+                      {"an escaped star last", u"wall\\*"}, {"empty", u""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const UnicodeString value = row.value;
+    const SearchPieces pieces = getSearchPieces(value);
+    std::u16string joined(pieces.before);
+    joined.append(pieces.text).append(pieces.after);
+    EXPECT_EQ(UnicodeString(joined), getTextForSearch(value));
+    // The value's own characters, not a copy of them: a value may be as long as a
+    // project stream.
+    if (value.view() != u"\\") {
+      EXPECT_EQ(pieces.text.data(), value.c_str());
+    }
+  }
+}
+
 TEST(PredicateValues, SetValueDerivesAndAnEqualTextChangesNothing) {
   Name name;
   name.setValue(u"");  // equal to the fresh value: still fresh

@@ -210,6 +210,38 @@ TEST(FindAll, NonEmptyMatchesInOrderEachSearchAfterTheLast) {
   EXPECT_THROW(utils::findAll(*createRegex(u"a\\(", false, false), u"a("), std::invalid_argument);
 }
 
+TEST(CreateMatcher, KeepsTheEnginesExpressionOnlyWhenTheEngineMatches) {
+  // A test may hold thousands of long rule values: a pattern that the wildcard matcher
+  // serves keeps no second form of itself for the engine, which it never asks for.
+  struct Row {
+    const char* name;
+    std::u16string_view before, text, after;
+    const char16_t* matching;
+    bool forTheEngine;
+  };
+  const Row rows[] = {
+      {"wildcards", u"*", u"wa?l", u"*", u"a wall", false},
+      {"a bracket, a literal", u"*", u"[1]", u"*", u"beam [1]", false},
+      {"an escape of the engine", u"*", u"\\\\d", u"*", u"beam \\7", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string whole(row.before);
+    whole.append(row.text).append(row.after);
+    const auto matcher = utils::createMatcher({row.before, row.text, row.after}, false, false);
+    EXPECT_EQ(utils::detail::usesWildcardMatcher(*matcher), !row.forTheEngine);
+    EXPECT_TRUE(utils::matchWhole(*matcher, row.matching));
+    EXPECT_TRUE(utils::searchIn(*matcher, row.matching));
+    if (row.forTheEngine) {
+      EXPECT_EQ(utils::findAll(*matcher, row.matching).size(), 1u);
+    } else {
+      EXPECT_THROW(utils::findAll(*matcher, row.matching), std::runtime_error);
+    }
+    // A regular expression made to be searched keeps it.
+    EXPECT_EQ(utils::findAll(*createRegex(whole, false, false), row.matching).size(), 1u);
+  }
+}
+
 TEST(ReplaceWithRegex, PerlFormat) {
   EXPECT_EQ(utils::replaceWithRegex(u"a.b", u"\\.", u"[$0]"), UnicodeString(u"a[.]b"));
   EXPECT_EQ(utils::replaceWithRegex(u"ab", u"b", u"\\\\"), UnicodeString(u"a\\"));

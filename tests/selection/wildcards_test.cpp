@@ -82,6 +82,32 @@ WildcardProgram program(const char16_t* expression, bool caseSensitive = false) 
   return p;
 }
 
+TEST(WildcardProgram, APatternOfPiecesMatchesAsTheWholeText) {
+  struct Row {
+    const char* name;
+    std::u16string_view before, text, after;
+  };
+  // Pieces that a translation reads across: an escape, a run and a blank split between them.
+  const Row rows[] = {{"stars around", u"*", u"wall", u"*"},   {"no stars", u"", u"wa?l", u""},
+                      {"a backslash before a star", u"", u"a\\", u"*b"}, {"a run over two", u"a*", u"*", u"*b"},
+                      {"a blank", u"*", u"red wall", u"*"},     {"a bracket", u"*", u"[", u"*"},
+                      {"an escape of the engine", u"*", u"\\d", u"*"}};
+  const std::u16string_view texts[] = {u"", u"wall", u"Wall 2", u"a\\b", u"a*b", u"ab", u"red\u00a0wall", u"[", u"7"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string whole(row.before);
+    whole.append(row.text).append(row.after);
+    const auto joined = utils::createRegex(UnicodeString(whole), false, false);
+    const auto pieces = utils::createMatcher({row.before, row.text, row.after}, false, false);
+    EXPECT_EQ(utils::detail::usesWildcardMatcher(*pieces), utils::detail::usesWildcardMatcher(*joined));
+    for (const std::u16string_view text : texts) {
+      SCOPED_TRACE(to_utf8(UnicodeString(text)));
+      EXPECT_EQ(utils::matchWhole(*pieces, text), utils::matchWhole(*joined, text));
+      EXPECT_EQ(utils::searchIn(*pieces, text), utils::searchIn(*joined, text));
+    }
+  }
+}
+
 TEST(WildcardProgram, ReadsOnlyLiteralsAnyCharacterWhiteSpaceAndRuns) {
   struct Row {
     const char* name;
@@ -141,6 +167,41 @@ TEST(WildcardProgram, WholeTextsAndParts) {
     ASSERT_TRUE(p.isProgram());
     EXPECT_EQ(p.matches(row.text, Extent::WholeText), row.whole);
     EXPECT_EQ(p.matches(row.text, Extent::AnyPart), row.part);
+  }
+}
+
+TEST(WildcardProgram, CodesTakeOneByteAUnitUntilOneNeedsTwo) {
+  // A pattern may be as long as a project stream: most patterns' codes fit in a byte, and
+  // the answers are the same as when each takes two.
+  struct Row {
+    const char* name;
+    const char16_t* expression;
+    std::size_t codeBytes;
+    const char16_t* text;
+    bool whole;
+    bool part;
+  };
+  const Row rows[] = {
+      {"letters and runs", u".*?a.*?\\[\\sb", 6, u"xA[ B", true, true},
+      {"Latin-1 letters", u"\u00e9t\u00e9.", 4, u"\u00c9T\u00c9!", true, true},
+      {"a wide letter last", u"ab.*?\u0142", 8, u"abx\u0141", true, true},
+      {"a wide letter first", u"\u0142.*?ab", 8, u"\u0141xab", true, true},
+      {"a wide letter within a long piece", u".*?aaaaaaaaa\u0142aaaaaaaaa.*?", 2 * 21,
+       u"baaaaaaaaa\u0141aaaaaaaaab", true, true},
+      {"wide, no match", u"ab.*?\u0142", 8, u"abx\u0143", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WildcardProgram reserved(false);
+    reserved.reserve(100);
+    for (const char16_t* c = row.expression; *c != 0; ++c) reserved.put(*c);
+    reserved.finish();
+    for (const WildcardProgram& p : {program(row.expression), reserved}) {
+      ASSERT_TRUE(p.isProgram());
+      EXPECT_EQ(p.codeBytes(), row.codeBytes);
+      EXPECT_EQ(p.matches(row.text, Extent::WholeText), row.whole);
+      EXPECT_EQ(p.matches(row.text, Extent::AnyPart), row.part);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "components/grids/GridCellData.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,29 @@ TEST_F(GridCellDataTest, InitDerivesStateTypeAndFormat) {
     EXPECT_TRUE(d.Text.IsEmpty());
     EXPECT_EQ(d.TextColor, kGridNoColor);
     EXPECT_EQ(d.Grid, grid);
+  }
+}
+
+TEST_F(GridCellDataTest, ACellDrawnOrMeasuredLeavesNoTextInTheRecord) {
+  // A cell may show a long value: the record gives its text back once the cell is drawn
+  // or measured, instead of holding it until the next cell.
+  const UnicodeString shown(std::u16string(100000, u'w'));
+  grid->OnCellData = [&](TObject*, GridCellData& cell) {
+    if (cell.Col == 1 && cell.Row == 1) cell.Text = shown;
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> use;
+  };
+  const std::vector<Row> rows = {
+      {"drawn", [&] { DeleteDC(vcl_test::render(grid)); }},
+      {"its width measured", [&] { EXPECT_GT(grid->GetCellTextWidth(1, 1), 0); }},
+  };
+  form->Show();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.use();
+    EXPECT_TRUE(grid->CellData().Text.IsEmpty());
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,21 +136,31 @@ TEST(ProjectSave, WhatCouldNotBeOpenedAgainIsNotSavedAndTheOldFileStays) {
       {"all one byte over the total cap", kProject, {model, all - 1},
        "its entries hold " + bytes(all) + ", more than the " + bytes(all - 1) + " a project may hold"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    TempDir dir;
-    dir.write("site.oqf", "older bytes");
-    try {
-      ostrel::write_archive(dir.file("site.oqf"), row.entries, row.limits);
-      EXPECT_EQ(row.refusal, "") << "saved";
-      const ostrel::Archive archive = ostrel::read_archive(dir.file("site.oqf"), row.limits);
-      EXPECT_TRUE(archive.left_out.empty());
-      EXPECT_EQ(archive.entries, row.entries);
-    } catch (const ostrel::ProjectError& error) {
-      EXPECT_EQ(std::string(error.what()), dir.file("site.oqf") + ": not saved: " + row.refusal);
-      EXPECT_EQ(dir.read("site.oqf"), "older bytes");
+  // The entries as the host holds them, written from where they are, are checked alike.
+  using Save = std::function<void(const std::string&, const Entries&, const ostrel::ArchiveLimits&)>;
+  const std::pair<const char*, Save> saves[] = {
+      {"copied", [](const std::string& path, const Entries& entries,
+                    const ostrel::ArchiveLimits& limits) { ostrel::write_archive(path, entries, limits); }},
+      {"viewed", [](const std::string& path, const Entries& entries, const ostrel::ArchiveLimits& limits) {
+         ostrel::write_archive_views(path, ostrel::ArchiveViews(entries.begin(), entries.end()), limits);
+       }}};
+  for (const auto& [how, save] : saves) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", " + how);
+      TempDir dir;
+      dir.write("site.oqf", "older bytes");
+      try {
+        save(dir.file("site.oqf"), row.entries, row.limits);
+        EXPECT_EQ(row.refusal, "") << "saved";
+        const ostrel::Archive archive = ostrel::read_archive(dir.file("site.oqf"), row.limits);
+        EXPECT_TRUE(archive.left_out.empty());
+        EXPECT_EQ(archive.entries, row.entries);
+      } catch (const ostrel::ProjectError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.file("site.oqf") + ": not saved: " + row.refusal);
+        EXPECT_EQ(dir.read("site.oqf"), "older bytes");
+      }
+      EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.oqf"});
     }
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.oqf"});
   }
 }
 

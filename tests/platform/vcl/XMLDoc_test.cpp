@@ -4,9 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
@@ -44,6 +48,54 @@ TEST(XMLDoc, WritesDeclarationRootAttributesAndTexts) {
   ASSERT_NE(element->ChildNodes().FindNode(u"Value"), nullptr);
   EXPECT_EQ(element->ChildNodes().FindNode(u"Value")->Text(), UnicodeString(u"ąĄłŁ"));
   EXPECT_EQ(element->ChildNodes().FindNode(u"Other"), nullptr);
+}
+
+TEST(XMLDoc, AStreamGetsItsSizeThenTheTextInPiecesAsItIsMade) {
+  // A document may hold a text as large as a project stream: the stream is written while
+  // the text is made, never from a whole copy of it.
+  class Recorded final : public TStream {
+   public:
+    int Read(void*, int) override { return 0; }
+    int Write(const void* buffer, int count) override {
+      bytes.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+      largest = std::max(largest, count);
+      return count;
+    }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override { return static_cast<std::int64_t>(bytes.size()); }
+    void SetSize(std::int64_t size) override {
+      if (bytes.empty()) announced = size;
+    }
+    std::string bytes;
+    int largest = 0;
+    std::int64_t announced = -1;  // the size the stream was given before the first write
+  };
+  const fs::path folder = scratch_folder();
+  struct Row {
+    const char* name;
+    std::u16string text;
+  };
+  const Row rows[] = {{"a small text", u"ściana & <łuk>"},
+                      {"a text of megabytes", std::u16string(1 << 20, u'\u0142')}};  // 2 MiB in UTF-8
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    document->AddChild(u"Selector")->AddChild(u"Value")->SetText(row.text);
+    Recorded stream;
+    document->SaveToStream(&stream);
+    const fs::path file = folder / "pieces.xml";
+    document->SaveToFile(UnicodeString(win::from_utf8(file.string())));
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stream.bytes, saved);
+    EXPECT_EQ(UnicodeString(win::from_utf8(stream.bytes)), document->SaveToXML());
+    EXPECT_EQ(stream.bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Selector>", 0), 0u);
+    // Never the whole text at once: pieces as they are made (a long value in one piece
+    // from the document's own storage).
+    EXPECT_LT(static_cast<std::size_t>(stream.largest), stream.bytes.size());
+    // And its size first, so that a stream in memory is made at its size once.
+    EXPECT_EQ(stream.announced, static_cast<std::int64_t>(stream.bytes.size()));
+  }
+  fs::remove_all(folder);
 }
 
 TEST(XMLDoc, KeepsATextOfBlanksAndRefusesAnEmptyValue) {

@@ -86,3 +86,30 @@ TEST(Utf, TextForDrawingHoldsNoCharacterTheDrawingLibraryRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf, FromUtf8ReadsRunsOfAsciiAndOtherCharactersAlike) {
+  // Runs of ASCII are taken whole; what comes between and after them is read as before.
+  struct Row {
+    const char* name;
+    std::string utf8;
+    std::u16string text;
+  };
+  const Row rows[] = {
+      {"empty", "", u""},
+      {"ASCII only", "Beam [1] a*b", u"Beam [1] a*b"},
+      {"ASCII around two-byte letters", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 ok", u"zażółć ok"},
+      {"a four-byte character between runs", "a\xF0\x9F\x98\x80" "b", u"a\U0001F600b"},
+      {"a bad byte after a run", "abc\xFF" "def", u"abc\uFFFDdef"},
+      {"a sequence cut off at the end", "abc\xE2\x82", u"abc\uFFFD\uFFFD"},
+      {"NUL within a run", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      {"a long run", std::string(100000, 'x') + "\xC5\x82", std::u16string(100000, u'x') + u"ł"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(win::from_utf8(row.utf8), row.text);
+  }
+}
+
+}  // namespace
