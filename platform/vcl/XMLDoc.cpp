@@ -43,10 +43,14 @@ bool is_text_element(const pugi::xml_node& node) {
   return true;
 }
 
-std::string text_of(const pugi::xml_node& element) {
+// The text of a text element, its texts joined; one text (the usual case) is converted
+// where the document holds it, without a joined copy (a value may fill a whole stream).
+UnicodeString text_of(const pugi::xml_node& element) {
+  const pugi::xml_node first = element.first_child();
+  if (first && !first.next_sibling()) return utf16(first.value());
   std::string text;
   for (pugi::xml_node child : element.children()) text += child.value();
-  return text;
+  return utf16(text.c_str());
 }
 
 // A name that XML accepts for an element or attribute (the ASCII rules; other
@@ -249,12 +253,12 @@ bool IXMLNode::IsTextElement() const { return is_text_element(node_); }
 UnicodeString IXMLNode::NodeValue() const {
   if (node_.type() == pugi::node_element) {
     if (!is_text_element(node_)) throw EVariantTypeCastError(u"Could not convert variant of type (Null) into type (UnicodeString)");
-    return utf16(text_of(node_).c_str());
+    return text_of(node_);
   }
   return utf16(node_.value());
 }
 
-UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? utf16(text_of(node_).c_str()) : UnicodeString(); }
+UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? text_of(node_) : UnicodeString(); }
 
 void IXMLNode::SetText(const UnicodeString& text) {
   while (node_.first_child()) node_.remove_child(node_.first_child());
