@@ -23,8 +23,17 @@ std::mutex handover;
 // The last worker made; it may have ended already. Touched on the user-interface thread
 // only; at the library's unload its destructor stops and joins a worker still running.
 std::unique_ptr<IntersectionThread> last;
+// The test seam called before a request takes the hand-over lock; user-interface thread
+// only.
+detail::RequestHook beforeHandover = nullptr;
 
 }  // namespace
+
+detail::RequestHook detail::setBeforeHandover(RequestHook hook) {
+  const RequestHook previous = beforeHandover;
+  beforeHandover = hook;
+  return previous;
+}
 
 IntersectionThread* IntersectionThread::obtain() {
   if (IntersectionThread* current = thread.load()) return current;
@@ -51,13 +60,18 @@ IntersectionThread* IntersectionThread::getThread() {
 
 void IntersectionThread::request(Solid* solid, Priority priority) {
   COLL_ASSERT(solid != nullptr);
+  if (beforeHandover != nullptr) beforeHandover();
   IntersectionThread* worker = nullptr;
   bool startNow = false;
   {
     std::lock_guard<std::mutex> hold(handover);
+    // Checked before the worker is read: a worker that finished the solid and ended since
+    // the caller's check is not replaced by one that nothing would start. Under the lock
+    // the answer holds: with no current worker nothing else sets the handle, and a current
+    // one has not decided to end, so it takes the request.
+    if (solid->getHandle() != nullptr) return;
     const bool created = thread.load() == nullptr;
     worker = obtain();
-    if (solid->getHandle() != nullptr) return;
     worker->addSolid(solid, priority);
     startNow = created && priority != Normal;
   }

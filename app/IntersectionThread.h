@@ -24,9 +24,10 @@ class IntersectionThread {
   // current one. User-interface thread only.
   static IntersectionThread* getThread();
   // Adds a request for the solid to the current worker (created when there is none):
-  // nothing when the solid has its host solid by now; an urgent request that had to
-  // create the worker starts it. A request never reaches a worker that has decided to
-  // end. User-interface thread only; Solid::generateAsync is the usual way in.
+  // nothing, and no worker made, when the solid has its host solid by now; an urgent
+  // request that had to create the worker starts it. A request never reaches a worker
+  // that has decided to end. User-interface thread only; Solid::generateAsync is the
+  // usual way in.
   static void request(Solid* solid, Priority priority);
   // Whether a worker exists (created or running); false once it has ended.
   static bool isRunning() { return thread.load() != nullptr; }
@@ -64,5 +65,16 @@ class IntersectionThread {
   std::deque<Solid*> stack;
   std::thread worker_;
 };
+
+namespace detail {
+
+// Called by every request before it takes the hand-over lock, so after its caller found
+// the solid without a host solid; null (the default) calls nothing. A test seam: a test
+// lets the worker finish the solid and end at exactly that moment. Answers the previous
+// one. User-interface thread only.
+using RequestHook = void (*)();
+RequestHook setBeforeHandover(RequestHook hook);
+
+}  // namespace detail
 
 }  // namespace solid

@@ -1,6 +1,7 @@
 // The intersection worker on the sample building: every colliding pair gets its solid,
 // urgent requests overtake the queue (newest first), a stop leaves no worker and no
-// stray host solid, and a request after the end starts a new worker.
+// stray host solid, a request after the end starts a new worker, and a request whose
+// solid the worker finished just before the hand-over leaves no worker behind.
 #include "app/IntersectionThread.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,28 @@ std::vector<std::string> askedPairs(const ostrel::Host& host) {
   for (const std::string& detail : host.details_of("create_intersection_solid"))
     asked.push_back(detail.substr(0, detail.find(" ->")));
   return asked;
+}
+
+// Sets the request seam for the life of the object, then puts the previous one back.
+class BeforeHandover {
+ public:
+  explicit BeforeHandover(solid::detail::RequestHook hook) : previous_(solid::detail::setBeforeHandover(hook)) {}
+  BeforeHandover(const BeforeHandover&) = delete;
+  BeforeHandover& operator=(const BeforeHandover&) = delete;
+  ~BeforeHandover() { solid::detail::setBeforeHandover(previous_); }
+
+ private:
+  solid::detail::RequestHook previous_;
+};
+
+// Between a caller's check of its solid and the request's hand-over lock: the current
+// worker, which holds only that solid, runs, finishes it and ends, as a running worker
+// may at that moment.
+void workerFinishesAndEnds() {
+  IntersectionThread* worker = IntersectionThread::thread.load();
+  ASSERT_NE(worker, nullptr);
+  worker->start();
+  test::waitForWorker();
 }
 
 class IntersectionWorker : public ::testing::Test {
@@ -174,6 +197,37 @@ TEST_F(IntersectionWorker, UrgentRequestsWhileTheWorkerRunsAreAllServed) {
   for (const solid::Solid* s : urgent.solids) EXPECT_NE(s->getHandle(), nullptr) << pairText(s);
   IntersectionThread::abortCalculations();
   urgent.clear();
+}
+
+TEST_F(IntersectionWorker, UrgentRequestAfterTheWorkerEndedOnItsSolidLeavesNoWorkerBehind) {
+  ASSERT_GE(host.sample.collisions.size(), 2u);
+  const auto pairs = test::SampleHost::ordered(host.sample.collisions);
+  solid::Solid* selected = map.add(pairs[0].first, pairs[0].second);
+  solid::Solid* next = map.add(pairs[1].first, pairs[1].second);
+  // The worker holds the selected result's solid only.
+  selected->generateAsync(solid::Normal);
+  ASSERT_TRUE(IntersectionThread::isRunning());
+  {
+    // The user selects the result; the worker finishes its solid and ends while the
+    // request is on its way to the hand-over lock.
+    BeforeHandover seam(workerFinishesAndEnds);
+    selected->generateAsync(solid::Urgent);
+  }
+  EXPECT_NE(selected->getHandle(), nullptr);
+  // No worker is left that nothing would start: the results window sees the end.
+  EXPECT_FALSE(IntersectionThread::isRunning());
+
+  // The user selects the next result: its solid is made at once, and drawn.
+  next->generateAsync(solid::Urgent);
+  IntersectionThread* worker = IntersectionThread::thread.load();
+  // No current worker: one started for this request has ended already.
+  ASSERT_TRUE(worker == nullptr ? next->getHandle() != nullptr : worker->isStarted())
+      << "the urgent request waits on a worker that nothing starts";
+  test::waitForWorker();
+  EXPECT_NE(next->getHandle(), nullptr);
+  EXPECT_EQ(askedPairs(host.host), (std::vector<std::string>{pairText(selected), pairText(next)}));
+  // The selected solid came from the queue, so only the next one asks for a redraw.
+  EXPECT_EQ(host.host.redraw_requests(), 1);
 }
 
 TEST_F(IntersectionWorker, DeletingTheMapFreesEveryHostSolid) {
