@@ -6,6 +6,8 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
 find_package(pugixml REQUIRED)
+# The strict XML reader that checks a document before pugixml builds it.
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 find_package(Boost REQUIRED COMPONENTS regex)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)

@@ -24,7 +24,7 @@ groups=("$@")
 main_packages=(
   build-essential cmake pkg-config
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
+  libpugixml-dev libexpat1-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
   libcups2-dev
 )
@@ -36,7 +36,7 @@ bench_packages=(libbenchmark-dev libfcl-dev)
 # for the benchmarks' comparison only, is left out).
 i386_packages=(
   g++-multilib
-  libcairo2-dev:i386 libfreetype-dev:i386 libpugixml-dev:i386 libxlsxwriter-dev:i386
+  libcairo2-dev:i386 libfreetype-dev:i386 libpugixml-dev:i386 libexpat1-dev:i386 libxlsxwriter-dev:i386
   libminizip-dev:i386 zlib1g-dev:i386 libboost-regex-dev:i386 libcgal-dev:i386 libgmp-dev:i386 libmpfr-dev:i386 libcups2-dev:i386
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
 )

@@ -115,7 +115,7 @@ void Config::loadFromStream(TStream* stream) {
   COLL_ASSERT(stream != nullptr);
   _di_IXMLDocument document = newDocumentToLoad();
   document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
-  readAll(document->DocumentElement());
+  readAll(std::move(document));
 }
 
 }  // namespace collision

@@ -36,16 +36,25 @@ class TextWriter final : public TStream {
 
 Object::Object() : guid(CreateGUID()), date(Now()) {}
 
-void Object::readAll(const _di_IXMLNode& root) {
-  if (root == nullptr) throw EDOMParseError(u"The document has no root element");
+void Object::readAll(_di_IXMLDocument document) {
   std::unique_ptr<Object> copy = duplicate();
-  copy->read(root);
+  {
+    const _di_IXMLNode root = document->DocumentElement();
+    if (root == nullptr) throw EDOMParseError(u"The document has no root element");
+    copy->read(root);
+  }
+  // The document read goes before the item's stored document is made.
+  document.reset();
+  _di_IXMLDocument stored;
+  if (const Beyond beyond = copy->beyondStored(stored))
+    throw EDOMParseError(u"The item would not be saved back: it passes a cap of the readers");
   adopt(*copy);
 }
 
 _di_IXMLDocument Object::newDocumentToLoad() {
   _di_IXMLDocument document = NewXMLDocument();
   document->SetMaxNodes(predicate::kMaxDocumentNodes);
+  document->SetMaxBytes(kMaxOQFStreamSize);
   return document;
 }
 
@@ -57,7 +66,7 @@ bool Object::loadFromFile(const UnicodeString& path, Root root) {
     if (!FileAge(path, age)) return false;
     const _di_IXMLNode element = document->DocumentElement();
     if (root == Root::ownClass && (element == nullptr || element->NodeName() != getClassName())) return false;
-    readAll(element);
+    readAll(std::move(document));
     date = age;
     return true;
   } catch (...) {
@@ -73,24 +82,24 @@ _di_IXMLDocument Object::createDocumentToSave() const {
   return document;
 }
 
-Beyond Object::storedText(std::string& text) const {
-  text.clear();
+Beyond Object::beyondStored(_di_IXMLDocument& document) const {
+  document = nullptr;
   if (const Beyond beyond = beyondReaders()) return beyond;
-  {
-    _di_IXMLDocument document = createDocumentToSave();
-    write(document->DocumentElement());
-    TextWriter writer(text);
-    document->SaveToStream(&writer);
-  }
-  Beyond beyond;
-  if (text.size() > kMaxOQFStreamSize) {
-    beyond = {Beyond::Cap::bytes, text.size(), kMaxOQFStreamSize};
-  } else if (const std::size_t nodes = vcl_xml_detail::nodes_to_build(text, predicate::kMaxDocumentNodes);
-             nodes > predicate::kMaxDocumentNodes) {
-    // Counted only as far as one past the cap: the count says "more than".
-    beyond = {Beyond::Cap::nodes, nodes, predicate::kMaxDocumentNodes};
-  }
-  if (beyond) std::string().swap(text);
+  document = createDocumentToSave();
+  write(document->DocumentElement());
+  const TXMLDocument::Measure saved = document->MeasureSaved();
+  if (saved.bytes > kMaxOQFStreamSize) return {Beyond::Cap::bytes, saved.bytes, kMaxOQFStreamSize};
+  if (saved.nodes > predicate::kMaxDocumentNodes) return {Beyond::Cap::nodes, saved.nodes, predicate::kMaxDocumentNodes};
+  return {};
+}
+
+Beyond Object::storedText(std::string& text) const {
+  std::string().swap(text);
+  _di_IXMLDocument document;
+  const Beyond beyond = beyondStored(document);
+  if (beyond) return beyond;
+  TextWriter writer(text);
+  document->SaveToStream(&writer);
   return beyond;
 }
 
@@ -114,7 +123,7 @@ bool Object::loadFromStream(TStream* stream) {
   _di_IXMLDocument document = newDocumentToLoad();
   try {
     document->LoadFromStream(stream, TXMLEncodingType::xetUnknown);
-    readAll(document->DocumentElement());
+    readAll(std::move(document));
     return true;
   } catch (...) {
     return false;

@@ -61,8 +61,9 @@ class Object {
   // picked must hold an item of this kind).
   enum class Root { any, ownClass };
   // Reads the item from an XML file, read once, and takes the file's last-write time as
-  // its date. False when the file cannot be read as the item, or holds more than
-  // kMaxItemFileSize bytes (whatever size it reports); the item is then unchanged.
+  // its date. False when the file cannot be read as the item, holds more than
+  // kMaxItemFileSize bytes (whatever size it reports), or holds an item that would not
+  // be saved back within the readers' caps (storedText); the item is then unchanged.
   bool loadFromFile(const UnicodeString& path, Root root = Root::any);
   // Writes the item as a new UTF-8 document; the file is replaced only once the whole
   // document is written. False when it cannot be written, or when it would pass a cap of
@@ -74,15 +75,20 @@ class Object {
   static bool saveTextToFile(const UnicodeString& path, const std::string& text);
   // The item's document as it is stored (UTF-8) in text, when the plug-in's readers take
   // it back: its content within their caps (beyondReaders), the document within
-  // kMaxDocumentNodes nodes and the 64 MiB of a project stream or an item file. Otherwise
-  // the first cap it passes, and text is left empty.
+  // kMaxDocumentNodes nodes and the 64 MiB of a project stream or an item file, measured
+  // before the text is made. Otherwise the first cap it passes, and text is left empty.
   Beyond storedText(std::string& text) const;
+  // The item's document as it is stored, made in document, and the first cap of the
+  // readers that it passes (as storedText); document is null when the content passes
+  // one, as nothing is made then.
+  Beyond beyondStored(_di_IXMLDocument& document) const;
   // The first cap of the readers that the item's content passes (lists, predicates,
   // nesting); none when it is within them all.
   virtual Beyond beyondReaders() const = 0;
   // A new, active UTF-8 document whose root element is named by getClassName().
   _di_IXMLDocument createDocumentToSave() const;
-  // The same through a stream (not null); loading leaves the date as it was.
+  // The same through a stream (not null); loading leaves the date as it was, and refuses
+  // what loadFromFile refuses.
   bool loadFromStream(TStream* stream);
   bool saveToStream(TStream* stream) const;
 
@@ -94,11 +100,15 @@ class Object {
   Object(const Object&) = default;
   Object& operator=(const Object&) = default;
 
-  // A new document for reading an item: one past kMaxDocumentNodes nodes is refused.
+  // A new document for reading an item: one past kMaxDocumentNodes nodes, or the 64 MiB
+  // of a project stream in UTF-8, is refused.
   static _di_IXMLDocument newDocumentToLoad();
-  // Reads the document element into a copy of this item and, when the whole read went
-  // through, takes the copy's content over; a read that fails changes nothing.
-  void readAll(const _di_IXMLNode& root);
+  // Reads the document's root element into a copy of this item, lets the document go,
+  // and, when the whole read went through and the copy would be saved back within the
+  // readers' caps (beyondStored), takes the copy's content over. Otherwise it throws
+  // EDOMParseError or what reading threw, and nothing changes: so whatever opens can be
+  // saved again.
+  void readAll(_di_IXMLDocument document);
   // A copy of this item with everything that read may change.
   virtual std::unique_ptr<Object> duplicate() const = 0;
   // Takes over what read may change (not the date) from other, an item of the same kind.

@@ -338,17 +338,18 @@ class List : public Predicate {
 // 512 MiB.
 inline constexpr std::size_t kMaxListIds = 500000;
 // The most nodes that one predicate of a group takes in a stored document, counted as the
-// document counts them (each element, attribute and text, and a text of blanks after a
-// start tag): a selector inside a group takes 19 (its element with five attributes and a
-// text of blanks; its Include, Exclude and List, each with two flags and a text of
-// blanks), the ids of its list counted apart; a type-style rule 17; any other fewer.
-inline constexpr std::size_t kMaxNodesOfPredicate = 19;
+// document counts them (each element, attribute and text): a selector inside a group takes
+// 17 (its element with five attributes; its Include and Exclude, each with three, and its
+// List with two), the ids of its list counted apart; a type-style rule 16 (its element
+// with five attributes; its name and value parts, each an element with three attributes
+// and a text); any other fewer.
+inline constexpr std::size_t kMaxNodesOfPredicate = 17;
 // The most nodes (elements, texts and attributes) that a stored test or selector may
 // take: a test whose two selectors are full, each list at its cap (an id takes two nodes:
 // its element and its text) and each selector's groups holding their cap of predicates
 // of the largest kind, and 64 more for the test's own element, attributes and name, its
 // two selectors' elements and the declaration. A document past it is refused before it
-// is parsed, and the plug-in stores no test or selector past it.
+// is built, and the plug-in stores no test or selector past it.
 inline constexpr std::size_t kMaxDocumentNodes =
     2 * (2 * kMaxListIds + static_cast<std::size_t>(kMaxXmlPredicates) * kMaxNodesOfPredicate) + 64;
 

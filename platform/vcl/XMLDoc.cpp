@@ -1,9 +1,14 @@
 #include "platform/vcl/XMLDoc.h"
 
+#include <expat.h>
+
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <new>
 #include <string_view>
 
+#include "platform/assertions.h"
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
 #include "platform/win/regular_file.h"
@@ -80,33 +85,39 @@ std::string declared_encoding(const char* bytes, std::size_t size) {
   return name;
 }
 
-// The encodings of whole code units that the parser tells from the first four bytes.
-enum class Units { bytes, utf16_le, utf16_be, utf32_le, utf32_be };
+// How the text is encoded: UTF-16 or UTF-32 are told from a byte-order mark or how "<"
+// is spelled; a text of bytes is UTF-8 unless its declaration names latin1 or
+// windows-1250.
+enum class Encoding { utf8, latin1, cp1250, utf16_le, utf16_be, utf32_le, utf32_be };
 
-// The parser's own detection: a byte-order mark, else how "<" or "<?" is spelled;
-// anything else is read byte by byte (UTF-8, or the code page that the declaration names).
-Units units_of(std::string_view text) {
-  if (text.size() < 4) return Units::bytes;
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
-  if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF) return Units::utf32_be;
-  if (d0 == 0xFF && d1 == 0xFE && d2 == 0 && d3 == 0) return Units::utf32_le;
-  if (d0 == 0xFE && d1 == 0xFF) return Units::utf16_be;
-  if (d0 == 0xFF && d1 == 0xFE) return Units::utf16_le;
-  if (d0 == 0 && d1 == 0 && d2 == 0 && d3 == '<') return Units::utf32_be;
-  if (d0 == '<' && d1 == 0 && d2 == 0 && d3 == 0) return Units::utf32_le;
-  if (d0 == 0 && d1 == '<') return Units::utf16_be;
-  if (d0 == '<' && d1 == 0) return Units::utf16_le;
-  return Units::bytes;
+Encoding encoding_of(std::string_view text) {
+  if (text.size() >= 4) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
+    if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF) return Encoding::utf32_be;
+    if (d0 == 0xFF && d1 == 0xFE && d2 == 0 && d3 == 0) return Encoding::utf32_le;
+    if (d0 == 0xFE && d1 == 0xFF) return Encoding::utf16_be;
+    if (d0 == 0xFF && d1 == 0xFE) return Encoding::utf16_le;
+    if (d0 == 0 && d1 == 0 && d2 == 0 && d3 == '<') return Encoding::utf32_be;
+    if (d0 == '<' && d1 == 0 && d2 == 0 && d3 == 0) return Encoding::utf32_le;
+    if (d0 == 0 && d1 == '<') return Encoding::utf16_be;
+    if (d0 == '<' && d1 == 0) return Encoding::utf16_le;
+  }
+  const std::string declared = declared_encoding(text.data(), text.size());
+  if (declared == "windows-1250" || declared == "cp1250") return Encoding::cp1250;
+  if (declared == "iso-8859-1" || declared == "latin1") return Encoding::latin1;
+  return Encoding::utf8;
 }
 
-// The text of UTF-16 or UTF-32 code units as UTF-8, decoded as the parser decodes it: a
-// last incomplete unit and an unpaired surrogate are dropped, and the byte-order mark
-// too. A UTF-32 unit that is no character (above U+10FFFF, or a surrogate) becomes
-// U+FFFD, where the parser would make bytes that are no UTF-8.
-std::string utf8_of_units(std::string_view text, Units units) {
-  const bool wide = units == Units::utf32_le || units == Units::utf32_be;
-  const bool big = units == Units::utf16_be || units == Units::utf32_be;
+std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Calls each(character) for the characters of a text in UTF-16 or UTF-32, the byte-order
+// mark left out; false, with the reason, at a unit that is no character (a lone
+// surrogate, a UTF-32 unit past U+10FFFF) or a last unit cut short.
+template <class Each>
+bool for_each_unit_character(std::string_view text, Encoding encoding, std::string& why, Each each) {
+  const bool wide = encoding == Encoding::utf32_le || encoding == Encoding::utf32_be;
+  const bool big = encoding == Encoding::utf16_be || encoding == Encoding::utf32_be;
   const std::size_t width = wide ? 4 : 2;
   const std::size_t count = text.size() / width;
   const auto unit = [&](std::size_t k) {
@@ -117,90 +128,202 @@ std::string utf8_of_units(std::string_view text, Units units) {
     }
     return value;
   };
-  std::string out;
-  // Most markup is ASCII: one byte a unit, grown as needed.
-  out.reserve(count);
+  const auto invalid = [&](std::size_t k) {
+    why = "not well-formed (no character in the encoding) at byte " + std::to_string(k * width);
+    return false;
+  };
+  if (text.size() % width != 0) return invalid(count);
+  bool first = true;
   for (std::size_t k = 0; k < count; ++k) {
     char32_t c = unit(k);
     if (wide) {
-      if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+      if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return invalid(k);
     } else if (c >= 0xD800 && c < 0xE000) {
       const char32_t next = k + 1 < count ? unit(k + 1) : 0;
-      if (c >= 0xDC00 || next < 0xDC00 || next >= 0xE000) continue;
+      if (c >= 0xDC00 || next < 0xDC00 || next >= 0xE000) return invalid(k);
       c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
       ++k;
     }
-    if (c == 0xFEFF && out.empty()) continue;
-    win::append_utf8(out, c);
+    const bool mark = first && c == 0xFEFF;
+    first = false;
+    if (!mark) each(c);
   }
-  return out;
+  return true;
 }
+
+// The character of a byte of the 8-bit code page.
+char32_t byte_character(Encoding encoding, unsigned char byte) {
+  return encoding == Encoding::cp1250 ? win::cp1250_to_utf16(byte) : byte;
+}
+
+// Brings the text to UTF-8 in place, when it takes at most most bytes so; false, with
+// the reason, otherwise. The size in UTF-8 is measured first, so a text past the cap is
+// refused before anything is converted.
+bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
+  const Encoding encoding = encoding_of(text);
+  const auto too_large = [&](std::size_t size) {
+    why = "the text takes " + std::to_string(size) + " bytes in UTF-8, more than the " + std::to_string(most) +
+          " bytes a document may take";
+    return false;
+  };
+  if (encoding == Encoding::utf8) return text.size() <= most || too_large(text.size());
+  std::size_t size = 0;
+  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
+    for (const char byte : text) size += utf8_length(byte_character(encoding, static_cast<unsigned char>(byte)));
+  } else if (!for_each_unit_character(text, encoding, why, [&](char32_t c) { size += utf8_length(c); })) {
+    return false;
+  }
+  if (size > most) return too_large(size);
+  std::string converted;
+  converted.reserve(size);
+  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
+    for (const char byte : text) win::append_utf8(converted, byte_character(encoding, static_cast<unsigned char>(byte)));
+  } else {
+    for_each_unit_character(text, encoding, why, [&](char32_t c) { win::append_utf8(converted, c); });
+  }
+  text = std::move(converted);
+  return true;
+}
+
+// The nodes of a parsed document: every node below it and every attribute.
+std::size_t nodes_of(const pugi::xml_node& node) {
+  std::size_t count = 0;
+  for (pugi::xml_node child : node.children()) {
+    count += 1 + static_cast<std::size_t>(std::distance(child.attributes_begin(), child.attributes_end()));
+    count += nodes_of(child);
+  }
+  return count;
+}
+
+// The pieces in which a text is given to the strict reader: large enough that a long
+// token is read again rarely (the reader reads a token cut by a piece's end once more,
+// when enough has come after it), small enough to hold no copy of the whole.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
 }  // namespace
 
 namespace vcl_xml_detail {
 
-// Comments and document types are skipped as the parser skips them; a processing
-// instruction counts as the declaration would, with its attributes; a text of blanks
-// counts when it follows a start tag, as the parser keeps it when it is the element's
-// only child.
-std::size_t nodes_to_build(std::string_view text, std::size_t limit) {
-  const std::size_t n = text.size();
-  std::size_t count = 0;
-  std::size_t i = 0;
-  bool after_start_tag = false;  // the last tag opened an element that is not empty
-  const auto starts = [&](std::string_view with) { return text.compare(i, with.size(), with) == 0; };
-  const auto skip_past = [&](std::string_view end) {
-    const std::size_t at = text.find(end, i);
-    i = at == std::string_view::npos ? n : at + end.size();
-  };
-  while (i < n && count <= limit) {
-    if (text[i] != '<') {
-      const std::size_t next = std::min(text.find('<', i), n);
-      const std::size_t solid = text.find_first_not_of(" \t\r\n", i);
-      if (solid < next || after_start_tag) ++count;
-      after_start_tag = false;
-      i = next;
-    } else if (i + 1 < n && text[i + 1] == '/') {
-      after_start_tag = false;
-      skip_past(">");
-    } else if (i + 1 < n && text[i + 1] == '?') {
-      // The declaration is kept, with its attributes.
-      const std::size_t end = std::min(text.find("?>", i), n);
-      count += 1 + static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                                        text.begin() + static_cast<std::ptrdiff_t>(end), '='));
-      i = std::min(end + 2, n);
-    } else if (i + 1 < n && text[i + 1] == '!') {
-      if (starts("<!--")) {
-        skip_past("-->");
-      } else if (starts("<![CDATA[")) {
-        ++count;
-        after_start_tag = false;
-        skip_past("]]>");
-      } else {
-        skip_past(">");
-      }
-    } else {
-      // A start tag, and an attribute for each "=" outside the quoted values.
-      ++count;
-      char quote = 0;
-      for (++i; i < n; ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          ++count;
-        } else if (c == '>') {
-          after_start_tag = text[i - 1] != '/';
-          ++i;
-          break;
-        }
-      }
-    }
+struct StrictReader::Handlers {
+  static StrictReader& of(void* data) { return *static_cast<StrictReader*>(data); }
+
+  static void declaration(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
+    StrictReader& r = of(data);
+    if (encoding != nullptr) r.encoding_ = encoding;
+    // The declaration and its pseudo-attributes, as written.
+    const int attributes = (version != nullptr) + (encoding != nullptr) + (standalone != -1);
+    for (int i = 0; i <= attributes; ++i)
+      if (!r.count()) return;
   }
-  return count;
+  static void start(void* data, const XML_Char*, const XML_Char**) {
+    StrictReader& r = of(data);
+    if (!r.endText(false) || !r.count()) return;
+    if (!r.hasChild_.empty()) r.hasChild_.back() = true;
+    // The attributes written in the tag; those that a document type adds are not built.
+    const int attributes = XML_GetSpecifiedAttributeCount(static_cast<XML_Parser>(r.parser_)) / 2;
+    for (int i = 0; i < attributes; ++i)
+      if (!r.count()) return;
+    r.hasChild_.push_back(false);
+  }
+  static void end(void* data, const XML_Char*) {
+    StrictReader& r = of(data);
+    if (!r.endText(true)) return;
+    r.hasChild_.pop_back();
+  }
+  static void characters(void* data, const XML_Char* text, int length) {
+    StrictReader& r = of(data);
+    if (r.inCData_) return;
+    r.inText_ = true;
+    if (!r.textIsBlank_) return;
+    const std::string_view piece(text, static_cast<std::size_t>(length));
+    const auto written = static_cast<std::size_t>(XML_GetCurrentByteCount(static_cast<XML_Parser>(r.parser_)));
+    // A blank as written: the characters themselves, or a line end written as CR LF; a
+    // character reference (&#32;) is no blank, as the document keeps what it holds.
+    const bool as_written = written == piece.size() || (piece == "\n" && written == 2);
+    if (!as_written || piece.find_first_not_of(" \t\r\n") != std::string_view::npos) r.textIsBlank_ = false;
+  }
+  static void start_cdata(void* data) {
+    StrictReader& r = of(data);
+    if (r.endText(false)) r.inCData_ = true;
+  }
+  static void end_cdata(void* data) {
+    StrictReader& r = of(data);
+    r.inCData_ = false;
+    if (r.count() && !r.hasChild_.empty()) r.hasChild_.back() = true;
+  }
+  static void comment(void* data, const XML_Char*) { of(data).endText(false); }
+  static void instruction(void* data, const XML_Char*, const XML_Char*) { of(data).endText(false); }
+  static void entity_declared(void* data, const XML_Char* name, int, const XML_Char*, int, const XML_Char*,
+                              const XML_Char*, const XML_Char*, const XML_Char*) {
+    of(data).stop(std::string("the document type declares the entity ") + name + ", and no entity is read");
+  }
+  static void entity_skipped(void* data, const XML_Char* name, int) {
+    of(data).stop(std::string("undefined entity ") + name);
+  }
+};
+
+StrictReader::StrictReader(std::size_t most_nodes) : parser_(XML_ParserCreate("UTF-8")), most_(most_nodes) {
+  if (parser_ == nullptr) throw std::bad_alloc();
+  const auto parser = static_cast<XML_Parser>(parser_);
+  XML_SetUserData(parser, this);
+  XML_SetXmlDeclHandler(parser, Handlers::declaration);
+  XML_SetElementHandler(parser, Handlers::start, Handlers::end);
+  XML_SetCharacterDataHandler(parser, Handlers::characters);
+  XML_SetCdataSectionHandler(parser, Handlers::start_cdata, Handlers::end_cdata);
+  XML_SetCommentHandler(parser, Handlers::comment);
+  XML_SetProcessingInstructionHandler(parser, Handlers::instruction);
+  XML_SetEntityDeclHandler(parser, Handlers::entity_declared);
+  XML_SetSkippedEntityHandler(parser, Handlers::entity_skipped);
+}
+
+StrictReader::~StrictReader() { XML_ParserFree(static_cast<XML_Parser>(parser_)); }
+
+bool StrictReader::count() {
+  if (refused_) return false;
+  if (++nodes_ <= most_) return true;
+  tooMany_ = true;
+  stop("the document has more than " + std::to_string(most_) + " elements, texts and attributes");
+  return false;
+}
+
+bool StrictReader::endText(bool atEnd) {
+  if (!inText_) return !refused_;
+  inText_ = false;
+  const bool blank = textIsBlank_;
+  textIsBlank_ = true;
+  if (hasChild_.empty()) return !refused_;  // outside the root, where the reader keeps no text
+  std::vector<bool>::reference hasChild = hasChild_.back();
+  // A text of blanks is kept only where it is its element's only child.
+  if (blank && (!atEnd || hasChild)) return !refused_;
+  hasChild = true;
+  return count();
+}
+
+void StrictReader::stop(std::string why) {
+  if (refused_) return;
+  refused_ = true;
+  why_ = std::move(why);
+  XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+}
+
+bool StrictReader::read(std::string_view piece, bool last) {
+  const auto parser = static_cast<XML_Parser>(parser_);
+  while (!refused_) {
+    const std::size_t size = std::min<std::size_t>(piece.size(), kReadPiece);
+    const bool final = last && size == piece.size();
+    if (XML_Parse(parser, piece.data(), static_cast<int>(size), final) == XML_STATUS_ERROR) {
+      if (!refused_) {
+        refused_ = true;
+        why_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+               std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+               std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+      }
+      return false;
+    }
+    piece.remove_prefix(size);
+    if (piece.empty()) break;
+  }
+  return !refused_;
 }
 
 }  // namespace vcl_xml_detail
@@ -308,31 +431,29 @@ _di_IXMLNode TXMLDocument::DocumentElement() const {
 void TXMLDocument::load_text(std::string text) {
   // Nodes handed out before keep the old document; the new text gets a state of its own.
   auto state = std::make_shared<DocumentState>();
-  // The nodes are counted on the text as it will be parsed: UTF-16 and UTF-32 are brought
-  // to UTF-8 first (counted as bytes, a character such as U+2200, the bytes 00 22 in
-  // UTF-16, would read as a quote), and windows-1250 too; UTF-8 and latin1, whose markup
-  // is the same bytes, are counted as they are.
-  pugi::xml_encoding encoding = pugi::encoding_auto;
-  if (const Units units = units_of(text); units != Units::bytes) {
-    text = utf8_of_units(text, units);
-    encoding = pugi::encoding_utf8;
-  } else if (const std::string declared = declared_encoding(text.data(), text.size());
-             declared == "windows-1250" || declared == "cp1250") {
-    text = win::to_utf8(win::ansi_to_wide(text));
-    encoding = pugi::encoding_utf8;
+  // Every encoding is read as UTF-8, converted first: the cap holds for the text as it
+  // is parsed, whatever its encoding, and the strict reader and the document read the
+  // same bytes.
+  std::string why;
+  if (!to_utf8_within(text, maxBytes_, why)) refuse(utf16(why.c_str()));
+  // Nothing is built before the whole text is known to be a well-formed document of at
+  // most MaxNodes() nodes.
+  vcl_xml_detail::StrictReader reader(maxNodes_);
+  if (!reader.read(text, true)) {
+    if (reader.tooManyNodes())
+      refuse(u"The document has more than " + UnicodeString(static_cast<unsigned long long>(maxNodes_)) +
+             u" elements, texts and attributes");
+    refuse(utf16(reader.why().c_str()));
   }
-  if (vcl_xml_detail::nodes_to_build(text, maxNodes_) > maxNodes_)
-    refuse(u"The document has more than " + UnicodeString(static_cast<unsigned long long>(maxNodes_)) +
-           u" elements, texts and attributes");
   state->text = std::move(text);
-  const pugi::xml_parse_result result =
-      state->document.load_buffer_inplace(state->text.data(), state->text.size(), kParseOptions, encoding);
+  const pugi::xml_parse_result result = state->document.load_buffer_inplace(
+      state->text.data(), state->text.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) refuse(utf16(result.description()) + u" at offset " + UnicodeString(static_cast<long long>(result.offset)));
-  encoding_ = u"UTF-8";
-  if (pugi::xml_node declaration = state->document.first_child(); declaration.type() == pugi::node_declaration) {
-    if (pugi::xml_attribute name = declaration.attribute("encoding")) encoding_ = utf16(name.value());
+  // The document holds what the reader counted.
+  COLL_ASSERT(nodes_of(state->document) == reader.nodes());
+  encoding_ = reader.declaredEncoding().empty() ? UnicodeString(u"UTF-8") : utf16(reader.declaredEncoding().c_str());
+  if (pugi::xml_node declaration = state->document.first_child(); declaration.type() == pugi::node_declaration)
     state->document.remove_child(declaration);
-  }
   state_ = std::move(state);
   active_ = true;
 }
@@ -373,6 +494,22 @@ std::size_t TXMLDocument::saved_size() const {
   } counted;
   save(counted);
   return counted.size;
+}
+
+TXMLDocument::Measure TXMLDocument::MeasureSaved() const {
+  // The text is read as it is made, a piece at a time, by the reader that loads it.
+  struct Measured final : pugi::xml_writer {
+    vcl_xml_detail::StrictReader reader;
+    std::size_t bytes = 0;
+    bool refused = false;
+    void write(const void* data, std::size_t size) override {
+      bytes += size;
+      if (!refused) refused = !reader.read(std::string_view(static_cast<const char*>(data), size), false);
+    }
+  } measured;
+  save(measured);
+  if (!measured.refused) measured.refused = !measured.reader.read({}, true);
+  return {measured.bytes, measured.refused ? std::numeric_limits<std::size_t>::max() : measured.reader.nodes()};
 }
 
 std::string TXMLDocument::bytes() const {

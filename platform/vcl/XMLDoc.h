@@ -1,9 +1,10 @@
 // The platform's XML document over pugixml: a document with its root element, element
 // nodes with attributes, texts and child lists, loaded from and saved to files, streams
 // and texts. Files are written in UTF-8; they are read in UTF-8, UTF-16 or UTF-32 (told
-// from a byte-order mark or the first characters, as the parser tells them), latin1 or
-// windows-1250 (named by the declaration); every text handed in or out is UTF-16. A node
-// keeps its document alive.
+// from a byte-order mark or the first characters), latin1 or windows-1250 (named by the
+// declaration); every text handed in or out is UTF-16. Only a well-formed document is
+// read: expat, a strict parser, reads the text first and counts the nodes that the
+// document will hold, and pugixml builds them only then. A node keeps its document alive.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +42,55 @@ using _di_IXMLDocument = std::shared_ptr<TXMLDocument>;
 
 namespace vcl_xml_detail {
 struct DocumentState;
-// The nodes that parsing the text builds (elements, texts and CDATA sections, attributes,
-// the declaration), counted without building them, as far as more than limit. The text is
-// UTF-8 or a code page whose markup is ASCII (load_text brings every other encoding to
-// UTF-8 first). Where the text is not well-formed the count is at least what the parser
-// builds before it stops.
-std::size_t nodes_to_build(std::string_view text, std::size_t limit);
+
+// Reads an XML text in UTF-8, a piece at a time, as XML 1.0 (expat), and counts the nodes
+// that the document builds of it: its elements, their attributes as written, its CDATA
+// sections, its texts (a text of blanks only when it is its element's only child, as the
+// document keeps it) and the declaration with its attributes. Refused: a text that is not
+// well-formed, a document type that declares entities, a reference to an entity that is
+// not declared, and more nodes than the most given, at the first node past them.
+class StrictReader {
+ public:
+  explicit StrictReader(std::size_t most_nodes = std::numeric_limits<std::size_t>::max());
+  ~StrictReader();
+  StrictReader(const StrictReader&) = delete;
+  StrictReader& operator=(const StrictReader&) = delete;
+
+  // Reads the next piece (last: the text ends with it); false once the text is refused,
+  // why() then says why, and every later piece is refused too.
+  bool read(std::string_view piece, bool last);
+  // The nodes counted so far.
+  std::size_t nodes() const { return nodes_; }
+  // Whether the count passed the most given.
+  bool tooManyNodes() const { return tooMany_; }
+  const std::string& why() const { return why_; }
+  // The encoding that the declaration names, as it is written; empty when it names none.
+  const std::string& declaredEncoding() const { return encoding_; }
+
+ private:
+  struct Handlers;
+  // Counts one more node; false (and the parser stopped) past the most.
+  bool count();
+  // Ends the text read since the last markup: markup follows it, the end tag of its
+  // element when atEnd.
+  bool endText(bool atEnd);
+  void stop(std::string why);
+
+  void* parser_;
+  std::size_t most_;
+  std::size_t nodes_ = 0;
+  bool tooMany_ = false;
+  bool refused_ = false;
+  std::string why_;
+  std::string encoding_;
+  // For each open element, whether it has a node yet.
+  std::vector<bool> hasChild_;
+  // The text read since the last markup: whether there is one, and whether it holds more
+  // than blanks as written (a character reference is no blank).
+  bool inText_ = false;
+  bool textIsBlank_ = true;
+  bool inCData_ = false;
+};
 }  // namespace vcl_xml_detail
 
 // The child nodes of one node, in document order, as they were when the list was made.
@@ -117,15 +161,21 @@ class TXMLDocument {
   _di_IXMLNode DocumentElement() const;
 
   // The most nodes (elements, texts, attributes) that a loaded document may build; the
-  // default has no cap, so every reader of outside input sets one. The text is counted
-  // before it is parsed, so a larger one is refused without building anything: a parsed
-  // node takes 40 to 64 bytes, where its text may take four ("<a/>").
+  // default has no cap, so every reader of outside input sets one. The strict reader
+  // counts them before anything is built, so a larger text is refused without building
+  // anything: a parsed node takes 40 to 64 bytes, where its text may take four ("<a/>").
   std::size_t MaxNodes() const { return maxNodes_; }
   void SetMaxNodes(std::size_t most) { maxNodes_ = most; }
+  // The most bytes that a loaded text may take in UTF-8, as it is parsed: a text in
+  // another encoding is measured as it would be converted, and refused before it is. The
+  // default has no cap.
+  std::size_t MaxBytes() const { return maxBytes_; }
+  void SetMaxBytes(std::size_t most) { maxBytes_ = most; }
 
-  // Loading replaces the whole document and throws EDOMParseError when the text cannot
-  // be read or would build more than MaxNodes() nodes; the document is then empty. A file
-  // is read up to max_size bytes, whatever size it reports: a larger one cannot be read.
+  // Loading replaces the whole document and throws EDOMParseError when the text is not
+  // a well-formed document, takes more than MaxBytes() in UTF-8 or would build more than
+  // MaxNodes() nodes; the document is then empty. A file is read up to max_size bytes,
+  // whatever size it reports: a larger one cannot be read.
   void LoadFromFile(const UnicodeString& path, std::uint64_t max_size);
   void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
   void LoadFromXML(const UnicodeString& xml);
@@ -136,8 +186,18 @@ class TXMLDocument {
   void SaveToStream(TStream* stream) const;
   UnicodeString SaveToXML() const;
 
+  // What saving writes, measured as it is made without keeping it: its bytes, and the
+  // nodes that loading it builds, counted by the strict reader that loads it (so the two
+  // never disagree). A text that the reader would refuse counts as the most nodes.
+  struct Measure {
+    std::size_t bytes = 0;
+    std::size_t nodes = 0;
+  };
+  Measure MeasureSaved() const;
+
  private:
-  // Parses the text in place (the document keeps it); throws EDOMParseError.
+  // Reads the text strictly, then parses it in place (the document keeps it); throws
+  // EDOMParseError.
   void load_text(std::string text);
   // Empties the document and throws EDOMParseError with the reason.
   [[noreturn]] void refuse(const UnicodeString& why);
@@ -151,6 +211,7 @@ class TXMLDocument {
   bool active_ = false;
   UnicodeString encoding_;
   std::size_t maxNodes_ = std::numeric_limits<std::size_t>::max();
+  std::size_t maxBytes_ = std::numeric_limits<std::size_t>::max();
 };
 
 // A new, empty document without an owner.

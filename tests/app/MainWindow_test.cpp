@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <utility>
@@ -269,9 +270,14 @@ std::u16string cantReadTestFile(const UnicodeString& path) {
 
 // A whole test file followed by zero bytes up to size (a sparse file: no disk used); the
 // XML reader stops at the first zero byte, so that only the file's size tells it apart.
+// The test saved, then blanks after its root element up to the size: a well-formed
+// document of that size.
 void writePaddedTest(const collision::Config& test, const UnicodeString& path, std::uintmax_t size) {
   ASSERT_TRUE(test.saveToFile(path));
-  std::filesystem::resize_file(win::to_utf8(path.str()), size);
+  const std::string file = win::to_utf8(path.str());
+  const std::uintmax_t saved = std::filesystem::file_size(file);
+  ASSERT_LE(saved, size);
+  std::ofstream(file, std::ios::app) << std::string(static_cast<std::size_t>(size - saved), ' ');
 }
 
 TEST_F(MainWindowTest, ATestFileThatCannotBeReadIsNamedAndTheTestStaysAsItWas) {

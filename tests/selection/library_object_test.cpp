@@ -134,7 +134,7 @@ TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
          fill_ids(nested->List, (predicate::kMaxDocumentNodes - 2 * 2 * predicate::kMaxListIds) / 2, 1);
          t.FirstGroup.Include.insert(0, nested);
        },
-       Cap::nodes, predicate::kMaxDocumentNodes + 1},
+       Cap::nodes, 0},
       {"more bytes than a stream may take",
        [](Config& t) { t.name = UnicodeString(std::u16string(kMaxOQFStreamSize, u'a')); },
        Cap::bytes, 0},
@@ -151,6 +151,8 @@ TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
     EXPECT_EQ(beyond.cap, row.cap);
     if (row.count != 0) {
       EXPECT_EQ(beyond.count, row.count);
+    } else {
+      EXPECT_GT(beyond.count, beyond.most);
     }
     EXPECT_EQ(read_bytes(to_utf8(path)), "old");
     std::string text = "before";

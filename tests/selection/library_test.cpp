@@ -330,12 +330,12 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
       << logged;
 
   // The bytes' total is told from the files' sizes, before they are read. The large
-  // items are sparse: a root element, then a hole that reads as NUL bytes after it.
+  // items are a root element, then blanks after it.
   ScratchFolder big("big");
   const auto sparse = [&](int n, std::uintmax_t size) {
     const std::string path = (big.path() / guid_file(named(n), "sel")).string();
-    std::ofstream(path) << "<Selector Name=\"" + std::to_string(n) + "\"/>";
-    fs::resize_file(path, size);
+    const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
+    std::ofstream(path) << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
   };
   sparse(1, std::uintmax_t{40} << 20);
   sparse(2, std::uintmax_t{30} << 20);

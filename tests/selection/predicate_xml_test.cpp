@@ -399,7 +399,9 @@ namespace {
 std::size_t stored_nodes(const predicate::Selector& selector) {
   std::string text;
   EXPECT_FALSE(selector.storedText(text));
-  return vcl_xml_detail::nodes_to_build(text, predicate::kMaxDocumentNodes);
+  vcl_xml_detail::StrictReader reader;
+  EXPECT_TRUE(reader.read(text, true)) << reader.why();
+  return reader.nodes();
 }
 
 }  // namespace
@@ -437,8 +439,8 @@ TEST(SelectorXml, NoPredicateTakesMoreNodesThanItsShareOfTheCap) {
     }
     predicate::Selector holder;
     holder.Include.insert(0, p.release());
-    // The Include's text of blanks before its child is the group's, not the predicate's.
-    std::size_t nodes = stored_nodes(holder) - empty - 1;
+    std::size_t nodes = stored_nodes(holder) - empty;
+    // The selector's id, an element and its text, is counted apart.
     if (code == static_cast<int>(predicate::Type::Selector)) nodes -= 2;
     EXPECT_LE(nodes, predicate::kMaxNodesOfPredicate);
     most = std::max(most, nodes);

@@ -98,6 +98,34 @@ TEST(XMLDoc, AStreamGetsItsSizeThenTheTextInPiecesAsItIsMade) {
   fs::remove_all(folder);
 }
 
+// The strict reader's count of a text.
+std::size_t counted_nodes(const std::string& text) {
+  vcl_xml_detail::StrictReader reader;
+  EXPECT_TRUE(reader.read(text, true)) << reader.why();
+  return reader.nodes();
+}
+
+// What saving would write is measured without it: its bytes, and the nodes that the
+// strict reader counts in it (a text of blanks, markup characters and a long value too).
+TEST(XMLDoc, TheSavedTextIsMeasuredAsItIsRead) {
+  _di_IXMLDocument document = NewXMLDocument();
+  _di_IXMLNode root = document->AddChild(u"Root");
+  root->SetAttribute(u"Name", u"\"<&>'\u0141");
+  root->AddChild(u"Blank")->SetText(u"  ");
+  root->AddChild(u"Markup")->SetText(u"]]> & <b/>");
+  root->AddChild(u"Long")->SetText(UnicodeString(std::u16string(3000000, u'x')));
+  _di_IXMLNode list = root->AddChild(u"List");
+  for (int i = 0; i < 1000; ++i) list->AddChild(u"Id")->SetText(UnicodeString(i));
+  list->AddChild(u"Empty");
+  const std::string text = win::to_utf8(document->SaveToXML().view());
+  const TXMLDocument::Measure measure = document->MeasureSaved();
+  EXPECT_EQ(measure.bytes, text.size());
+  EXPECT_EQ(measure.nodes, counted_nodes(text));
+  // The declaration and its two attributes, the root and its attribute, three text
+  // elements, the list with its ids and the empty element.
+  EXPECT_EQ(measure.nodes, 3u + 2u + 6u + 1u + 2000u + 1u);
+}
+
 TEST(XMLDoc, KeepsATextOfBlanksAndRefusesAnEmptyValue) {
   _di_IXMLDocument document = NewXMLDocument();
   _di_IXMLNode root = document->AddChild(u"Root");
@@ -134,110 +162,6 @@ TEST(XMLDoc, ReadsWindows1250Declarations) {
   EXPECT_EQ(document->Encoding(), UnicodeString(u"windows-1250"));
 }
 
-// What the parser builds from the text, counted on its tree: every node and attribute.
-std::size_t parsed_nodes(const std::string& text) {
-  pugi::xml_document document;
-  document.load_buffer(text.data(), text.size(),
-                       pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
-  std::size_t count = 0;
-  const auto walk = [&count](const auto& self, const pugi::xml_node& node) -> void {
-    for (pugi::xml_node child : node.children()) {
-      ++count;
-      for ([[maybe_unused]] pugi::xml_attribute attribute : child.attributes()) ++count;
-      self(self, child);
-    }
-  };
-  walk(walk, document);
-  return count;
-}
-
-// The count that decides whether a text is parsed is what the parser would build; where
-// it cannot tell without parsing, it counts more, never less.
-TEST(XMLDoc, TheNodesOfATextAreCountedAsTheParserBuildsThem) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::size_t count;
-    bool exact;
-  };
-  const Case cases[] = {
-      {"an empty element", "<a/>", 1, true},
-      {"attributes", "<a b=\"1\" c='2'/>", 3, true},
-      {"quoted markup in a value", "<a b=\"x>y='z'\"/>", 2, true},
-      {"texts between elements", "<a>x<b>y</b>z</a>", 5, true},
-      {"a text of blanks alone", "<a> </a>", 2, true},
-      {"a text of blanks after a comment", "<a><!-- c -->\n</a>", 2, true},
-      {"markup in a comment", "<a><!-- <b c='1'/> --></a>", 1, true},
-      {"a CDATA section", "<a><![CDATA[<b/>]]>x</a>", 3, true},
-      {"the declaration with its attributes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", 4, true},
-      {"a document type", "<!DOCTYPE a>\n<a/>", 1, true},
-      {"an end tag with a blank", "<a><b></b ></a>", 2, true},
-      {"an indented document", "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n", 5, false},
-      {"a processing instruction", "<a><?pi x=\"1\"?></a>", 1, false},
-      // The parser stops at the end, having built the element, its child and the attribute.
-      {"not well-formed", "<a><b x=\"1></a>", 3, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::size_t counted = vcl_xml_detail::nodes_to_build(c.text, 1000);
-    EXPECT_EQ(parsed_nodes(c.text), c.count);
-    if (c.exact)
-      EXPECT_EQ(counted, c.count);
-    else
-      EXPECT_GE(counted, c.count);
-  }
-  // The count stops once it passes the limit.
-  std::string many = "<a>";
-  for (int i = 0; i < 100; ++i) many += "<b/>";
-  EXPECT_EQ(vcl_xml_detail::nodes_to_build(many + "</a>", 10), 11u);
-}
-
-// A text of more nodes than the document's cap is refused before anything is built: a
-// node parsed takes some 64 bytes where its text may take four.
-TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsParsed) {
-  const auto repeated = [](const std::string& open, const std::string& item, std::size_t times, const std::string& close) {
-    std::string text = open;
-    text.reserve(open.size() + item.size() * times + close.size());
-    for (std::size_t i = 0; i < times; ++i) text += item;
-    return text + close;
-  };
-  const std::size_t cap = 100000;
-  struct Case {
-    const char* name;
-    std::string text;
-    bool read;
-  };
-  const Case cases[] = {
-      // The root counts as one node.
-      {"the cap of elements", repeated("<r>", "<a/>", cap - 1, "</r>"), true},
-      {"one element more", repeated("<r>", "<a/>", cap, "</r>"), false},
-      {"one attribute more", repeated("<r", " a=''", cap, "/>"), false},
-      // An element and its text are two nodes.
-      {"one text more", repeated("<r>", "<a>1</a>", cap / 2, "</r>"), false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TMemoryStream stream;
-    stream.WriteBuffer(c.text.data(), static_cast<int>(c.text.size()));
-    stream.SetPosition(0);
-    _di_IXMLDocument document = NewXMLDocument();
-    document->SetMaxNodes(cap);
-    if (c.read) {
-      document->LoadFromStream(&stream);
-      ASSERT_NE(document->DocumentElement(), nullptr);
-      EXPECT_EQ(document->DocumentElement()->ChildNodes().Count(), static_cast<int>(cap - 1));
-      continue;
-    }
-    try {
-      document->LoadFromStream(&stream);
-      ADD_FAILURE() << "read";
-    } catch (const EDOMParseError& error) {
-      EXPECT_EQ(error.Message.str(), u"The document has more than 100000 elements, texts and attributes");
-    }
-    EXPECT_EQ(document->DocumentElement(), nullptr);
-  }
-}
-
 // The text in UTF-16 or UTF-32, in the byte order given, with a byte-order mark or not.
 std::string encoded(std::u16string_view text, int width, bool big, bool mark) {
   std::u32string characters;
@@ -266,6 +190,215 @@ std::string encoded(std::u16string_view text, int width, bool big, bool mark) {
     }
   }
   return bytes;
+}
+
+// What the parser builds from the text, counted on its tree: every node and attribute.
+std::size_t parsed_nodes(const std::string& text) {
+  pugi::xml_document document;
+  document.load_buffer(text.data(), text.size(),
+                       pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
+  std::size_t count = 0;
+  const auto walk = [&count](const auto& self, const pugi::xml_node& node) -> void {
+    for (pugi::xml_node child : node.children()) {
+      ++count;
+      for ([[maybe_unused]] pugi::xml_attribute attribute : child.attributes()) ++count;
+      self(self, child);
+    }
+  };
+  walk(walk, document);
+  return count;
+}
+
+// The strict reader counts exactly what the document builds of a well-formed text.
+TEST(XMLDoc, TheNodesOfATextAreCountedAsTheDocumentBuildsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"an empty element", "<a/>", 1},
+      {"attributes", "<a b=\"1\" c='2'/>", 3},
+      {"quoted markup in a value", "<a b=\"x>y='z'\"/>", 2},
+      {"texts between elements", "<a>x<b>y</b>z</a>", 5},
+      {"a text of blanks alone", "<a> </a>", 2},
+      {"a text of blanks after a comment", "<a><!-- c -->\n</a>", 2},
+      {"a text of blanks before a comment", "<a>\n<!-- c --></a>", 1},
+      {"a text of blanks after a CDATA section", "<a><![CDATA[x]]> </a>", 2},
+      {"a text split by a comment", "<a>x<!-- c -->y</a>", 3},
+      {"a text split by a processing instruction", "<a>x<?pi y?>z</a>", 3},
+      // As written, "&#32;" is no blank: the document keeps it beside an element.
+      {"a character reference to a blank", "<a>&#32;<b/></a>", 3},
+      {"a line end of CR LF alone", "<a>\r\n</a>", 2},
+      {"blanks between elements", "<a>\r\n <b/>\t<b/>\n</a>", 3},
+      {"markup in a comment", "<a><!-- <b c='1'/> --></a>", 1},
+      {"a CDATA section", "<a><![CDATA[<b/>]]>x</a>", 3},
+      {"an empty CDATA section", "<a><![CDATA[]]></a>", 2},
+      {"the declaration with its attributes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", 4},
+      {"a standalone declaration", "<?xml version='1.0' standalone='yes'?><a/>", 4},
+      {"a document type", "<!DOCTYPE a>\n<a/>", 1},
+      // The document builds the attributes written, not those the document type adds.
+      {"a document type's default attribute", "<!DOCTYPE a [<!ATTLIST a b CDATA 'x'>]><a c='1'/>", 2},
+      {"an end tag with a blank", "<a><b></b ></a>", 2},
+      {"an indented document", "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n", 5},
+      {"a processing instruction", "<a><?pi x=\"1\"?></a>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parsed_nodes(c.text), c.count);
+    EXPECT_EQ(counted_nodes(c.text), c.count);
+  }
+  // The count stops once it passes the most given, refusing the text.
+  std::string many = "<a>";
+  for (int i = 0; i < 100; ++i) many += "<b/>";
+  vcl_xml_detail::StrictReader reader(10);
+  EXPECT_FALSE(reader.read(many + "</a>", true));
+  EXPECT_TRUE(reader.tooManyNodes());
+  EXPECT_EQ(reader.nodes(), 11u);
+}
+
+// Loading refuses every text that is not a well-formed XML 1.0 document, or that reads
+// entities, and leaves the document empty.
+TEST(XMLDoc, OnlyAWellFormedDocumentIsRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string utf16_lone = encoded(u"<r>ab</r>", 2, false, false);
+  utf16_lone.insert(8, std::string("\x00\xD8", 2));  // U+D800 between the a and the b
+  const Case cases[] = {
+      {"two root elements", "<Collision/><Collision/>"},
+      {"text before the root", "junk\"/><Collision/>"},
+      {"text after the root", "<Collision/>GARBAGE <Collision/>"},
+      {"an undefined entity", "<Collision Name=\"&eacute;\"/>"},
+      {"a bare ampersand", "<Collision>a & b</Collision>"},
+      {"a duplicate attribute", "<Collision Name=\"a\" Name=\"b\"/>"},
+      {"the character U+0001", "<Collision>\x01</Collision>"},
+      {"a reference to U+0001", "<Collision>&#1;</Collision>"},
+      {"]]> in a text", "<Collision>]]></Collision>"},
+      {"a document type with an entity", "<!DOCTYPE Collision [<!ENTITY e \"x\">]><Collision>&e;</Collision>"},
+      {"an entity declared and not used", "<!DOCTYPE Collision [<!ENTITY e \"x\">]><Collision/>"},
+      {"an entity of an outside document type", "<!DOCTYPE Collision SYSTEM \"c.dtd\"><Collision>&e;</Collision>"},
+      {"a declaration left open", "<?xml version=\"1.0\"><xml><a/><b c=\"?>\"/></xml>"},
+      {"a mismatched end tag", "<Root><Open></Root>"},
+      {"no element", "<!-- nothing -->"},
+      {"bytes that are no UTF-8", "<Collision>\xe9</Collision>"},
+      {"a lone surrogate in UTF-16", utf16_lone},
+      {"a UTF-16 text cut inside a unit", encoded(u"<r/>", 2, false, true) + "x"},
+      {"a UTF-32 unit past U+10FFFF", encoded(u"<r/>", 4, true, true).replace(8, 4, std::string("\x00\x11\x00\x00", 4))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    document->LoadFromXML(u"<Kept/>");
+    TMemoryStream stream;
+    stream.WriteBuffer(c.text.data(), static_cast<int>(c.text.size()));
+    stream.SetPosition(0);
+    EXPECT_THROW(document->LoadFromStream(&stream), EDOMParseError);
+    EXPECT_EQ(document->DocumentElement(), nullptr);
+  }
+}
+
+// The byte cap holds for the text as it is parsed, in UTF-8: a text in an 8-bit code page
+// or in UTF-16 is measured as it would be converted, and refused before it is.
+TEST(XMLDoc, TheByteCapHoldsForTheTextInUTF8WhateverItsEncoding) {
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string character;  // as the encoding writes it
+    std::size_t utf8;       // its bytes in UTF-8
+    int width;              // 2 for UTF-16 LE, else 1
+  };
+  const Case cases[] = {
+      {"UTF-8", "", "a", 1, 1},
+      {"windows-1250, the euro sign", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\x80", 3, 1},
+      {"latin1, e acute", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xe9", 2, 1},
+      {"UTF-16, U+2200", "", std::string("\x00\x22", 2), 3, 2},
+  };
+  const std::size_t cap = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto text_of = [&](std::size_t characters) {
+      std::string text = c.head;
+      const std::string open = c.width == 2 ? encoded(u"<r>", 2, false, false) : "<r>";
+      const std::string close = c.width == 2 ? encoded(u"</r>", 2, false, false) : "</r>";
+      text += open;
+      for (std::size_t i = 0; i < characters; ++i) text += c.character;
+      return text + close;
+    };
+    // The head and the tags are ASCII: one byte a character in UTF-8.
+    const std::size_t markup = c.head.size() + 7;
+    const std::size_t fits = (cap - markup) / c.utf8;
+    _di_IXMLDocument document = NewXMLDocument();
+    document->SetMaxBytes(cap);
+    const std::string within = text_of(fits);
+    TMemoryStream stream;
+    stream.WriteBuffer(within.data(), static_cast<int>(within.size()));
+    stream.SetPosition(0);
+    document->LoadFromStream(&stream);
+    EXPECT_EQ(document->DocumentElement()->Text().Length(), static_cast<int>(fits));
+
+    const std::string past = text_of(fits + 1);
+    TMemoryStream more;
+    more.WriteBuffer(past.data(), static_cast<int>(past.size()));
+    more.SetPosition(0);
+    try {
+      document->LoadFromStream(&more);
+      ADD_FAILURE() << "read";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(error.Message.str(), u"the text takes " + UnicodeString(static_cast<unsigned long long>(markup + (fits + 1) * c.utf8)).str() +
+                                         u" bytes in UTF-8, more than the 1000 bytes a document may take");
+    }
+    EXPECT_EQ(document->DocumentElement(), nullptr);
+  }
+}
+
+// A text of more nodes than the document's cap is refused before anything is built: a
+// node parsed takes some 64 bytes where its text may take four.
+TEST(XMLDoc, ATextOfMoreNodesThanTheCapIsRefusedBeforeItIsBuilt) {
+  const auto repeated = [](const std::string& open, const std::string& item, std::size_t times, const std::string& close) {
+    std::string text = open;
+    text.reserve(open.size() + item.size() * times + close.size());
+    for (std::size_t i = 0; i < times; ++i) text += item;
+    return text + close;
+  };
+  const std::size_t cap = 100000;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  std::string attributes = "<r";
+  for (std::size_t i = 0; i < cap; ++i) attributes += " a" + std::to_string(i) + "=''";
+  const Case cases[] = {
+      // The root counts as one node.
+      {"the cap of elements", repeated("<r>", "<a/>", cap - 1, "</r>"), true},
+      {"one element more", repeated("<r>", "<a/>", cap, "</r>"), false},
+      {"one attribute more", attributes + "/>", false},
+      // An element and its text are two nodes.
+      {"one text more", repeated("<r>", "<a>1</a>", cap / 2, "</r>"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream stream;
+    stream.WriteBuffer(c.text.data(), static_cast<int>(c.text.size()));
+    stream.SetPosition(0);
+    _di_IXMLDocument document = NewXMLDocument();
+    document->SetMaxNodes(cap);
+    if (c.read) {
+      document->LoadFromStream(&stream);
+      ASSERT_NE(document->DocumentElement(), nullptr);
+      EXPECT_EQ(document->DocumentElement()->ChildNodes().Count(), static_cast<int>(cap - 1));
+      continue;
+    }
+    try {
+      document->LoadFromStream(&stream);
+      ADD_FAILURE() << "read";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(error.Message.str(), u"The document has more than 100000 elements, texts and attributes");
+    }
+    EXPECT_EQ(document->DocumentElement(), nullptr);
+  }
 }
 
 struct Encoding {
@@ -314,8 +447,8 @@ TEST(XMLDoc, TheNodesOfATextInUTF16OrUTF32AreCountedAsItIsParsed) {
   }
 }
 
-// A text in UTF-16 or UTF-32 reads as the parser decodes it: characters beyond U+FFFF
-// too, its declaration kept, and a lone surrogate dropped.
+// A text in UTF-16 or UTF-32 reads whole: characters beyond U+FFFF too, and its
+// declaration kept.
 TEST(XMLDoc, ATextInUTF16OrUTF32ReadsWhole) {
   const std::u16string text = u"<?xml version='1.0' encoding='UTF-16'?><r n='\u0141\U0001F600'>\u2200 x</r>";
   for (const Encoding& e : kWideEncodings) {
@@ -326,11 +459,6 @@ TEST(XMLDoc, ATextInUTF16OrUTF32ReadsWhole) {
     EXPECT_EQ(read->DocumentElement()->Text(), UnicodeString(u"\u2200 x"));
     EXPECT_EQ(read->Encoding(), UnicodeString(u"UTF-16"));
   }
-  std::string lone = encoded(u"<r>ab</r>", 2, false, false);
-  lone.insert(8, std::string("\x00\xD8", 2));  // U+D800 between the a and the b
-  const _di_IXMLDocument read = loaded_bytes(lone, 100);
-  ASSERT_NE(read->DocumentElement(), nullptr);
-  EXPECT_EQ(read->DocumentElement()->Text(), UnicodeString(u"ab"));
 }
 
 TEST(XMLDoc, AFailedSaveLeavesTheOldFile) {
