@@ -60,13 +60,19 @@ void setEnabled(TWinControl* control, bool enabled) {
 
 // --- Sorter ---------------------------------------------------------------------------------
 
-void Sorter::sort(std::vector<ListRow>& rows, int columnId, bool ascending) const {
+const ListTexts& textsOf(const ListRow& row, const std::vector<ListTexts>& texts) {
+  static const ListTexts kNone;
+  return row.texts < texts.size() ? texts[row.texts] : kNone;
+}
+
+void Sorter::sort(std::vector<ListRow>& rows, const std::vector<ListTexts>& texts, int columnId, bool ascending) const {
   const auto key = [&](const ListRow& row) -> const UnicodeString& {
+    const ListTexts& of = textsOf(row, texts);
     switch (columnId) {
-      case ListPanel::ColEntity: return row.entity;
-      case ListPanel::ColName: return row.known || !row.name.IsEmpty() ? row.name : invalidName_;
-      case ListPanel::ColDescription: return row.description;
-      default: return row.guid;
+      case ListPanel::ColEntity: return of.entity;
+      case ListPanel::ColName: return row.known || !of.name.IsEmpty() ? of.name : invalidName_;
+      case ListPanel::ColDescription: return of.description;
+      default: return of.guid;
     }
   };
   if (columnId < ListPanel::ColEntity || columnId > ListPanel::ColGuid) return;
@@ -144,34 +150,49 @@ void ListPanel::setImages(TCustomImageList* images) {
 }
 
 void ListPanel::updateObjectsVectors() {
-  rows.clear();
-  if (list == nullptr) return;
-  std::vector<viewer::ObjectId> ids(list->ids.begin(), list->ids.end());
-  if (ids.empty()) return;
-  std::vector<viewer::ObjectInfo> infos(ids.size(), viewer::ObjectInfo{});
-  std::vector<viewer::ObjectInfo2> infos2(ids.size(), viewer::ObjectInfo2{});
-  if (objectsInfo.host != nullptr) {
-    get_object_info(objectsInfo.host, ids.data(), infos.data(), static_cast<unsigned>(ids.size()));
-    get_object_info2(objectsInfo.host, ids.data(), infos2.data(), static_cast<unsigned>(ids.size()));
-  }
-  // The host's texts are copied now: its pointers are good for this call only.
-  rows.resize(ids.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    ListRow& row = rows[i];
-    row.id = ids[i];
-    const bool hasEntity = infos[i].entity != nullptr && infos[i].entity[0] != '\0';
-    row.known = hasEntity || infos[i].valid != 0;
-    if (hasEntity) row.entity = UnicodeString(win::ansi_to_wide(infos[i].entity));
-    row.name = UnicodeString(infos[i].name);
-    row.description = UnicodeString(infos[i].description);
-    row.guid = UnicodeString(infos2[i].guid);
+  std::vector<ListRow>().swap(rows);
+  std::vector<ListTexts>().swap(texts);
+  if (list == nullptr || list->ids.empty()) return;
+  rows.resize(list->ids.size());
+  auto id = list->ids.begin();
+  for (ListRow& row : rows) row.id = *id++;
+  // The host's records are asked for a batch at a time, so that a long list needs no
+  // record of every id at once; the host's texts are copied at once, as its pointers are
+  // good for the call only.
+  constexpr std::size_t kBatch = 4096;
+  std::vector<viewer::ObjectId> ids;
+  std::vector<viewer::ObjectInfo> infos;
+  std::vector<viewer::ObjectInfo2> infos2;
+  const auto given = [](const auto* text) { return text != nullptr && text[0] != 0; };
+  for (std::size_t start = 0; start < rows.size(); start += kBatch) {
+    const std::size_t count = std::min(kBatch, rows.size() - start);
+    ids.resize(count);
+    for (std::size_t i = 0; i < count; ++i) ids[i] = rows[start + i].id;
+    infos.assign(count, viewer::ObjectInfo{});
+    infos2.assign(count, viewer::ObjectInfo2{});
+    if (objectsInfo.host != nullptr) {
+      get_object_info(objectsInfo.host, ids.data(), infos.data(), static_cast<unsigned>(count));
+      get_object_info2(objectsInfo.host, ids.data(), infos2.data(), static_cast<unsigned>(count));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      ListRow& row = rows[start + i];
+      const bool hasEntity = given(infos[i].entity);
+      row.known = hasEntity || infos[i].valid != 0;
+      if (!hasEntity && !given(infos[i].name) && !given(infos[i].description) && !given(infos2[i].guid)) continue;
+      row.texts = static_cast<std::uint32_t>(texts.size());
+      ListTexts& of = texts.emplace_back();
+      if (hasEntity) of.entity = UnicodeString(win::ansi_to_wide(infos[i].entity));
+      of.name = UnicodeString(infos[i].name);
+      of.description = UnicodeString(infos[i].description);
+      of.guid = UnicodeString(infos2[i].guid);
+    }
   }
 }
 
 void ListPanel::sortObjectVector() {
   const int columnId = grid->get_col_id(grid->SortColNumber());
   if (columnId <= ColNone) return;
-  Sorter(text("text.InvalidObject")).sort(rows, columnId, grid->SortColType() == sctUp);
+  Sorter(text("text.InvalidObject")).sort(rows, texts, columnId, grid->SortColType() == sctUp);
 }
 
 void ListPanel::setupGrid() {
@@ -221,22 +242,23 @@ void ListPanel::gridOnCellData(TObject*, GridCellData& cell) {
   const int index = cell.Row - grid->FixedRows();
   if (index >= static_cast<int>(rows.size())) return;
   const ListRow& row = rows[static_cast<std::size_t>(index)];
+  const ListTexts& of = textsOf(row, texts);
   switch (cell.ColId) {
     case ColNone:
       cell.Text = UnicodeString(static_cast<long long>(index + 1));
       cell.CellType = GCT_FIXED;
       break;
-    case ColEntity: cell.Text = row.entity; break;
+    case ColEntity: cell.Text = of.entity; break;
     case ColName:
       if (!row.known) {
         cell.Text = text("text.InvalidObject");
         cell.TextColor = kGreyText;
       } else {
-        cell.Text = row.name;
+        cell.Text = of.name;
       }
       break;
-    case ColDescription: cell.Text = row.description; break;
-    case ColGuid: cell.Text = row.guid; break;
+    case ColDescription: cell.Text = of.description; break;
+    case ColGuid: cell.Text = of.guid; break;
     default: break;
   }
 }

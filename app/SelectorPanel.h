@@ -5,6 +5,8 @@
 // they edit the selector in place and never own it.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,17 +33,28 @@ namespace gui {
 // (its action) gets the item enabled or disabled instead, and a separator stays as it is.
 void setEnabled(TWinControl* control, bool enabled);
 
-// One row of the object list: the id and copies of the host's texts for it, taken when
-// the list is read, so that nothing keeps the host's pointers from one call to the next.
-struct ListRow {
-  predicate::ObjectId id = 0;
+// Copies of the host's texts for one object of the list, taken when the list is read, so
+// that nothing keeps the host's pointers from one call to the next.
+struct ListTexts {
   UnicodeString entity;
   UnicodeString name;
   UnicodeString description;
   UnicodeString guid;
+};
+
+// One row of the object list: the id, and the index of its texts among the list's texts;
+// an object for which the host gives no text (one that is not in the model) has none, so
+// that a long list of such ids takes a few bytes a row.
+struct ListRow {
+  static constexpr std::uint32_t kNoTexts = UINT32_MAX;
+  predicate::ObjectId id = 0;
+  std::uint32_t texts = kNoTexts;
   // The host describes the object (an entity name, or its valid word set).
   bool known = false;
 };
+
+// The texts of the row among the texts; empty texts for a row without any.
+const ListTexts& textsOf(const ListRow& row, const std::vector<ListTexts>& texts);
 
 // Sorts the rows of the object list by a column: 1 entity, 2 name (an unknown object
 // sorts as the text of its "invalid object" caption), 3 description, 4 GUID; texts
@@ -49,7 +62,7 @@ struct ListRow {
 class Sorter {
  public:
   explicit Sorter(UnicodeString invalidName) : invalidName_(std::move(invalidName)) {}
-  void sort(std::vector<ListRow>& rows, int columnId, bool ascending) const;
+  void sort(std::vector<ListRow>& rows, const std::vector<ListTexts>& texts, int columnId, bool ascending) const;
 
  private:
   UnicodeString invalidName_;
@@ -87,6 +100,8 @@ class ListPanel : public ObjectCountPanel {
 
   predicate::List* list = nullptr;
   std::vector<ListRow> rows;
+  // The texts of the rows that have any.
+  std::vector<ListTexts> texts;
 
   QV_Panel* panelMain = nullptr;
   QV_Panel* panelTools = nullptr;

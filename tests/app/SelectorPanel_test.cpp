@@ -178,6 +178,26 @@ TEST_F(SelectorPanelTest, TheListKeepsItsOwnCopiesOfTheHostsTextsAndNamesUnknown
   EXPECT_EQ(listGrid()->GetCellText(ListPanel::ColName, 2).str(), doorName.str());
 }
 
+// The host's records are read a batch at a time, and a row of an object that the host
+// does not know holds no texts: a list of many ids not in the model takes a few bytes a
+// row, and every known object still shows its own texts.
+TEST_F(SelectorPanelTest, ALongListShowsEachKnownObjectsTextsAndHoldsNoneForUnknownOnes) {
+  const std::size_t unknown = 10000;  // more than two batches
+  for (std::size_t i = 0; i < unknown; ++i) selector.List.ids.insert(900000000 + i);
+  for (const ostrel::ModelObject& object : host().objects()) selector.List.ids.insert(object.id);
+  pickMode(predicate::Mode::List);
+  const ListPanel& list = panel->listPanel;
+  ASSERT_EQ(list.rows.size(), unknown + host().objects().size());
+  EXPECT_EQ(list.texts.size(), host().objects().size());
+  for (const gui::ListRow& row : list.rows) {
+    const ostrel::ModelObject* object = host().find(row.id);
+    EXPECT_EQ(row.known, object != nullptr);
+    const gui::ListTexts& texts = gui::textsOf(row, list.texts);
+    EXPECT_EQ(texts.name.str(), object != nullptr ? object->name : u"");
+    EXPECT_EQ(texts.guid.str(), object != nullptr ? object->guid : u"");
+  }
+}
+
 TEST_F(SelectorPanelTest, AutoSelectSelectsTheClickedRowsObjectAndDropsTheOtherCheck) {
   const std::vector<viewer::ObjectId> pipes = idsOf("IFCPIPESEGMENT");
   ASSERT_GE(pipes.size(), 3u);
