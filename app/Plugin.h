@@ -90,8 +90,8 @@ class Plugin : public vcl_qv::PluginBase {
   // application data, read from that file, and hands their window geometry to the
   // dialogs. Settings made before are written to their file and freed first. A file that
   // cannot be read whole shows one warning box: "message.CantReadSettings" with the file
-  // and the copy kept of it, or "message.CantReadSettingsNotKept" with the file when no
-  // copy could be made (the file is then not saved over).
+  // and the name it was set aside under, or "message.CantReadSettingsNotKept" with the
+  // file when it could not be set aside (it is then not saved over).
   void loadSettings();
   // Makes each library anew and loads its built-in folder (in the data folder) and its
   // user folder (under the roaming application data, created with its parents). A folder

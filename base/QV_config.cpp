@@ -1,15 +1,12 @@
 // Settings persisted as XML: the published properties of an object written as Property
 // elements with the platform's value type codes, and read back from the parsed tree by
 // name. Saving goes through a temporary file in the same folder that is renamed into
-// place only when every byte reached the disk; a file that cannot be read is copied
-// aside first, so that saving never costs what the user had.
+// place only when every byte reached the disk; a file that cannot be read is set aside
+// under a name of its own first, so that saving never costs what the user had.
 #include "base/QV_config.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +26,7 @@
 #include "platform/assertions.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/win/codepage.h"
+#include "platform/win/file_move.h"
 #include "platform/win/file_replace.h"
 #include "platform/win/regular_file.h"
 #include "platform/win/utf.h"
@@ -48,10 +46,10 @@ constexpr int kType = 7;
 
 // A settings file made new: owner read and write.
 constexpr mode_t kNewSettingsFileMode = 0600;
-// The copies kept of settings files that could not be read, one name each (".unreadable",
-// then ".unreadable-2" and up): a bound, so that a file damaged at every start cannot
-// fill the folder.
-constexpr int kMostKeptCopies = 99;
+// The settings files that could not be read and are kept beside the file, one name each
+// (".unreadable", then ".unreadable-2" and up): a bound, so that a file damaged at every
+// start cannot fill the folder.
+constexpr int kMostKeptFiles = 99;
 
 int integer_code(std::int64_t v) {
   if (v >= -128 && v <= 127) return vaInt8;
@@ -287,49 +285,25 @@ bool replace_file(const UnicodeString& path, const QvBuff& buff) {
   return win::replace_file(native_path(path.str()), bytes, nullptr, kNewSettingsFileMode);
 }
 
-// Copies the bytes of the open file from its start into a file made new at path, at most
-// the size it reported (so one that yields more, such as a file of the system that
-// reports none, or one still growing, is never copied without end); false when a file is
-// there already (exists set), when the file yields more than that size, or on any
-// failure, which leaves no file behind.
-bool copy_to_new_file(int from, std::uint64_t size, const std::string& path, bool& exists) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewSettingsFileMode);
-  exists = fd < 0 && errno == EEXIST;
-  if (fd < 0) return false;
-  bool copied = ::lseek(from, 0, SEEK_SET) == 0;
-  char buffer[65536];
-  for (std::uint64_t done = 0; copied;) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) break;
-    copied = n > 0 && static_cast<std::uint64_t>(n) <= size - done &&
-             win::write_all(fd, std::string_view(buffer, static_cast<std::size_t>(n)));
-    if (copied) done += static_cast<std::uint64_t>(n);
-  }
-  copied = copied && ::fsync(fd) == 0;
-  if (::close(fd) == 0 && copied) return true;
-  ::unlink(path.c_str());
-  return false;
-}
-
-// Copies the file's bytes to the first free name of "<path>.unreadable",
-// "<path>.unreadable-2", ... beside it, a piece at a time (a file past the cap is never
-// held whole); the copy's name, or the empty text when the file cannot be read or no
-// copy can be made.
-UnicodeString keep_copy(const UnicodeString& path) {
-  const int fd = win::open_regular_file(native_path(path.str()), O_RDONLY);
-  if (fd < 0) return UnicodeString();
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close{fd};
+// Sets the file at path aside: renames it, in its folder, to the first free name of
+// "<path>.unreadable", "<path>.unreadable-2", ... "<path>.unreadable-99", never over a
+// file at one of them. Its bytes are neither read nor copied, so a file of any size (one
+// that reports gigabytes, one of /proc that yields more than it reports) is set aside at
+// once and costs no room on the disk. Only what is read as a regular file (links
+// followed) is set aside: a link is moved itself, its file untouched. The new name, or
+// the empty text when the file is no regular file, every name is taken, or the folder
+// refuses the rename.
+UnicodeString set_aside(const UnicodeString& path) {
+  const std::string from = native_path(path.str());
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return UnicodeString();
-  for (int n = 1; n <= kMostKeptCopies; ++n) {
+  if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return UnicodeString();
+  for (int n = 1; n <= kMostKeptFiles; ++n) {
     const UnicodeString kept = path + (n == 1 ? UnicodeString(u".unreadable") : u".unreadable-" + UnicodeString(n));
-    bool exists = false;
-    if (copy_to_new_file(fd, static_cast<std::uint64_t>(st.st_size), native_path(kept.str()), exists)) return kept;
-    if (!exists) break;
+    switch (win::move_file(from, native_path(kept.str()))) {
+      case win::MoveResult::Moved: return kept;
+      case win::MoveResult::NameTaken: continue;
+      case win::MoveResult::Failed: return UnicodeString();
+    }
   }
   return UnicodeString();
 }
@@ -545,7 +519,7 @@ void QV_config::load_config(const UnicodeString& path) {
     else
       log_print(u"%hs: %hs", native_path(file_name.str()).c_str(), why.c_str());
   }
-  if (!whole) kept_file_name = keep_copy(file_name);
+  if (!whole) kept_file_name = set_aside(file_name);
   if (whole || !kept_file_name.IsEmpty()) {
     if (unkept_file_name == file_name) unkept_file_name = UnicodeString();
   } else {
@@ -572,7 +546,7 @@ void QV_config::save_config(const UnicodeString& path) {
   if (!path.IsEmpty()) file_name = path;
   if (file_name.IsEmpty()) return;
   if (file_name == unkept_file_name) {
-    // The file could not be read and no copy of it could be made: it is not replaced.
+    // The file could not be read and could not be set aside: it is not replaced.
     save_status = false;
     return;
   }

@@ -2,8 +2,8 @@
 // right after the object is created and written right before it is destroyed. A subclass
 // sets its defaults in its constructor and lists its published properties. The file is
 // written to a temporary name in the same folder and renamed into place, so a failed
-// save never costs the old settings; a file that cannot be read is kept as a copy beside
-// it before anything is saved over it.
+// save never costs the old settings; a file that cannot be read is set aside under a
+// name of its own beside it before anything is saved to its name.
 #pragma once
 
 #include <cstdint>
@@ -57,16 +57,18 @@ class QV_config : public rtti::Published {
 
   // Loads from the file; a non-empty path first replaces the remembered one. A file that
   // cannot be read whole (see LoadResult) changes no value, and AfterLoadConfig is still
-  // called. Such a file is first copied, byte for byte, to the first free name of
-  // "<file>.unreadable", "<file>.unreadable-2" to "<file>.unreadable-99" beside it (an
-  // earlier copy is never replaced); when no copy can be made, save_config never writes
-  // over the file (until a later load reads it whole).
+  // called. Such a file is first set aside: renamed, in its folder, to the first free name
+  // of "<file>.unreadable", "<file>.unreadable-2" to "<file>.unreadable-99" (a file kept
+  // earlier is never replaced), none of its bytes read or copied, so the next save makes
+  // a new file at its name. When it cannot be set aside (no regular file, every name
+  // taken, the folder refuses), save_config never writes over it (until a later load
+  // reads it whole).
   void load_config(const UnicodeString& path);
   // Loads from a document in a buffer, a damaged one as a file; nothing for null.
   void load_config(QvBuff* buff);
   // Saves to the file; a non-empty path first replaces the remembered one; nothing when
   // no path is known. The status tells whether the file now holds these settings (false
-  // for a file that could not be read and could not be kept).
+  // for a file that could not be read and could not be set aside).
   void save_config(const UnicodeString& path);
   // Writes the document into the buffer (emptied first); nothing for null.
   void save_config(QvBuff* buff);
@@ -83,8 +85,8 @@ class QV_config : public rtti::Published {
   const UnicodeString& get_file_name() const { return file_name; }
   bool get_save_status() const { return save_status; }
   LoadResult get_load_result() const { return load_result; }
-  // The copy kept of the last file that could not be read; empty when the last load
-  // needed none, or when none could be made.
+  // The name the last file that could not be read was set aside under; empty when the
+  // last load set none aside, or when it could not.
   const UnicodeString& get_kept_file_name() const { return kept_file_name; }
 
   // The component's name, written as the Object element's Name attribute.
@@ -101,7 +103,7 @@ class QV_config : public rtti::Published {
 
   LoadResult load_result = LoadResult::NoFile;
   UnicodeString kept_file_name;
-  // A file that could not be read and could not be kept: never saved over.
+  // A file that could not be read and could not be set aside: never saved over.
   UnicodeString unkept_file_name;
 };
 

@@ -1,6 +1,8 @@
 // Window, message and keyboard helpers of the base library.
 #include "base/window_utils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +152,15 @@ S trim_blanks(const S& s) {
   return s.substr(a, b - a);
 }
 
+// The whole number at the start of the text as the platform's atol reads it (blanks and a
+// sign, then digits; the rest ignored; 0 for none), a number past int's range brought to
+// its bound, as a 32-bit long brings it: the same in both builds, where a 64-bit long
+// would keep 99999999999 and the int made of it wrap.
+int leading_whole_number(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 std::string get_ini_string(std::string& list, const char* separator) {
@@ -181,7 +192,7 @@ UnicodeString get_ini_string(UnicodeString& list, const char16_t* separator) {
 
 int get_ini_number(std::string& list, int fallback) {
   if (list.empty()) return fallback;
-  const int n = static_cast<int>(std::atol(list.c_str()));
+  const int n = leading_whole_number(list.c_str());
   const std::size_t comma = list.find(',');
   list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
   return n;
@@ -243,7 +254,7 @@ std::string extract_tab_string(const char* text, int index, char separator) {
 }
 
 int extract_tab_int(const char* text, int index, char separator) {
-  return static_cast<int>(std::atol(extract_tab_string(text, index, separator).c_str()));
+  return leading_whole_number(extract_tab_string(text, index, separator).c_str());
 }
 
 // ---- printers and shell --------------------------------------------------------------

@@ -61,6 +61,8 @@ void update_groupbox_size(TWinControl* container);
 // List strings: items separated by a separator (default ","), written with one space.
 std::string get_ini_string(std::string& list, const char* separator = nullptr);
 UnicodeString get_ini_string(UnicodeString& list, const char16_t* separator = nullptr);
+// The number of the first item (as atol reads it, past int's range its bound), which
+// leaves the list; the fallback for an empty list.
 int get_ini_number(std::string& list, int fallback);
 TFontStyles get_ini_font_style(std::string& list);
 int font_style_to_int(TFontStyles styles);
@@ -79,6 +81,7 @@ TDateTime convert_to_date_time(const char* text, bool* failed);
 // The field after `index` separators, up to the next separator; empty when the text
 // has fewer separators.
 std::string extract_tab_string(const char* text, int index, char separator);
+// The number of that field, as atol reads it (0 for none; past int's range its bound).
 int extract_tab_int(const char* text, int index, char separator);
 
 class TPrinter;

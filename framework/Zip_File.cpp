@@ -408,11 +408,15 @@ bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
   if (!goto_file(name)) return false;
   if (uncompressed_size_ > kMaxTextFileSize) return false;
   // The whole entry is read, an odd last byte too, so that its checksum is checked; the
-  // buffer grows with the data that arrives, not with what the entry declares.
+  // buffer grows with the data that arrives, not with what the entry declares, and never
+  // past that (a vector left to grow itself doubles past it).
   std::vector<unsigned char> bytes;
-  while (bytes.size() < uncompressed_size_) {
+  const auto declared = static_cast<std::size_t>(uncompressed_size_);
+  while (bytes.size() < declared) {
     const std::size_t done = bytes.size();
-    bytes.resize(done + static_cast<std::size_t>(std::min<unsigned long long>(uncompressed_size_ - done, kTextPiece)));
+    const std::size_t needed = done + static_cast<std::size_t>(std::min<unsigned long long>(declared - done, kTextPiece));
+    bytes.reserve(win::grown_capacity(bytes.capacity(), needed, declared));
+    bytes.resize(needed);
     const unsigned long long n = read_current_file(bytes.data() + done, bytes.size() - done);
     if (n != bytes.size() - done) {
       end_read_current_file();

@@ -80,8 +80,8 @@ class Grids : public rtti::Collection {
 class GridsConfig : public QV_config {
  public:
   // The layouts of the file (make it with make_config, which reads the file; a file that
-  // that cannot be read whole gives no layout at all, and is kept as a copy beside it, as
-  // every settings file is).
+  // that cannot be read whole gives no layout at all, and is set aside beside it, as every
+  // settings file is).
   explicit GridsConfig(const UnicodeString& file_name);
 
   // Applies the grid's layout when there is one. grid: not null.

@@ -118,7 +118,10 @@ UnicodeString UnicodeString::TrimRight() const {
 int UnicodeString::ToInt() const {
   const std::string narrow = to_utf8(Trim());
   char* end = nullptr;
-  const long value = std::strtol(narrow.c_str(), &end, 10);
+  // Read as a long long in every build: a long is 32 bits in the 32-bit build, where strtol
+  // would bring a number past int's range to its bound instead of failing the check below
+  // (a number past even a long long's range reads as its bound, which fails it too).
+  const long long value = std::strtoll(narrow.c_str(), &end, 10);
   if (narrow.empty() || end == nullptr || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
     throw EConvertError(u"'" + *this + u"' is not a valid integer value");
   return static_cast<int>(value);

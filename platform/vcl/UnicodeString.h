@@ -51,8 +51,11 @@ class UnicodeString {
   UnicodeString Trim() const;
   UnicodeString TrimLeft() const;
   UnicodeString TrimRight() const;
-  // The number that the text holds; throws EConvertError when it holds none.
+  // The whole number that the text holds (decimal, blanks around it and one sign before
+  // it allowed); throws EConvertError when it holds none or one outside int's range, in
+  // the 32-bit build as in the 64-bit one.
   int ToInt() const;
+  // ToInt, or the fallback where ToInt throws.
   int ToIntDef(int fallback) const;
   double ToDouble() const;
 

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/assertions.h"
 
 namespace win {
 
@@ -111,15 +114,29 @@ bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_
     fail_with_errno(why);
     return false;
   }
+  return detail::read_capped(fd, static_cast<std::uint64_t>(st.st_size), bytes, max_size, why);
+}
+
+std::size_t grown_capacity(std::size_t capacity, std::size_t needed, std::size_t most) {
+  COLL_ASSERT(needed <= most);
+  if (needed <= capacity) return capacity;
+  const std::size_t doubled = capacity <= most / 2 ? 2 * capacity : most;
+  return std::min(std::max(doubled, needed), most);
+}
+
+namespace detail {
+
+bool read_capped(int fd, std::uint64_t reported, std::string& bytes, std::uint64_t max_size, std::string* why) {
   const auto too_large = [&] {
     set_failure(why, "larger than " + std::to_string(max_size) + " bytes", EFBIG);
     return false;
   };
-  if (static_cast<std::uint64_t>(st.st_size) > max_size) return too_large();
+  if (reported > max_size) return too_large();
   // The size read first is a hint: a file that grows meanwhile, or one that reports less
   // than it yields, is read to its end, up to the cap.
   std::string read;
-  read.reserve(static_cast<std::size_t>(st.st_size));
+  read.reserve(static_cast<std::size_t>(reported));
+  const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(max_size, read.max_size()));
   char buffer[65536];
   // Whole buffers are asked for (some files of /proc refuse reads of other sizes): the
   // first byte past the cap, at most one buffer past it, tells the file is too large, and
@@ -133,11 +150,22 @@ bool read_regular_file(const std::string& path, std::string& bytes, std::uint64_
     }
     if (n == 0) break;
     if (static_cast<std::uint64_t>(n) > max_size - read.size()) return too_large();
+    const std::size_t needed = read.size() + static_cast<std::size_t>(n);
+    if (needed > read.capacity()) {
+      // A string grows itself (reserve too) to twice its room, past the cap: the bytes
+      // move into a string made at the capacity that keeps to it.
+      std::string grown;
+      grown.reserve(grown_capacity(read.capacity(), needed, most));
+      grown.append(read);
+      read.swap(grown);
+    }
     read.append(buffer, static_cast<std::size_t>(n));
   }
   bytes = std::move(read);
   return true;
 }
+
+}  // namespace detail
 
 std::string why_unreadable(const std::string& path) {
   std::string why;

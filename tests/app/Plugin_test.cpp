@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -619,6 +621,12 @@ std::string damaged_settings(const std::string& damage) {
          damage + "   <Property Name=\"zoomType\" Type=\"7\">None</Property>\n</Object>";
 }
 
+// The inode of the file at path (links not followed); 0 when there is none.
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // One run of the plug-in over a settings file that cannot be read: loaded and unloaded
 // through the stand-in host, and the plug-in object gone (which saves the settings).
 // The boxes shown while it loaded are handed back, with what the settings were then.
@@ -675,6 +683,7 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
       std::filesystem::resize_file(file, row.size);
       bytes.resize(row.size, '\0');
     }
+    const ino_t inode = inode_of(file);
 
     const SettingsRun first = run_plugin_once();
     ASSERT_EQ(first.boxes.size(), 1u);
@@ -686,9 +695,12 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
     EXPECT_EQ(first.zoomType, ZoomType::Objects);
     EXPECT_EQ(first.windowPlaces, 0);
 
-    // The old bytes survive the run beside the file, which now holds the settings whole
-    // (the next run is tried after the first damage only: it goes the same after each).
+    // The old file survives the run beside the file, set aside as it was (the same file,
+    // not a copy), and the settings are saved to its name as a file of their own (the
+    // next run is tried after the first damage only: it goes the same after each).
+    EXPECT_EQ(inode_of(file + ".unreadable"), inode);
     EXPECT_EQ(test::read_file(file + ".unreadable"), bytes);
+    EXPECT_NE(inode_of(file), inode);
     if (&row != &rows[0]) continue;
     const SettingsRun second = run_plugin_once();
     EXPECT_TRUE(second.boxes.empty());
@@ -707,12 +719,14 @@ TEST(PluginSettings, AFileThatCannotBeReadNorKeptIsLeftAsItIs) {
   for (int n = 2; n <= 99; ++n) test::write_file(file + ".unreadable-" + std::to_string(n), "earlier");
   const std::string bytes = damaged_settings("").substr(0, 560);
   test::write_file(file, bytes);
+  const ino_t inode = inode_of(file);
 
   const SettingsRun run = run_plugin_once();
   ASSERT_EQ(run.boxes.size(), 1u);
   const std::string text = win::to_utf8(run.boxes[0].text);
   EXPECT_NE(text.find(file), std::string::npos) << text;
   EXPECT_NE(text.find("will not be saved"), std::string::npos) << text;
+  EXPECT_EQ(inode_of(file), inode);
   EXPECT_EQ(test::read_file(file), bytes);
   EXPECT_EQ(test::read_file(file + ".unreadable"), "earlier");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -324,24 +325,95 @@ TEST(QVConfig, AFileOverTheCapIsNotReadAndIsKept) {
   }
 }
 
-// A file that yields more bytes than the size it reports (here a file of the system that
-// reports none) is never copied without end: no copy is made, so it is never saved over.
-TEST(QVConfig, AFileThatYieldsMoreThanItsSizeIsNotCopied) {
+// A file that yields more bytes than the size it reports (here a link to a file of the
+// system that reports none) is set aside as it is, never read to its end: the link
+// itself is moved, the file it names untouched, and the settings are saved anew.
+// (Until damaged files were renamed aside, such a file could not be copied and was
+// never saved over.)
+TEST(QVConfig, AFileThatYieldsMoreThanItsSizeIsSetAsideAsItIs) {
   TempDir dir;
   const UnicodeString path(dir.wide("settings.xml"));
   std::filesystem::create_symlink("/proc/self/status", dir.file("settings.xml"));
   ASSERT_EQ(std::filesystem::file_size(dir.file("settings.xml")), 0u);
-  auto s = make_config<Sample>(path);
-  EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
-  EXPECT_EQ(s->get_kept_file_name().str(), u"");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable")));
-  s->save_config(UnicodeString());
-  EXPECT_FALSE(s->get_save_status());
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.xml")));
+  {
+    auto s = make_config<Sample>(path);
+    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+    EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("settings.xml"))));
+    ASSERT_TRUE(std::filesystem::is_symlink(dir.file("settings.xml.unreadable")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("settings.xml.unreadable")), "/proc/self/status");
+    s->count = 2;
+    s->save_config(UnicodeString());
+    EXPECT_TRUE(s->get_save_status());
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("settings.xml")));
+  EXPECT_EQ(make_config<Sample>(path)->count, 2);
 }
 
-// A settings file that cannot be read is copied beside itself, byte for byte, before
-// anything is saved over it; an earlier copy is never replaced.
+// Where a file is and how much of the disk it takes.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  blkcnt_t blocks = 0;  // 512-byte blocks on the disk
+};
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return {st.st_dev, st.st_ino, st.st_size, st.st_blocks};
+}
+
+// A settings file that cannot be read is set aside by renaming it: the file at the kept
+// name is the same file (same inode, as many blocks on the disk), none of its bytes read
+// or copied, whatever size it reports. The name is then free until the settings are
+// saved to it, as a fresh file.
+TEST(QVConfig, AFileThatCannotBeReadIsRenamedAsideNotCopied) {
+  const std::string document = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>\n</Object>";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::uint64_t size;  // the file's, with zero bytes after the given ones (sparse); 0: as written
+  };
+  const Row rows[] = {
+      {"a damaged document", document.substr(0, document.size() - 3), 0},
+      {"one byte over the cap", document, kSettingsFileMaxSize + 1},
+      // A file that reports 10 GiB and holds almost nothing on the disk: copying it took
+      // some 20 s and 10 GiB of the disk.
+      {"a sparse file that reports 10 GiB", document, std::uint64_t{10} << 30},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const UnicodeString path(dir.wide("settings.xml"));
+    const std::string file = dir.file("settings.xml");
+    dir.write("settings.xml", row.bytes);
+    if (row.size != 0) {
+      ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(row.size)), 0);
+    }
+    const FileIdentity before = identity_of(file);
+    {
+      auto s = make_config<Sample>(path);
+      EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+      EXPECT_EQ(s->count, 7) << "nothing is read from it";
+      ASSERT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
+      const FileIdentity kept = identity_of(file + ".unreadable");
+      EXPECT_EQ(kept.device, before.device);
+      EXPECT_EQ(kept.inode, before.inode);
+      EXPECT_EQ(kept.size, before.size);
+      EXPECT_EQ(kept.blocks, before.blocks);
+      EXPECT_FALSE(std::filesystem::exists(file)) << "set aside, not copied";
+      s->count = 2;
+    }
+    // Saved to the free name as a file of its own; the one set aside as it was.
+    EXPECT_NE(identity_of(file).inode, before.inode);
+    EXPECT_EQ(identity_of(file + ".unreadable").inode, before.inode);
+    EXPECT_EQ(make_config<Sample>(path)->count, 2);
+  }
+}
+
+// A settings file that cannot be read is set aside beside itself, byte for byte, before
+// anything is saved to its name; a file kept earlier is never replaced.
 TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
   TempDir dir;
   const UnicodeString path(dir.wide("settings.xml"));
@@ -353,10 +425,11 @@ TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
     EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
     EXPECT_EQ(s->get_kept_file_name().str(), path.str() + u".unreadable");
     EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml"))) << "until the settings are saved";
     EXPECT_EQ(s->count, 7) << "nothing is read from it";
     s->count = 2;
   }
-  // Saved over, whole; the copy as it was.
+  // Saved, whole; the file set aside as it was.
   EXPECT_EQ(dir.read("settings.xml.unreadable"), damaged);
   {
     auto s = make_config<Sample>(path);
@@ -372,31 +445,60 @@ TEST(QVConfig, AFileThatCannotBeReadIsKeptBeforeItIsSavedOver) {
   EXPECT_EQ(make_config<Sample>(path)->get_load_result(), QV_config::LoadResult::Read);
 }
 
-TEST(QVConfig, AFileThatCannotBeReadNorKeptIsNeverSavedOver) {
-  TempDir dir;
-  const UnicodeString path(dir.wide("settings.xml"));
-  // Every name a copy may take is taken.
-  dir.write("settings.xml.unreadable", "first");
-  for (int n = 2; n <= 99; ++n) dir.write("settings.xml.unreadable-" + std::to_string(n), "earlier");
-  const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>";
-  dir.write("settings.xml", damaged);
-  {
-    auto s = make_config<Sample>(path);
-    EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
-    EXPECT_EQ(s->get_kept_file_name().str(), u"");
-    EXPECT_EQ(s->count, 7);
-    s->count = 2;
-    s->save_config(UnicodeString());
-    EXPECT_FALSE(s->get_save_status());
+// The file takes the first free name of the 99; another file at a name is never
+// replaced, and when every name is taken the file stays where it is and is never saved
+// over (saving elsewhere is not held back).
+TEST(QVConfig, AFileThatCannotBeReadTakesTheFirstFreeNameAndNeverReplacesOne) {
+  struct Row {
+    const char* name;
+    int free;  // the one name left free: 1 for ".unreadable", n for ".unreadable-n"; 0: none
+  };
+  const Row rows[] = {
+      {"every name taken", 0},
+      {"only the first free", 1},
+      {"only the second free", 2},
+      {"only the last free", 99},
+  };
+  const auto kept_name = [](int n) { return "settings.xml.unreadable" + (n == 1 ? std::string() : "-" + std::to_string(n)); };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const UnicodeString path(dir.wide("settings.xml"));
+    for (int n = 1; n <= 99; ++n)
+      if (n != row.free) dir.write(kept_name(n), "earlier " + std::to_string(n));
+    const std::string damaged = kDeclaration + "\n<Object>\n   <Property Name=\"count\" Type=\"2\">1</Property>";
+    dir.write("settings.xml", damaged);
+    const ino_t inode = identity_of(dir.file("settings.xml")).inode;
+    {
+      auto s = make_config<Sample>(path);
+      EXPECT_EQ(s->get_load_result(), QV_config::LoadResult::Unreadable);
+      EXPECT_EQ(s->count, 7);
+      const std::string expected = row.free == 0 ? std::string() : dir.file(kept_name(row.free));
+      EXPECT_EQ(win::to_utf8(s->get_kept_file_name().str()), expected);
+      s->count = 2;
+      s->save_config(UnicodeString());
+      EXPECT_EQ(s->get_save_status(), row.free != 0);
+    }
+    for (int n = 1; n <= 99; ++n) {
+      if (n != row.free) {
+        EXPECT_EQ(dir.read(kept_name(n)), "earlier " + std::to_string(n)) << n;
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable-100")));
+    if (row.free == 0) {
+      // Left as it is: the same file at its name.
+      EXPECT_EQ(identity_of(dir.file("settings.xml")).inode, inode);
+      EXPECT_EQ(dir.read("settings.xml"), damaged);
+      Sample other(path);
+      other.load_config(path);
+      other.save_config(UnicodeString(dir.wide("other.xml")));
+      EXPECT_TRUE(other.get_save_status());
+    } else {
+      EXPECT_EQ(identity_of(dir.file(kept_name(row.free))).inode, inode);
+      EXPECT_EQ(dir.read(kept_name(row.free)), damaged);
+      EXPECT_EQ(make_config<Sample>(path)->count, 2);
+    }
   }
-  EXPECT_EQ(dir.read("settings.xml"), damaged);
-  EXPECT_EQ(dir.read("settings.xml.unreadable"), "first");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.xml.unreadable-100")));
-  // Saving elsewhere is not held back.
-  Sample other(path);
-  other.load_config(path);
-  other.save_config(UnicodeString(dir.wide("other.xml")));
-  EXPECT_TRUE(other.get_save_status());
 }
 
 TEST(QVConfig, LifecycleLoadsAfterConstructionAndSavesBeforeDestruction) {

@@ -1,9 +1,11 @@
 #include "base/window_utils.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -72,6 +74,29 @@ TEST_F(WindowUtilsTest, ExtractTabFields) {
   EXPECT_EQ(extract_tab_string("a;b;c", 5, ';'), "");
   EXPECT_EQ(extract_tab_int("1;42;3", 1, ';'), 42);
   EXPECT_EQ(extract_tab_int("1;;3", 1, ';'), 0);
+}
+
+// A number of a list or a field is read as atol reads it where a long is 32 bits, in
+// either build: one past int's range is its bound (a 64-bit long kept it, and the int
+// made of it wrapped: 99999999999 came out 1215752191, 2^32 came out 0).
+TEST_F(WindowUtilsTest, NumbersOfListsAndFieldsKeepToTheRangeOfAnInt) {
+  struct Row {
+    const char* text;
+    int value;
+  };
+  const Row rows[] = {
+      {"2147483647", INT_MAX},   {"-2147483648", INT_MIN}, {"2147483648", INT_MAX},
+      {"-2147483649", INT_MIN},  {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"4294967296", INT_MAX},   {"99999999999999999999", INT_MAX},
+      {" +12x", 12},             {"x", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::string list = std::string(row.text) + ",5";
+    EXPECT_EQ(get_ini_number(list, 7), row.value);
+    EXPECT_EQ(list, "5");
+    EXPECT_EQ(extract_tab_int(("1;" + std::string(row.text) + ";3").c_str(), 1, ';'), row.value);
+  }
 }
 
 TEST_F(WindowUtilsTest, ConvertToDateTime) {

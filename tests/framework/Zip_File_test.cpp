@@ -290,6 +290,35 @@ TEST(Zip_File, ReadTextFileIgnoresAnOddLastByte) {
   EXPECT_EQ(text.str(), u"AB");
 }
 
+// A text entry is read in pieces of 1 MiB into a buffer that grows to the entry's size at
+// most: one of several pieces, a last piece of any length and an odd last byte read
+// whole and in order.
+TEST(Zip_File, ReadTextFileReadsAnEntryOfSeveralPiecesWhole) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  struct Row {
+    const char* name;
+    std::size_t size;
+  };
+  const Row rows[] = {{"one piece", kMiB}, {"a piece and 2 bytes", kMiB + 2}, {"three pieces and an odd byte", 3 * kMiB + 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    std::string bytes(row.size, '\0');
+    std::u16string expected(row.size / 2, u'\0');
+    for (std::size_t i = 0; i < row.size / 2; ++i) {
+      expected[i] = static_cast<char16_t>(u'a' + i % 26 + (i / 26 % 2) * 0x100);
+      bytes[2 * i] = static_cast<char>(expected[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(expected[i] >> 8);
+    }
+    if (row.size % 2 != 0) bytes.back() = 'z';
+    test::write_zip(folder.file("text.zip"), {test::ZipEntry("text.txt", bytes)});
+    Zip_File zip(folder.wfile("text.zip"), nullptr);
+    UnicodeString text;
+    ASSERT_TRUE(zip.read_text_file("text.txt", text));
+    EXPECT_TRUE(text.str() == expected) << text.Length() << " characters of " << expected.size();
+  }
+}
+
 // Flips one byte inside the compressed data of the archive's only entry.
 void damage_entry(const std::string& path, const std::string& entry_name) {
   std::string bytes = test::read_file(path);

@@ -32,4 +32,52 @@ TEST(UnicodeString, NumbersAndNarrowText) {
   EXPECT_EQ(to_ansi(u"łódź"), "\xB3\xF3\x64\x9F");
 }
 
+// A whole number is read alike in the 64-bit and the 32-bit build (where a long is 32
+// bits): one past int's range is no number, never its nearest bound. Blanks around the
+// number and one sign before it are read; ToIntDef answers its fallback where ToInt
+// throws.
+TEST(UnicodeString, ToIntReadsTheRangeOfAnIntInEveryBuild) {
+  struct Row {
+    const char16_t* text;
+    bool number;
+    int value;
+  };
+  const Row rows[] = {
+      {u"2147483647", true, 2147483647},
+      {u"-2147483648", true, -2147483647 - 1},
+      {u"2147483648", false, 0},
+      {u"-2147483649", false, 0},
+      {u"99999999999", false, 0},
+      {u"-99999999999", false, 0},
+      // 2^32: a 32-bit long cannot hold it either; a wrapped int would be 0.
+      {u"4294967296", false, 0},
+      // Past even a 64-bit number.
+      {u"99999999999999999999", false, 0},
+      {u"  2147483647  ", true, 2147483647},
+      {u"+17", true, 17},
+      {u" -17", true, -17},
+      {u"\t42\r\n", true, 42},
+      {u"007", true, 7},
+      {u"", false, 0},
+      {u"   ", false, 0},
+      {u"+", false, 0},
+      {u"- 1", false, 0},
+      {u"+-1", false, 0},
+      {u"1 2", false, 0},
+      {u"0x10", false, 0},
+      {u"12abc", false, 0},
+  };
+  for (const Row& row : rows) {
+    const UnicodeString text(row.text);
+    SCOPED_TRACE(to_utf8(text));
+    if (row.number) {
+      EXPECT_EQ(text.ToInt(), row.value);
+      EXPECT_EQ(text.ToIntDef(-5), row.value);
+    } else {
+      EXPECT_THROW(text.ToInt(), EConvertError);
+      EXPECT_EQ(text.ToIntDef(-5), -5);
+    }
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "tests/base/temp_dir.h"
@@ -149,6 +150,81 @@ TEST(RegularFile, AFileThatReportsNoSizeIsReadUpToTheCapAndRefusedPastIt) {
     EXPECT_EQ(why, "larger than " + std::to_string(row.cap) + " bytes");
     EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
     EXPECT_EQ(bytes, "kept");
+  }
+}
+
+// The room a capped reader's buffer grows to: doubled while that stays within the most it
+// holds, then that most; never less than what it must hold.
+TEST(RegularFile, ABufferGrowsByDoublingUpToTheCapAndNoFurther) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  struct Row {
+    const char* name;
+    std::size_t capacity, needed, most;
+    std::size_t grown;
+  };
+  const Row rows[] = {
+      {"room enough", 100, 60, 1000, 100},
+      {"doubled", 100, 150, 1000, 200},
+      {"more than doubled when needed", 100, 300, 1000, 300},
+      {"from none", 0, 65536, kMiB, 65536},
+      {"doubling reaches the cap", 500, 600, 1000, 1000},
+      {"doubling passes the cap", 600, 700, 1000, 1000},
+      {"what it needs is the cap", 999, 1000, 1000, 1000},
+      // The scene's cap: 128 MiB read and one piece of 64 KiB more take 192 MiB, where
+      // the string's own growth took 256 MiB.
+      {"scene of 192 MiB", 128 * kMiB, 128 * kMiB + 65536, 192 * kMiB, 192 * kMiB},
+      // Doubling would wrap around.
+      {"near the largest size", kMost / 2 + 1, kMost / 2 + 2, kMost, kMost},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(win::grown_capacity(row.capacity, row.needed, row.most), row.grown);
+  }
+}
+
+// A file that yields more than it reported (one of /proc, one that grows while it is
+// read) is read in a buffer that grows to the cap at most, whatever it reported; one that
+// yields less is read to its end. The file is a regular one here and the reported size is
+// handed to the reader in its place.
+TEST(RegularFile, AFileThatYieldsMoreThanItReportedGrowsItsBufferNoFurtherThanTheCap) {
+  // 800 KiB: a cap that the buffer's own doubling (64 KiB pieces: 512 KiB, then 1 MiB)
+  // passed.
+  constexpr std::uint64_t kCap = 800 << 10;
+  struct Row {
+    const char* name;
+    std::uint64_t reported;
+    std::size_t yields;
+    bool read;
+  };
+  const Row rows[] = {
+      {"reports none, yields 3/4 of the cap", 0, 600 << 10, true},
+      {"reports none, yields the cap", 0, kCap, true},
+      {"reports less than it yields", 700 << 10, 760 << 10, true},
+      {"reports more than it yields", kCap, 300 << 10, true},
+      {"reports none, yields a byte past the cap", 0, kCap + 1, false},
+      {"reports a byte past the cap", kCap + 1, 10, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    std::string content(row.yields, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+    dir.write("file", content);
+    const int fd = ::open(dir.file("file").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string bytes = "kept", why;
+    errno = 0;
+    EXPECT_EQ(win::detail::read_capped(fd, row.reported, bytes, kCap, &why), row.read);
+    ::close(fd);
+    if (!row.read) {
+      EXPECT_EQ(why, "larger than " + std::to_string(kCap) + " bytes");
+      EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+      EXPECT_EQ(bytes, "kept");
+      continue;
+    }
+    EXPECT_TRUE(bytes == content) << bytes.size() << " bytes read of " << content.size();
+    EXPECT_LE(bytes.capacity(), kCap);
   }
 }
 
