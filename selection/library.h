@@ -57,10 +57,12 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
 // less than it holds). The size is given in size when it is not null.
 bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 
-// What the items of one library may hold together: no more than one project stream may
-// (its bytes, the ids of a test's lists, the rules of a test's two selectors). The items
-// stay in memory while the plug-in is loaded; an item that would pass a total is skipped
-// like a damaged file, and a log line names it.
+// What the items of one folder of a library may hold together: no more than one project
+// stream may (its bytes, the ids of a test's lists, the rules of a test's two selectors),
+// so that the user's folder takes whatever a project takes. The built-in folder's items
+// count apart: they take nothing of the user's room. The items stay in memory while the
+// plug-in is loaded; an item that would pass a total is skipped like a damaged file, and
+// a log line names it.
 inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
 inline constexpr std::size_t kMaxLibraryIds = 2 * predicate::kMaxListIds;
 inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
@@ -151,8 +153,11 @@ class Library {
   Map user;
   typename Map::iterator builtInCursor = builtIn.end();
   typename Map::iterator userCursor = user.end();
-  // What the items loaded from the folders and stored since hold together.
+  // What the user's items hold together: those loaded from the user folder and those
+  // stored since.
   detail::ItemTotals loaded;
+  // What the built-in items hold together.
+  detail::ItemTotals builtInLoaded;
 
  private:
   // Writes the item's file under its GUID, when it fits in the library without the item
@@ -205,13 +210,14 @@ void Library<T>::loadFile(const UnicodeString& path, Map& map) {
     return;
   }
   detail::ItemTotals size;
-  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, loaded, size)) return;
+  detail::ItemTotals& totals = &map == &builtIn ? builtInLoaded : loaded;
+  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size)) return;
   auto item = std::make_unique<T>();
   item->guid = key;
   if (!item->loadFromFile(path)) return;
   size += detail::itemTotals(*item);
-  if (!detail::itemFitsLibrary(path, loaded, size)) return;
-  loaded += size;
+  if (!detail::itemFitsLibrary(path, totals, size)) return;
+  totals += size;
   put(map, key, item.release());
 }
 

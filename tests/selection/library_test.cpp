@@ -439,6 +439,33 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   EXPECT_EQ(again.loaded.bytes, library.loaded.bytes);
 }
 
+// The built-in items count apart from the user's: a test of two selectors full of rules,
+// which a file and a project take, is taken into the user's library beside them, and
+// reads back from it.
+TEST_F(Libraries, TheBuiltInItemsTakeNothingOfTheUsersRoom) {
+  Config builtInTest;
+  builtInTest.FirstGroup.Include.insert(0, new predicate::Entity());
+  builtInTest.FirstGroup.List.ids = {7};
+  ASSERT_TRUE(builtInTest.saveToFile(builtIn.file(guid_file(builtInTest.guid, "col"))));
+  Config full;
+  for (int i = 0; i < predicate::kMaxXmlPredicates; ++i) {
+    full.FirstGroup.Include.insert(0, new predicate::Entity());
+    full.SecondGroup.Exclude.insert(0, new predicate::Entity());
+  }
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  ASSERT_EQ(library.builtIn.size(), 1u);
+  EXPECT_EQ(library.builtInLoaded.predicates, 1u);
+  EXPECT_EQ(library.builtInLoaded.ids, 1u);
+  library.addItem(full);
+  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  CollisionLibrary again(objectsInfo);
+  again.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(again.builtIn.size(), 1u);
+  ASSERT_EQ(again.user.size(), 1u);
+  EXPECT_EQ(again.loaded.predicates, library::kMaxLibraryPredicates);
+}
+
 // An item that would take the library past a total is not added, nor put in place of
 // another: it would be left out at the next start. Nothing changes then; the totals
 // follow every add, replace and delete.
