@@ -203,20 +203,31 @@ int line_origin(int width, const RECT& rect, int scroll, TAlignment alignment) {
   return rect.left - scroll;
 }
 
+// What a masked edit shows: the password character for every code unit.
 UnicodeString shown_text(const UnicodeString& text, char16_t password_char) {
-  if (password_char == 0) return text;
   return UnicodeString(std::u16string(static_cast<std::size_t>(text.Length()), password_char));
+}
+
+// The code units of the text that a line lays out: at most kMaxLaidOutUnits (cut at a
+// character's end), as DrawTextW lays out, far more than the widest picture shows, so
+// that a text of any length is measured and drawn within tens of megabytes.
+int laid_out(const UnicodeString& text) {
+  return static_cast<int>(win::whole_prefix(text.view(), kMaxLaidOutUnits).size());
 }
 
 }  // namespace
 
 void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selection, const RECT& rect, int& scroll,
                 const LineLook& look) {
-  const UnicodeString shown = shown_text(text, look.password_char);
-  const int width = text_width(look.font, shown, shown.Length());
+  // The text itself unless it is masked: no copy of a long text.
+  const UnicodeString masked = look.password_char != 0 ? shown_text(text, look.password_char) : UnicodeString();
+  const UnicodeString& shown = look.password_char != 0 ? masked : text;
+  const int units = laid_out(shown);
+  const auto within = [units](int place) { return std::clamp(place, 0, units); };
+  const int width = text_width(look.font, shown, units);
   const int room = rect.right - rect.left;
   // The caret stays inside: the scroll follows it, and a line that fits is not scrolled.
-  const int caret_x = text_width(look.font, shown, selection.Caret());
+  const int caret_x = text_width(look.font, shown, within(selection.Caret()));
   if (width <= room) scroll = 0;
   else {
     if (caret_x - scroll > room - 1) scroll = caret_x - room + 1;
@@ -232,17 +243,18 @@ void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selecti
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, look.text_colour);
-  TextOutW(dc, x0, y, shown.c_str(), shown.Length());
-  if (look.show_selection && selection.Length > 0) {
-    const int left = x0 + text_width(look.font, shown, selection.Start);
-    const int right = x0 + text_width(look.font, shown, selection.Start + selection.Length);
+  TextOutW(dc, x0, y, shown.c_str(), units);
+  const int start = within(selection.Start);
+  const int end = within(selection.Start + selection.Length);
+  if (look.show_selection && end > start) {
+    const int left = x0 + text_width(look.font, shown, start);
+    const int right = x0 + text_width(look.font, shown, end);
     RECT band{left, y, right, y + metrics.tmHeight};
     HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
     FillRect(dc, &band, highlight);
     DeleteObject(highlight);
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    const UnicodeString selected = shown.SubString(selection.Start + 1, selection.Length);
-    TextOutW(dc, left, y, selected.c_str(), selected.Length());
+    TextOutW(dc, left, y, shown.c_str() + start, end - start);
   }
   if (look.show_caret) {
     RECT caret{x0 + caret_x, y, x0 + caret_x + 1, y + metrics.tmHeight};
@@ -254,7 +266,7 @@ void paint_line(HDC dc, const UnicodeString& text, const TEditSelection& selecti
 }
 
 int position_at(const UnicodeString& text, TFont* font, const RECT& rect, int scroll, TAlignment alignment, int x) {
-  const std::vector<int> extents = text_extents(font, text);
+  const std::vector<int> extents = text_extents(font, text.SubString(1, laid_out(text)));
   const int x0 = line_origin(extents.back(), rect, scroll, alignment);
   return nearest_place(extents, x - x0);
 }

@@ -62,6 +62,24 @@ UnicodeString shown(const UnicodeString& text) {
   return UnicodeString(out);
 }
 
+// Whether the text shows the words (and, with the colon allowed, the words and a colon),
+// told without a copy of the text: a caption may be as long as a test's name.
+bool shows(const UnicodeString& text, std::u16string_view words, bool colon = false) {
+  std::size_t at = 0;
+  for (char16_t c : text.view()) {
+    if (c == u'&') continue;
+    if (at < words.size() && c == words[at]) {
+      ++at;
+    } else if (colon && at == words.size() && c == u':') {
+      colon = false;
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return at == words.size() || at == words.size() + 1;
+}
+
 // How a reason names a control: by what it shows, else its hint, else its name.
 std::string nameOf(TControl* control) {
   UnicodeString text = shown(control->Caption());
@@ -82,7 +100,7 @@ bool named(TComponent* component, const UnicodeString& label) {
 // A control a user clicks: a button (one that shows only a picture by its hint), a radio
 // button, a check box.
 bool pressControl(TControl* control, const UnicodeString& label, std::string& refusal) {
-  if (!named(control, label) && shown(control->Caption()) != label &&
+  if (!named(control, label) && !shows(control->Caption(), label.view()) &&
       !(control->Caption().IsEmpty() && control->Hint() == label))
     return false;
   if (!user_can_use(control)) {
@@ -134,7 +152,7 @@ TPopupMenu* menuOf(TMenuItem* item) {
 // clicked in the open menu, where its menu's owner may have shown, hidden, enabled or
 // disabled it as the menu opened.
 bool pressMenuItem(TCustomForm* window, TMenuItem* item, const UnicodeString& label, std::string& refusal) {
-  if (!named(item, label) && shown(item->Caption) != label) return false;
+  if (!named(item, label) && !shows(item->Caption, label.view())) return false;
   TPopupMenu* menu = menuOf(item);
   if (menu == nullptr) {
     refusal = quoted(utf8(label)) + " is in no menu that opens";
@@ -295,10 +313,7 @@ TWinControl* besideLabel(TLabel* label) {
 }
 
 // A label's text as the user names the control by it: with or without its colon.
-bool labelReads(const UnicodeString& caption, const UnicodeString& wanted) {
-  const std::u16string text = shown(caption).str();
-  return text == wanted.str() || (!text.empty() && text.back() == u':' && text.substr(0, text.size() - 1) == wanted.str());
-}
+bool labelReads(const UnicodeString& caption, const UnicodeString& wanted) { return shows(caption, wanted.view(), true); }
 
 // A control the user sees, by its name or by the label in front of it.
 TWinControl* findControl(TCustomForm* form, const std::string& name, std::string& message) {

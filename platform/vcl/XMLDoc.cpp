@@ -185,12 +185,20 @@ bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
   return true;
 }
 
-// The nodes of a parsed document: every node below it and every attribute.
-std::size_t nodes_of(const pugi::xml_node& node) {
+// The nodes below the node and their attributes, walked without recursion (a document
+// may nest its elements as deep as its nodes go).
+std::size_t nodes_of(const pugi::xml_node& top) {
   std::size_t count = 0;
-  for (pugi::xml_node child : node.children()) {
-    count += 1 + static_cast<std::size_t>(std::distance(child.attributes_begin(), child.attributes_end()));
-    count += nodes_of(child);
+  pugi::xml_node node = top.first_child();
+  while (node) {
+    count += 1 + static_cast<std::size_t>(std::distance(node.attributes_begin(), node.attributes_end()));
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != top && !node.next_sibling()) node = node.parent();
+    if (node == top) break;
+    node = node.next_sibling();
   }
   return count;
 }
@@ -497,19 +505,11 @@ std::size_t TXMLDocument::saved_size() const {
 }
 
 TXMLDocument::Measure TXMLDocument::MeasureSaved() const {
-  // The text is read as it is made, a piece at a time, by the reader that loads it.
-  struct Measured final : pugi::xml_writer {
-    vcl_xml_detail::StrictReader reader;
-    std::size_t bytes = 0;
-    bool refused = false;
-    void write(const void* data, std::size_t size) override {
-      bytes += size;
-      if (!refused) refused = !reader.read(std::string_view(static_cast<const char*>(data), size), false);
-    }
-  } measured;
-  save(measured);
-  if (!measured.refused) measured.refused = !measured.reader.read({}, true);
-  return {measured.bytes, measured.refused ? std::numeric_limits<std::size_t>::max() : measured.reader.nodes()};
+  // The declaration written and its two attributes, and every node the document holds:
+  // reading the text builds as many (a text is saved as its element's only child, as
+  // the plug-in's documents hold them; a text beside elements is saved with blanks
+  // around it, and a text of blanks there is not read back, so those count more).
+  return {saved_size(), 3 + nodes_of(state_->document)};
 }
 
 std::string TXMLDocument::bytes() const {

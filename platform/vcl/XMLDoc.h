@@ -186,9 +186,9 @@ class TXMLDocument {
   void SaveToStream(TStream* stream) const;
   UnicodeString SaveToXML() const;
 
-  // What saving writes, measured as it is made without keeping it: its bytes, and the
-  // nodes that loading it builds, counted by the strict reader that loads it (so the two
-  // never disagree). A text that the reader would refuse counts as the most nodes.
+  // What saving writes, measured without making it: its bytes, and the nodes that loading
+  // it builds (the declaration's, and those the document holds; never fewer than loading
+  // builds, and as many where every text is its element's only child).
   struct Measure {
     std::size_t bytes = 0;
     std::size_t nodes = 0;

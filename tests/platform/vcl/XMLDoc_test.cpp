@@ -447,6 +447,18 @@ TEST(XMLDoc, TheNodesOfATextInUTF16OrUTF32AreCountedAsItIsParsed) {
   }
 }
 
+// Elements nested as deep as the nodes go are read and counted (the count of the reader
+// checked against the document's own in this build) without recursion.
+TEST(XMLDoc, ADeeplyNestedDocumentIsReadAndCounted) {
+  const std::size_t depth = 200000;
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+  for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+  _di_IXMLDocument document = loaded_bytes(text, depth);
+  ASSERT_NE(document->DocumentElement(), nullptr);
+  EXPECT_THROW(loaded_bytes(text, depth - 1), EDOMParseError);
+}
+
 // A text in UTF-16 or UTF-32 reads whole: characters beyond U+FFFF too, and its
 // declaration kept.
 TEST(XMLDoc, ATextInUTF16OrUTF32ReadsWhole) {
