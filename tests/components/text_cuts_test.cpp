@@ -176,6 +176,25 @@ TEST_F(TextCutsTest, NoLineCutOrShortenedTextPartsASurrogatePair) {
   }
 }
 
+// An edit lays out a text of any length from its first kMaxLaidOutUnits code units, as
+// every drawn text is, and never parts the pair that the limit falls in: a test's name of
+// 64 MiB shows within the memory of a few megabytes of glyphs.
+TEST_F(TextCutsTest, AnEditLaysOutALongTextFromItsFirstUnits) {
+  std::u16string text(kMaxLaidOutUnits - 1, u'W');
+  text += u"\U0001F600";
+  text += std::u16string(1000, u'x');
+  drawn().clear();
+  win::set_text_run_watcher(&watch);
+  typedIntoEdit(text);
+  win::set_text_run_watcher(nullptr);
+  ASSERT_FALSE(drawn().empty());
+  for (const std::u16string& piece : drawn()) {
+    EXPECT_LE(piece.size(), kMaxLaidOutUnits);
+    EXPECT_EQ(parted(piece), "");
+  }
+  EXPECT_EQ(drawn().front().size(), kMaxLaidOutUnits - 1);
+}
+
 // The picture of a label with an ordinary text, as every window draws its labels.
 std::string labelPicture() {
   Stage stage;
