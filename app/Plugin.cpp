@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "app/IntersectionThread.h"
@@ -29,6 +30,7 @@
 #include "platform/vcl/ShowMessage.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/module.h"
+#include "platform/win/utf.h"
 #include "selection/objects_info.h"
 #include "selection/utils.h"
 
@@ -99,6 +101,10 @@ class BytesReader final : public TStream {
   std::size_t position_ = 0;
 };
 
+library::Beyond stored_text(const collision::Config& test, std::string& text) { return test.storedText(text); }
+
+plugin_detail::StoredTextMaker storedTextMaker = stored_text;
+
 // The test as the project stream holds it; the empty text for a test that would pass a
 // cap of the readers.
 std::string test_stream_text(const collision::Config& test) {
@@ -156,6 +162,12 @@ void append_property_names(const std::set<Plugin::PropertyName>& properties, TSt
 }
 
 }  // namespace
+
+plugin_detail::StoredTextMaker plugin_detail::setStoredTextMaker(StoredTextMaker maker) {
+  const StoredTextMaker previous = storedTextMaker;
+  storedTextMaker = maker != nullptr ? maker : stored_text;
+  return previous;
+}
 
 Plugin::Plugin(HINSTANCE module) : vcl_qv::PluginBase(module, u"collisions") {}
 
@@ -262,7 +274,17 @@ void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage* message) 
 
 void Plugin::on_save_oqf() {
   std::string bytes;
-  const library::Beyond beyond = collision.storedText(bytes);
+  library::Beyond beyond;
+  try {
+    beyond = storedTextMaker(collision, bytes);
+  } catch (const std::exception& error) {
+    // The text could not be made (memory ran out): nothing is written, the host keeps
+    // the stream it has, and the user learns that the project holds no new test.
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    utils::showError(host_main_window(), "message.CantSaveTestInProject",
+                     memory ? getText("text.NotEnoughMemory") : UnicodeString(win::from_utf8(error.what())));
+    return;
+  }
   if (unreadStream && (beyond || unreadStream->testThen != bytes)) unreadStream.reset();
   if (beyond) {
     // A test that the plug-in could not read back is not written: the box says which cap

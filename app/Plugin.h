@@ -255,6 +255,16 @@ class Plugin : public vcl_qv::PluginBase {
 // Set by the storey check of DoCheckStorey.
 extern bool storey_calc;
 
+namespace plugin_detail {
+
+// How the test's text for the project's stream is made when the host saves its project:
+// collision::Config::storedText unless a test sets another (to make it fail as it fails
+// when memory runs out). Answers the previous one.
+using StoredTextMaker = library::Beyond (*)(const collision::Config& test, std::string& text);
+StoredTextMaker setStoredTextMaker(StoredTextMaker maker);
+
+}  // namespace plugin_detail
+
 // The engine's progress callback during DoCalculations: shows the number of pairs found
 // (at most every 300 ms, when it changed) and the percent on the open progress dialog.
 // Answers true to stop the run: when the user cancelled, or when no dialog is open.

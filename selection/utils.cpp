@@ -124,9 +124,7 @@ void showBeyondCaps(HWND owner, const library::Beyond& beyond) {
   }
   const UnicodeString count(static_cast<unsigned long long>(beyond.count));
   const UnicodeString most(static_cast<unsigned long long>(beyond.most));
-  // The node count stops one past the cap: its text names the cap alone.
-  const std::u16string why = beyond.cap == Cap::nodes ? detail::fillTextPlaces(hostText(key).view(), {most.view()})
-                                                      : detail::fillTextPlaces(hostText(key).view(), {count.view(), most.view()});
+  const std::u16string why = detail::fillTextPlaces(hostText(key).view(), {count.view(), most.view()});
   showError(owner, "message.CantSaveBeyondCaps", UnicodeString(why));
 }
 

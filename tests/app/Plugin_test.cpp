@@ -338,6 +338,31 @@ TEST_F(PluginTest, ATestPastACapIsNotWrittenIntoTheProject) {
       << win::to_utf8(win::shown_message_boxes()[0].text);
 }
 
+// A test whose text cannot be made when the host saves its project (memory runs out) is
+// not written, and the user is told: the project keeps the stream it had.
+TEST_F(PluginTest, ATestWhoseTextCannotBeMadeIsNotWrittenAndTheUserIsTold) {
+  build_test(plugin_.collision, u"Pipes", 0.5);
+  host_.load_model(ostrel::Model{});
+  host_.set_streams({{u"collision/collision.xml", "old bytes"}});
+  win::clear_message_boxes();
+  const std::string path = folder_.file("saved.oqf");
+  const auto previous = plugin_detail::setStoredTextMaker(
+      [](const collision::Config&, std::string&) -> library::Beyond { throw std::bad_alloc(); });
+  const bool saved = host_.save_project(path);
+  plugin_detail::setStoredTextMaker(previous);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), "old bytes");
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"The collision test cannot be saved in the project: there is not enough memory to write it.\n\n"
+            u"Nothing of it was written, so the project keeps the test as it was saved before.");
+  // The next save that can make the text writes it, and says nothing.
+  win::clear_message_boxes();
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(plugin_.collision));
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
 // Streams of other versions or from elsewhere that this version cannot read.
 struct UnreadableStream {
   const char* name;
