@@ -423,6 +423,8 @@ IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(state_, node_); 
 TXMLDocument::TXMLDocument(void*) : state_(std::make_shared<DocumentState>()) {}
 TXMLDocument::~TXMLDocument() = default;
 
+std::size_t TXMLDocument::NodeCount() const { return nodes_of(state_->document); }
+
 _di_IXMLNode TXMLDocument::AddChild(const UnicodeString& name) {
   if (state_->document.document_element()) throw Exception(u"Only one top level element is allowed in an XML document");
   const std::string key = utf8(name);

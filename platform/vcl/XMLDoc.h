@@ -155,6 +155,8 @@ class TXMLDocument {
   UnicodeString Encoding() const { return encoding_; }
   void SetEncoding(const UnicodeString& encoding) { encoding_ = encoding; }
 
+  // The nodes that the document holds: its elements, texts and attributes.
+  std::size_t NodeCount() const;
   // Adds the root element; throws Exception when the document already has one.
   _di_IXMLNode AddChild(const UnicodeString& name);
   // The root element; null for an empty document.
