@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/OQFStream.h"
@@ -87,6 +88,31 @@ void fill_ids(predicate::List& list, std::size_t n, std::size_t first) {
 }
 
 }  // namespace
+
+// What is read can be saved again: a test whose stored document would pass a cap of the
+// readers is refused as it is read, though its text is within the cap, and the item stays
+// as it was. The text read has no declaration and no indentation, which saving adds.
+TEST(LibraryItem, ATestThatWouldNotSaveBackIsNotRead) {
+  const std::string head = "<Collision><Name>";
+  const std::string tail = "</Name></Collision>";
+  const auto stream_of = [&](std::size_t size) {
+    auto stream = std::make_unique<TMemoryStream>();
+    const std::string text = head + std::string(size - head.size() - tail.size(), 'a') + tail;
+    stream->WriteBuffer(text.data(), static_cast<int>(text.size()));
+    stream->SetPosition(0);
+    return stream;
+  };
+  Config test;
+  test.name = u"kept";
+  EXPECT_FALSE(test.library::Object::loadFromStream(stream_of(kMaxOQFStreamSize).get()));
+  EXPECT_EQ(test.name, UnicodeString(u"kept"));
+  // With room for what saving adds it is read, and saved within the cap.
+  ASSERT_TRUE(test.library::Object::loadFromStream(stream_of(kMaxOQFStreamSize - 1000).get()));
+  EXPECT_EQ(test.name.Length(), static_cast<int>(kMaxOQFStreamSize - 1000 - head.size() - tail.size()));
+  std::string text;
+  EXPECT_FALSE(test.storedText(text));
+  EXPECT_LE(text.size(), kMaxOQFStreamSize);
+}
 
 // What the readers would refuse is not written: saving says which cap the test passes,
 // and the file keeps what it held.

@@ -54,6 +54,8 @@ TEST_F(Libraries, LoadsOnlyGuidNamedFilesWithTheExtension) {
   ASSERT_TRUE(a.saveToFile(userFolder.file("not a guid.sel")));
   ASSERT_TRUE(a.saveToFile(userFolder.file(guid_file(b.guid, "xml"))));
   { std::ofstream(userFolder.path() / guid_file(CreateGUID(), "SEL")) << "<damaged"; }
+  // Not well-formed: an undefined entity, a second root and text after it.
+  { std::ofstream(userFolder.path() / guid_file(CreateGUID(), "sel")) << "<Selector Name=\"damaged &eacute;\"/><Selector/>garbage"; }
   ASSERT_TRUE(b.saveToFile(builtIn.file(guid_file(a.guid, "sel"))));  // the same GUID in both folders
   const fs::path before = fs::current_path();
   SelectorLibrary library(objectsInfo);
