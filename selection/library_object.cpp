@@ -96,11 +96,10 @@ Beyond Object::beyondStored(_di_IXMLDocument& document) const {
 Beyond Object::storedText(std::string& text) const {
   std::string().swap(text);
   _di_IXMLDocument document;
-  const Beyond beyond = beyondStored(document);
-  if (beyond) return beyond;
+  if (const Beyond beyond = beyondStored(document)) return beyond;
   TextWriter writer(text);
   document->SaveToStream(&writer);
-  return beyond;
+  return {};
 }
 
 bool Object::saveTextToFile(const UnicodeString& path, const std::string& text) {

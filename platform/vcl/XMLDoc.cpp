@@ -111,11 +111,21 @@ Encoding encoding_of(std::string_view text) {
 
 std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-// Calls each(character) for the characters of a text in UTF-16 or UTF-32, the byte-order
-// mark left out; false, with the reason, at a unit that is no character (a lone
-// surrogate, a UTF-32 unit past U+10FFFF) or a last unit cut short.
+// The character of a byte of the 8-bit code page.
+char32_t byte_character(Encoding encoding, unsigned char byte) {
+  return encoding == Encoding::cp1250 ? win::cp1250_to_utf16(byte) : byte;
+}
+
+// Calls each(character) for the characters of a text in an encoding other than UTF-8:
+// one a byte of an 8-bit code page; those of UTF-16 or UTF-32, the byte-order mark left
+// out. False, with the reason, at a unit that is no character (a lone surrogate, a
+// UTF-32 unit past U+10FFFF) or a last unit cut short.
 template <class Each>
-bool for_each_unit_character(std::string_view text, Encoding encoding, std::string& why, Each each) {
+bool for_each_character(std::string_view text, Encoding encoding, std::string& why, Each each) {
+  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
+    for (const char byte : text) each(byte_character(encoding, static_cast<unsigned char>(byte)));
+    return true;
+  }
   const bool wide = encoding == Encoding::utf32_le || encoding == Encoding::utf32_be;
   const bool big = encoding == Encoding::utf16_be || encoding == Encoding::utf32_be;
   const std::size_t width = wide ? 4 : 2;
@@ -151,11 +161,6 @@ bool for_each_unit_character(std::string_view text, Encoding encoding, std::stri
   return true;
 }
 
-// The character of a byte of the 8-bit code page.
-char32_t byte_character(Encoding encoding, unsigned char byte) {
-  return encoding == Encoding::cp1250 ? win::cp1250_to_utf16(byte) : byte;
-}
-
 // Brings the text to UTF-8 in place, when it takes at most most bytes so; false, with
 // the reason, otherwise. The size in UTF-8 is measured first, so a text past the cap is
 // refused before anything is converted.
@@ -168,19 +173,11 @@ bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
   };
   if (encoding == Encoding::utf8) return text.size() <= most || too_large(text.size());
   std::size_t size = 0;
-  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
-    for (const char byte : text) size += utf8_length(byte_character(encoding, static_cast<unsigned char>(byte)));
-  } else if (!for_each_unit_character(text, encoding, why, [&](char32_t c) { size += utf8_length(c); })) {
-    return false;
-  }
+  if (!for_each_character(text, encoding, why, [&](char32_t c) { size += utf8_length(c); })) return false;
   if (size > most) return too_large(size);
   std::string converted;
   converted.reserve(size);
-  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
-    for (const char byte : text) win::append_utf8(converted, byte_character(encoding, static_cast<unsigned char>(byte)));
-  } else {
-    for_each_unit_character(text, encoding, why, [&](char32_t c) { win::append_utf8(converted, c); });
-  }
+  for_each_character(text, encoding, why, [&](char32_t c) { win::append_utf8(converted, c); });
   text = std::move(converted);
   return true;
 }
@@ -290,7 +287,7 @@ bool StrictReader::count() {
   if (refused_) return false;
   if (++nodes_ <= most_) return true;
   tooMany_ = true;
-  stop("the document has more than " + std::to_string(most_) + " elements, texts and attributes");
+  stop("The document has more than " + std::to_string(most_) + " elements, texts and attributes");
   return false;
 }
 
@@ -449,12 +446,7 @@ void TXMLDocument::load_text(std::string text) {
   // Nothing is built before the whole text is known to be a well-formed document of at
   // most MaxNodes() nodes.
   vcl_xml_detail::StrictReader reader(maxNodes_);
-  if (!reader.read(text, true)) {
-    if (reader.tooManyNodes())
-      refuse(u"The document has more than " + UnicodeString(static_cast<unsigned long long>(maxNodes_)) +
-             u" elements, texts and attributes");
-    refuse(utf16(reader.why().c_str()));
-  }
+  if (!reader.read(text, true)) refuse(utf16(reader.why().c_str()));
   state->text = std::move(text);
   const pugi::xml_parse_result result = state->document.load_buffer_inplace(
       state->text.data(), state->text.size(), kParseOptions, pugi::encoding_utf8);
