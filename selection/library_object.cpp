@@ -55,6 +55,7 @@ _di_IXMLDocument Object::newDocumentToLoad() {
   _di_IXMLDocument document = NewXMLDocument();
   document->SetMaxNodes(predicate::kMaxDocumentNodes);
   document->SetMaxBytes(kMaxOQFStreamSize);
+  document->SetMaxDepth(predicate::kMaxDocumentDepth);
   return document;
 }
 

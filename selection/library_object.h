@@ -100,8 +100,8 @@ class Object {
   Object(const Object&) = default;
   Object& operator=(const Object&) = default;
 
-  // A new document for reading an item: one past kMaxDocumentNodes nodes, or the 64 MiB
-  // of a project stream in UTF-8, is refused.
+  // A new document for reading an item: one past kMaxDocumentNodes nodes, nested past
+  // kMaxDocumentDepth, or past the 64 MiB of a project stream in UTF-8, is refused.
   static _di_IXMLDocument newDocumentToLoad();
   // Reads the document's root element into a copy of this item, lets the document go,
   // and, when the whole read went through and the copy would be saved back within the

@@ -352,6 +352,12 @@ inline constexpr std::size_t kMaxNodesOfPredicate = 17;
 // is built, and the plug-in stores no test or selector past it.
 inline constexpr std::size_t kMaxDocumentNodes =
     2 * (2 * kMaxListIds + static_cast<std::size_t>(kMaxXmlPredicates) * kMaxNodesOfPredicate) + 64;
+// The most elements that a stored test or selector may nest, its root among them: the
+// deepest that the plug-in writes is a test's element, a selector's, its groups (and
+// selectors) nested kMaxXmlNesting deep with the selector counted, a rule and its name
+// part (203), and the rest is room. A document nested deeper is refused before it is
+// built, so that no shape within the other caps holds the reader's memory.
+inline constexpr std::size_t kMaxDocumentDepth = 256;
 
 class Selector : public Predicate, public library::Object {
  public:

@@ -1,8 +1,12 @@
 #include "platform/vcl/XMLDoc.h"
 
 #include <expat.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -69,28 +73,53 @@ bool is_xml_name(const std::string& name) {
   return true;
 }
 
-// The encoding named by the XML declaration at the start of the bytes, lower case.
-std::string declared_encoding(const char* bytes, std::size_t size) {
-  const std::string head(bytes, std::min<std::size_t>(size, 200));
-  if (head.rfind("<?xml", 0) != 0) return {};
-  const std::size_t end = head.find("?>");
-  const std::size_t at = head.find("encoding");
-  if (at == std::string::npos || (end != std::string::npos && at > end)) return {};
-  std::size_t quote = head.find_first_of("\"'", at);
-  if (quote == std::string::npos) return {};
-  const std::size_t close = head.find(head[quote], quote + 1);
-  if (close == std::string::npos) return {};
-  std::string name = head.substr(quote + 1, close - quote - 1);
-  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return name;
+bool is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return lower;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The encoding that the XML declaration names, as written. The declaration opens the
+// text ("<?xml" and a blank, after a byte-order mark of UTF-8) and is read whole, its
+// pseudo-attributes one by one up to "encoding"; empty when there is no declaration, it
+// names no encoding, or it cannot be read that far (the strict reader then judges it). A
+// processing instruction such as "<?xml-stylesheet ...?>" is no declaration.
+std::string declared_encoding(std::string_view text) {
+  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
+  if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !is_xml_blank(text[5])) return {};
+  std::size_t at = 5;
+  const auto skip_blanks = [&] {
+    while (at < text.size() && is_xml_blank(text[at])) ++at;
+  };
+  for (;;) {
+    skip_blanks();
+    const std::size_t name = at;
+    while (at < text.size() && ((text[at] | 0x20) >= 'a' && (text[at] | 0x20) <= 'z')) ++at;
+    const std::string_view pseudo = text.substr(name, at - name);
+    skip_blanks();
+    if (pseudo.empty() || at >= text.size() || text[at] != '=') return {};
+    ++at;
+    skip_blanks();
+    if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return {};
+    const std::size_t close = text.find(text[at], at + 1);
+    if (close == std::string_view::npos) return {};
+    if (pseudo == "encoding") return std::string(text.substr(at + 1, close - at - 1));
+    at = close + 1;
+  }
 }
 
 // How the text is encoded: UTF-16 or UTF-32 are told from a byte-order mark or how "<"
-// is spelled; a text of bytes is UTF-8 unless its declaration names latin1 or
-// windows-1250.
-enum class Encoding { utf8, latin1, cp1250, utf16_le, utf16_be, utf32_le, utf32_be };
+// is spelled; a text of bytes is UTF-8, or the encoding that its declaration names:
+// windows-1250, the system's code page, by the project's own table (which maps the five
+// bytes that the code page leaves undefined as Windows does), any other by the C
+// library's converter.
+enum class Encoding { utf8, cp1250, named, utf16_le, utf16_be, utf32_le, utf32_be };
 
-Encoding encoding_of(std::string_view text) {
+Encoding encoding_of(std::string_view text, std::string& declared) {
   if (text.size() >= 4) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
@@ -103,27 +132,23 @@ Encoding encoding_of(std::string_view text) {
     if (d0 == 0 && d1 == '<') return Encoding::utf16_be;
     if (d0 == '<' && d1 == 0) return Encoding::utf16_le;
   }
-  const std::string declared = declared_encoding(text.data(), text.size());
-  if (declared == "windows-1250" || declared == "cp1250") return Encoding::cp1250;
-  if (declared == "iso-8859-1" || declared == "latin1") return Encoding::latin1;
-  return Encoding::utf8;
+  declared = declared_encoding(text);
+  const std::string name = lower_case(declared);
+  if (name.empty() || name == "utf-8") return Encoding::utf8;
+  if (name == "windows-1250" || name == "cp1250") return Encoding::cp1250;
+  return Encoding::named;
 }
 
 std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-// The character of a byte of the 8-bit code page.
-char32_t byte_character(Encoding encoding, unsigned char byte) {
-  return encoding == Encoding::cp1250 ? win::cp1250_to_utf16(byte) : byte;
-}
-
-// Calls each(character) for the characters of a text in an encoding other than UTF-8:
-// one a byte of an 8-bit code page; those of UTF-16 or UTF-32, the byte-order mark left
-// out. False, with the reason, at a unit that is no character (a lone surrogate, a
-// UTF-32 unit past U+10FFFF) or a last unit cut short.
+// Calls each(character) for the characters of a text in windows-1250, UTF-16 or UTF-32:
+// one a byte of the code page; those of UTF-16 or UTF-32, the byte-order mark left out.
+// False, with the reason, at a unit that is no character (a lone surrogate, a UTF-32
+// unit past U+10FFFF) or a last unit cut short.
 template <class Each>
 bool for_each_character(std::string_view text, Encoding encoding, std::string& why, Each each) {
-  if (encoding == Encoding::latin1 || encoding == Encoding::cp1250) {
-    for (const char byte : text) each(byte_character(encoding, static_cast<unsigned char>(byte)));
+  if (encoding == Encoding::cp1250) {
+    for (const char byte : text) each(char32_t{win::cp1250_to_utf16(static_cast<unsigned char>(byte))});
     return true;
   }
   const bool wide = encoding == Encoding::utf32_le || encoding == Encoding::utf32_be;
@@ -161,17 +186,74 @@ bool for_each_character(std::string_view text, Encoding encoding, std::string& w
   return true;
 }
 
+// False, saying that a text of size bytes in UTF-8 passes the most a document may take.
+bool refuse_size(std::size_t size, std::size_t most, std::string& why) {
+  why = "the text takes " + std::to_string(size) + " bytes in UTF-8, more than the " + std::to_string(most) +
+        " bytes a document may take";
+  return false;
+}
+
+// Converts the text from an encoding that the C library's converter knows (by the
+// name given) to UTF-8, when it takes at most most bytes so; false, with the reason,
+// otherwise. The size in UTF-8 is measured first, through a small buffer, so that a text
+// past the cap is refused before it is converted.
+bool named_to_utf8_within(std::string& text, const std::string& name, std::size_t most, std::string& why) {
+  const iconv_t converter = iconv_open("UTF-8", name.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    why = "the declaration names the encoding \"" + name + "\", which is not known";
+    return false;
+  }
+  const struct Closed {
+    iconv_t converter;
+    ~Closed() { iconv_close(converter); }
+  } closed{converter};
+  // Runs the converter over the whole text, handing each piece of UTF-8 made to put;
+  // false at a byte that is no character of the encoding, or one cut short at the end.
+  const auto convert = [&](auto put) {
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char* in = text.data();
+    std::size_t left = text.size();
+    for (;;) {
+      char piece[65536];
+      char* out = piece;
+      std::size_t room = sizeof piece;
+      const bool end = left == 0;  // then the converter writes what it still holds
+      const std::size_t done = end ? iconv(converter, nullptr, nullptr, &out, &room) : iconv(converter, &in, &left, &out, &room);
+      put(piece, sizeof piece - room);
+      if (done != static_cast<std::size_t>(-1)) {
+        if (end) return true;
+      } else if (errno != E2BIG) {
+        why = "not well-formed (no character in the encoding " + name + ") at byte " + std::to_string(text.size() - left);
+        return false;
+      }
+    }
+  };
+  std::size_t size = 0;
+  if (!convert([&](const char*, std::size_t made) { size += made; })) return false;
+  if (size > most) return refuse_size(size, most, why);
+  std::string converted;
+  converted.reserve(size);
+  convert([&](const char* made, std::size_t length) { converted.append(made, length); });
+  text = std::move(converted);
+  return true;
+}
+
 // Brings the text to UTF-8 in place, when it takes at most most bytes so; false, with
 // the reason, otherwise. The size in UTF-8 is measured first, so a text past the cap is
 // refused before anything is converted.
 bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
-  const Encoding encoding = encoding_of(text);
-  const auto too_large = [&](std::size_t size) {
-    why = "the text takes " + std::to_string(size) + " bytes in UTF-8, more than the " + std::to_string(most) +
-          " bytes a document may take";
+  std::string declared;
+  const Encoding encoding = encoding_of(text, declared);
+  const auto too_large = [&](std::size_t size) { return refuse_size(size, most, why); };
+  // A byte-order mark of UTF-8 says how the text is encoded, so a declaration may name no
+  // other encoding.
+  if (text.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0 && encoding != Encoding::utf8) {
+    why = "the byte-order mark is UTF-8's, and the declaration names the encoding \"" + declared + "\"";
     return false;
-  };
+  }
   if (encoding == Encoding::utf8) return text.size() <= most || too_large(text.size());
+  if (encoding == Encoding::named) return named_to_utf8_within(text, declared, most, why);
   std::size_t size = 0;
   if (!for_each_character(text, encoding, why, [&](char32_t c) { size += utf8_length(c); })) return false;
   if (size > most) return too_large(size);
@@ -205,6 +287,78 @@ std::size_t nodes_of(const pugi::xml_node& top) {
 // when enough has come after it), small enough to hold no copy of the whole.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
+// The strict reader's memory, which expat takes through these functions: the budget of
+// the reader whose parser is being made or fed on this thread is charged for each block,
+// and a block that would pass it is refused (expat then stops: out of memory). Each block
+// keeps its budget before it, so that growing and freeing one need no current budget.
+thread_local vcl_xml_detail::MemoryBudget* current_budget = nullptr;
+
+struct alignas(std::max_align_t) BlockHeader {
+  vcl_xml_detail::MemoryBudget* budget;
+  std::size_t size;
+};
+
+BlockHeader* header_of(void* block) { return static_cast<BlockHeader*>(block) - 1; }
+
+// Whether the budget has room for more bytes; marks it exhausted when not.
+bool has_room(vcl_xml_detail::MemoryBudget& budget, std::size_t more) {
+  if (more <= budget.most - budget.used) return true;
+  budget.exhausted = true;
+  return false;
+}
+
+void* budget_malloc(std::size_t size) {
+  vcl_xml_detail::MemoryBudget* budget = current_budget;
+  COLL_ASSERT(budget != nullptr);
+  if (!has_room(*budget, size)) return nullptr;
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) {
+    budget->failed = true;
+    return nullptr;
+  }
+  *header = {budget, size};
+  budget->used += size;
+  return header + 1;
+}
+
+void* budget_realloc(void* block, std::size_t size) {
+  if (block == nullptr) return budget_malloc(size);
+  BlockHeader* header = header_of(block);
+  vcl_xml_detail::MemoryBudget& budget = *header->budget;
+  const std::size_t old = header->size;
+  if (size > old && !has_room(budget, size - old)) return nullptr;
+  auto* grown = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
+  if (grown == nullptr) {
+    budget.failed = true;
+    return nullptr;
+  }
+  grown->size = size;
+  budget.used = budget.used - old + size;
+  return grown + 1;
+}
+
+void budget_free(void* block) {
+  if (block == nullptr) return;
+  BlockHeader* header = header_of(block);
+  header->budget->used -= header->size;
+  std::free(header);
+}
+
+const XML_Memory_Handling_Suite kBudgetedMemory = {budget_malloc, budget_realloc, budget_free};
+
+// Makes the budget the one that expat's allocations on this thread are charged to, while
+// it lives.
+class BudgetInUse {
+ public:
+  explicit BudgetInUse(vcl_xml_detail::MemoryBudget& budget) : previous_(current_budget) { current_budget = &budget; }
+  ~BudgetInUse() { current_budget = previous_; }
+  BudgetInUse(const BudgetInUse&) = delete;
+  BudgetInUse& operator=(const BudgetInUse&) = delete;
+
+ private:
+  vcl_xml_detail::MemoryBudget* previous_;
+};
+
 }  // namespace
 
 namespace vcl_xml_detail {
@@ -222,13 +376,23 @@ struct StrictReader::Handlers {
   }
   static void start(void* data, const XML_Char*, const XML_Char**) {
     StrictReader& r = of(data);
-    if (!r.endText(false) || !r.count()) return;
+    if (!r.endText(false)) return;
+    if (r.hasChild_.size() == r.mostDepth_) {
+      r.stop("The document nests its elements more than " + std::to_string(r.mostDepth_) + " deep");
+      return;
+    }
+    if (!r.count()) return;
     if (!r.hasChild_.empty()) r.hasChild_.back() = true;
-    // The attributes written in the tag; those that a document type adds are not built.
     const int attributes = XML_GetSpecifiedAttributeCount(static_cast<XML_Parser>(r.parser_)) / 2;
     for (int i = 0; i < attributes; ++i)
       if (!r.count()) return;
-    r.hasChild_.push_back(false);
+    try {
+      r.hasChild_.push_back(false);
+    } catch (const std::bad_alloc&) {
+      // No exception passes through the parser, which is C.
+      r.budget_.failed = true;
+      r.stop("out of memory");
+    }
   }
   static void end(void* data, const XML_Char*) {
     StrictReader& r = of(data);
@@ -258,16 +422,25 @@ struct StrictReader::Handlers {
   }
   static void comment(void* data, const XML_Char*) { of(data).endText(false); }
   static void instruction(void* data, const XML_Char*, const XML_Char*) { of(data).endText(false); }
-  static void entity_declared(void* data, const XML_Char* name, int, const XML_Char*, int, const XML_Char*,
-                              const XML_Char*, const XML_Char*, const XML_Char*) {
-    of(data).stop(std::string("the document type declares the entity ") + name + ", and no entity is read");
+  // The document type may name the root and nothing more: nothing that the plug-in writes
+  // holds one, and declarations would make the parser work for every element (a default
+  // attribute) or read entities. Refused as it starts, before its declarations are read.
+  static void start_doctype(void* data, const XML_Char*, const XML_Char* system_id, const XML_Char* public_id,
+                            int has_internal_subset) {
+    if (system_id != nullptr || public_id != nullptr || has_internal_subset != 0)
+      of(data).stop("a document type with declarations or an outside identifier is not read");
   }
   static void entity_skipped(void* data, const XML_Char* name, int) {
     of(data).stop(std::string("undefined entity ") + name);
   }
 };
 
-StrictReader::StrictReader(std::size_t most_nodes) : parser_(XML_ParserCreate("UTF-8")), most_(most_nodes) {
+StrictReader::StrictReader(Limits limits)
+    : budget_{limits.memory}, parser_(nullptr), most_(limits.nodes), mostDepth_(limits.depth) {
+  {
+    const BudgetInUse in_use(budget_);
+    parser_ = XML_ParserCreate_MM("UTF-8", &kBudgetedMemory, nullptr);
+  }
   if (parser_ == nullptr) throw std::bad_alloc();
   const auto parser = static_cast<XML_Parser>(parser_);
   XML_SetUserData(parser, this);
@@ -277,7 +450,7 @@ StrictReader::StrictReader(std::size_t most_nodes) : parser_(XML_ParserCreate("U
   XML_SetCdataSectionHandler(parser, Handlers::start_cdata, Handlers::end_cdata);
   XML_SetCommentHandler(parser, Handlers::comment);
   XML_SetProcessingInstructionHandler(parser, Handlers::instruction);
-  XML_SetEntityDeclHandler(parser, Handlers::entity_declared);
+  XML_SetStartDoctypeDeclHandler(parser, Handlers::start_doctype);
   XML_SetSkippedEntityHandler(parser, Handlers::entity_skipped);
 }
 
@@ -313,15 +486,20 @@ void StrictReader::stop(std::string why) {
 
 bool StrictReader::read(std::string_view piece, bool last) {
   const auto parser = static_cast<XML_Parser>(parser_);
+  const BudgetInUse in_use(budget_);
   while (!refused_) {
     const std::size_t size = std::min<std::size_t>(piece.size(), kReadPiece);
     const bool final = last && size == piece.size();
     if (XML_Parse(parser, piece.data(), static_cast<int>(size), final) == XML_STATUS_ERROR) {
       if (!refused_) {
         refused_ = true;
-        why_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-               std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-               std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+        if (budget_.exhausted && !budget_.failed)
+          why_ = "reading the document takes more than the " + std::to_string(budget_.most) +
+                 " bytes of memory that a text of its size may take";
+        else
+          why_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                 std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                 std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
       }
       return false;
     }
@@ -389,8 +567,18 @@ UnicodeString IXMLNode::NodeValue() const {
 UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? text_of(node_) : UnicodeString(); }
 
 void IXMLNode::SetText(const UnicodeString& text) {
-  while (node_.first_child()) node_.remove_child(node_.first_child());
-  if (!text.IsEmpty()) node_.append_child(pugi::node_pcdata).set_value(xml_text(text).c_str());
+  // The new text is made beside the old children, which go only once it stands.
+  pugi::xml_node made;
+  if (!text.IsEmpty()) {
+    const std::string value = xml_text(text);
+    made = node_.append_child(pugi::node_pcdata);
+    if (!made) throw std::bad_alloc();
+    if (!made.set_value(value.c_str(), value.size())) {
+      node_.remove_child(made);
+      throw std::bad_alloc();
+    }
+  }
+  while (node_.first_child() != made) node_.remove_child(node_.first_child());
 }
 
 bool IXMLNode::HasAttribute(const UnicodeString& name) const { return static_cast<bool>(node_.attribute(utf8(name).c_str())); }
@@ -402,15 +590,24 @@ UnicodeString IXMLNode::GetAttribute(const UnicodeString& name) const {
 void IXMLNode::SetAttribute(const UnicodeString& name, const UnicodeString& value) {
   const std::string key = utf8(name);
   if (!is_xml_name(key)) throw Exception(u"Invalid attribute name: '" + name + u"'");
+  const std::string text = xml_text(value);
   pugi::xml_attribute attribute = node_.attribute(key.c_str());
-  if (!attribute) attribute = node_.append_attribute(key.c_str());
-  attribute.set_value(xml_text(value).c_str());
+  const bool added = !attribute;
+  if (added) attribute = node_.append_attribute(key.c_str());
+  if (!attribute) throw std::bad_alloc();
+  // A value that cannot be set leaves the old one, or no attribute where there was none.
+  if (!attribute.set_value(text.c_str(), text.size())) {
+    if (added) node_.remove_attribute(attribute);
+    throw std::bad_alloc();
+  }
 }
 
 _di_IXMLNode IXMLNode::AddChild(const UnicodeString& name) {
   const std::string key = utf8(name);
   if (!is_xml_name(key)) throw Exception(u"Invalid element name: '" + name + u"'");
-  return std::make_shared<IXMLNode>(state_, node_.append_child(key.c_str()));
+  const pugi::xml_node child = node_.append_child(key.c_str());
+  if (!child) throw std::bad_alloc();
+  return std::make_shared<IXMLNode>(state_, child);
 }
 
 IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(state_, node_); }
@@ -427,7 +624,9 @@ _di_IXMLNode TXMLDocument::AddChild(const UnicodeString& name) {
   const std::string key = utf8(name);
   if (!is_xml_name(key)) throw Exception(u"Invalid element name: '" + name + u"'");
   active_ = true;
-  return std::make_shared<IXMLNode>(state_, state_->document.append_child(key.c_str()));
+  const pugi::xml_node root = state_->document.append_child(key.c_str());
+  if (!root) throw std::bad_alloc();
+  return std::make_shared<IXMLNode>(state_, root);
 }
 
 _di_IXMLNode TXMLDocument::DocumentElement() const {
@@ -443,17 +642,31 @@ void TXMLDocument::load_text(std::string text) {
   // same bytes.
   std::string why;
   if (!to_utf8_within(text, maxBytes_, why)) refuse(utf16(why.c_str()));
+  std::size_t counted = 0;
+  std::string declared;
   // Nothing is built before the whole text is known to be a well-formed document of at
-  // most MaxNodes() nodes.
-  vcl_xml_detail::StrictReader reader(maxNodes_);
-  if (!reader.read(text, true)) refuse(utf16(reader.why().c_str()));
+  // most MaxNodes() nodes nested at most MaxDepth() deep. The parser holds at most its
+  // buffer (a token and the piece after it: no more than the text, rounded up to a power
+  // of two as it grows by doubling) and the values of one tag (no longer, in a pool that
+  // grows by doubling), and some tables: so twice the text rounded up, and 16 MiB.
+  const std::size_t memory = 2 * std::bit_ceil(std::max(text.size(), kReadPiece)) + (std::size_t{16} << 20);
+  {
+    vcl_xml_detail::StrictReader reader({maxNodes_, maxDepth_, memory});
+    if (!reader.read(text, true)) {
+      if (reader.outOfMemory()) out_of_memory();
+      refuse(utf16(reader.why().c_str()));
+    }
+    counted = reader.nodes();
+    declared = reader.declaredEncoding();
+  }
   state->text = std::move(text);
   const pugi::xml_parse_result result = state->document.load_buffer_inplace(
       state->text.data(), state->text.size(), kParseOptions, pugi::encoding_utf8);
+  if (result.status == pugi::status_out_of_memory) out_of_memory();
   if (!result) refuse(utf16(result.description()) + u" at offset " + UnicodeString(static_cast<long long>(result.offset)));
   // The document holds what the reader counted.
-  COLL_ASSERT(nodes_of(state->document) == reader.nodes());
-  encoding_ = reader.declaredEncoding().empty() ? UnicodeString(u"UTF-8") : utf16(reader.declaredEncoding().c_str());
+  COLL_ASSERT(nodes_of(state->document) == counted);
+  encoding_ = declared.empty() ? UnicodeString(u"UTF-8") : utf16(declared.c_str());
   if (pugi::xml_node declaration = state->document.first_child(); declaration.type() == pugi::node_declaration)
     state->document.remove_child(declaration);
   state_ = std::move(state);
@@ -464,6 +677,12 @@ void TXMLDocument::refuse(const UnicodeString& why) {
   state_ = std::make_shared<DocumentState>();
   active_ = false;
   throw EDOMParseError(why);
+}
+
+void TXMLDocument::out_of_memory() {
+  state_ = std::make_shared<DocumentState>();
+  active_ = false;
+  throw std::bad_alloc();
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& path, std::uint64_t max_size) {
@@ -484,9 +703,27 @@ void TXMLDocument::LoadFromStream(TStream* stream, TXMLEncodingType) {
 void TXMLDocument::LoadFromXML(const UnicodeString& xml) { load_text(utf8(xml)); }
 
 void TXMLDocument::save(pugi::xml_writer& writer) const {
+  // pugixml writes a carriage return of a text as it is, and every reader turns one into a
+  // line feed: each is written as a character reference instead. A raw one can come from
+  // nowhere else (the indentation is line feeds, attribute values have theirs escaped, and
+  // the documents hold no comments, and no CDATA section with one, as they are read).
+  struct CarriageReturnsEscaped final : pugi::xml_writer {
+    explicit CarriageReturnsEscaped(pugi::xml_writer& out) : out(out) {}
+    void write(const void* data, std::size_t size) override {
+      const std::string_view bytes(static_cast<const char*>(data), size);
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t cr = std::min(bytes.find('\r', at), bytes.size());
+        if (cr > at) out.write(bytes.data() + at, cr - at);
+        if (cr == bytes.size()) break;
+        out.write("&#13;", 5);
+        at = cr + 1;
+      }
+    }
+    pugi::xml_writer& out;
+  } escaped(writer);
   static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   writer.write(kDeclaration.data(), kDeclaration.size());
-  state_->document.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  state_->document.save(escaped, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 }
 
 std::size_t TXMLDocument::saved_size() const {

@@ -1,10 +1,11 @@
 // The platform's XML document over pugixml: a document with its root element, element
 // nodes with attributes, texts and child lists, loaded from and saved to files, streams
 // and texts. Files are written in UTF-8; they are read in UTF-8, UTF-16 or UTF-32 (told
-// from a byte-order mark or the first characters), latin1 or windows-1250 (named by the
-// declaration); every text handed in or out is UTF-16. Only a well-formed document is
-// read: expat, a strict parser, reads the text first and counts the nodes that the
-// document will hold, and pugixml builds them only then. A node keeps its document alive.
+// from a byte-order mark or the first characters), or in any encoding that the XML
+// declaration names and the C library's converter knows; every text handed in or out is
+// UTF-16. Only a well-formed document is read: expat, a strict parser, reads the text
+// first, within a budget of memory, and counts the nodes that the document will hold;
+// pugixml builds them only then. A node keeps its document alive.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +48,35 @@ struct DocumentState;
 // that the document builds of it: its elements, their attributes as written, its CDATA
 // sections, its texts (a text of blanks only when it is its element's only child, as the
 // document keeps it) and the declaration with its attributes. Refused: a text that is not
-// well-formed, a document type that declares entities, a reference to an entity that is
-// not declared, and more nodes than the most given, at the first node past them.
+// well-formed, a document type with declarations or an outside identifier (a bare
+// "<!DOCTYPE name>" is read), a reference to an entity that is not declared, elements
+// nested deeper than the most given, more nodes than the most given (at the first node
+// past them), and a text whose reading takes more memory than the most given.
+struct StrictLimits {
+  std::size_t nodes = std::numeric_limits<std::size_t>::max();
+  // Elements open at once, the root among them.
+  std::size_t depth = std::numeric_limits<std::size_t>::max();
+  // The bytes that the parser may hold at once: its buffer, the values of one tag, the
+  // names of the open elements and its own tables.
+  std::size_t memory = std::numeric_limits<std::size_t>::max();
+};
+
+// The parser's memory: what it holds, and at most.
+struct MemoryBudget {
+  std::size_t most;
+  std::size_t used = 0;
+  bool exhausted = false;  // an allocation would have passed the most
+  bool failed = false;     // an allocation within the most failed: memory ran out
+};
+
 class StrictReader {
  public:
-  explicit StrictReader(std::size_t most_nodes = std::numeric_limits<std::size_t>::max());
+  using Limits = StrictLimits;
+
+  StrictReader() : StrictReader(Limits()) {}
+  explicit StrictReader(Limits limits);
+  // A reader of at most most_nodes nodes, without the other limits.
+  explicit StrictReader(std::size_t most_nodes) : StrictReader(Limits{most_nodes}) {}
   ~StrictReader();
   StrictReader(const StrictReader&) = delete;
   StrictReader& operator=(const StrictReader&) = delete;
@@ -63,6 +88,9 @@ class StrictReader {
   std::size_t nodes() const { return nodes_; }
   // Whether the count passed the most given.
   bool tooManyNodes() const { return tooMany_; }
+  // The bytes that the parser holds now, and whether an allocation found no memory.
+  std::size_t memoryUsed() const { return budget_.used; }
+  bool outOfMemory() const { return budget_.failed; }
   const std::string& why() const { return why_; }
   // The encoding that the declaration names, as it is written; empty when it names none.
   const std::string& declaredEncoding() const { return encoding_; }
@@ -76,14 +104,17 @@ class StrictReader {
   bool endText(bool atEnd);
   void stop(std::string why);
 
+  // Set before the parser, which allocates from it, and freed after it.
+  MemoryBudget budget_;
   void* parser_;
   std::size_t most_;
+  std::size_t mostDepth_;
   std::size_t nodes_ = 0;
   bool tooMany_ = false;
   bool refused_ = false;
   std::string why_;
   std::string encoding_;
-  // For each open element, whether it has a node yet.
+  // For each open element, whether it has a node yet (at most mostDepth_ of them).
   std::vector<bool> hasChild_;
   // The text read since the last markup: whether there is one, and whether it holds more
   // than blanks as written (a character reference is no blank).
@@ -123,7 +154,9 @@ class IXMLNode {
   UnicodeString NodeValue() const;
   // The text of a text element; the empty text for any other element.
   UnicodeString Text() const;
-  // Replaces the element's children by one text (none for the empty text).
+  // Replaces the element's children by one text (none for the empty text). Throws
+  // std::bad_alloc when memory runs out, as AddChild and SetAttribute do; the node is
+  // then as it was.
   void SetText(const UnicodeString& text);
 
   bool HasAttribute(const UnicodeString& name) const;
@@ -173,15 +206,24 @@ class TXMLDocument {
   // default has no cap.
   std::size_t MaxBytes() const { return maxBytes_; }
   void SetMaxBytes(std::size_t most) { maxBytes_ = most; }
+  // The most elements that a loaded document may nest, the root among them; the default
+  // has no cap. Whatever the caps, the strict reader holds at most twice the text's size
+  // (rounded up to a power of two) and 16 MiB more while it reads: a text that needs more
+  // (thousands of attributes in one tag, say) is refused.
+  std::size_t MaxDepth() const { return maxDepth_; }
+  void SetMaxDepth(std::size_t most) { maxDepth_ = most; }
 
   // Loading replaces the whole document and throws EDOMParseError when the text is not
-  // a well-formed document, takes more than MaxBytes() in UTF-8 or would build more than
-  // MaxNodes() nodes; the document is then empty. A file is read up to max_size bytes,
+  // a well-formed document, takes more than MaxBytes() in UTF-8, names an encoding that
+  // is not known, would build more than MaxNodes() nodes or nest more than MaxDepth()
+  // elements; the document is then empty. std::bad_alloc when memory runs out, the
+  // document then empty too. A file is read up to max_size bytes,
   // whatever size it reports: a larger one cannot be read.
   void LoadFromFile(const UnicodeString& path, std::uint64_t max_size);
   void LoadFromStream(TStream* stream, TXMLEncodingType encoding = TXMLEncodingType::xetUnknown);
   void LoadFromXML(const UnicodeString& xml);
-  // Saving writes the declaration and the indented elements in UTF-8. A file is written
+  // Saving writes the declaration and the indented elements in UTF-8, a carriage return
+  // of a text as a character reference (a reader turns one written raw into a line feed). A file is written
   // under a temporary name beside it and renamed into place, so a failed save leaves the
   // old file as it was; throws Exception on failure.
   void SaveToFile(const UnicodeString& path) const;
@@ -203,6 +245,8 @@ class TXMLDocument {
   void load_text(std::string text);
   // Empties the document and throws EDOMParseError with the reason.
   [[noreturn]] void refuse(const UnicodeString& why);
+  // Empties the document and throws std::bad_alloc.
+  [[noreturn]] void out_of_memory();
   // Writes the declaration and the indented elements, a piece at a time.
   void save(pugi::xml_writer& writer) const;
   // The bytes that save writes.
@@ -214,6 +258,7 @@ class TXMLDocument {
   UnicodeString encoding_;
   std::size_t maxNodes_ = std::numeric_limits<std::size_t>::max();
   std::size_t maxBytes_ = std::numeric_limits<std::size_t>::max();
+  std::size_t maxDepth_ = std::numeric_limits<std::size_t>::max();
 };
 
 // A new, empty document without an owner.

@@ -193,7 +193,34 @@ TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
     group->insert(0, inner);
     group = inner;
   }
+  // The deepest element written: the name part of a rule in the innermost group.
+  auto* rule = new predicate::Property();
+  rule->namePart.setValue(u"deepest");
+  group->insert(0, rule);
   ASSERT_TRUE(deep.saveToFile(path));
   Config back;
   EXPECT_TRUE(back.loadFromFile(path));
+}
+
+// A document nested deeper than any the plug-in writes is refused, though the readers
+// pass over elements they do not know: so no shape within the other caps holds the
+// reader's memory (an element open takes some 150 bytes of it).
+TEST(LibraryItem, ADocumentNestedPastItsDepthIsNotRead) {
+  ScratchFolder folder("depth");
+  const UnicodeString path = folder.file("deep.collision");
+  const auto write_nested = [&](std::size_t depth) {
+    // The test's element and an unknown element nested in it.
+    std::string text = "<Collision><Name>deep</Name>";
+    for (std::size_t i = 1; i < depth; ++i) text += "<x>";
+    for (std::size_t i = 1; i < depth; ++i) text += "</x>";
+    std::ofstream(to_utf8(path), std::ios::binary) << text << "</Collision>";
+  };
+  write_nested(predicate::kMaxDocumentDepth);
+  Config read;
+  ASSERT_TRUE(read.loadFromFile(path));
+  EXPECT_EQ(read.name, UnicodeString(u"deep"));
+  write_nested(predicate::kMaxDocumentDepth + 1);
+  Config refused;
+  EXPECT_FALSE(refused.loadFromFile(path));
+  EXPECT_EQ(refused.name, UnicodeString());
 }

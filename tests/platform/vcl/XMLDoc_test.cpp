@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -237,8 +239,6 @@ TEST(XMLDoc, TheNodesOfATextAreCountedAsTheDocumentBuildsThem) {
       {"the declaration with its attributes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", 4},
       {"a standalone declaration", "<?xml version='1.0' standalone='yes'?><a/>", 4},
       {"a document type", "<!DOCTYPE a>\n<a/>", 1},
-      // The document builds the attributes written, not those the document type adds.
-      {"a document type's default attribute", "<!DOCTYPE a [<!ATTLIST a b CDATA 'x'>]><a c='1'/>", 2},
       {"an end tag with a blank", "<a><b></b ></a>", 2},
       {"an indented document", "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n", 5},
       {"a processing instruction", "<a><?pi x=\"1\"?></a>", 1},
@@ -313,6 +313,7 @@ TEST(XMLDoc, TheByteCapHoldsForTheTextInUTF8WhateverItsEncoding) {
       {"UTF-8", "", "a", 1, 1},
       {"windows-1250, the euro sign", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\x80", 3, 1},
       {"latin1, e acute", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xe9", 2, 1},
+      {"ISO-8859-2, a ogonek", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", "\xb1", 2, 1},
       {"UTF-16, U+2200", "", std::string("\x00\x22", 2), 3, 2},
   };
   const std::size_t cap = 1000;
@@ -447,16 +448,237 @@ TEST(XMLDoc, TheNodesOfATextInUTF16OrUTF32AreCountedAsItIsParsed) {
   }
 }
 
-// Elements nested as deep as the nodes go are read and counted (the count of the reader
-// checked against the document's own in this build) without recursion.
-TEST(XMLDoc, ADeeplyNestedDocumentIsReadAndCounted) {
-  const std::size_t depth = 200000;
+std::string nested(std::size_t depth) {
   std::string text;
   for (std::size_t i = 0; i < depth; ++i) text += "<a>";
   for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+// Elements nested deep are read and counted (the count of the reader checked against the
+// document's own in this build) without recursion.
+TEST(XMLDoc, ADeeplyNestedDocumentIsReadAndCounted) {
+  const std::size_t depth = 50000;
+  const std::string text = nested(depth);
   _di_IXMLDocument document = loaded_bytes(text, depth);
   ASSERT_NE(document->DocumentElement(), nullptr);
   EXPECT_THROW(loaded_bytes(text, depth - 1), EDOMParseError);
+}
+
+// A document nests its elements at most as deep as its cap, the root counted.
+TEST(XMLDoc, ElementsNestedPastTheDepthCapAreRefused) {
+  _di_IXMLDocument document = NewXMLDocument();
+  document->SetMaxDepth(5);
+  document->LoadFromXML(UnicodeString(win::from_utf8(nested(5))));
+  ASSERT_NE(document->DocumentElement(), nullptr);
+  try {
+    document->LoadFromXML(UnicodeString(win::from_utf8(nested(6))));
+    ADD_FAILURE() << "read";
+  } catch (const EDOMParseError& error) {
+    EXPECT_EQ(error.Message.str(), u"The document nests its elements more than 5 deep");
+  }
+  EXPECT_EQ(document->DocumentElement(), nullptr);
+}
+
+// The strict reader holds at most its budget of memory, whatever the shape of the text:
+// past it the text is refused as the parser asks for more, without a cap of depth or
+// nodes. A document's budget is twice its text rounded up to a power of two, and 16 MiB.
+TEST(XMLDoc, TheStrictReaderHoldsNoMoreMemoryThanItsBudget) {
+  {
+    // A long value is held whole in the parser's buffer, and once more as it is read.
+    const auto value_of = [](std::size_t size) { return "<a b='" + std::string(size, 'x') + "'/>"; };
+    vcl_xml_detail::StrictReader within({.memory = std::size_t{1} << 20});
+    EXPECT_TRUE(within.read(value_of(std::size_t{1} << 17), true)) << within.why();
+    vcl_xml_detail::StrictReader past({.memory = std::size_t{1} << 20});
+    EXPECT_FALSE(past.read(value_of(std::size_t{1} << 20), true));
+    EXPECT_EQ(past.why(), "reading the document takes more than the 1048576 bytes of memory that a text of its size may take");
+    EXPECT_FALSE(past.outOfMemory());
+  }
+  // Some 140 bytes an open element: 200,000 of them in a text of 1.4 MB pass its 20 MiB.
+  try {
+    loaded_bytes(nested(200000), std::numeric_limits<std::size_t>::max());
+    ADD_FAILURE() << "read";
+  } catch (const EDOMParseError& error) {
+    EXPECT_EQ(error.Message.str(), u"reading the document takes more than the 20971520 bytes of memory that a text of its size may take");
+  }
+  // Thousands of attributes in one tag, each named apart: 11 times the text's size.
+  std::string attributes = "<r";
+  for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "=''";
+  EXPECT_THROW(loaded_bytes(attributes + "/>", std::numeric_limits<std::size_t>::max()), EDOMParseError);
+}
+
+// A document type may name the root and nothing more: its declarations would make the
+// reader work for every element (an attribute default) or read entities, and behind an
+// outside identifier the reader would pass an undefined entity over.
+TEST(XMLDoc, ADocumentTypeMayNameTheRootAndNothingMore) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case refused[] = {
+      {"an attribute default", "<!DOCTYPE Collision [<!ATTLIST Id d0 CDATA 'v' d1 CDATA 'v'>]><Collision><Id>1</Id></Collision>"},
+      {"an empty internal subset", "<!DOCTYPE Collision []><Collision/>"},
+      {"an element declaration", "<!DOCTYPE Collision [<!ELEMENT Collision ANY>]><Collision/>"},
+      {"an outside document type", "<!DOCTYPE Collision SYSTEM \"x.dtd\"><Collision/>"},
+      {"an undefined entity behind an outside document type",
+       "<!DOCTYPE Collision SYSTEM \"x.dtd\"><Collision Name=\"caf&eacute;\"/>"},
+      {"a public identifier", "<!DOCTYPE Collision PUBLIC \"-//x//y\" \"x.dtd\"><Collision/>"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    try {
+      document->LoadFromXML(UnicodeString(win::from_utf8(c.text)));
+      ADD_FAILURE() << "read";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(error.Message.str(), u"a document type with declarations or an outside identifier is not read");
+    }
+  }
+  _di_IXMLDocument document = NewXMLDocument();
+  document->LoadFromXML(u"<?xml version=\"1.0\"?>\n<!DOCTYPE Collision>\n<Collision Name=\"caf&#233;\"/>");
+  EXPECT_EQ(document->DocumentElement()->GetAttribute(u"Name"), UnicodeString(u"café"));
+}
+
+// The encoding is the one that the XML declaration names, "<?xml" and a blank at the
+// start, read whole; nothing else names it.
+TEST(XMLDoc, TheEncodingIsReadFromTheDeclarationAlone) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* value;  // null where the text is refused
+  };
+  const Case cases[] = {
+      {"a processing instruction before a text in UTF-8",
+       "<?xml-stylesheet type=\"text/xsl\" href=\"t.xsl\" encoding=\"windows-1250\"?><Collision Name=\"caf\xC3\xA9\"/>", u"café"},
+      {"a byte that is no UTF-8 without a declaration", "<Collision Name=\"\x80\"/>", nullptr},
+      {"blanks before the encoding", "<?xml version=\"1.0\"" + std::string(300, ' ') + "encoding=\"windows-1250\"?><Collision Name=\"\xB9\"/>",
+       u"ą"},
+      {"line ends between the pseudo-attributes", "<?xml\r\nversion = '1.0'\n\tencoding\n=\n'ISO-8859-2' ?><Collision Name=\"\xB1\"/>", u"ą"},
+      {"a byte-order mark of UTF-8 and a declaration of UTF-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><Collision Name=\"\xC4\x85\"/>", u"ą"},
+      {"a byte-order mark of UTF-8 and another encoding declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1250\"?><Collision Name=\"\xB9\"/>",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value == nullptr) {
+      EXPECT_THROW(loaded_bytes(c.text, 100), EDOMParseError);
+      continue;
+    }
+    const _di_IXMLDocument read = loaded_bytes(c.text, 100);
+    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"Name"), UnicodeString(c.value));
+  }
+}
+
+// Every encoding that the C library's converter knows is read by the name that the
+// declaration gives; a name it does not know, or a byte that is no character of the
+// encoding, is refused.
+TEST(XMLDoc, EveryEncodingThatTheConverterKnowsIsRead) {
+  struct Case {
+    const char* encoding;
+    std::string bytes;
+    const char16_t* value;  // null where the text is refused
+  };
+  const Case cases[] = {
+      {"ISO-8859-2", "\xB1\xA3\xBB", u"ąŁť"},
+      {"iso-8859-2", "\xE8", u"č"},
+      {"windows-1252", "\x80\x9C\xE9", u"€œé"},
+      {"ISO-8859-1", "\xE9\xFF", u"éÿ"},
+      {"latin1", "\xE9", u"é"},
+      {"KOI8-R", "\xC1", u"а"},
+      {"US-ASCII", "abc", u"abc"},
+      // The system's code page by its own table: the bytes left undefined are the control
+      // characters of the same number, as Windows maps them.
+      {"windows-1250", "\xB9\x81", u"ą\u0081"},
+      {"CP1250", "\x8A", u"Š"},
+      {"windows-1252", "\x81", nullptr},  // a byte the code page leaves undefined
+      {"US-ASCII", "\xE9", nullptr},
+      {"x-no-such-encoding", "a", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoding) + " " + c.bytes);
+    const std::string text = std::string("<?xml version='1.0' encoding='") + c.encoding + "'?><r n='" + c.bytes + "'/>";
+    if (c.value == nullptr) {
+      EXPECT_THROW(loaded_bytes(text, 100), EDOMParseError);
+      continue;
+    }
+    const _di_IXMLDocument read = loaded_bytes(text, 100);
+    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"n"), UnicodeString(c.value));
+    EXPECT_EQ(read->Encoding(), UnicodeString(win::from_utf8(c.encoding)));
+  }
+  try {
+    loaded_bytes("<?xml version='1.0' encoding='x-no-such-encoding'?><r/>", 100);
+    ADD_FAILURE() << "read";
+  } catch (const EDOMParseError& error) {
+    EXPECT_EQ(error.Message.str(), u"the declaration names the encoding \"x-no-such-encoding\", which is not known");
+  }
+}
+
+// A carriage return in a text or a value reads back as it was written: the writer writes
+// it as a character reference, where every reader turns a raw one into a line feed.
+TEST(XMLDoc, ACarriageReturnReadsBackAsWritten) {
+  const UnicodeString text(u"a\rb\r\nc\r");
+  _di_IXMLDocument document = NewXMLDocument();
+  _di_IXMLNode root = document->AddChild(u"Root");
+  root->SetAttribute(u"Name", text);
+  root->AddChild(u"Text")->SetText(text);
+  const UnicodeString saved = document->SaveToXML();
+  EXPECT_EQ(saved.view().find(u'\r'), std::u16string_view::npos);
+  EXPECT_EQ(document->MeasureSaved().bytes, win::to_utf8(saved.view()).size());
+  _di_IXMLDocument read = NewXMLDocument();
+  read->LoadFromXML(saved);
+  EXPECT_EQ(read->DocumentElement()->GetAttribute(u"Name"), text);
+  EXPECT_EQ(read->DocumentElement()->ChildNodes().FindNode(u"Text")->Text(), text);
+}
+
+// pugixml's allocations fail past a size while it lives (pugixml allocates with malloc
+// and frees with free by default, so blocks made before are freed alike).
+class FailingLargeAllocations {
+ public:
+  explicit FailingLargeAllocations(std::size_t most)
+      : allocate_(pugi::get_memory_allocation_function()), deallocate_(pugi::get_memory_deallocation_function()) {
+    limit = most;
+    pugi::set_memory_management_functions([](std::size_t size) { return size > limit ? nullptr : std::malloc(size); }, std::free);
+  }
+  ~FailingLargeAllocations() { pugi::set_memory_management_functions(allocate_, deallocate_); }
+  FailingLargeAllocations(const FailingLargeAllocations&) = delete;
+  FailingLargeAllocations& operator=(const FailingLargeAllocations&) = delete;
+
+ private:
+  static inline std::size_t limit = 0;
+  pugi::allocation_function allocate_;
+  pugi::deallocation_function deallocate_;
+};
+
+// When memory runs out, an edit fails whole, saying so, and leaves the node as it was; a
+// load fails saying so, and leaves the document empty.
+TEST(XMLDoc, AnEditOrALoadThatRunsOutOfMemoryFailsWhole) {
+  _di_IXMLDocument document = NewXMLDocument();
+  _di_IXMLNode root = document->AddChild(u"Root");
+  _di_IXMLNode name = root->AddChild(u"Name");
+  name->SetText(u"kept");
+  root->SetAttribute(u"Value", u"kept");
+  const UnicodeString large(std::u16string(std::size_t{1} << 20, u'x'));
+  {
+    const FailingLargeAllocations failing(std::size_t{1} << 19);
+    EXPECT_THROW(name->SetText(large), std::bad_alloc);
+    EXPECT_THROW(root->SetAttribute(u"Value", large), std::bad_alloc);
+    EXPECT_THROW(root->SetAttribute(u"Other", large), std::bad_alloc);
+  }
+  EXPECT_EQ(name->Text(), UnicodeString(u"kept"));
+  EXPECT_EQ(root->GetAttribute(u"Value"), UnicodeString(u"kept"));
+  EXPECT_FALSE(root->HasAttribute(u"Other"));
+  name->SetText(large);
+  EXPECT_EQ(name->Text(), large);
+
+  const std::string text = "<Root>" + std::string(std::size_t{1} << 20, 'x') + "<a/></Root>";
+  _di_IXMLDocument loaded = NewXMLDocument();
+  loaded->LoadFromXML(u"<Kept/>");
+  {
+    // The document's first page is small; the text's nodes need another.
+    const FailingLargeAllocations failing(16);
+    EXPECT_THROW(loaded->LoadFromXML(UnicodeString(win::from_utf8(text))), std::bad_alloc);
+  }
+  EXPECT_EQ(loaded->DocumentElement(), nullptr);
 }
 
 // A text in UTF-16 or UTF-32 reads whole: characters beyond U+FFFF too, and its
