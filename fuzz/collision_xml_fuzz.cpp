@@ -1,10 +1,13 @@
 // The collision test as XML (the project stream and the library files): any bytes are
 // read or refused with an exception of the platform; a test that is read is written and
-// read back.
+// read back, and written again as it was written first: every stored field reads back as
+// it was written.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
+#include "fuzz/stored_text.h"
 #include "selection/collision_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,5 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   written.SetPosition(0);
   collision::Config again;
   again.loadFromStream(&written);
+  TMemoryStream rewritten;
+  again.saveToStream(&rewritten);
+  if (fuzz::with_lists_in_order(rewritten.Bytes()) != fuzz::with_lists_in_order(written.Bytes())) std::abort();
   return 0;
 }

@@ -1,10 +1,12 @@
 // Selector files of the libraries: any bytes are read or refused (false); a selector
-// that is read is written and read back, and the pattern of every rule value is matched
+// that is read is written and read back, and written again as it was written first (every
+// stored field reads back as it was written), and the pattern of every rule value is matched
 // against a name (its answer, or PatternError).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/stored_text.h"
 #include "selection/predicate.h"
 
 namespace {
@@ -43,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   written.SetPosition(0);
   predicate::Selector again;
   if (!again.loadFromStream(&written)) std::abort();
+  TMemoryStream rewritten;
+  if (!again.saveToStream(&rewritten)) std::abort();
+  if (fuzz::with_lists_in_order(rewritten.Bytes()) != fuzz::with_lists_in_order(written.Bytes())) std::abort();
   return 0;
 }
