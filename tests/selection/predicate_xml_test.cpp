@@ -371,6 +371,27 @@ TEST(SelectorXml, TheTypeStyleSetPartRoundTrips) {
   EXPECT_EQ(saved(old).find("Set"), std::string::npos);
 }
 
+// A carriage return in a name, a rule value or a value of the set part reads back as it
+// was written: a rule whose value is a model's name with one still selects its object
+// after the project is saved and opened again.
+TEST(SelectorXml, TextsWithCarriageReturnsReadBackAsWritten) {
+  const UnicodeString text(u"Exterior\rwall\r\n2\r");
+  Selector selector;
+  selector.name = text;
+  add<Name>(selector.Include, Type::Name).setValue(text);
+  auto& style = add<StyleProperty>(selector.Include, Type::StyleProperty);
+  style.namePart.setValue(text);
+  style.setPart.setValue(text);
+  Selector back;
+  load_text(back, saved(selector));
+  EXPECT_EQ(back.name, text);
+  ASSERT_EQ(back.Include.children.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const Name&>(*back.Include.children[0]).value, text);
+  const auto& read = dynamic_cast<const StyleProperty&>(*back.Include.children[1]);
+  EXPECT_EQ(read.namePart.value, text);
+  EXPECT_EQ(read.setPart.value, text);
+}
+
 TEST(SelectorXml, LongListsRoundTrip) {
   Selector selector;
   selector.Mode = Mode::List;
