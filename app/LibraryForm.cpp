@@ -19,6 +19,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "selection/library_object.h"
 #include "selection/text_case.h"
 #include "selection/utils.h"
 
@@ -305,6 +306,7 @@ void LibraryForm::buildControls() {
   editSaveName = new TEdit(panelSaveName);
   editSaveName->SetParent(panelSaveName);
   editSaveName->SetAnchors(akLeft | akTop | akRight);
+  editSaveName->SetMaxLength(library::kMaxTextLength);
 
   panelLine = makePanel(this, TAlign::alBottom, 2);
   panelLine->SetBevelOuter(TBevelCut::bvLowered);

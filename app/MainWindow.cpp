@@ -288,6 +288,8 @@ void TformMainWindow::buildControls() {
   editName->SetParent(panelTop);
   editName->SetBounds(94, 4, 200, 21);
   editName->SetAlign(TAlign::alClient);
+  // A name that the readers take back.
+  editName->SetMaxLength(library::kMaxTextLength);
   editName->OnChange = [this](TObject*) { pluginObject->collision.name = editName->Text(); };
 
   pageControl = new TcxPageControl(this);
@@ -529,10 +531,9 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   }
   // The results of the current test stay (the file holds none) and are shown again.
   collision::Config& test = pluginObject->collision;
-  auto kept = std::move(test.results);
-  test.copyFrom(read);
+  // The test read is taken over, not copied: a long list is held once.
+  test.takeOver(read);
   test.date = read.date;
-  test.results = std::move(kept);
   rebuildResults();
   updateView(false);
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "base/str_func.h"
 #include "platform/vcl/SysUtils.h"
@@ -42,7 +43,7 @@ void Config::read(const _di_IXMLNode& node) {
   if (node->HasAttribute(u"Epsilon")) Epsilon = measure(node, u"Epsilon");
   if (node->HasAttribute(u"MinVolume")) MinVolume = measure(node, u"MinVolume");
   const IXMLNodeList children = node->ChildNodes();
-  if (_di_IXMLNode child = children.FindNode(u"Name")) name = child->Text();
+  if (_di_IXMLNode child = children.FindNode(u"Name")) name = library::checkedText(child->Text());
   if (_di_IXMLNode child = children.FindNode(u"FirstGroup")) FirstGroup.read(child);
   if (_di_IXMLNode child = children.FindNode(u"SecondGroup")) SecondGroup.read(child);
 }
@@ -57,6 +58,7 @@ void Config::write(const _di_IXMLNode& node) const {
 }
 
 library::Beyond Config::beyondReaders() const {
+  if (const library::Beyond beyond = library::beyondText(name)) return beyond;
   if (const library::Beyond beyond = FirstGroup.beyondReaders()) return beyond;
   return SecondGroup.beyondReaders();
 }
@@ -93,9 +95,11 @@ std::unique_ptr<library::Object> Config::duplicate() const {
   return copy;
 }
 
-void Config::adopt(library::Object& other) {
-  auto& source = dynamic_cast<Config&>(other);
-  name = source.name;
+void Config::adopt(library::Object& other) { takeOver(dynamic_cast<Config&>(other)); }
+
+void Config::takeOver(Config& source) {
+  if (&source == this) return;
+  std::swap(name, source.name);
   guid = source.guid;
   // The selectors are taken over rather than copied: their lists may be long.
   FirstGroup.adopt(source.FirstGroup);

@@ -34,6 +34,16 @@ class TextWriter final : public TStream {
 
 }  // namespace
 
+Beyond beyondText(const UnicodeString& text) {
+  if (text.Length() <= kMaxTextLength) return {};
+  return {Beyond::Cap::text, static_cast<std::uintmax_t>(text.Length()), static_cast<std::uintmax_t>(kMaxTextLength)};
+}
+
+UnicodeString checkedText(UnicodeString text) {
+  if (beyondText(text)) throw EDOMParseError(u"A text is longer than the readers take");
+  return text;
+}
+
 Object::Object() : guid(CreateGUID()), date(Now()) {}
 
 void Object::readAll(_di_IXMLDocument document) {

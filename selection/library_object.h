@@ -20,6 +20,13 @@ namespace library {
 // plug-in allocate no more than a project can.
 inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
 
+// The longest text of a stored item, in UTF-16 code units: a test's or a selector's name,
+// a rule's value. Names and values are typed by hand, a few dozen characters each; a
+// text of tens of megabytes would be copied whole by every window, list and document that
+// shows or saves it, so one past this is refused on reading and not saved, and the edits
+// of names take no more.
+inline constexpr int kMaxTextLength = 65536;
+
 // A cap of the plug-in's readers that an item would pass if it were stored as it is: it
 // would not be read back, so it is not stored. count is what the item holds or takes
 // (with the library's other items, for the library's caps), most the cap.
@@ -29,6 +36,7 @@ struct Beyond {
     listIds,            // the ids of one list
     predicates,         // the predicates of one selector's groups, nested ones included
     nesting,            // the depth of groups inside one another
+    text,               // the length of one text (kMaxTextLength)
     nodes,              // the nodes of the stored document
     bytes,              // the bytes of the stored document
     libraryBytes,       // the library's items together: bytes
@@ -41,6 +49,12 @@ struct Beyond {
 
   explicit operator bool() const { return cap != Cap::none; }
 };
+
+// The first text past kMaxTextLength: none when the text is within it.
+Beyond beyondText(const UnicodeString& text);
+// The text as read, when it is within kMaxTextLength; otherwise throws EDOMParseError, so
+// the item is refused as one past a cap of the readers.
+UnicodeString checkedText(UnicodeString text);
 
 class Object {
  public:

@@ -66,7 +66,13 @@ const char16_t* const kSetActive = u"SetActive";
 struct ReadCounts {
   std::size_t predicates = 0;
   library::Beyond list;
+  library::Beyond text;  // the first text past its cap
 };
+
+// Notes the text when it is the first past its cap.
+void count_text(const UnicodeString& text, ReadCounts& counts) {
+  if (!counts.text) counts.text = library::beyondText(text);
+}
 
 std::size_t count_group(const Multi& group, ReadCounts& counts);
 
@@ -74,6 +80,7 @@ std::size_t count_group(const Multi& group, ReadCounts& counts);
 std::size_t count_selector(const Selector& selector, ReadCounts& counts) {
   if (!counts.list && selector.List.ids.size() > kMaxListIds)
     counts.list = {library::Beyond::Cap::listIds, selector.List.ids.size(), kMaxListIds};
+  count_text(selector.name, counts);
   return 1 + std::max(count_group(selector.Include, counts), count_group(selector.Exclude, counts));
 }
 
@@ -82,6 +89,16 @@ std::size_t count_group(const Multi& group, ReadCounts& counts) {
   std::size_t deepest = 0;
   for (const auto& child : group.children) {
     ++counts.predicates;
+    if (const auto* value = dynamic_cast<const PredicateWithValue*>(child.get())) count_text(value->value, counts);
+    if (const auto* property = dynamic_cast<const Property*>(child.get())) {
+      count_text(property->namePart.value, counts);
+      count_text(property->valuePart.value, counts);
+    }
+    if (const auto* style = dynamic_cast<const StyleProperty*>(child.get())) {
+      count_text(style->namePart.value, counts);
+      count_text(style->valuePart.value, counts);
+      count_text(style->setPart.value, counts);
+    }
     if (const auto* selector = dynamic_cast<const Selector*>(child.get()))
       deepest = std::max(deepest, count_selector(*selector, counts));
     else if (const auto* inner = dynamic_cast<const Multi*>(child.get()))
@@ -113,7 +130,7 @@ void Predicate::write(const _di_IXMLNode& node) const {
 
 void PredicateWithValue::read(const _di_IXMLNode& node) {
   Predicate::read(node);
-  setValue(node->Text());
+  setValue(library::checkedText(node->Text()));
   // Any other text than the nine reads as Any.
   if (node->HasAttribute(u"Operation")) Operation = conversion::stringToOperation(node->GetAttribute(u"Operation"));
 }
@@ -173,7 +190,7 @@ void StyleProperty::read(const _di_IXMLNode& node) {
   Predicate::read(node);
   if (_di_IXMLNode name = node->ChildNodes().FindNode(u"StyleName")) namePart.read(name);
   if (_di_IXMLNode value = node->ChildNodes().FindNode(u"StyleValue")) valuePart.read(value);
-  if (node->HasAttribute(kSetValue)) setPart.setValue(node->GetAttribute(kSetValue));
+  if (node->HasAttribute(kSetValue)) setPart.setValue(library::checkedText(node->GetAttribute(kSetValue)));
   if (node->HasAttribute(kSetOperation)) setPart.setOperation(conversion::stringToOperation(node->GetAttribute(kSetOperation)));
   if (node->HasAttribute(kSetActive)) setPart.Active = text_to_bool(node->GetAttribute(kSetActive));
 }
@@ -211,7 +228,7 @@ void Selector::read(const _di_IXMLNode& node) {
   ReadingDepth depth;
   Predicate::read(node);
   if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
-  if (node->HasAttribute(u"Name")) name = node->GetAttribute(u"Name");
+  if (node->HasAttribute(u"Name")) name = library::checkedText(node->GetAttribute(u"Name"));
   // Any other text than the five ("custom" in lower case too) reads as All.
   if (node->HasAttribute(u"Mode")) Mode = conversion::stringToMode(node->GetAttribute(u"Mode"));
   if (_di_IXMLNode include = node->ChildNodes().FindNode(u"Include")) Include.read(include);
@@ -223,6 +240,7 @@ library::Beyond Selector::beyondReaders() const {
   ReadCounts counts;
   const std::size_t depth = count_selector(*this, counts);
   if (counts.list) return counts.list;
+  if (counts.text) return counts.text;
   if (counts.predicates > static_cast<std::size_t>(kMaxXmlPredicates))
     return {library::Beyond::Cap::predicates, counts.predicates, static_cast<std::uintmax_t>(kMaxXmlPredicates)};
   if (depth > static_cast<std::size_t>(kMaxXmlNesting))

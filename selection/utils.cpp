@@ -117,6 +117,7 @@ void showBeyondCaps(HWND owner, const library::Beyond& beyond) {
     case Cap::listIds: key = "text.BeyondListIds"; break;
     case Cap::predicates: key = "text.BeyondPredicates"; break;
     case Cap::nesting: key = "text.BeyondNesting"; break;
+    case Cap::text: key = "text.BeyondText"; break;
     case Cap::nodes: key = "text.BeyondNodes"; break;
     case Cap::libraryBytes: key = "text.BeyondLibraryBytes"; break;
     case Cap::libraryIds: key = "text.BeyondLibraryIds"; break;

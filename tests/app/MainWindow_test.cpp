@@ -182,6 +182,21 @@ TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
 }
 
+// The name edit takes no text longer than the readers take back, so a typed name can
+// always be saved.
+TEST_F(MainWindowTest, TheNameEditTakesNoMoreThanATextMayHold) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  vcl_test::focus(window->editName);
+  window->editName->SetText(UnicodeString(std::u16string(library::kMaxTextLength - 1, u'a')));
+  vcl_test::type(window, u"bc");
+  EXPECT_EQ(window->editName->Text().Length(), library::kMaxTextLength);
+  EXPECT_EQ(plugin_.collision.name.Length(), library::kMaxTextLength);
+  std::string text;
+  EXPECT_FALSE(plugin_.collision.storedText(text));
+}
+
 TEST_F(MainWindowTest, CalculatingBeforeTheEngineExistsTellsTheUserAndChangesNothing) {
   // The host had its model before the plug-in was loaded: no model load reached it.
   host_.load_model(sample_->model);

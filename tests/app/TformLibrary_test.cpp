@@ -483,11 +483,11 @@ TEST_F(LibraryDialogTest, SavingThroughTheSeamAddsTheItem) {
   EXPECT_EQ(library_.user.size(), 4u);
 }
 
-// An item whose name runs to a million characters is listed and painted like any other
+// An item whose name is of the longest text a name may hold is listed and painted like any other
 // (each paint measures the name once, not once a character).
-TEST_F(LibraryDialogTest, AnItemWithAMillionCharacterNameOpensAndPaints) {
+TEST_F(LibraryDialogTest, AnItemWithANameOfTheLongestTextOpensAndPaints) {
   collision::Config item;
-  item.name = UnicodeString(std::u16string(1000000, u'a'));
+  item.name = UnicodeString(std::u16string(library::kMaxTextLength, u'a'));
   item.guid = CreateGUID();
   ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(userFolder() + "/" + fileName(item.guid)))));
   library_.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())), u"collision");
@@ -498,10 +498,11 @@ TEST_F(LibraryDialogTest, AnItemWithAMillionCharacterNameOpensAndPaints) {
   DeleteDC(picture);
 }
 
-// A name with a hundred thousand matches of the filter is marked in one pass and painted
-// (the marks went in one at a time from the end, each moving the rest of the text).
-TEST_F(LibraryDialogTest, ANameWithAHundredThousandMatchesIsMarkedAndPainted) {
-  const std::u16string name(100000, u'a');
+// A name of the longest text, every character a match of the filter, is marked in one
+// pass and painted (the marks went in one at a time from the end, each moving the rest of
+// the text).
+TEST_F(LibraryDialogTest, ANameWithAMatchInEveryCharacterIsMarkedAndPainted) {
+  const std::u16string name(library::kMaxTextLength, u'a');
   collision::Config item;
   item.name = UnicodeString(name);
   item.guid = CreateGUID();

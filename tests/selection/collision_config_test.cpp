@@ -200,6 +200,28 @@ TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {
   EXPECT_EQ(stream_text(config), before);
 }
 
+// Taking a test over moves its content: the lists are not copied, the source is left
+// with what the test held, and the results and date stay.
+TEST(CollisionTest, TakingOverMovesTheContentAndKeepsTheResults) {
+  Config test;
+  test.results.insert({3, 4});
+  const TDateTime date = test.date;
+  Config source;
+  build_test(source);
+  source.FirstGroup.List.ids = {5, 6};
+  const auto* ids = &*source.FirstGroup.List.ids.find(5);
+  const TGUID guid = source.guid;
+  test.takeOver(source);
+  EXPECT_EQ(test.guid, guid);
+  EXPECT_EQ(test.Epsilon, source.Epsilon);
+  EXPECT_EQ(test.FirstGroup.List.ids.size(), 2u);
+  // The very same set: taken over, not copied.
+  EXPECT_EQ(&*test.FirstGroup.List.ids.find(5), ids);
+  EXPECT_TRUE(source.FirstGroup.List.ids.empty());
+  EXPECT_EQ(test.results.size(), 1u);
+  EXPECT_EQ(test.date, date);
+}
+
 TEST(CollisionTest, ResetGivesNewGuidsAndEmptySelectors) {
   Config config;
   build_test(config);

@@ -91,27 +91,85 @@ void fill_ids(predicate::List& list, std::size_t n, std::size_t first) {
 
 // What is read can be saved again: a test whose stored document would pass a cap of the
 // readers is refused as it is read, though its text is within the cap, and the item stays
-// as it was. The text read has no declaration and no indentation, which saving adds.
+// as it was. The text read has no declaration, no indentation and no operations, which
+// saving adds; its rules' values are each within the cap of one text.
 TEST(LibraryItem, ATestThatWouldNotSaveBackIsNotRead) {
-  const std::string head = "<Collision><Name>";
-  const std::string tail = "</Name></Collision>";
+  const std::string head = "<Collision><Name>kept</Name><FirstGroup><Include>";
+  const std::string tail = "</Include></FirstGroup></Collision>";
+  const std::string open = "<Name>", close = "</Name>";
+  // A document of exactly size bytes: rules of the longest value, the last one shorter.
   const auto stream_of = [&](std::size_t size) {
+    std::string text = head;
+    const std::size_t rule = open.size() + library::kMaxTextLength + close.size();
+    while (size - text.size() - tail.size() > rule)
+      text += open + std::string(library::kMaxTextLength, 'a') + close;
+    text += open + std::string(size - text.size() - tail.size() - open.size() - close.size(), 'a') + close + tail;
     auto stream = std::make_unique<TMemoryStream>();
-    const std::string text = head + std::string(size - head.size() - tail.size(), 'a') + tail;
     stream->WriteBuffer(text.data(), static_cast<int>(text.size()));
     stream->SetPosition(0);
     return stream;
   };
   Config test;
-  test.name = u"kept";
+  test.name = u"before";
   EXPECT_FALSE(test.library::Object::loadFromStream(stream_of(kMaxOQFStreamSize).get()));
-  EXPECT_EQ(test.name, UnicodeString(u"kept"));
+  EXPECT_EQ(test.name, UnicodeString(u"before"));
   // With room for what saving adds it is read, and saved within the cap.
-  ASSERT_TRUE(test.library::Object::loadFromStream(stream_of(kMaxOQFStreamSize - 1000).get()));
-  EXPECT_EQ(test.name.Length(), static_cast<int>(kMaxOQFStreamSize - 1000 - head.size() - tail.size()));
+  ASSERT_TRUE(test.library::Object::loadFromStream(stream_of(kMaxOQFStreamSize - 100000).get()));
+  EXPECT_EQ(test.name, UnicodeString(u"kept"));
+  EXPECT_GT(test.FirstGroup.Include.count(), 1000u);
   std::string text;
   EXPECT_FALSE(test.storedText(text));
   EXPECT_LE(text.size(), kMaxOQFStreamSize);
+}
+
+// A name or a rule's value is read up to its cap and refused past it, wherever it
+// stands: the item stays as it was.
+TEST(LibraryItem, ATextPastItsCapIsNotRead) {
+  const auto text_of = [](std::size_t length) { return std::string(length, 'x'); };
+  const std::string guid = "{6B1C2A10-4E51-4C8B-9D2E-0A1F3C5B7D01}";
+  struct Row {
+    const char* name;
+    std::function<std::string(const std::string&)> document;
+  } rows[] = {
+      {"the test's name", [](const std::string& t) { return "<Collision><Name>" + t + "</Name></Collision>"; }},
+      {"a selector's name",
+       [](const std::string& t) { return "<Collision><SecondGroup Name=\"" + t + "\"/></Collision>"; }},
+      {"a rule's value",
+       [](const std::string& t) {
+         return "<Collision><FirstGroup><Include><Entity>" + t + "</Entity></Include></FirstGroup></Collision>";
+       }},
+      {"a property's value",
+       [](const std::string& t) {
+         return "<Collision><FirstGroup><Exclude><Property><Value>" + t +
+                "</Value></Property></Exclude></FirstGroup></Collision>";
+       }},
+      {"a type-style rule's set",
+       [](const std::string& t) {
+         return "<Collision><FirstGroup><Include><StyleProperty SetValue=\"" + t +
+                "\"/></Include></FirstGroup></Collision>";
+       }},
+      {"the name of a selector in a group",
+       [&](const std::string& t) {
+         return "<Collision><FirstGroup><Include><Selector Guid=\"" + guid + "\" Name=\"" + t +
+                "\"/></Include></FirstGroup></Collision>";
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::size_t length : {std::size_t{library::kMaxTextLength}, library::kMaxTextLength + std::size_t{1}}) {
+      const std::string document = row.document(text_of(length));
+      TMemoryStream stream;
+      stream.WriteBuffer(document.data(), static_cast<int>(document.size()));
+      stream.SetPosition(0);
+      Config test;
+      test.name = u"kept";
+      const bool read = test.library::Object::loadFromStream(&stream);
+      EXPECT_EQ(read, length <= static_cast<std::size_t>(library::kMaxTextLength));
+      if (!read) {
+        EXPECT_EQ(test.name, UnicodeString(u"kept"));
+      }
+    }
+  }
 }
 
 // What the readers would refuse is not written: saving says which cap the test passes,
@@ -162,8 +220,34 @@ TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
        },
        Cap::nodes, 0},
       {"more bytes than a stream may take",
-       [](Config& t) { t.name = UnicodeString(std::u16string(kMaxOQFStreamSize, u'a')); },
+       [](Config& t) {
+         for (std::size_t i = 0; i <= kMaxOQFStreamSize / library::kMaxTextLength; ++i) {
+           auto* rule = new predicate::Name();
+           rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength, u'a')));
+           t.FirstGroup.Include.insert(0, rule);
+         }
+       },
        Cap::bytes, 0},
+      {"a name past its cap",
+       [](Config& t) { t.name = UnicodeString(std::u16string(library::kMaxTextLength + 1, u'a')); }, Cap::text,
+       library::kMaxTextLength + 1u},
+      {"a selector's name past its cap",
+       [](Config& t) { t.SecondGroup.name = UnicodeString(std::u16string(library::kMaxTextLength + 1, u'a')); },
+       Cap::text, library::kMaxTextLength + 1u},
+      {"a rule's value past its cap",
+       [](Config& t) {
+         auto* rule = new predicate::Entity();
+         rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength + 1, u'a')));
+         t.FirstGroup.Exclude.insert(0, rule);
+       },
+       Cap::text, library::kMaxTextLength + 1u},
+      {"a type-style rule's set past its cap",
+       [](Config& t) {
+         auto* rule = new predicate::StyleProperty();
+         rule->setPart.setValue(UnicodeString(std::u16string(library::kMaxTextLength + 1, u'a')));
+         t.SecondGroup.Include.insert(0, rule);
+       },
+       Cap::text, library::kMaxTextLength + 1u},
   };
   ScratchFolder folder("beyond");
   const UnicodeString path = folder.file("kept.xml");
