@@ -539,6 +539,18 @@ TEST(XMLDoc, ADocumentTypeMayNameTheRootAndNothingMore) {
   EXPECT_EQ(document->DocumentElement()->GetAttribute(u"Name"), UnicodeString(u"café"));
 }
 
+// Loads the bytes and expects the root's attribute to read as the value given, or the text
+// to be refused where the value is null; the document read, or null.
+_di_IXMLDocument expect_attribute_read(const std::string& bytes, const char16_t* attribute, const char16_t* value) {
+  if (value == nullptr) {
+    EXPECT_THROW(loaded_bytes(bytes, 100), EDOMParseError);
+    return nullptr;
+  }
+  _di_IXMLDocument read = loaded_bytes(bytes, 100);
+  EXPECT_EQ(read->DocumentElement()->GetAttribute(attribute), UnicodeString(value));
+  return read;
+}
+
 // The encoding is the one that the XML declaration names, "<?xml" and a blank at the
 // start, read whole; nothing else names it.
 TEST(XMLDoc, TheEncodingIsReadFromTheDeclarationAlone) {
@@ -560,12 +572,7 @@ TEST(XMLDoc, TheEncodingIsReadFromTheDeclarationAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.value == nullptr) {
-      EXPECT_THROW(loaded_bytes(c.text, 100), EDOMParseError);
-      continue;
-    }
-    const _di_IXMLDocument read = loaded_bytes(c.text, 100);
-    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"Name"), UnicodeString(c.value));
+    expect_attribute_read(c.text, u"Name", c.value);
   }
 }
 
@@ -597,13 +604,8 @@ TEST(XMLDoc, EveryEncodingThatTheConverterKnowsIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + " " + c.bytes);
     const std::string text = std::string("<?xml version='1.0' encoding='") + c.encoding + "'?><r n='" + c.bytes + "'/>";
-    if (c.value == nullptr) {
-      EXPECT_THROW(loaded_bytes(text, 100), EDOMParseError);
-      continue;
-    }
-    const _di_IXMLDocument read = loaded_bytes(text, 100);
-    EXPECT_EQ(read->DocumentElement()->GetAttribute(u"n"), UnicodeString(c.value));
-    EXPECT_EQ(read->Encoding(), UnicodeString(win::from_utf8(c.encoding)));
+    if (const _di_IXMLDocument read = expect_attribute_read(text, u"n", c.value))
+      EXPECT_EQ(read->Encoding(), UnicodeString(win::from_utf8(c.encoding)));
   }
   try {
     loaded_bytes("<?xml version='1.0' encoding='x-no-such-encoding'?><r/>", 100);
