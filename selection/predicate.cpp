@@ -231,7 +231,7 @@ void Selector::adopt(library::Object& other) {
   auto& source = dynamic_cast<Selector&>(other);
   Negation = source.Negation;
   Active = source.Active;
-  name = source.name;
+  name = std::move(source.name);
   guid = source.guid;
   Mode = source.Mode;
   for (auto [target, from] : {std::pair<Bool*, Bool*>{&Include, &source.Include}, {&Exclude, &source.Exclude}}) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/failing_allocation.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -198,6 +199,27 @@ TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {
                EConvertError);
   EXPECT_THROW(load(config, "<Collision><Name>"), EDOMParseError);
   EXPECT_EQ(stream_text(config), before);
+}
+
+// Taking a test over allocates nothing, so that it cannot fail half-way when memory runs
+// out: everything stored comes over whole, the results go and the date stays.
+TEST(CollisionTest, TakingATestOverAllocatesNothing) {
+  Config source;
+  build_test(source);
+  source.name = UnicodeString(std::u16string(100000, u'n'));
+  source.FirstGroup.List.ids = {5, 6};
+  const std::string taken = stream_text(source);
+  Config config;
+  config.results.insert({3, 4});
+  const TDateTime date = config.date;
+  {
+    test::FailingAllocation failing(1);
+    config.takeFrom(source);
+    EXPECT_FALSE(failing.failed());
+  }
+  EXPECT_EQ(stream_text(config), taken);
+  EXPECT_TRUE(config.results.empty());
+  EXPECT_EQ(config.date.Val, date.Val);
 }
 
 TEST(CollisionTest, ResetGivesNewGuidsAndEmptySelectors) {
