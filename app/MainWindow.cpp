@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "app/Plugin.h"
@@ -507,8 +508,16 @@ void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   collision::Config* chosen = pluginObject->loadCollisionFromLibrary();
   if (chosen == nullptr) return;
   // The test takes over the chosen one's settings and groups; its date stays and its
-  // results go.
-  pluginObject->collision.copyFrom(*chosen);
+  // results go. They are copied into a test of their own first, so that memory running
+  // out during the copy leaves the current test whole.
+  collision::Config copy;
+  try {
+    copy.copyFrom(*chosen);
+  } catch (const std::bad_alloc&) {
+    utils::showError(Handle(), "message.CantLoadFromLibrary", UnicodeString());
+    return;
+  }
+  pluginObject->collision.takeFrom(copy);
   rebuildResults();
   updateView(false);
 }
@@ -530,7 +539,8 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   // The results of the current test stay (the file holds none) and are shown again.
   collision::Config& test = pluginObject->collision;
   auto kept = std::move(test.results);
-  test.copyFrom(read);
+  // Taken over rather than copied: a copy could fail half-way when memory runs out.
+  test.takeFrom(read);
   test.date = read.date;
   test.results = std::move(kept);
   rebuildResults();
