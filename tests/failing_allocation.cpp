@@ -13,12 +13,16 @@ namespace {
 constexpr std::size_t kDisarmed = std::numeric_limits<std::size_t>::max();
 
 std::atomic<std::size_t> failing_size{kDisarmed};
+// How many allocations of that size still succeed before one fails.
+std::atomic<int> allocations_skipped{0};
 std::atomic<bool> allocation_failed{false};
 
 // True for the one allocation that is to fail, which disarms the failure.
 bool allocation_fails(std::size_t size) {
   std::size_t armed = failing_size.load(std::memory_order_relaxed);
-  if (size < armed || !failing_size.compare_exchange_strong(armed, kDisarmed)) return false;
+  if (size < armed) return false;
+  if (allocations_skipped.fetch_sub(1) > 0) return false;
+  if (!failing_size.compare_exchange_strong(armed, kDisarmed)) return false;
   allocation_failed = true;
   return true;
 }
@@ -42,8 +46,9 @@ void* allocate_or_null(std::size_t size) noexcept {
 
 namespace test {
 
-FailingAllocation::FailingAllocation(std::size_t size) {
+FailingAllocation::FailingAllocation(std::size_t size, int skipped) {
   allocation_failed = false;
+  allocations_skipped = skipped;
   failing_size = size;
 }
 
