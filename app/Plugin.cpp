@@ -117,8 +117,13 @@ std::string test_stream_text(const collision::Config& test) {
 // (it refused the stream, or could not keep its bytes), the host keeping then what it
 // holds as far as it can.
 bool write_test_stream(void* host, const std::string& bytes) {
-  PluginOQFWriter writer(host, kStreamPrefix);
-  return write_oqf_stream(writer, kStreamName, bytes);
+  try {
+    PluginOQFWriter writer(host, kStreamPrefix);
+    return write_oqf_stream(writer, kStreamName, bytes);
+  } catch (const std::bad_alloc&) {
+    // The stream's name could not be made: nothing was written.
+    return false;
+  }
 }
 
 // Whether the calculation takes the object: openings and spaces are left out; an object

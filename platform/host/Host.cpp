@@ -597,10 +597,14 @@ bool Host::begin_write_stream(const std::u16string& name) {
   end_write_stream();
   // The host's own model entry is no stream.
   if (stream_mode_ != StreamMode::writing || name.empty() || name == u"ostrel/model.json") return false;
-  // The stream's entry is made now, so that putting the written bytes in place
-  // allocates nothing.
-  written_new_ = streams_.try_emplace(name).second;
-  current_stream_ = name;
+  try {
+    // The stream's entry is made now, so that putting the written bytes in place
+    // allocates nothing.
+    current_stream_ = name;
+    written_new_ = streams_.try_emplace(name).second;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   write_failed_ = false;
   stream_open_ = true;
   return true;
