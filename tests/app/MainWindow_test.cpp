@@ -534,6 +534,51 @@ TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo
       << win::to_utf8(win::shown_message_boxes()[0].text);
 }
 
+// Memory runs out as the chosen library selector is copied into a group: the group stays
+// whole, and the user is told.
+TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndSaysSo) {
+  using Dialog = library::TformLibrary<predicate::Selector>;
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  // A rule of a long value: the library dialog shows the item's name only.
+  predicate::Selector stored;
+  stored.name = u"Long rule";
+  const std::u16string long_value(1 << 20, u'v');
+  auto rule = std::make_unique<predicate::Entity>();
+  rule->setValue(UnicodeString(long_value));
+  stored.Include.insert(0, rule.release());
+  plugin_.selectorLibrary->addItem(stored);
+  win::clear_message_boxes();
+
+  std::optional<test::FailingAllocation> failing;
+  vcl_script::queue_modal([&failing, &long_value](TCustomForm& form) {
+    auto& dialog = dynamic_cast<Dialog&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<predicate::Selector>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != u"Long rule") continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    // The copy of the rule's value is the first allocation that large once OK is pressed.
+    failing.emplace(long_value.size() * sizeof(char16_t));
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+  vcl_test::click(window->firstPanel.buttonLoad);
+  ASSERT_TRUE(failing.has_value());
+  EXPECT_TRUE(failing->failed());
+  failing.reset();
+  const predicate::Selector& group = plugin_.collision.FirstGroup;
+  EXPECT_EQ(group.Mode, predicate::Mode::Custom);
+  ASSERT_EQ(group.Include.count(), 1u);
+  EXPECT_EQ(dynamic_cast<const predicate::Entity&>(*group.Include.children[0]).value, UnicodeString(u"IFCPIPESEGMENT"));
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_NE(win::shown_message_boxes()[0].text.find(u"there is not enough memory for it"), std::u16string::npos)
+      << win::to_utf8(win::shown_message_boxes()[0].text);
+}
+
 // A stored rule whose pattern cannot be matched, a malformed one or one too complex for a
 // long name, stops every command that evaluates its group: one error box names the rule's
 // value, and nothing is calculated, shown, selected, counted or changed in the test. The
