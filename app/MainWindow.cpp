@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "app/Plugin.h"
@@ -509,8 +510,16 @@ void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   collision::Config* chosen = pluginObject->loadCollisionFromLibrary();
   if (chosen == nullptr) return;
   // The test takes over the chosen one's settings and groups; its date stays and its
-  // results go.
-  pluginObject->collision.copyFrom(*chosen);
+  // results go. They are copied into a test of their own first, so that memory running
+  // out during the copy leaves the current test whole.
+  collision::Config copy;
+  try {
+    copy.copyFrom(*chosen);
+  } catch (const std::bad_alloc&) {
+    utils::showError(Handle(), "message.CantLoadFromLibrary", UnicodeString());
+    return;
+  }
+  pluginObject->collision.takeFrom(copy);
   rebuildResults();
   updateView(false);
 }
@@ -531,9 +540,11 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   }
   // The results of the current test stay (the file holds none) and are shown again.
   collision::Config& test = pluginObject->collision;
-  // The test read is taken over, not copied: a long list is held once.
-  test.takeOver(read);
+  auto kept = std::move(test.results);
+  // Taken over rather than copied: a copy could fail half-way when memory runs out.
+  test.takeFrom(read);
   test.date = read.date;
+  test.results = std::move(kept);
   rebuildResults();
   updateView(false);
 }

@@ -113,6 +113,19 @@ std::string test_stream_text(const collision::Config& test) {
   return text;
 }
 
+// Writes the bytes as the project's test stream; false when the host did not take them
+// (it refused the stream, or could not keep its bytes), the host keeping then what it
+// holds as far as it can.
+bool write_test_stream(void* host, const std::string& bytes) {
+  try {
+    PluginOQFWriter writer(host, kStreamPrefix);
+    return write_oqf_stream(writer, kStreamName, bytes);
+  } catch (const std::bad_alloc&) {
+    // The stream's name could not be made: nothing was written.
+    return false;
+  }
+}
+
 // Whether the calculation takes the object: openings and spaces are left out; an object
 // the store holds no record of is kept.
 bool takes_part(std::uint64_t id) {
@@ -273,6 +286,14 @@ void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage* message) 
 }
 
 void Plugin::on_save_oqf() {
+  if (unreadStream && !unreadStream->testThen) {
+    // The test held when the stream was refused could not be noted (memory ran out), so
+    // whether it was changed since cannot be told: the stream goes back as it came (or
+    // the host keeps it), and the user learns that the test was not saved in it.
+    if (unreadStream->whole) write_test_stream(host(), unreadStream->bytes);
+    utils::showError(host_main_window(), "message.CantSaveTestInProject", getText("text.NotEnoughMemory"));
+    return;
+  }
   std::string bytes;
   library::Beyond beyond;
   try {
@@ -285,21 +306,19 @@ void Plugin::on_save_oqf() {
                      memory ? getText("text.NotEnoughMemory") : UnicodeString(win::from_utf8(error.what())));
     return;
   }
-  if (unreadStream && (beyond || unreadStream->testThen != bytes)) unreadStream.reset();
+  if (unreadStream && (beyond || *unreadStream->testThen != bytes)) unreadStream.reset();
   if (beyond) {
     // A test that the plug-in could not read back is not written: the box says which cap
     // it passes, and the host keeps the stream it has.
     utils::showBeyondCaps(host_main_window(), beyond);
     return;
   }
-  if (unreadStream) {
-    // Bytes that were never read are not ours to write: the host keeps what it has.
-    if (!unreadStream->whole) return;
-    bytes = unreadStream->bytes;
-  }
-  PluginOQFWriter writer(host(), kStreamPrefix);
-  // A stream that the host refuses to open is not written at all.
-  write_oqf_stream(writer, kStreamName, bytes);
+  // Bytes that were never read are not ours to write: the host keeps what it has.
+  if (unreadStream && !unreadStream->whole) return;
+  // The bytes kept are written as they are, not copied: they may be as large as a stream
+  // may be.
+  if (!write_test_stream(host(), unreadStream ? unreadStream->bytes : bytes))
+    utils::showError(host_main_window(), "message.CantSaveTestInProject", getText("text.ViewerCouldNotStore"));
 }
 
 // --- Start-up and model load ------------------------------------------------------------------
@@ -387,19 +406,25 @@ void Plugin::loadFromOqf(OQFReader& reader) {
     case OQFReadResult::Read:
       unread.whole = true;
       try {
-        // Read into a test of its own, so that a damaged stream leaves the current one whole.
+        // Read into a test of its own, so that a damaged stream leaves the current one
+        // whole, and taken over without a copy, which could fail half-way.
         collision::Config read;
         BytesReader stream(unread.bytes);
         read.loadFromStream(&stream);
-        collision.copyFrom(read);
+        collision.takeFrom(read);
         unreadStream.reset();
         return;
       } catch (const std::exception&) {
-        // Parsed or read in part only: kept whole below, as a stream not read at all.
+        // Parsed or read in part only, or memory ran out: kept whole below, as a stream
+        // not read at all.
       }
       break;
   }
-  unread.testThen = test_stream_text(collision);
+  try {
+    unread.testThen = test_stream_text(collision);
+  } catch (const std::exception&) {
+    // Memory ran out: the test is not noted, and the stream is kept all the same.
+  }
   unreadStream = std::move(unread);
   utils::showError(host_main_window(), "message.CantReadData", UnicodeString());
 }

@@ -79,7 +79,9 @@ class Plugin : public vcl_qv::PluginBase {
   // Writes the test (without results) as the stream "collision/collision.xml". While the
   // test is still the one kept when the loaded project's stream could not be read, that
   // stream's bytes are written back unchanged instead (nothing at all when they were
-  // never read), so that opening and saving a project never loses its stored test.
+  // never read), so that opening and saving a project never loses its stored test. A
+  // test whose text cannot be made, or that the host does not take, shows the error box
+  // of "message.CantSaveTestInProject" with the reason.
   void on_save_oqf() override;
 
   // --- Start-up and model load ----------------------------------------------------------
@@ -106,9 +108,9 @@ class Plugin : public vcl_qv::PluginBase {
   // property lists and empties the entity, name and material lists.
   void reloadObjectsInfo();
   // Reads the test from the stream "collision.xml" of the reader. A missing stream keeps
-  // the test and shows nothing; a stream that cannot be read whole or parsed keeps the
-  // test, shows the error box of "message.CantReadData" and is kept for the next project
-  // save (on_save_oqf).
+  // the test and shows nothing; a stream that cannot be read whole or parsed (also when
+  // memory runs out) keeps the test, shows the error box of "message.CantReadData" and
+  // is kept for the next project save (on_save_oqf). Throws nothing.
   void loadFromOqf(OQFReader& reader);
   // Deletes both calculators and makes new ones on the engine for `dimensions` (3: space,
   // 2: plane, 1: line) with `defaultEpsilon`. Precondition: an engine exists. Throws
@@ -233,11 +235,13 @@ class Plugin : public vcl_qv::PluginBase {
   // it could not even be read whole), and the test as it was written when the stream was
   // refused. A project save compares the test with that text: while they are equal the
   // user has neither edited, loaded nor reset a test since, and the stream goes back
-  // unchanged; once they differ the test is saved and the stream is forgotten.
+  // unchanged; once they differ the test is saved and the stream is forgotten. When that
+  // text could not be made (memory ran out) there is none, and every save until the next
+  // model keeps the stream and says that the test was not saved.
   struct UnreadStream {
     bool whole = false;
     std::string bytes;
-    std::string testThen;
+    std::optional<std::string> testThen;
   };
   std::optional<UnreadStream> unreadStream;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <unordered_set>
 
 #include "app/Plugin.h"
@@ -504,7 +505,16 @@ void SelectorPanel::buttonLoadOnClick(TObject*) {
   if (selector == nullptr || plugin == nullptr) return;
   predicate::Selector* chosen = plugin->loadSelectorFromLibrary();
   if (chosen == nullptr) return;
-  selector->copyFrom(*chosen, false);
+  // Copied into a selector of its own first, so that memory running out during the copy
+  // leaves the group whole, then taken over; the group keeps its list.
+  predicate::Selector copy;
+  try {
+    copy.copyFrom(*chosen, false);
+  } catch (const std::bad_alloc&) {
+    utils::showError(parentControl->Handle(), "message.CantLoadFromLibrary", UnicodeString());
+    return;
+  }
+  selector->takeFrom(copy, false);
   updateView(false);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "framework/viewer_functions.h"
 #include "platform/win/utf.h"
@@ -111,7 +112,13 @@ OQFReadResult read_oqf_stream(OQFReader& reader, const char16_t* name, std::stri
   if (!reader.begin_read_oqf(name)) return OQFReadResult::Missing;
   const unsigned size = reader.get_oqf_size();
   if (size > kMaxOQFStreamSize) return OQFReadResult::Unreadable;
-  std::string read(size, '\0');
+  std::string read;
+  try {
+    read.resize(size);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out: the stream is not read, as one that the host could not deliver.
+    return OQFReadResult::Unreadable;
+  }
   if (size > 0 && reader.read_oqf(read.data(), size) != size) return OQFReadResult::Unreadable;
   bytes = std::move(read);
   return OQFReadResult::Read;

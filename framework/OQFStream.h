@@ -122,8 +122,9 @@ enum class OQFReadResult {
 inline constexpr unsigned kMaxOQFStreamSize = 0x4000000u;
 
 // Reads the whole stream of that name into bytes. The bytes are replaced only when the
-// answer is Read; a short read, and a stream larger than kMaxOQFStreamSize (refused
-// before anything is reserved for it), are Unreadable.
+// answer is Read; a short read, a stream larger than kMaxOQFStreamSize (refused before
+// anything is reserved for it), and one whose buffer cannot be made (memory runs out;
+// nothing of it is read) are Unreadable.
 OQFReadResult read_oqf_stream(OQFReader& reader, const char16_t* name, std::string& bytes);
 // Writes bytes as the stream of that name; when the stream cannot be started nothing is
 // written. False when the stream was not started or not written.

@@ -95,17 +95,22 @@ std::unique_ptr<library::Object> Config::duplicate() const {
   return copy;
 }
 
-void Config::adopt(library::Object& other) { takeOver(dynamic_cast<Config&>(other)); }
-
-void Config::takeOver(Config& source) {
-  if (&source == this) return;
-  std::swap(name, source.name);
+void Config::adopt(library::Object& other) {
+  auto& source = dynamic_cast<Config&>(other);
+  // Moved, as everything below, so that nothing is allocated: a name may be long.
+  name = std::move(source.name);
   guid = source.guid;
   // The selectors are taken over rather than copied: their lists may be long.
   FirstGroup.adopt(source.FirstGroup);
   SecondGroup.adopt(source.SecondGroup);
   Epsilon = source.Epsilon;
   MinVolume = source.MinVolume;
+}
+
+void Config::takeFrom(Config& source) {
+  if (&source == this) return;
+  adopt(source);
+  results.clear();
 }
 
 void Config::saveToStream(TStream* stream) const {

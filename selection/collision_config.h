@@ -32,10 +32,10 @@ class Config : public library::Object {
   // Copies the name, the GUID, both selectors with their lists, Epsilon and MinVolume;
   // the results are emptied and the date stays.
   void copyFrom(const Config& source);
-  // Takes over the name, the GUID, both selectors with their lists, Epsilon and MinVolume
-  // from source without copying them; source is left with what this test held. The
-  // results and the date stay.
-  void takeOver(Config& source);
+  // Takes the same from source without a copy (source keeps what is left), so that it
+  // cannot fail half-way: nothing is allocated. The results are emptied and the date
+  // stays.
+  void takeFrom(Config& source);
 
   // The test as a UTF-8 document with the root "Collision" in a stream; errors propagate.
   void saveToStream(TStream* stream) const;

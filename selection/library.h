@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/OQFStream.h"
@@ -134,8 +135,8 @@ class Library {
   // be written; nothing changes then.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
-  // first, then the old file is removed and old is keyed anew. Throws as addItem does;
-  // nothing changes then.
+  // first, then the old file is removed and old is keyed anew, with nothing allocated
+  // after the file is written. Throws as addItem does; nothing changes then.
   void replaceItem(T* old, const T& source);
   // Removes the user item's file and entry and destroys the item; an item that is not
   // in the user map is left alone.
@@ -253,10 +254,20 @@ template <class T>
 T* Library<T>::addItem(const T& source) {
   auto item = std::make_unique<T>();
   copyItem(*item, source);
-  loaded += store(*item, {});
-  T* added = item.release();
-  put(user, added->guid, added);
-  return added;
+  // The entry is made before the file is written, so that nothing is left to allocate
+  // (and fail when memory runs out) once the file is there.
+  const auto [entry, made] = user.try_emplace(item->guid, nullptr);
+  detail::ItemTotals size;
+  try {
+    size = store(*item, {});
+  } catch (...) {
+    if (made) user.erase(entry);
+    throw;
+  }
+  loaded += size;
+  if (entry->second != item.get()) delete entry->second;
+  entry->second = item.release();
+  return entry->second;
 }
 
 template <class T>
@@ -264,17 +275,33 @@ void Library<T>::replaceItem(T* old, const T& source) {
   const auto entry = findUserEntry(old);
   if (entry == user.end()) return;
   const TGUID oldKey = entry->first;
-  // The new content is written in full before anything of the old item goes.
+  // The new content is written in full before anything of the old item goes, and
+  // everything that allocates comes before it is written: afterwards the old item takes
+  // the written content over and is keyed anew without a copy, so the replacement
+  // cannot stop half-way when memory runs out.
   auto written = std::make_unique<T>();
   copyItem(*written, source);
-  const detail::ItemTotals oldSize = detail::itemTotals(*old, userPath(oldKey));
+  const UnicodeString oldPath = userPath(oldKey);
+  const detail::ItemTotals oldSize = detail::itemTotals(*old, oldPath);
   const detail::ItemTotals size = store(*written, oldSize);
   loaded -= oldSize;
   loaded += size;
-  if (oldKey != written->guid) removeFile(userPath(oldKey));
-  user.erase(entry);
-  copyItem(*old, source);
-  put(user, old->guid, old);
+  if (oldKey != written->guid) {
+    try {
+      removeFile(oldPath);
+    } catch (const std::bad_alloc&) {
+      // The old file stays, as one that could not be removed.
+    }
+  }
+  static_cast<Object&>(*old).adopt(*written);
+  auto node = user.extract(entry);
+  node.key() = old->guid;
+  auto inserted = user.insert(std::move(node));
+  if (!inserted.inserted) {
+    // An item under the new key already: the replaced item takes its place.
+    if (inserted.position->second != old) delete inserted.position->second;
+    inserted.position->second = old;
+  }
 }
 
 template <class T>

@@ -125,8 +125,12 @@ class Object {
   void readAll(_di_IXMLDocument document);
   // A copy of this item with everything that read may change.
   virtual std::unique_ptr<Object> duplicate() const = 0;
-  // Takes over what read may change (not the date) from other, an item of the same kind.
+  // Takes over what read may change (not the date) from other, an item of the same kind,
+  // by moving it: nothing is allocated, so it cannot fail half-way, and other keeps what
+  // is left. A library replaces an item's content with it.
   virtual void adopt(Object& other) = 0;
+  template <class T>
+  friend class Library;
 };
 
 }  // namespace library

@@ -227,11 +227,23 @@ std::unique_ptr<library::Object> Selector::duplicate() const {
   return copy;
 }
 
+void Selector::takeFrom(Selector& source, bool withList) {
+  if (&source == this) return;
+  // Without the list, the lists change places twice: this one stays, and so does the
+  // source's.
+  if (!withList) {
+    List.ids.swap(source.List.ids);
+    std::swap(List.Negation, source.List.Negation);
+    std::swap(List.Active, source.List.Active);
+  }
+  adopt(source);
+}
+
 void Selector::adopt(library::Object& other) {
   auto& source = dynamic_cast<Selector&>(other);
   Negation = source.Negation;
   Active = source.Active;
-  name = source.name;
+  name = std::move(source.name);
   guid = source.guid;
   Mode = source.Mode;
   for (auto [target, from] : {std::pair<Bool*, Bool*>{&Include, &source.Include}, {&Exclude, &source.Exclude}}) {

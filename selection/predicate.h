@@ -379,6 +379,9 @@ class Selector : public Predicate, public library::Object {
   // Copies the flags, the name, the GUID (not the date), deep copies of both groups, the
   // mode and, with withList, the list. A selector copied onto itself stays as it is.
   void copyFrom(const Selector& source, bool withList);
+  // Takes the same from source without a copy (source keeps what is left, and without
+  // withList its own list), so that it cannot fail half-way: nothing is allocated.
+  void takeFrom(Selector& source, bool withList);
   // Back to the state of a new selector, with a new GUID and the date now.
   void reset();
   // Takes over what read may change (not the date) from other, a selector, which is left

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -560,7 +561,11 @@ bool Host::with_streams_writable(const std::function<bool()>& run) {
   stream_open_ = false;
   struct Close {
     Host* host;
-    ~Close() { host->stream_mode_ = StreamMode::closed; host->stream_open_ = false; }
+    ~Close() {
+      host->end_write_stream();
+      host->stream_mode_ = StreamMode::closed;
+      host->stream_open_ = false;
+    }
   } close{this};
   return run();
 }
@@ -589,21 +594,46 @@ unsigned Host::read_stream(void* buffer, unsigned size) {
 }
 
 bool Host::begin_write_stream(const std::u16string& name) {
-  stream_open_ = false;
+  end_write_stream();
   // The host's own model entry is no stream.
   if (stream_mode_ != StreamMode::writing || name.empty() || name == u"ostrel/model.json") return false;
-  current_stream_ = name;
-  // The old bytes' storage goes too (clear keeps it): the new stream is written into
-  // storage of its own size, not grown out of the old one's.
-  std::string().swap(streams_[name]);
+  try {
+    // The stream's entry is made now, so that putting the written bytes in place
+    // allocates nothing.
+    current_stream_ = name;
+    written_new_ = streams_.try_emplace(name).second;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  write_failed_ = false;
   stream_open_ = true;
   return true;
 }
 
 bool Host::write_stream(const void* buffer, unsigned size) {
-  if (stream_mode_ != StreamMode::writing || !stream_open_ || (buffer == nullptr && size != 0)) return false;
-  streams_[current_stream_].append(static_cast<const char*>(buffer), size);
+  if (stream_mode_ != StreamMode::writing || !stream_open_ || write_failed_ || (buffer == nullptr && size != 0))
+    return false;
+  try {
+    // The first write makes storage of its own size, not grown out of the old stream's.
+    written_.append(static_cast<const char*>(buffer), size);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(written_);
+    write_failed_ = true;
+    return false;
+  }
   return true;
+}
+
+void Host::end_write_stream() {
+  if (stream_mode_ == StreamMode::writing && stream_open_) {
+    const auto entry = streams_.find(current_stream_);
+    if (!write_failed_)
+      entry->second.swap(written_);
+    else if (written_new_)
+      streams_.erase(entry);
+  }
+  stream_open_ = false;
+  std::string().swap(written_);
 }
 
 }  // namespace ostrel

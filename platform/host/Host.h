@@ -303,7 +303,10 @@ class Host {
   bool send_plugin_message(const std::u16string& library, viewer::PluginMessage* message);
 
   // Project-file streams: reading is open only while a project load is being
-  // reported, writing only while a project save is being reported.
+  // reported, writing only while a project save is being reported. A stream written
+  // replaces the old one once it is whole: a write that fails (memory runs out) answers
+  // false, and so does every later write of that stream, which then leaves the old one,
+  // or none where there was none.
   bool begin_read_stream(const std::u16string& name);
   unsigned stream_size() const;
   unsigned read_stream(void* buffer, unsigned size);
@@ -399,6 +402,17 @@ class Host {
   std::u16string current_stream_;
   bool stream_open_ = false;
   std::size_t read_offset_ = 0;
+  // The stream being written, held apart until it is whole (the next stream begins, or
+  // the save's writing closes), so that one whose bytes cannot be kept (memory runs out)
+  // leaves the stream that was there; whether that stream is new to the project; and
+  // whether a write of it failed, after which it is not kept at all.
+  std::string written_;
+  bool written_new_ = false;
+  bool write_failed_ = false;
+
+  // Puts the stream written in place of the old one, when it was written whole, and
+  // removes a new stream that failed.
+  void end_write_stream();
 };
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -28,6 +29,7 @@
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 #include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/odd_characters.h"
@@ -499,6 +501,97 @@ TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
   EXPECT_EQ(plugin_.collision.FirstGroup.Mode, predicate::Mode::Custom);
   EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 1u);
   EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
+}
+
+// Memory runs out as the chosen library item is copied into the test: the test stays
+// whole, and the user is told.
+TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo) {
+  using Dialog = library::TformLibrary<collision::Config>;
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  // A rule of a long value: the library dialog shows the item's name only.
+  collision::Config stored;
+  stored.name = u"Long rule";
+  stored.Epsilon = 0.5;
+  const std::u16string long_value(1 << 20, u'n');
+  auto rule = std::make_unique<predicate::Entity>();
+  rule->setValue(UnicodeString(long_value));
+  stored.FirstGroup.Include.insert(0, rule.release());
+  plugin_.collisionLibrary->addItem(stored);
+  plugin_.collision.name = u"Current";
+  plugin_.collision.Epsilon = 0.02;
+  win::clear_message_boxes();
+
+  std::optional<test::FailingAllocation> failing;
+  vcl_script::queue_modal([&failing, &long_value](TCustomForm& form) {
+    auto& dialog = dynamic_cast<Dialog&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != u"Long rule") continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    // The copy of the rule's value is the first allocation that large once OK is pressed.
+    failing.emplace(long_value.size() * sizeof(char16_t));
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+  vcl_test::key(window, 'L', ssCtrl);
+  ASSERT_TRUE(failing.has_value());
+  EXPECT_TRUE(failing->failed());
+  failing.reset();
+  EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Current"));
+  EXPECT_EQ(plugin_.collision.Epsilon, 0.02);
+  EXPECT_EQ(plugin_.collision.FirstGroup.Include.count(), 0u);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_NE(win::shown_message_boxes()[0].text.find(u"there is not enough memory for it"), std::u16string::npos)
+      << win::to_utf8(win::shown_message_boxes()[0].text);
+}
+
+// Memory runs out as the chosen library selector is copied into a group: the group stays
+// whole, and the user is told.
+TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndSaysSo) {
+  using Dialog = library::TformLibrary<predicate::Selector>;
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  // A rule of a long value: the library dialog shows the item's name only.
+  predicate::Selector stored;
+  stored.name = u"Long rule";
+  const std::u16string long_value(1 << 20, u'v');
+  auto rule = std::make_unique<predicate::Entity>();
+  rule->setValue(UnicodeString(long_value));
+  stored.Include.insert(0, rule.release());
+  plugin_.selectorLibrary->addItem(stored);
+  win::clear_message_boxes();
+
+  std::optional<test::FailingAllocation> failing;
+  vcl_script::queue_modal([&failing, &long_value](TCustomForm& form) {
+    auto& dialog = dynamic_cast<Dialog&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<predicate::Selector>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != u"Long rule") continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    // The copy of the rule's value is the first allocation that large once OK is pressed.
+    failing.emplace(long_value.size() * sizeof(char16_t));
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+  vcl_test::click(window->firstPanel.buttonLoad);
+  ASSERT_TRUE(failing.has_value());
+  EXPECT_TRUE(failing->failed());
+  failing.reset();
+  const predicate::Selector& group = plugin_.collision.FirstGroup;
+  EXPECT_EQ(group.Mode, predicate::Mode::Custom);
+  ASSERT_EQ(group.Include.count(), 1u);
+  EXPECT_EQ(dynamic_cast<const predicate::Entity&>(*group.Include.children[0]).value, UnicodeString(u"IFCPIPESEGMENT"));
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_NE(win::shown_message_boxes()[0].text.find(u"there is not enough memory for it"), std::u16string::npos)
+      << win::to_utf8(win::shown_message_boxes()[0].text);
 }
 
 // A stored rule whose pattern cannot be matched, a malformed one or one too complex for a

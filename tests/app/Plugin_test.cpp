@@ -26,6 +26,7 @@
 #include "platform/win/utf.h"
 #include "selection/objects_info.h"
 #include "tests/app/app_data.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -361,6 +362,86 @@ TEST_F(PluginTest, ATestWhoseTextCannotBeMadeIsNotWrittenAndTheUserIsTold) {
   ASSERT_TRUE(host_.save_project(path));
   EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stream_text(plugin_.collision));
   EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
+// Memory runs out as the stream's buffer is made at the model load: the open fails as for
+// a stream that cannot be read (the box, the test kept), the model load goes on (the
+// engine is made), and as the bytes were never held the next save writes nothing over
+// the stream: the project keeps it.
+TEST_F(PluginTest, AStreamWhoseBufferCannotBeMadeIsAFailedOpenAndTheProjectKeepsIt) {
+  give_plugin_own_test();
+  const std::string own = stream_text(plugin_.collision);
+  const std::string stored = built_test_text(std::u16string(1 << 20, u'n').c_str());
+  host_.load_project(write_project("large.oqf", {{kStream, stored}}));
+  win::clear_message_boxes();
+  {
+    test::FailingAllocation failing(stored.size());
+    ASSERT_TRUE(host_.report_model_load(false));
+    EXPECT_TRUE(failing.failed());
+  }
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
+  EXPECT_EQ(stream_text(plugin_.collision), own);
+  EXPECT_NE(plugin_.collisionCalculator, nullptr);
+  const std::string path = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stored);
+}
+
+// The host cannot copy the stream written at a save (memory runs out): the user is told,
+// and the project keeps the stream it had.
+TEST_F(PluginTest, AStreamThatTheHostCannotCopyIsReportedAndTheProjectKeepsItsStream) {
+  give_plugin_own_test();
+  // A stream kept whole because it cannot be read goes back as it came, larger than any
+  // other allocation of the save.
+  const std::string stored(1 << 20, '\x01');
+  load_project(write_project("unreadable.oqf", {{kStream, stored}}));
+  win::clear_message_boxes();
+  const std::string path = folder_.file("saved.oqf");
+  {
+    test::FailingAllocation failing(stored.size());
+    ASSERT_TRUE(host_.save_project(path));
+    EXPECT_TRUE(failing.failed());
+  }
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stored);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"The collision test cannot be saved in the project: the viewer could not store it.\n\n"
+            u"Nothing of it was written, so the project keeps the test as it was saved before.");
+  // The next save that the host takes writes it, and says nothing.
+  win::clear_message_boxes();
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stored);
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+}
+
+// Memory runs out as the plug-in notes which test it holds when the stream cannot be
+// read: the open fails as for any stream that cannot be read, and as the plug-in cannot
+// tell later whether the test was changed since, a save keeps the project's stream and
+// says that the test was not saved in it.
+TEST_F(PluginTest, ATestThatCannotBeNotedAtAFailedOpenIsNotSavedOverTheStream) {
+  build_test(plugin_.collision, std::u16string(1 << 20, u'n').c_str(), 0.3);
+  const std::string own = stream_text(plugin_.collision);
+  const std::string stored = "PK\x03\x04 binary";
+  host_.load_project(write_project("unreadable.oqf", {{kStream, stored}}));
+  win::clear_message_boxes();
+  {
+    test::FailingAllocation failing(1 << 20);
+    ASSERT_TRUE(host_.report_model_load(false));
+    EXPECT_TRUE(failing.failed());
+  }
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
+  EXPECT_EQ(stream_text(plugin_.collision), own);
+  EXPECT_NE(plugin_.collisionCalculator, nullptr);
+  win::clear_message_boxes();
+  const std::string path = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(path));
+  EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stored);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"The collision test cannot be saved in the project: there is not enough memory to write it.\n\n"
+            u"Nothing of it was written, so the project keeps the test as it was saved before.");
 }
 
 // Streams of other versions or from elsewhere that this version cannot read.

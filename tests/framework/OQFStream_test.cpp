@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/Host.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 #if COLLISIONS_FILE_CONTAINERS
 #include "tests/framework/zip_fixture.h"
@@ -178,6 +179,19 @@ TEST(read_oqf_stream, TellsAMissingStreamFromAShortOne) {
     EXPECT_EQ(bytes, row.bytes);
     EXPECT_EQ(streams.opened, u"collision.xml");
   }
+}
+
+// Memory runs out as the stream's buffer is made: the stream is one that cannot be read,
+// nothing of it is asked for, and the caller's bytes stay.
+TEST(read_oqf_stream, AStreamWhoseBufferCannotBeMadeIsUnreadable) {
+  ScriptedStreams streams;
+  streams.content = std::string(1 << 20, 'x');
+  streams.declared_size = 1 << 20;
+  std::string bytes = "old";
+  test::FailingAllocation failing(1 << 20);
+  EXPECT_EQ(read_oqf_stream(streams, u"collision.xml", bytes), OQFReadResult::Unreadable);
+  EXPECT_TRUE(failing.failed());
+  EXPECT_EQ(bytes, "old");
 }
 
 #if COLLISIONS_FILE_CONTAINERS

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/failing_allocation.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -200,26 +201,25 @@ TEST(CollisionTest, ADamagedStreamLeavesTheTestAsItWas) {
   EXPECT_EQ(stream_text(config), before);
 }
 
-// Taking a test over moves its content: the lists are not copied, the source is left
-// with what the test held, and the results and date stay.
-TEST(CollisionTest, TakingOverMovesTheContentAndKeepsTheResults) {
-  Config test;
-  test.results.insert({3, 4});
-  const TDateTime date = test.date;
+// Taking a test over allocates nothing, so that it cannot fail half-way when memory runs
+// out: everything stored comes over whole, the results go and the date stays.
+TEST(CollisionTest, TakingATestOverAllocatesNothing) {
   Config source;
   build_test(source);
+  source.name = UnicodeString(std::u16string(100000, u'n'));
   source.FirstGroup.List.ids = {5, 6};
-  const auto* ids = &*source.FirstGroup.List.ids.find(5);
-  const TGUID guid = source.guid;
-  test.takeOver(source);
-  EXPECT_EQ(test.guid, guid);
-  EXPECT_EQ(test.Epsilon, source.Epsilon);
-  EXPECT_EQ(test.FirstGroup.List.ids.size(), 2u);
-  // The very same set: taken over, not copied.
-  EXPECT_EQ(&*test.FirstGroup.List.ids.find(5), ids);
-  EXPECT_TRUE(source.FirstGroup.List.ids.empty());
-  EXPECT_EQ(test.results.size(), 1u);
-  EXPECT_EQ(test.date, date);
+  const std::string taken = stream_text(source);
+  Config config;
+  config.results.insert({3, 4});
+  const TDateTime date = config.date;
+  {
+    test::FailingAllocation failing(1);
+    config.takeFrom(source);
+    EXPECT_FALSE(failing.failed());
+  }
+  EXPECT_EQ(stream_text(config), taken);
+  EXPECT_TRUE(config.results.empty());
+  EXPECT_EQ(config.date.Val, date.Val);
 }
 
 TEST(CollisionTest, ResetGivesNewGuidsAndEmptySelectors) {

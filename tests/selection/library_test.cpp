@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error_boxes.h"
+#include "tests/failing_allocation.h"
 #include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/unsized_files.h"
 #include "tests/selection/fixture_model.h"
@@ -170,6 +171,35 @@ TEST_F(Libraries, AFailedWriteLosesNothing) {
   Config reread;
   EXPECT_TRUE(reread.loadFromFile(userFolder.file(guid_file(source.guid, "col"))));
   EXPECT_EQ(reread.name, UnicodeString(u"first"));
+}
+
+// Memory runs out once the new file of a replaced item is written: by then nothing is
+// left to allocate, so the replacement completes whole (the item, its key and its file
+// are the new ones, the old file is gone) rather than stop half-way after the file.
+TEST_F(Libraries, AReplacementCompletesWholeOnceItsFileIsWritten) {
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  Config source;
+  source.name = u"first";
+  Config* item = library.addItem(source);
+  Config replacement;
+  const std::u16string long_name(1 << 20, u'n');
+  replacement.name = UnicodeString(long_name);
+  {
+    // The copy of the replacement that is written takes the first allocation of the
+    // name's size (its text in UTF-8 takes half); a later one fails.
+    test::FailingAllocation failing(long_name.size() * sizeof(char16_t), 1);
+    library.replaceItem(item, replacement);
+  }
+  ASSERT_EQ(library.user.size(), 1u);
+  EXPECT_EQ(library.user.begin()->second, item);
+  EXPECT_EQ(library.user.begin()->first, replacement.guid);
+  EXPECT_EQ(item->guid, replacement.guid);
+  EXPECT_TRUE(item->name.str() == long_name);
+  EXPECT_FALSE(fs::exists(userFolder.path() / guid_file(source.guid, "col")));
+  Config reread;
+  EXPECT_TRUE(reread.loadFromFile(userFolder.file(guid_file(replacement.guid, "col"))));
+  EXPECT_TRUE(reread.name.str() == long_name);
 }
 
 TEST_F(Libraries, TestsKeepTheirSelectorLists) {

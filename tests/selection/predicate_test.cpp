@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/failing_allocation.h"
+
 namespace {
 
 using namespace predicate;
@@ -190,6 +192,44 @@ TEST(SelectorCopies, WithAndWithoutTheList) {
   EXPECT_EQ(source.List.ids.size(), 2u);
   source.Include.copyFrom(source.Include);
   EXPECT_EQ(source.Include.count(), 1u);
+}
+
+// Taking a selector over allocates nothing, so that it cannot fail half-way when memory
+// runs out; without the list, each keeps its own.
+TEST(SelectorCopies, TakingOneOverAllocatesNothingAndKeepsTheListWhenAsked) {
+  for (const bool withList : {false, true}) {
+    SCOPED_TRACE(withList ? "with the list" : "without the list");
+    Selector source;
+    source.name = u"Walls";
+    source.Mode = Mode::Custom;
+    source.Include.combination = 1;
+    source.Include.insert(0, named(u"wall").release());
+    source.List.ids = {7, 42};
+    const TGUID guid = source.guid;
+    Selector target;
+    target.List.ids = {1};
+    target.List.Negation = true;
+    const TDateTime date = target.date;
+    {
+      test::FailingAllocation failing(1);
+      target.takeFrom(source, withList);
+      EXPECT_FALSE(failing.failed());
+    }
+    EXPECT_EQ(target.name, UnicodeString(u"Walls"));
+    EXPECT_EQ(target.guid, guid);
+    EXPECT_EQ(target.Mode, Mode::Custom);
+    EXPECT_EQ(target.Include.combination, 1);
+    EXPECT_EQ(target.Include.count(), 1u);
+    EXPECT_EQ(target.date, date);
+    if (withList) {
+      EXPECT_EQ(target.List.ids, (std::unordered_set<ObjectId>{7, 42}));
+      EXPECT_FALSE(target.List.Negation);
+    } else {
+      EXPECT_EQ(target.List.ids, (std::unordered_set<ObjectId>{1}));
+      EXPECT_TRUE(target.List.Negation);
+      EXPECT_EQ(source.List.ids, (std::unordered_set<ObjectId>{7, 42}));
+    }
+  }
 }
 
 TEST(PredicateValues, NumbersTruthsAndSearchTexts) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/host_functions.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/zip_fixture.h"
 
 namespace {
@@ -122,6 +124,61 @@ TEST(ProjectFiles, StreamsAreRefusedOutsideTheirCallbacks) {
     return true;
   });
   EXPECT_EQ(host.streams(), streams);
+}
+
+// A stream that the host cannot copy whole (memory runs out) fails whole: the write
+// answers false, every later write of that stream too, and the project keeps the stream
+// it had, or none where there was none. The other streams of the save are kept.
+TEST(ProjectFiles, AStreamThatCannotBeCopiedWholeLeavesTheOldOne) {
+  Host host;
+  host.set_streams({{u"collision/collision.xml", "old test"}});
+  std::string first(1 << 20, 'a');
+  std::string rest(1 << 20, 'b');
+  bool written_first = true, written_rest = true, written_new = true, written_other = false;
+  bool failed = false;
+  host.with_streams_writable([&] {
+    EXPECT_TRUE(begin_write_oqf(host.handle(), u"collision/collision.xml"));
+    {
+      test::FailingAllocation failing(1 << 20);
+      written_first = write_oqf(host.handle(), first.data(), static_cast<unsigned>(first.size()));
+      failed = failing.failed();
+    }
+    written_rest = write_oqf(host.handle(), rest.data(), static_cast<unsigned>(rest.size()));
+    EXPECT_TRUE(begin_write_oqf(host.handle(), u"collision/new.xml"));
+    {
+      test::FailingAllocation failing(1 << 20);
+      written_new = write_oqf(host.handle(), first.data(), static_cast<unsigned>(first.size()));
+    }
+    EXPECT_TRUE(begin_write_oqf(host.handle(), u"collision/other.xml"));
+    written_other = write_oqf(host.handle(), rest.data(), static_cast<unsigned>(rest.size()));
+    return true;
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(written_first);
+  EXPECT_FALSE(written_rest);
+  EXPECT_FALSE(written_new);
+  EXPECT_TRUE(written_other);
+  const std::map<std::u16string, std::string> expected{{u"collision/collision.xml", "old test"},
+                                                       {u"collision/other.xml", rest}};
+  EXPECT_TRUE(host.streams() == expected);
+}
+
+// A stream is replaced once it is written whole, and a stream begun and not written is
+// empty, as before.
+TEST(ProjectFiles, AStreamWrittenInPartsReplacesTheOldOneWhole) {
+  Host host;
+  host.set_streams({{u"collision/collision.xml", "old test"}, {u"collision/empty.xml", "old"}});
+  host.with_streams_writable([&] {
+    EXPECT_TRUE(begin_write_oqf(host.handle(), u"collision/collision.xml"));
+    char parts[] = "new test";
+    EXPECT_TRUE(write_oqf(host.handle(), parts, 4));
+    EXPECT_TRUE(write_oqf(host.handle(), parts + 4, 4));
+    EXPECT_TRUE(begin_write_oqf(host.handle(), u"collision/empty.xml"));
+    return true;
+  });
+  const std::map<std::u16string, std::string> expected{{u"collision/collision.xml", "new test"},
+                                                       {u"collision/empty.xml", ""}};
+  EXPECT_EQ(host.streams(), expected);
 }
 
 TEST(ProjectFiles, DamagedProjectFilesAreRefusedAndTheOpenModelSurvives) {

@@ -1,0 +1,70 @@
+// The global operator new and delete of a test executable, over malloc and free, with a
+// failure that a test arms (failing_allocation.h). Every plain form is replaced, so that
+// the sanitizers, which replace them too, see each block freed as it was allocated.
+#include "tests/failing_allocation.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kDisarmed = std::numeric_limits<std::size_t>::max();
+
+std::atomic<std::size_t> failing_size{kDisarmed};
+// How many allocations of that size still succeed before one fails.
+std::atomic<int> allocations_skipped{0};
+std::atomic<bool> allocation_failed{false};
+
+// True for the one allocation that is to fail, which disarms the failure.
+bool allocation_fails(std::size_t size) {
+  std::size_t armed = failing_size.load(std::memory_order_relaxed);
+  if (size < armed) return false;
+  if (allocations_skipped.fetch_sub(1) > 0) return false;
+  if (!failing_size.compare_exchange_strong(armed, kDisarmed)) return false;
+  allocation_failed = true;
+  return true;
+}
+
+void* allocate_or_fail(std::size_t size) {
+  if (allocation_fails(size)) throw std::bad_alloc();
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void* allocate_or_null(std::size_t size) noexcept {
+  try {
+    return allocate_or_fail(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+namespace test {
+
+FailingAllocation::FailingAllocation(std::size_t size, int skipped) {
+  allocation_failed = false;
+  allocations_skipped = skipped;
+  failing_size = size;
+}
+
+FailingAllocation::~FailingAllocation() { failing_size = kDisarmed; }
+
+bool FailingAllocation::failed() const { return allocation_failed; }
+
+}  // namespace test
+
+void* operator new(std::size_t size) { return allocate_or_fail(size); }
+void* operator new[](std::size_t size) { return allocate_or_fail(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }

@@ -1,0 +1,26 @@
+// Memory that runs out where a test wants it to: the next allocation of at least a given
+// size through operator new (or a later one of that size) fails with std::bad_alloc, as it
+// does when the address space is exhausted; the allocations after it succeed again. A test executable has this when
+// it links tests/failing_allocation.cpp, which replaces the global operator new and
+// delete by ones over malloc and free.
+#pragma once
+
+#include <cstddef>
+
+namespace test {
+
+// Makes the next allocation of at least `size` bytes, on any thread, throw std::bad_alloc
+// while the object lives, or the one after `skipped` such allocations have succeeded; its
+// destructor disarms a failure that did not happen.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(std::size_t size, int skipped = 0);
+  ~FailingAllocation();
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+
+  // Whether the allocation failed (once armed, at most one does).
+  bool failed() const;
+};
+
+}  // namespace test
