@@ -57,15 +57,26 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
 // less than it holds). The size is given in size when it is not null.
 bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 
-// What the items of one folder of a library may hold together: no more than one project
-// stream may (its bytes, the ids of a test's lists, the rules of a test's two selectors),
-// so that the user's folder takes whatever a project takes. The built-in folder's items
-// count apart: they take nothing of the user's room. The items stay in memory while the
-// plug-in is loaded; an item that would pass a total is skipped like a damaged file, and
-// a log line names it.
-inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
-inline constexpr std::size_t kMaxLibraryIds = 2 * predicate::kMaxListIds;
-inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
+// What the items of one folder of a library may hold together: the bytes of their files,
+// the ids of their lists and the predicates of their groups. The items stay in memory
+// while the plug-in is loaded, a rule's value in UTF-16 (twice its bytes in the file) and
+// an id in a node of some 48 bytes, so these totals, with the test of a project at its
+// caps, keep the plug-in within 512 MiB (measured with every folder full). An item that
+// would pass a total is skipped like a damaged file, and a log line names it.
+struct LibraryCaps {
+  std::uintmax_t bytes = 0;
+  std::size_t ids = 0;
+  std::size_t predicates = 0;
+};
+// The user's folder of each library: room for tests of hand-made rules and lists of a few
+// hundred thousand objects (a test of two full lists is kept in a file or the project).
+inline constexpr LibraryCaps kUserLibraryCaps{8u << 20, 200000, 20000};
+// The plug-in's own folder of each library, whose items take a few kilobytes: they count
+// apart and take nothing of the user's room.
+inline constexpr LibraryCaps kBuiltInLibraryCaps{1u << 20, 20000, 2000};
+inline constexpr std::uintmax_t kMaxLibraryBytes = kUserLibraryCaps.bytes;
+inline constexpr std::size_t kMaxLibraryIds = kUserLibraryCaps.ids;
+inline constexpr std::size_t kMaxLibraryPredicates = kUserLibraryCaps.predicates;
 
 namespace detail {
 
@@ -79,8 +90,8 @@ struct ItemTotals {
   ItemTotals& operator+=(const ItemTotals& other);
   // Takes an item's totals out again (none below 0).
   ItemTotals& operator-=(const ItemTotals& other);
-  // The first total that is beyond the library's; none when all are within.
-  Beyond beyondLibraryCaps() const;
+  // The first total that is beyond the caps; none when all are within.
+  Beyond beyondLibraryCaps(const LibraryCaps& caps = kUserLibraryCaps) const;
 };
 ItemTotals itemTotals(const predicate::Selector& selector);
 ItemTotals itemTotals(const collision::Config& test);
@@ -94,8 +105,9 @@ ItemTotals itemTotals(const T& item, const UnicodeString& path) {
   return totals;
 }
 // Whether the item of the file, holding what item says, fits beside the items loaded
-// before; a log line names it when it does not.
-bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item);
+// before within the folder's caps; a log line names it when it does not.
+bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item,
+                     const LibraryCaps& caps = kUserLibraryCaps);
 
 }  // namespace detail
 
@@ -211,12 +223,13 @@ void Library<T>::loadFile(const UnicodeString& path, Map& map) {
   }
   detail::ItemTotals size;
   detail::ItemTotals& totals = &map == &builtIn ? builtInLoaded : loaded;
-  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size)) return;
+  const LibraryCaps& caps = &map == &builtIn ? kBuiltInLibraryCaps : kUserLibraryCaps;
+  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size, caps)) return;
   auto item = std::make_unique<T>();
   item->guid = key;
   if (!item->loadFromFile(path)) return;
   size += detail::itemTotals(*item);
-  if (!detail::itemFitsLibrary(path, totals, size)) return;
+  if (!detail::itemFitsLibrary(path, totals, size, caps)) return;
   totals += size;
   put(map, key, item.release());
 }
@@ -243,7 +256,7 @@ detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& wi
   detail::ItemTotals together = loaded;
   together -= without;
   together += size;
-  if (const Beyond beyond = together.beyondLibraryCaps()) throw BeyondCapsException(beyond);
+  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
   const UnicodeString path = userPath(item.guid);
   if (!T::saveTextToFile(path, text)) throw CantSaveToPathException(path);
   return size;
