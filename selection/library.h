@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "framework/OQFStream.h"
@@ -176,6 +177,11 @@ class Library {
   // whose totals are without (none: a new item); throws as addItem does. Returns the
   // item's totals.
   detail::ItemTotals store(const T& item, const detail::ItemTotals& without);
+  // Refuses a test that store would refuse, told from the source before it is copied or
+  // its text is made, so that a test far past the library's room takes no copy: throws
+  // BeyondCapsException with what store would say. A selector is copied without its
+  // list, so it is told from its copy only.
+  void refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const;
   typename Map::iterator findUserEntry(const T* item);
   // Puts the item under the key, destroying an item that held the key before.
   void put(Map& map, const TGUID& key, T* item);
@@ -263,7 +269,24 @@ detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& wi
 }
 
 template <class T>
+void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const {
+  if constexpr (std::is_same_v<T, collision::Config>) {
+    // The copy writes the same document as its source (the results are not stored). The
+    // checks come in store's order; the document is let go before anything is copied.
+    _di_IXMLDocument document;
+    if (const Beyond beyond = source.beyondStored(document)) throw BeyondCapsException(beyond);
+    detail::ItemTotals together = loaded;
+    together -= without;
+    detail::ItemTotals size = detail::itemTotals(source);
+    size.bytes = document->MeasureSaved().bytes;
+    together += size;
+    if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
+  }
+}
+
+template <class T>
 T* Library<T>::addItem(const T& source) {
+  refuseBeforeCopy(source, {});
   auto item = std::make_unique<T>();
   copyItem(*item, source);
   loaded += store(*item, {});
@@ -278,9 +301,10 @@ void Library<T>::replaceItem(T* old, const T& source) {
   if (entry == user.end()) return;
   const TGUID oldKey = entry->first;
   // The new content is written in full before anything of the old item goes.
+  const detail::ItemTotals oldSize = detail::itemTotals(*old, userPath(oldKey));
+  refuseBeforeCopy(source, oldSize);
   auto written = std::make_unique<T>();
   copyItem(*written, source);
-  const detail::ItemTotals oldSize = detail::itemTotals(*old, userPath(oldKey));
   const detail::ItemTotals size = store(*written, oldSize);
   loaded -= oldSize;
   loaded += size;
