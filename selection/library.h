@@ -4,6 +4,7 @@
 // added, replaced and deleted in the user folder only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -177,10 +178,11 @@ class Library {
   // whose totals are without (none: a new item); throws as addItem does. Returns the
   // item's totals.
   detail::ItemTotals store(const T& item, const detail::ItemTotals& without);
-  // Refuses a test that store would refuse, told from the source before it is copied or
-  // its text is made, so that a test far past the library's room takes no copy: throws
+  // Refuses an item that store would refuse, told from the source before it is copied or
+  // its text is made, so that an item far past the library's room takes no copy: throws
   // BeyondCapsException with what store would say. A selector is copied without its
-  // list, so it is told from its copy only.
+  // list: its stored document is measured without the list's ids; one whose list is
+  // past its cap or has other flags than a new list's is left to store.
   void refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const;
   typename Map::iterator findUserEntry(const T* item);
   // Puts the item under the key, destroying an item that held the key before.
@@ -270,18 +272,37 @@ detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& wi
 
 template <class T>
 void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const {
-  if constexpr (std::is_same_v<T, collision::Config>) {
-    // The copy writes the same document as its source (the results are not stored). The
-    // checks come in store's order; the document is let go before anything is copied.
-    _di_IXMLDocument document;
-    if (const Beyond beyond = source.beyondStored(document)) throw BeyondCapsException(beyond);
-    detail::ItemTotals together = loaded;
-    together -= without;
-    detail::ItemTotals size = detail::itemTotals(source);
-    size.bytes = document->MeasureSaved().bytes;
-    together += size;
-    if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
+  constexpr bool isSelector = std::is_same_v<T, predicate::Selector>;
+  detail::ItemTotals size = detail::itemTotals(source);
+  if constexpr (isSelector) {
+    // The copy has a new list: with other flags than a new list's, it is told from itself.
+    if (source.List.Negation || !source.List.Active) return;
+    size.ids -= std::min(size.ids, source.List.ids.size());
   }
+  // The checks of store, in its order (Object::beyondStored, then the library's totals).
+  if (const Beyond beyond = source.beyondReaders()) {
+    // The list past its cap may be the selector's own, which the copy has not.
+    if (isSelector && beyond.cap == Beyond::Cap::listIds) return;
+    throw BeyondCapsException(beyond);
+  }
+  TXMLDocument::Measure saved;
+  {
+    _di_IXMLDocument document = source.createDocumentToSave();
+    source.write(document->DocumentElement());
+    if constexpr (isSelector) {
+      if (!source.List.ids.empty())
+        if (const _di_IXMLNode list = document->DocumentElement()->ChildNodes().FindNode(u"List")) list->SetText(u"");
+    }
+    saved = document->MeasureSaved();
+  }
+  if (saved.bytes > kMaxOQFStreamSize) throw BeyondCapsException({Beyond::Cap::bytes, saved.bytes, kMaxOQFStreamSize});
+  if (saved.nodes > predicate::kMaxDocumentNodes)
+    throw BeyondCapsException({Beyond::Cap::nodes, saved.nodes, predicate::kMaxDocumentNodes});
+  detail::ItemTotals together = loaded;
+  together -= without;
+  size.bytes = saved.bytes;
+  together += size;
+  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
 }
 
 template <class T>

@@ -563,22 +563,26 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
   EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
 }
 
-// A test far past the library's room is refused before it is copied or its text is made:
+// An item far past the library's room is refused before it is copied or its text is made:
 // saving it to the library takes little more than its stored document. Measured in a
 // child process, whose peak starts at what the parent holds.
-TEST_F(Libraries, ATestPastTheLibrarysRoomIsRefusedWithoutACopy) {
+TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
   GTEST_SKIP() << "the peak of the heap is measured in optimized builds without sanitizers";
 #else
   CollisionLibrary library(objectsInfo);
   library.load(builtIn.text(), userFolder.text(), u"col");
+  SelectorLibrary selectors(objectsInfo);
+  selectors.load(builtIn.text(), userFolder.text(), u"sel");
   Config test;
   // 32 MiB of rule values: 64 MiB in UTF-16, so that a copy shows beside the document.
+  // The group, with a list that its copy in the library has not, is as large.
   for (int i = 0; i < 512; ++i) {
     auto* rule = new predicate::Name();
     rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength, u'a')));
     test.FirstGroup.Include.insert(0, rule);
   }
+  test.FirstGroup.List.ids = {7, 8};
   const auto rss_kb = [] {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -586,32 +590,39 @@ TEST_F(Libraries, ATestPastTheLibrarysRoomIsRefusedWithoutACopy) {
       if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return 0L;
   };
-  const long before = rss_kb();
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long result = -1;
-    try {
-      library.addItem(test);
-    } catch (const library::BeyondCapsException& error) {
-      struct rusage usage {};
-      getrusage(RUSAGE_SELF, &usage);
-      if (error.beyond.cap == library::Beyond::Cap::libraryBytes) result = usage.ru_maxrss - before;
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group ? "the first group to the selectors' library" : "the test to the tests' library");
+    const long before = rss_kb();
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      long result = -1;
+      try {
+        if (group)
+          selectors.addItem(test.FirstGroup);
+        else
+          library.addItem(test);
+      } catch (const library::BeyondCapsException& error) {
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        if (error.beyond.cap == library::Beyond::Cap::libraryBytes) result = usage.ru_maxrss - before;
+      }
+      [[maybe_unused]] const ssize_t written = write(pipe_ends[1], &result, sizeof result);
+      _exit(0);
     }
-    [[maybe_unused]] const ssize_t written = write(pipe_ends[1], &result, sizeof result);
-    _exit(0);
+    long grown = -1;
+    ASSERT_EQ(read(pipe_ends[0], &grown, sizeof grown), static_cast<ssize_t>(sizeof grown));
+    waitpid(child, nullptr, 0);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    ASSERT_GE(grown, 0) << "not refused for the library's bytes";
+    // The stored document takes some 34 MiB; a copy of the test would add 64 MiB, its text 32.
+    EXPECT_LT(grown, 56L << 10);
   }
-  long grown = -1;
-  ASSERT_EQ(read(pipe_ends[0], &grown, sizeof grown), static_cast<ssize_t>(sizeof grown));
-  waitpid(child, nullptr, 0);
-  close(pipe_ends[0]);
-  close(pipe_ends[1]);
-  ASSERT_GE(grown, 0) << "not refused for the library's bytes";
-  // The stored document takes some 34 MiB; a copy of the test would add 64 MiB, its text 32.
-  EXPECT_LT(grown, 56L << 10);
   EXPECT_TRUE(library.user.empty());
+  EXPECT_TRUE(selectors.user.empty());
   EXPECT_EQ(file_count(userFolder.path()), 0);
 #endif
 }
