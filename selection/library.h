@@ -181,8 +181,8 @@ class Library {
   // Refuses an item that store would refuse, told from the source before it is copied or
   // its text is made, so that an item far past the library's room takes no copy: throws
   // BeyondCapsException with what store would say. A selector is copied without its
-  // list: its stored document is measured without the list's ids; one whose list is
-  // past its cap or has other flags than a new list's is left to store.
+  // list: its stored document is measured as its copy's, without the list's ids and
+  // flags; one whose own list is past its cap is left to store.
   void refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const;
   typename Map::iterator findUserEntry(const T* item);
   // Puts the item under the key, destroying an item that held the key before.
@@ -274,11 +274,7 @@ template <class T>
 void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const {
   constexpr bool isSelector = std::is_same_v<T, predicate::Selector>;
   detail::ItemTotals size = detail::itemTotals(source);
-  if constexpr (isSelector) {
-    // The copy has a new list: with other flags than a new list's, it is told from itself.
-    if (source.List.Negation || !source.List.Active) return;
-    size.ids -= std::min(size.ids, source.List.ids.size());
-  }
+  if constexpr (isSelector) size.ids -= std::min(size.ids, source.List.ids.size());
   // The checks of store, in its order (Object::beyondStored, then the library's totals).
   if (const Beyond beyond = source.beyondReaders()) {
     // The list past its cap may be the selector's own, which the copy has not.
@@ -294,6 +290,21 @@ void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& wit
         if (const _di_IXMLNode list = document->DocumentElement()->ChildNodes().FindNode(u"List")) list->SetText(u"");
     }
     saved = document->MeasureSaved();
+  }
+  if constexpr (isSelector) {
+    // The copy has a new list: the flags of the source's count as a new list's, each
+    // measured alone in a document of its own.
+    const auto alone = [&source](const predicate::List& list) {
+      const _di_IXMLDocument document = source.createDocumentToSave();
+      list.writeAsChild(document->DocumentElement());
+      return document->MeasureSaved();
+    };
+    predicate::List flagged;
+    flagged.Negation = source.List.Negation;
+    flagged.Active = source.List.Active;
+    const TXMLDocument::Measure withFlags = alone(flagged), asNew = alone(predicate::List());
+    saved.bytes = saved.bytes - withFlags.bytes + asNew.bytes;
+    saved.nodes = saved.nodes - withFlags.nodes + asNew.nodes;
   }
   if (saved.bytes > kMaxOQFStreamSize) throw BeyondCapsException({Beyond::Cap::bytes, saved.bytes, kMaxOQFStreamSize});
   if (saved.nodes > predicate::kMaxDocumentNodes)

@@ -583,6 +583,7 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
     test.FirstGroup.Include.insert(0, rule);
   }
   test.FirstGroup.List.ids = {7, 8};
+  test.FirstGroup.List.Negation = true;
   const auto rss_kb = [] {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -625,6 +626,43 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
   EXPECT_TRUE(selectors.user.empty());
   EXPECT_EQ(file_count(userFolder.path()), 0);
 #endif
+}
+
+// A selector is stored without its list, whose ids and flags its copy in the library has
+// not: it is refused exactly past the room that its copy would take, told before it is
+// copied, and taken up to it.
+TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
+  Selector source;
+  source.name = u"walls";
+  source.Include.insert(0, new predicate::Entity());
+  source.List.ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  source.List.Negation = true;
+  source.List.Active = false;
+  Selector copy;
+  SelectorLibrary::copyItem(copy, source);
+  std::string text;
+  ASSERT_FALSE(copy.storedText(text));
+  for (const std::uintmax_t room : {std::uintmax_t{text.size()}, std::uintmax_t{text.size() - 1}}) {
+    SCOPED_TRACE(room);
+    ScratchFolder folder("room");
+    SelectorLibrary library(objectsInfo);
+    library.load(builtIn.text(), folder.text(), u"sel");
+    library.loaded.bytes = library::kMaxLibraryBytes - room;
+    if (room == text.size()) {
+      library.addItem(source);
+      EXPECT_EQ(library.loaded.bytes, library::kMaxLibraryBytes);
+      EXPECT_EQ(library.loaded.ids, 0u);
+      continue;
+    }
+    try {
+      library.addItem(source);
+      ADD_FAILURE() << "added";
+    } catch (const library::BeyondCapsException& error) {
+      EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryBytes);
+      EXPECT_EQ(error.beyond.count, library::kMaxLibraryBytes + 1);
+    }
+    EXPECT_EQ(file_count(folder.path()), 0);
+  }
 }
 
 }  // namespace
