@@ -8,6 +8,7 @@
 
 #include "base/Find_File.h"
 #include "base/error_boxes.h"
+#include "platform/assertions.h"
 #include "platform/win/known_folders.h"
 #include "platform/win/utf.h"
 
@@ -87,10 +88,10 @@ ItemTotals& ItemTotals::operator-=(const ItemTotals& other) {
   return *this;
 }
 
-Beyond ItemTotals::beyondLibraryCaps() const {
-  if (bytes > kMaxLibraryBytes) return {Beyond::Cap::libraryBytes, bytes, kMaxLibraryBytes};
-  if (ids > kMaxLibraryIds) return {Beyond::Cap::libraryIds, ids, kMaxLibraryIds};
-  if (predicates > kMaxLibraryPredicates) return {Beyond::Cap::libraryPredicates, predicates, kMaxLibraryPredicates};
+Beyond ItemTotals::beyondLibraryCaps(const LibraryCaps& caps) const {
+  if (bytes > caps.bytes) return {Beyond::Cap::libraryBytes, bytes, caps.bytes};
+  if (ids > caps.ids) return {Beyond::Cap::libraryIds, ids, caps.ids};
+  if (predicates > caps.predicates) return {Beyond::Cap::libraryPredicates, predicates, caps.predicates};
   return {};
 }
 
@@ -124,15 +125,17 @@ ItemTotals itemTotals(const collision::Config& test) {
   return totals;
 }
 
-bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item) {
+bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item,
+                     const LibraryCaps& caps) {
+  COLL_ASSERT(caps.bytes > 0);
   ItemTotals together = loaded;
   together += item;
-  if (!together.beyondLibraryCaps()) return true;
+  if (!together.beyondLibraryCaps(caps)) return true;
   log_level_print(1,
                   "library: %s skipped, the library would hold more than %ju bytes, %zu ids or %zu predicates "
                   "(%ju, %zu and %zu with it)",
-                  win::to_utf8(path.str()).c_str(), kMaxLibraryBytes, kMaxLibraryIds, kMaxLibraryPredicates,
-                  together.bytes, together.ids, together.predicates);
+                  win::to_utf8(path.str()).c_str(), caps.bytes, caps.ids, caps.predicates, together.bytes,
+                  together.ids, together.predicates);
   return false;
 }
 

@@ -4,10 +4,12 @@
 // added, replaced and deleted in the user folder only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "framework/OQFStream.h"
@@ -58,15 +60,26 @@ std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const
 // less than it holds). The size is given in size when it is not null.
 bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
 
-// What the items of one folder of a library may hold together: no more than one project
-// stream may (its bytes, the ids of a test's lists, the rules of a test's two selectors),
-// so that the user's folder takes whatever a project takes. The built-in folder's items
-// count apart: they take nothing of the user's room. The items stay in memory while the
-// plug-in is loaded; an item that would pass a total is skipped like a damaged file, and
-// a log line names it.
-inline constexpr std::uintmax_t kMaxLibraryBytes = kMaxOQFStreamSize;
-inline constexpr std::size_t kMaxLibraryIds = 2 * predicate::kMaxListIds;
-inline constexpr std::size_t kMaxLibraryPredicates = 2 * predicate::kMaxXmlPredicates;
+// What the items of one folder of a library may hold together: the bytes of their files,
+// the ids of their lists and the predicates of their groups. The items stay in memory
+// while the plug-in is loaded, a rule's value in UTF-16 (twice its bytes in the file) and
+// an id in a node of some 48 bytes, so these totals, with the test of a project at its
+// caps, keep the plug-in within 512 MiB (measured with every folder full). An item that
+// would pass a total is skipped like a damaged file, and a log line names it.
+struct LibraryCaps {
+  std::uintmax_t bytes = 0;
+  std::size_t ids = 0;
+  std::size_t predicates = 0;
+};
+// The user's folder of each library: room for tests of hand-made rules and lists of a few
+// hundred thousand objects (a test of two full lists is kept in a file or the project).
+inline constexpr LibraryCaps kUserLibraryCaps{8u << 20, 200000, 20000};
+// The plug-in's own folder of each library, whose items take a few kilobytes: they count
+// apart and take nothing of the user's room.
+inline constexpr LibraryCaps kBuiltInLibraryCaps{1u << 20, 20000, 2000};
+inline constexpr std::uintmax_t kMaxLibraryBytes = kUserLibraryCaps.bytes;
+inline constexpr std::size_t kMaxLibraryIds = kUserLibraryCaps.ids;
+inline constexpr std::size_t kMaxLibraryPredicates = kUserLibraryCaps.predicates;
 
 namespace detail {
 
@@ -80,8 +93,8 @@ struct ItemTotals {
   ItemTotals& operator+=(const ItemTotals& other);
   // Takes an item's totals out again (none below 0).
   ItemTotals& operator-=(const ItemTotals& other);
-  // The first total that is beyond the library's; none when all are within.
-  Beyond beyondLibraryCaps() const;
+  // The first total that is beyond the caps; none when all are within.
+  Beyond beyondLibraryCaps(const LibraryCaps& caps = kUserLibraryCaps) const;
 };
 ItemTotals itemTotals(const predicate::Selector& selector);
 ItemTotals itemTotals(const collision::Config& test);
@@ -95,8 +108,9 @@ ItemTotals itemTotals(const T& item, const UnicodeString& path) {
   return totals;
 }
 // Whether the item of the file, holding what item says, fits beside the items loaded
-// before; a log line names it when it does not.
-bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item);
+// before within the folder's caps; a log line names it when it does not.
+bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item,
+                     const LibraryCaps& caps = kUserLibraryCaps);
 
 }  // namespace detail
 
@@ -165,6 +179,12 @@ class Library {
   // whose totals are without (none: a new item); throws as addItem does. Returns the
   // item's totals.
   detail::ItemTotals store(const T& item, const detail::ItemTotals& without);
+  // Refuses an item that store would refuse, told from the source before it is copied or
+  // its text is made, so that an item far past the library's room takes no copy: throws
+  // BeyondCapsException with what store would say. A selector is copied without its
+  // list: its stored document is measured as its copy's, without the list's ids and
+  // flags; one whose own list is past its cap is left to store.
+  void refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const;
   typename Map::iterator findUserEntry(const T* item);
   // Puts the item under the key, destroying an item that held the key before.
   void put(Map& map, const TGUID& key, T* item);
@@ -212,12 +232,13 @@ void Library<T>::loadFile(const UnicodeString& path, Map& map) {
   }
   detail::ItemTotals size;
   detail::ItemTotals& totals = &map == &builtIn ? builtInLoaded : loaded;
-  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size)) return;
+  const LibraryCaps& caps = &map == &builtIn ? kBuiltInLibraryCaps : kUserLibraryCaps;
+  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size, caps)) return;
   auto item = std::make_unique<T>();
   item->guid = key;
   if (!item->loadFromFile(path)) return;
   size += detail::itemTotals(*item);
-  if (!detail::itemFitsLibrary(path, totals, size)) return;
+  if (!detail::itemFitsLibrary(path, totals, size, caps)) return;
   totals += size;
   put(map, key, item.release());
 }
@@ -244,14 +265,61 @@ detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& wi
   detail::ItemTotals together = loaded;
   together -= without;
   together += size;
-  if (const Beyond beyond = together.beyondLibraryCaps()) throw BeyondCapsException(beyond);
+  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
   const UnicodeString path = userPath(item.guid);
   if (!T::saveTextToFile(path, text)) throw CantSaveToPathException(path);
   return size;
 }
 
 template <class T>
+void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const {
+  constexpr bool isSelector = std::is_same_v<T, predicate::Selector>;
+  detail::ItemTotals size = detail::itemTotals(source);
+  if constexpr (isSelector) size.ids -= std::min(size.ids, source.List.ids.size());
+  // The checks of store, in its order (Object::beyondStored, then the library's totals).
+  if (const Beyond beyond = source.beyondReaders()) {
+    // The list past its cap may be the selector's own, which the copy has not.
+    if (isSelector && beyond.cap == Beyond::Cap::listIds) return;
+    throw BeyondCapsException(beyond);
+  }
+  TXMLDocument::Measure saved;
+  {
+    _di_IXMLDocument document = source.createDocumentToSave();
+    source.write(document->DocumentElement());
+    if constexpr (isSelector) {
+      if (!source.List.ids.empty())
+        if (const _di_IXMLNode list = document->DocumentElement()->ChildNodes().FindNode(u"List")) list->SetText(u"");
+    }
+    saved = document->MeasureSaved();
+  }
+  if constexpr (isSelector) {
+    // The copy has a new list: the flags of the source's count as a new list's, each
+    // measured alone in a document of its own.
+    const auto alone = [&source](const predicate::List& list) {
+      const _di_IXMLDocument document = source.createDocumentToSave();
+      list.writeAsChild(document->DocumentElement());
+      return document->MeasureSaved();
+    };
+    predicate::List flagged;
+    flagged.Negation = source.List.Negation;
+    flagged.Active = source.List.Active;
+    const TXMLDocument::Measure withFlags = alone(flagged), asNew = alone(predicate::List());
+    saved.bytes = saved.bytes - withFlags.bytes + asNew.bytes;
+    saved.nodes = saved.nodes - withFlags.nodes + asNew.nodes;
+  }
+  if (saved.bytes > kMaxOQFStreamSize) throw BeyondCapsException({Beyond::Cap::bytes, saved.bytes, kMaxOQFStreamSize});
+  if (saved.nodes > predicate::kMaxDocumentNodes)
+    throw BeyondCapsException({Beyond::Cap::nodes, saved.nodes, predicate::kMaxDocumentNodes});
+  detail::ItemTotals together = loaded;
+  together -= without;
+  size.bytes = saved.bytes;
+  together += size;
+  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
+}
+
+template <class T>
 T* Library<T>::addItem(const T& source) {
+  refuseBeforeCopy(source, {});
   auto item = std::make_unique<T>();
   copyItem(*item, source);
   // The entry is made before the file is written, so that nothing is left to allocate
@@ -278,11 +346,13 @@ void Library<T>::replaceItem(T* old, const T& source) {
   // The new content is written in full before anything of the old item goes, and
   // everything that allocates comes before it is written: afterwards the old item takes
   // the written content over and is keyed anew without a copy, so the replacement
-  // cannot stop half-way when memory runs out.
-  auto written = std::make_unique<T>();
-  copyItem(*written, source);
+  // cannot stop half-way when memory runs out. A replacement past the library's room is
+  // refused before the copy is made.
   const UnicodeString oldPath = userPath(oldKey);
   const detail::ItemTotals oldSize = detail::itemTotals(*old, oldPath);
+  refuseBeforeCopy(source, oldSize);
+  auto written = std::make_unique<T>();
+  copyItem(*written, source);
   const detail::ItemTotals size = store(*written, oldSize);
   loaded -= oldSize;
   loaded += size;

@@ -75,8 +75,12 @@ bool Object::loadFromFile(const UnicodeString& path, Root root) {
     document->LoadFromFile(path, kMaxItemFileSize);
     TDateTime age;
     if (!FileAge(path, age)) return false;
-    const _di_IXMLNode element = document->DocumentElement();
-    if (root == Root::ownClass && (element == nullptr || element->NodeName() != getClassName())) return false;
+    if (root == Root::ownClass) {
+      // A node holds its document: this one goes before reading, so that readAll can let
+      // the document go.
+      const _di_IXMLNode element = document->DocumentElement();
+      if (element == nullptr || element->NodeName() != getClassName()) return false;
+    }
     readAll(std::move(document));
     date = age;
     return true;

@@ -1,6 +1,7 @@
 #include "selection/library_object.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <functional>
@@ -307,4 +308,60 @@ TEST(LibraryItem, ADocumentNestedPastItsDepthIsNotRead) {
   Config refused;
   EXPECT_FALSE(refused.loadFromFile(path));
   EXPECT_EQ(refused.name, UnicodeString());
+}
+
+namespace {
+
+// The bytes that the heap holds now.
+std::size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// An item that reads only how many children its element has, and notes the heap in use
+// when its stored document is measured.
+class Probe final : public library::Object {
+ public:
+  static inline std::size_t heapWhenMeasured = 0;
+
+  std::unique_ptr<Object> create() const override { return std::make_unique<Probe>(); }
+  UnicodeString getClassName() const override { return u"Probe"; }
+  void read(const _di_IXMLNode& node) override { children = node->ChildNodes().Count(); }
+  void write(const _di_IXMLNode&) const override {}
+  library::Beyond beyondReaders() const override {
+    heapWhenMeasured = heap_in_use();
+    return {};
+  }
+
+  int children = 0;
+
+ protected:
+  std::unique_ptr<Object> duplicate() const override { return std::make_unique<Probe>(); }
+  void adopt(Object& other) override { children = dynamic_cast<Probe&>(other).children; }
+};
+
+}  // namespace
+
+// The document read is let go before the item's own is made to be measured, whether the
+// root's name is checked or not: the two are never held at once.
+TEST(LibraryItem, TheDocumentReadGoesBeforeTheStoredOneIsMeasured) {
+  if (heap_in_use() == 0) GTEST_SKIP() << "the heap is not measured under this allocator";
+  ScratchFolder folder("probe");
+  const UnicodeString path = folder.file("probe.xml");
+  const int children = 200000;
+  {
+    std::ofstream file(to_utf8(path));
+    file << "<Probe>";
+    for (int i = 0; i < children; ++i) file << "<a>x</a>";
+    file << "</Probe>";
+  }
+  for (const auto root : {library::Object::Root::any, library::Object::Root::ownClass}) {
+    SCOPED_TRACE(root == library::Object::Root::any ? "any root" : "own root");
+    const std::size_t before = heap_in_use();
+    Probe probe;
+    ASSERT_TRUE(probe.loadFromFile(path, root));
+    EXPECT_EQ(probe.children, children);
+    // The document of 400,000 nodes takes megabytes; the item a few bytes.
+    EXPECT_LT(Probe::heapWhenMeasured, before + 1000000);
+  }
 }

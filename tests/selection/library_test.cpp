@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -315,25 +319,44 @@ TEST(LibraryTotals, AnItemCountsItsNestedPredicatesAndItsIds) {
 
 TEST(LibraryTotals, AnItemFitsUpToEachTotal) {
   using library::detail::ItemTotals;
+  using library::kBuiltInLibraryCaps;
+  using library::kUserLibraryCaps;
   struct Row {
     const char* name;
+    library::LibraryCaps caps;
     ItemTotals loaded;
     ItemTotals item;
     bool fits;
   };
   const Row rows[] = {
-      {"an empty library", {}, {1000, 10, 10}, true},
-      {"the bytes' total", {library::kMaxLibraryBytes - 10, 0, 0}, {10, 0, 0}, true},
-      {"a byte more", {library::kMaxLibraryBytes - 10, 0, 0}, {11, 0, 0}, false},
-      {"the ids' total", {0, library::kMaxLibraryIds - 1, 0}, {0, 1, 0}, true},
-      {"an id more", {0, library::kMaxLibraryIds, 0}, {0, 1, 0}, false},
-      {"the predicates' total", {0, 0, library::kMaxLibraryPredicates}, {}, true},
-      {"a predicate more", {0, 0, library::kMaxLibraryPredicates}, {0, 0, 1}, false},
+      {"an empty library", kUserLibraryCaps, {}, {1000, 10, 10}, true},
+      {"the bytes' total", kUserLibraryCaps, {kUserLibraryCaps.bytes - 10, 0, 0}, {10, 0, 0}, true},
+      {"a byte more", kUserLibraryCaps, {kUserLibraryCaps.bytes - 10, 0, 0}, {11, 0, 0}, false},
+      {"the ids' total", kUserLibraryCaps, {0, kUserLibraryCaps.ids - 1, 0}, {0, 1, 0}, true},
+      {"an id more", kUserLibraryCaps, {0, kUserLibraryCaps.ids, 0}, {0, 1, 0}, false},
+      {"the predicates' total", kUserLibraryCaps, {0, 0, kUserLibraryCaps.predicates}, {}, true},
+      {"a predicate more", kUserLibraryCaps, {0, 0, kUserLibraryCaps.predicates}, {0, 0, 1}, false},
+      // The plug-in's own folder holds a few kilobytes: its totals are smaller.
+      {"the built-in bytes' total", kBuiltInLibraryCaps, {kBuiltInLibraryCaps.bytes - 10, 0, 0}, {10, 0, 0}, true},
+      {"a built-in byte more", kBuiltInLibraryCaps, {kBuiltInLibraryCaps.bytes - 10, 0, 0}, {11, 0, 0}, false},
+      {"a built-in id more", kBuiltInLibraryCaps, {0, kBuiltInLibraryCaps.ids, 0}, {0, 1, 0}, false},
+      {"a built-in predicate more", kBuiltInLibraryCaps, {0, 0, kBuiltInLibraryCaps.predicates}, {0, 0, 1}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(library::detail::itemFitsLibrary(u"item.sel", row.loaded, row.item), row.fits);
+    EXPECT_EQ(library::detail::itemFitsLibrary(u"item.sel", row.loaded, row.item, row.caps), row.fits);
   }
+}
+
+// The totals of the folders together, with a project's test at its caps, keep the
+// plug-in within 512 MiB: the user's folders hold some megabytes each, the plug-in's own
+// much less. This test pins the values that the caps table of the README states.
+TEST(LibraryTotals, TheFoldersTakeSomeMegabytesTogether) {
+  EXPECT_EQ(library::kUserLibraryCaps.bytes, std::uintmax_t{8} << 20);
+  EXPECT_EQ(library::kUserLibraryCaps.ids, 200000u);
+  EXPECT_EQ(library::kBuiltInLibraryCaps.bytes, std::uintmax_t{1} << 20);
+  EXPECT_EQ(library::kBuiltInLibraryCaps.ids, 20000u);
+  EXPECT_EQ(library::kBuiltInLibraryCaps.predicates, 2000u);
 }
 
 // The items loaded stay in memory while the plug-in runs, so a library takes no more
@@ -369,15 +392,34 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
     const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
     std::ofstream(path) << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
   };
-  sparse(1, std::uintmax_t{40} << 20);
-  sparse(2, std::uintmax_t{30} << 20);
-  sparse(3, std::uintmax_t{20} << 20);
+  const std::uintmax_t eighth = library::kMaxLibraryBytes / 8;
+  sparse(1, 4 * eighth);
+  sparse(2, 5 * eighth);
+  sparse(3, 3 * eighth);
   SelectorLibrary large(objectsInfo);
   large.load(builtIn.text(), big.text(), u"sel");
   names.clear();
   for (const auto& [key, item] : large.user) names.push_back(item->name);
   EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"3"}));
-  EXPECT_EQ(large.loaded.bytes, std::uintmax_t{60} << 20);
+  EXPECT_EQ(large.loaded.bytes, 7 * eighth);
+
+  // The built-in folder keeps its own, smaller totals: an item past them is left out
+  // there, though the user's folder would take it.
+  ScratchFolder ownBig("ownbig");
+  const auto own_sparse = [&](int n, std::uintmax_t size) {
+    const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
+    std::ofstream((ownBig.path() / guid_file(named(n), "sel")).string())
+        << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
+  };
+  own_sparse(5, library::kBuiltInLibraryCaps.bytes / 2);
+  own_sparse(6, library::kBuiltInLibraryCaps.bytes / 2 + 1);
+  own_sparse(7, library::kBuiltInLibraryCaps.bytes / 2);
+  SelectorLibrary withOwn(objectsInfo);
+  withOwn.load(ownBig.text(), userFolder.text(), u"sel");
+  names.clear();
+  for (const auto& [key, item] : withOwn.builtIn) names.push_back(item->name);
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"5", u"7"}));
+  EXPECT_EQ(withOwn.builtInLoaded.bytes, library::kBuiltInLibraryCaps.bytes);
 }
 
 TEST_F(Libraries, AnItemFileThatIsNoRegularFileIsSkippedAtOnce) {
@@ -436,7 +478,9 @@ void fill_lists(Config& test, std::size_t n) {
 }
 
 // A test the plug-in saves it reads again, wherever it is kept: two lists of 450,000 ids
-// each (the list's cap is 500,000) were more than a document's nodes used to allow.
+// each (the list's cap is 500,000) were more than a document's nodes used to allow. The
+// user's library holds fewer ids together (its items stay in memory): it takes lists up
+// to its total, and refuses one id more.
 TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   Config test;
   test.name = u"long lists";
@@ -461,12 +505,23 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   ScratchFolder folder("long");
   CollisionLibrary library(objectsInfo);
   library.load(builtIn.text(), folder.text(), u"col");
-  library.addItem(test);
+  Config pastTotal;
+  fill_lists(pastTotal, library::kMaxLibraryIds / 2);
+  pastTotal.SecondGroup.List.ids.insert(library::kMaxLibraryIds + 1);
+  try {
+    library.addItem(pastTotal);
+    ADD_FAILURE() << "added";
+  } catch (const library::BeyondCapsException& error) {
+    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryIds);
+  }
+  Config inLibrary;
+  fill_lists(inLibrary, std::min(kLongList, library::kMaxLibraryIds / 2));
+  library.addItem(inLibrary);
   CollisionLibrary again(objectsInfo);
   again.load(builtIn.text(), folder.text(), u"col");
   ASSERT_EQ(again.user.size(), 1u);
-  EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == test.FirstGroup.List.ids);
-  EXPECT_EQ(again.loaded.ids, 2 * kLongList);
+  EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == inLibrary.FirstGroup.List.ids);
+  EXPECT_EQ(again.loaded.ids, 2 * std::min(kLongList, library::kMaxLibraryIds / 2));
   EXPECT_EQ(again.loaded.ids, library.loaded.ids);
   EXPECT_EQ(again.loaded.bytes, library.loaded.bytes);
 }
@@ -536,6 +591,108 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
   EXPECT_THROW(library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates)), library::BeyondCapsException);
   library.deleteItem(first);
   EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
+}
+
+// An item far past the library's room is refused before it is copied or its text is made:
+// saving it to the library takes little more than its stored document. Measured in a
+// child process, whose peak starts at what the parent holds.
+TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+  GTEST_SKIP() << "the peak of the heap is measured in optimized builds without sanitizers";
+#else
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  SelectorLibrary selectors(objectsInfo);
+  selectors.load(builtIn.text(), userFolder.text(), u"sel");
+  Config test;
+  // 32 MiB of rule values: 64 MiB in UTF-16, so that a copy shows beside the document.
+  // The group, with a list that its copy in the library has not, is as large.
+  for (int i = 0; i < 512; ++i) {
+    auto* rule = new predicate::Name();
+    rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength, u'a')));
+    test.FirstGroup.Include.insert(0, rule);
+  }
+  test.FirstGroup.List.ids = {7, 8};
+  test.FirstGroup.List.Negation = true;
+  const auto rss_kb = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0L;
+  };
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group ? "the first group to the selectors' library" : "the test to the tests' library");
+    const long before = rss_kb();
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      long result = -1;
+      try {
+        if (group)
+          selectors.addItem(test.FirstGroup);
+        else
+          library.addItem(test);
+      } catch (const library::BeyondCapsException& error) {
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        if (error.beyond.cap == library::Beyond::Cap::libraryBytes) result = usage.ru_maxrss - before;
+      }
+      [[maybe_unused]] const ssize_t written = write(pipe_ends[1], &result, sizeof result);
+      _exit(0);
+    }
+    long grown = -1;
+    ASSERT_EQ(read(pipe_ends[0], &grown, sizeof grown), static_cast<ssize_t>(sizeof grown));
+    waitpid(child, nullptr, 0);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    ASSERT_GE(grown, 0) << "not refused for the library's bytes";
+    // The stored document takes some 34 MiB; a copy of the test would add 64 MiB, its text 32.
+    EXPECT_LT(grown, 56L << 10);
+  }
+  EXPECT_TRUE(library.user.empty());
+  EXPECT_TRUE(selectors.user.empty());
+  EXPECT_EQ(file_count(userFolder.path()), 0);
+#endif
+}
+
+// A selector is stored without its list, whose ids and flags its copy in the library has
+// not: it is refused exactly past the room that its copy would take, told before it is
+// copied, and taken up to it.
+TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
+  Selector source;
+  source.name = u"walls";
+  source.Include.insert(0, new predicate::Entity());
+  source.List.ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  source.List.Negation = true;
+  source.List.Active = false;
+  Selector copy;
+  SelectorLibrary::copyItem(copy, source);
+  std::string text;
+  ASSERT_FALSE(copy.storedText(text));
+  for (const std::uintmax_t room : {std::uintmax_t{text.size()}, std::uintmax_t{text.size() - 1}}) {
+    SCOPED_TRACE(room);
+    ScratchFolder folder("room");
+    SelectorLibrary library(objectsInfo);
+    library.load(builtIn.text(), folder.text(), u"sel");
+    library.loaded.bytes = library::kMaxLibraryBytes - room;
+    if (room == text.size()) {
+      library.addItem(source);
+      EXPECT_EQ(library.loaded.bytes, library::kMaxLibraryBytes);
+      EXPECT_EQ(library.loaded.ids, 0u);
+      continue;
+    }
+    try {
+      library.addItem(source);
+      ADD_FAILURE() << "added";
+    } catch (const library::BeyondCapsException& error) {
+      EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryBytes);
+      EXPECT_EQ(error.beyond.count, library::kMaxLibraryBytes + 1);
+    }
+    EXPECT_EQ(file_count(folder.path()), 0);
+  }
 }
 
 }  // namespace
