@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo
   collision::Config stored;
   stored.name = u"Long rule";
   stored.Epsilon = 0.5;
-  const std::u16string long_value(1 << 20, u'n');
+  const std::u16string long_value(library::kMaxTextLength, u'n');
   auto rule = std::make_unique<predicate::Entity>();
   rule->setValue(UnicodeString(long_value));
   stored.FirstGroup.Include.insert(0, rule.release());
@@ -560,7 +560,7 @@ TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndS
   // A rule of a long value: the library dialog shows the item's name only.
   predicate::Selector stored;
   stored.name = u"Long rule";
-  const std::u16string long_value(1 << 20, u'v');
+  const std::u16string long_value(library::kMaxTextLength, u'v');
   auto rule = std::make_unique<predicate::Entity>();
   rule->setValue(UnicodeString(long_value));
   stored.Include.insert(0, rule.release());

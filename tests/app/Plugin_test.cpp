@@ -420,13 +420,19 @@ TEST_F(PluginTest, AStreamThatTheHostCannotCopyIsReportedAndTheProjectKeepsItsSt
 // tell later whether the test was changed since, a save keeps the project's stream and
 // says that the test was not saved in it.
 TEST_F(PluginTest, ATestThatCannotBeNotedAtAFailedOpenIsNotSavedOverTheStream) {
-  build_test(plugin_.collision, std::u16string(1 << 20, u'n').c_str(), 0.3);
+  build_test(plugin_.collision, u"Own test", 0.3);
+  // Rules of long values make its text larger than anything else a model load allocates.
+  for (int i = 0; i < 16; ++i) {
+    auto rule = std::make_unique<predicate::Entity>();
+    rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength, u'n')));
+    plugin_.collision.FirstGroup.Include.insert(0, rule.release());
+  }
   const std::string own = stream_text(plugin_.collision);
   const std::string stored = "PK\x03\x04 binary";
   host_.load_project(write_project("unreadable.oqf", {{kStream, stored}}));
   win::clear_message_boxes();
   {
-    test::FailingAllocation failing(1 << 20);
+    test::FailingAllocation failing(own.size());
     ASSERT_TRUE(host_.report_model_load(false));
     EXPECT_TRUE(failing.failed());
   }

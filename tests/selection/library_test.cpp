@@ -187,7 +187,7 @@ TEST_F(Libraries, AReplacementCompletesWholeOnceItsFileIsWritten) {
   source.name = u"first";
   Config* item = library.addItem(source);
   Config replacement;
-  const std::u16string long_name(1 << 20, u'n');
+  const std::u16string long_name(library::kMaxTextLength, u'n');
   replacement.name = UnicodeString(long_name);
   {
     // The copy of the replacement that is written takes the first allocation of the
