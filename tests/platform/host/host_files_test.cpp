@@ -133,28 +133,33 @@ TEST(HostFiles, TheLargestSceneOpensIsSavedAndItsProjectOpensAgain) {
 }
 
 TEST(HostFiles, ASceneLargerThanTheCapIsRefusedAndTheOpenModelStays) {
-  TempDir dir;
-  ostrel::Host host;
-  host.load_model(ostrel::read_scene_text(R"({"objects": [{"id": 7}]})", "open.json"));
-  // A file one byte over the cap, with no data on the disk: refused by its size, unread.
-  {
-    std::ofstream(dir.file("huge.json"));
-  }
-  std::filesystem::resize_file(dir.file("huge.json"), ostrel::kMaxSceneBytes + 1);
-  for (const bool add : {false, true}) {
-    SCOPED_TRACE(add ? "added" : "opened");
-    try {
-      if (add)
-        host.add_scene(dir.file("huge.json"));
-      else
-        host.load_scene(dir.file("huge.json"));
-      ADD_FAILURE() << "accepted";
-    } catch (const ostrel::SceneError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                dir.file("huge.json") + ": 201326593 bytes, more than the 201326592 bytes a scene may hold");
+  // Files with no data on the disk: refused by their size, unread. The sizes past 2 and
+  // 4 GiB pass a 32-bit file offset: the 32-bit build tells them as the 64-bit one does.
+  const std::uint64_t sizes[] = {ostrel::kMaxSceneBytes + 1, std::uint64_t{1} << 31, (std::uint64_t{1} << 32) + 1};
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    ostrel::Host host;
+    host.load_model(ostrel::read_scene_text(R"({"objects": [{"id": 7}]})", "open.json"));
+    {
+      std::ofstream(dir.file("huge.json"));
     }
-    ASSERT_EQ(host.objects().size(), 1u);
-    EXPECT_EQ(host.objects()[0].id, 7u);
+    std::filesystem::resize_file(dir.file("huge.json"), size);
+    for (const bool add : {false, true}) {
+      SCOPED_TRACE(add ? "added" : "opened");
+      try {
+        if (add)
+          host.add_scene(dir.file("huge.json"));
+        else
+          host.load_scene(dir.file("huge.json"));
+        ADD_FAILURE() << "accepted";
+      } catch (const ostrel::SceneError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.file("huge.json") + ": " + std::to_string(size) +
+                                                 " bytes, more than the 201326592 bytes a scene may hold");
+      }
+      ASSERT_EQ(host.objects().size(), 1u);
+      EXPECT_EQ(host.objects()[0].id, 7u);
+    }
   }
 }
 
