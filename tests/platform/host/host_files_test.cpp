@@ -31,6 +31,14 @@ constexpr bool kFullSizeRun = true;
 constexpr bool kFullSizeRun = true;
 #endif
 
+// Whether the tests run under an emulator (the 32-bit build under qemu-i386, where the
+// kernel runs no 32-bit programs), some six times slower than natively.
+#ifdef COLLISIONS_TESTS_EMULATED
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+
 void append_number(std::string& text, std::uint64_t number) {
   char digits[24];
   text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
@@ -109,6 +117,9 @@ std::size_t triangles_of(const ostrel::Host& host) {
 
 TEST(HostFiles, TheLargestSceneOpensIsSavedAndItsProjectOpensAgain) {
   if (!kFullSizeRun) GTEST_SKIP() << "a model of 192 MiB: only in an optimised build without sanitizers";
+  // Under qemu-i386 it took 3 minutes of CI's 30 (30 s natively): the 64-bit build opens
+  // the largest scene, and the 32-bit one where the kernel runs it.
+  if (kEmulated) GTEST_SKIP() << "a model of 192 MiB: not under an emulator";
   TempDir dir;
   std::size_t objects = 0, triangles = 0;
   {
