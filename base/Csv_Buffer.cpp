@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <stdio.h>  // fseeko, ftello: 64-bit positions
+
 #include "base/path_parts.h"
 #include "base/str_func.h"
 #include "platform/assertions.h"
@@ -115,8 +117,9 @@ bool Csv_File::open_file(const char16_t* name) {
   close_file();
   file_ = win::fopen_regular_file(native_path(name));
   if (file_ == nullptr) return false;
-  std::fseek(file_, 0, SEEK_END);
-  length_ = std::ftell(file_);
+  // ftello: a position past 2 GiB, which a long of the 32-bit build does not hold.
+  ::fseeko(file_, 0, SEEK_END);
+  length_ = ::ftello(file_);
   std::rewind(file_);
   position_ = 0;
   error_ = Error::none;
@@ -134,7 +137,7 @@ bool Csv_File::get_line() {
   if (file_ == nullptr) return false;
   char* text = buffer();
   if (!try_get_line(text)) return false;
-  position_ = std::ftell(file_);
+  position_ = ::ftello(file_);
   set_buffer(text);
   return true;
 }
@@ -184,11 +187,11 @@ bool Csv_File::read_another_line(int length) {
     return false;
   }
   char* at = buffer() + length;
-  const long before = std::ftell(file_);
+  const off_t before = ::ftello(file_);
   if (std::fgets(at, room, file_) == nullptr) return false;
   ++lines_read_;
   // The bytes read, zero bytes included (a stream without positions: up to the first).
-  const long after = std::ftell(file_);
+  const off_t after = ::ftello(file_);
   const std::size_t read = before >= 0 && after > before ? static_cast<std::size_t>(after - before) : std::strlen(at);
   if (std::memchr(at, 0, read) != nullptr) {
     error_ = Error::zero_byte;

@@ -1,5 +1,3 @@
-#define _FILE_OFFSET_BITS 64  // 64-bit offsets inside, also in the 32-bit build
-
 #include "base/qvfl.h"
 
 #include <fcntl.h>

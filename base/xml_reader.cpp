@@ -4,6 +4,7 @@
 #include "base/xml_reader.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,12 +106,31 @@ bool ends_with(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
+// The number of a numeric character reference as "%d" stores it in a 32-bit int: blanks
+// skipped, an optional sign, then decimal digits (at least one; nothing else read), the
+// number's low 32 bits in two's complement whatever its length. Read here rather than by
+// sscanf, whose overflow follows the width of a long, so that both builds read alike.
+bool reference_number(const std::string& text, std::int32_t& number) {
+  std::size_t at = 0;
+  while (at < text.size() && is_space(static_cast<unsigned char>(text[at]))) ++at;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  if (at == text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+  std::uint32_t low = 0;  // the number modulo 2^32
+  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+    low = low * 10u + static_cast<std::uint32_t>(text[at] - '0');
+  if (negative) low = 0u - low;
+  number = static_cast<std::int32_t>(low);
+  return true;
+}
+
 // The bytes a numeric character reference stands for, ready to be converted from the
 // document's encoding like the text around it. Values up to 255 give that byte (none for
-// 0); others are mapped through the Windows-1250 table, '?' when it has no byte.
+// 0); others are mapped through the Windows-1250 table, '?' when it has no byte. A number
+// past 32 bits counts by its low 32 bits (&#4294967361; is &#65;).
 std::string numeric_reference(const std::string& digits) {
-  int number = 0;
-  if (std::sscanf(digits.c_str(), "%d", &number) != 1) return std::string();
+  std::int32_t number = 0;
+  if (!reference_number(digits, number)) return std::string();
   if (number >= 0 && number <= 255) return number == 0 ? std::string() : std::string(1, static_cast<char>(number));
   const char16_t wide = number > 0 && number <= 0xFFFF ? static_cast<char16_t>(number) : u'?';
   const char byte = win::utf16_to_cp1250(wide);

@@ -783,6 +783,8 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
       {"nested more than 512 levels", damaged_settings(deep), 0},
       {"cut short", damaged_settings("").substr(0, 560), 0},
       {"a whole document past the size cap", damaged_settings(""), kSettingsFileMaxSize + 1},
+      // Past a 32-bit file offset: the 32-bit build, too, sets it aside with the box.
+      {"a sparse file of 3 GiB", damaged_settings(""), std::uint64_t{3} << 30},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -791,10 +793,10 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     test::write_file(file, row.bytes);
     std::string bytes = row.bytes;
-    if (row.size != 0) {
-      std::filesystem::resize_file(file, row.size);
-      bytes.resize(row.size, '\0');
-    }
+    if (row.size != 0) std::filesystem::resize_file(file, row.size);
+    // The bytes compared whole up to a few MiB; a larger file by its size and its place.
+    const bool compare_bytes = row.size <= kSettingsFileMaxSize + 1;
+    if (row.size != 0 && compare_bytes) bytes.resize(row.size, '\0');
     const ino_t inode = inode_of(file);
 
     const SettingsRun first = run_plugin_once();
@@ -811,7 +813,10 @@ TEST(PluginSettings, AFileThatCannotBeReadIsReportedOnceAndKept) {
     // not a copy), and the settings are saved to its name as a file of their own (the
     // next run is tried after the first damage only: it goes the same after each).
     EXPECT_EQ(inode_of(file + ".unreadable"), inode);
-    EXPECT_EQ(test::read_file(file + ".unreadable"), bytes);
+    if (compare_bytes)
+      EXPECT_EQ(test::read_file(file + ".unreadable"), bytes);
+    else
+      EXPECT_EQ(std::filesystem::file_size(file + ".unreadable"), row.size);
     EXPECT_NE(inode_of(file), inode);
     if (&row != &rows[0]) continue;
     const SettingsRun second = run_plugin_once();

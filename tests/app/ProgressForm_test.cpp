@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -241,8 +242,10 @@ TEST_F(ProgressFormTest, UpdatePumpsAtMostEvery200MillisecondsOrWhenFull) {
 TEST_F(ProgressFormTest, TheProgressMessageDrivesTheDialog) {
   TformProgress* form = make();
   form->Show();
-  // The low 32 bits of the first parameter are the percent.
-  EXPECT_EQ(SendMessageW(form->Handle(), TformProgress::WM_PROGRESS, (WPARAM{1} << 32 | 40), 0), 0);
+  // The low 32 bits of the first parameter are the percent: a bit above them (in the
+  // 64-bit build; a 32-bit WPARAM has none, and the cast leaves 0) changes nothing.
+  const WPARAM above = static_cast<WPARAM>(std::uint64_t{1} << 32);
+  EXPECT_EQ(SendMessageW(form->Handle(), TformProgress::WM_PROGRESS, above | 40, 0), 0);
   EXPECT_EQ(form->progress->Position(), 40);
   vcl_test::click(form->buttonCancel);
   EXPECT_EQ(SendMessageW(form->Handle(), TformProgress::WM_PROGRESS, 50, 0), 1);

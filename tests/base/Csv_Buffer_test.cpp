@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,21 @@ TEST(CsvFile, QuotedFieldOverTwoLines) {
   EXPECT_EQ(fields(*csv), (Fields{"c", "d"}));
   EXPECT_FALSE(csv->get_line());
   EXPECT_FALSE(csv->open_file(dir.wide("none.csv").c_str()));
+}
+
+// Lengths and positions past 2 and 4 GiB, which a 32-bit long does not hold, are told in
+// the 32-bit build too. The file is sparse: it takes no disk.
+TEST(CsvFile, AFileLargerThanA32BitOffsetTellsItsLengthAndPositions) {
+  TempDir dir;
+  dir.write("f.csv", "a,b\n");
+  const std::uint64_t size = (std::uint64_t{1} << 32) + 5;
+  std::filesystem::resize_file(dir.file("f.csv"), size);
+  auto csv = std::make_unique<Csv_File>(',', false);
+  ASSERT_TRUE(csv->open_file(dir.wide("f.csv").c_str()));
+  EXPECT_EQ(csv->file_length(), static_cast<long long>(size));
+  ASSERT_TRUE(csv->get_line());
+  EXPECT_EQ(fields(*csv), (Fields{"a", "b"}));
+  EXPECT_EQ(csv->file_position(), 4);
 }
 
 TEST(CsvFile, WhatIsNoRegularFileIsNotOpenedAndNotWaitedOn) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -57,6 +58,23 @@ TEST(FileTests, AttributesAndSizes) {
   EXPECT_EQ(file_size_date_time(dir.wide("f.bin").c_str(), 0, &date, &time), 3000);
   EXPECT_GE(date.year, 2020);
   EXPECT_GE(date.month, 1);
+}
+
+// Files past 2 and 4 GiB, sizes that a 32-bit file offset does not hold, are found and
+// told in the 32-bit build as in the 64-bit one. They are sparse: they take no disk.
+TEST(FileTests, FilesLargerThanA32BitOffsetAreFoundWithTheirSizes) {
+  TempDir dir;
+  const std::uint64_t sizes[] = {std::uint64_t{3} << 30, (std::uint64_t{1} << 32) + 1};
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    dir.write("large.bin", "x");
+    std::filesystem::resize_file(dir.file("large.bin"), size);
+    EXPECT_TRUE(is_file(dir.wide("large.bin").c_str(), 0));
+    EXPECT_EQ(file_size(dir.wide("large.bin").c_str(), 0), static_cast<long long>(size));
+    Find_File find(UnicodeString(dir.wide("*.bin")), 0);
+    ASSERT_TRUE(find.found());
+    EXPECT_EQ(std::u16string(find.get_name()), u"large.bin");
+  }
 }
 
 TEST(FileTests, CreateAndExclusiveOpen) {

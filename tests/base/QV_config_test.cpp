@@ -381,6 +381,8 @@ TEST(QVConfig, AFileThatCannotBeReadIsRenamedAsideNotCopied) {
       // A file that reports 10 GiB and holds almost nothing on the disk: copying it took
       // some 20 s and 10 GiB of the disk.
       {"a sparse file that reports 10 GiB", document, std::uint64_t{10} << 30},
+      // Past a 32-bit file offset, as a negative one: the 32-bit build sets it aside too.
+      {"a sparse file that reports 3 GiB", document, std::uint64_t{3} << 30},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -94,6 +94,38 @@ TEST(XmlReader, NumericReferencesBeyondOneByteGoThroughTheCodePage) {
   }
 }
 
+// The number of a reference is read as "%d" reads it into a 32-bit int, by its low 32 bits
+// whatever its length, so that the 32-bit and the 64-bit builds read a document alike.
+TEST(XmlReader, NumericReferencesReadTheNumberByItsLow32Bits) {
+  struct Row {
+    const char* name;
+    const char* input;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"2^32 + 65", "ColorA=&#4294967361;BC", "ColorA=ABC"},
+      {"2^32 + 77 in a name", "form&#4294967373;ain", "formMain"},
+      {"2^64 + 65, past a 64-bit long", "&#18446744073709551681;", "A"},
+      {"2^100 + 65", "&#1267650600228229401496703205441;", "A"},
+      {"2^32 + 321 goes through the code page as 321", "&#4294967617;", "\xA3"},
+      {"2^31 is negative as an int", "a&#2147483648;b", "a?b"},
+      {"2^32 is 0: nothing", "a&#4294967296;b", "ab"},
+      {"minus (2^32 - 65)", "&#-4294967231;", "A"},
+      {"a plus sign and blanks before it", "&# +65;", "A"},
+      {"digits up to the first other character", "&#65x;", "A"},
+      {"no digits: nothing", "a&#x41;b", "ab"},
+      {"a sign alone: nothing", "a&#-;b", "ab"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Xml_Tree tree(nullptr, 0, 1);
+    ASSERT_TRUE(parse(tree, std::string("<?xml version=\"1.0\" encoding=\"none\"?><a v=\"") + row.input + "\">" +
+                                row.input + "</a>"));
+    EXPECT_STREQ(root(tree)->get_value(), row.expected);
+    EXPECT_STREQ(root(tree)->get_attrib_value("v"), row.expected);
+  }
+}
+
 TEST(XmlReader, ValuesConvertFromTheDeclaredEncoding) {
   Xml_Tree tree(nullptr, 0, 1);
   ASSERT_TRUE(parse(tree, "<a v=\"\xC5\x82\">\xC3\xB3</a>"));  // no declaration: UTF-8

@@ -110,6 +110,33 @@ TEST_F(SettingsTest, ValuesComeBackAfterARestart) {
   EXPECT_EQ(dialog->Data, "grid=1");
 }
 
+// A character reference reads its number by the low 32 bits, in the 32-bit build as in the
+// 64-bit one: a custom colour and the place of a window whose name holds one read alike.
+TEST_F(SettingsTest, CharacterReferencesPastAnIntReadAlikeInBothBuilds) {
+  {
+    auto settings = make_config<Settings>(Settings::defaultFileName());
+    settings->setColorDialogCustomColors({u"ColorA=ABC"});
+    QV_window_config* window = settings->windowsGeometry().Add();
+    window->Id = "formMain";
+    window->Width = 800;
+  }
+  std::string text = test::read_file(settings_file());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"ColorA=ABC", "ColorA=&#4294967361;BC"},
+                                 {"formMain", "form&#4294967373;ain"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  test::write_file(settings_file(), text);
+
+  auto settings = make_config<Settings>(Settings::defaultFileName());
+  EXPECT_EQ(settings->get_load_result(), QV_config::LoadResult::Read);
+  EXPECT_EQ(settings->colorDialogCustomColors, std::vector<UnicodeString>{u"ColorA=ABC"});
+  const QV_window_config* window = settings->windowsGeometry().find_item("formMain");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Width, 800);
+}
+
 TEST_F(SettingsTest, DefaultViewOptionsKeepTheListView) {
   auto settings = make_config<Settings>(UnicodeString());
   settings->viewType = ViewType::Objects;

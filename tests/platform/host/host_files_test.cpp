@@ -31,6 +31,14 @@ constexpr bool kFullSizeRun = true;
 constexpr bool kFullSizeRun = true;
 #endif
 
+// Whether the tests run under an emulator (the 32-bit build under qemu-i386, where the
+// kernel runs no 32-bit programs), some six times slower than natively.
+#ifdef COLLISIONS_TESTS_EMULATED
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+
 void append_number(std::string& text, std::uint64_t number) {
   char digits[24];
   text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
@@ -109,6 +117,9 @@ std::size_t triangles_of(const ostrel::Host& host) {
 
 TEST(HostFiles, TheLargestSceneOpensIsSavedAndItsProjectOpensAgain) {
   if (!kFullSizeRun) GTEST_SKIP() << "a model of 192 MiB: only in an optimised build without sanitizers";
+  // Under qemu-i386 it took 3 minutes of CI's 30 (30 s natively): the 64-bit build opens
+  // the largest scene, and the 32-bit one where the kernel runs it.
+  if (kEmulated) GTEST_SKIP() << "a model of 192 MiB: not under an emulator";
   TempDir dir;
   std::size_t objects = 0, triangles = 0;
   {
@@ -133,28 +144,33 @@ TEST(HostFiles, TheLargestSceneOpensIsSavedAndItsProjectOpensAgain) {
 }
 
 TEST(HostFiles, ASceneLargerThanTheCapIsRefusedAndTheOpenModelStays) {
-  TempDir dir;
-  ostrel::Host host;
-  host.load_model(ostrel::read_scene_text(R"({"objects": [{"id": 7}]})", "open.json"));
-  // A file one byte over the cap, with no data on the disk: refused by its size, unread.
-  {
-    std::ofstream(dir.file("huge.json"));
-  }
-  std::filesystem::resize_file(dir.file("huge.json"), ostrel::kMaxSceneBytes + 1);
-  for (const bool add : {false, true}) {
-    SCOPED_TRACE(add ? "added" : "opened");
-    try {
-      if (add)
-        host.add_scene(dir.file("huge.json"));
-      else
-        host.load_scene(dir.file("huge.json"));
-      ADD_FAILURE() << "accepted";
-    } catch (const ostrel::SceneError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                dir.file("huge.json") + ": 201326593 bytes, more than the 201326592 bytes a scene may hold");
+  // Files with no data on the disk: refused by their size, unread. The sizes past 2 and
+  // 4 GiB pass a 32-bit file offset: the 32-bit build tells them as the 64-bit one does.
+  const std::uint64_t sizes[] = {ostrel::kMaxSceneBytes + 1, std::uint64_t{1} << 31, (std::uint64_t{1} << 32) + 1};
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    ostrel::Host host;
+    host.load_model(ostrel::read_scene_text(R"({"objects": [{"id": 7}]})", "open.json"));
+    {
+      std::ofstream(dir.file("huge.json"));
     }
-    ASSERT_EQ(host.objects().size(), 1u);
-    EXPECT_EQ(host.objects()[0].id, 7u);
+    std::filesystem::resize_file(dir.file("huge.json"), size);
+    for (const bool add : {false, true}) {
+      SCOPED_TRACE(add ? "added" : "opened");
+      try {
+        if (add)
+          host.add_scene(dir.file("huge.json"));
+        else
+          host.load_scene(dir.file("huge.json"));
+        ADD_FAILURE() << "accepted";
+      } catch (const ostrel::SceneError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.file("huge.json") + ": " + std::to_string(size) +
+                                                 " bytes, more than the 201326592 bytes a scene may hold");
+      }
+      ASSERT_EQ(host.objects().size(), 1u);
+      EXPECT_EQ(host.objects()[0].id, 7u);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/ProjectFile.h"
+#include "platform/host/Session.h"
 #include "platform/host/host_functions.h"
 #include "tests/framework/zip_fixture.h"
 #include "tests/platform/win/non_regular_files.h"
@@ -259,13 +260,18 @@ TEST_F(OstrelSession, WhatIsNoRegularFileIsRefusedAtOnceWhereverItIsGiven) {
 }
 
 // A script that reports no size is read up to its cap and refused with a message, never
-// read to its end (the page map yields some 256 GiB).
+// read to its end (the page map yields some 256 GiB). Where the page map yields less than
+// the cap (8 MiB, in a 32-bit process that the kernel runs), it is read whole and refused
+// as a script: no file there reports no size and yields past the cap.
 TEST_F(OstrelSession, AScriptThatReportsNoSizeIsRefusedAtItsCap) {
   if (!test::has_unsized_files()) GTEST_SKIP() << "no /proc files to read";
+  const bool past_the_cap = test::endless_file_yields_more_than(ostrel::kMaxSessionFileSize);
   ostrel::Options options;
   options.scene = walls();
   options.session = test::kEndlessUnsizedFile;
   EXPECT_EQ(run(options), 1);
+  EXPECT_NE(err.find(std::string("ostrel: ") + test::kEndlessUnsizedFile), std::string::npos) << err;
+  if (!past_the_cap) return;
   EXPECT_NE(err.find(std::string("ostrel: ") + test::kEndlessUnsizedFile +
                      ": the session script cannot be read: larger than 67108864 bytes"),
             std::string::npos)
