@@ -8,8 +8,8 @@
 #   4. fuzz: the fuzz targets of the readers of outside input, built with clang, run once
 #      over their seed corpora;
 #   5. 32-bit: the i386 build (cmake/i386.cmake) of the plug-in, the stand-in host and
-#      every test executable (all but the UI gallery's), every test run under qemu-i386
-#      where the kernel runs no 32-bit programs; the engine's colliding pairs compared with
+#      the tests of what the 32-bit library ships and reads (tests/CMakeLists.txt), every
+#      test run under qemu-i386 where the kernel runs no 32-bit programs; the engine's colliding pairs compared with
 #      the 64-bit build's on the sample building and a generated one.
 # Build folders: build, build-sanitize, build-tsan, build-fuzz, build-i386.
 set -euo pipefail
