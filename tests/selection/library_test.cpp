@@ -599,6 +599,8 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
 TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
   GTEST_SKIP() << "the peak of the heap is measured in optimized builds without sanitizers";
+#elif defined(COLLISIONS_TESTS_EMULATED)
+  GTEST_SKIP() << "the peak of the process is the emulator's under qemu-i386";
 #else
   CollisionLibrary library(objectsInfo);
   library.load(builtIn.text(), userFolder.text(), u"col");

@@ -494,16 +494,17 @@ TEST(XMLDoc, TheStrictReaderHoldsNoMoreMemoryThanItsBudget) {
     EXPECT_EQ(past.why(), "reading the document takes more than the 1048576 bytes of memory that a text of its size may take");
     EXPECT_FALSE(past.outOfMemory());
   }
-  // Some 140 bytes an open element: 200,000 of them in a text of 1.4 MB pass its 20 MiB.
+  // Some 70 bytes an open element in a 32-bit process, 140 in a 64-bit one: 500,000 of
+  // them in a text of 3.5 MB pass its 24 MiB.
   try {
-    loaded_bytes(nested(200000), std::numeric_limits<std::size_t>::max());
+    loaded_bytes(nested(500000), std::numeric_limits<std::size_t>::max());
     ADD_FAILURE() << "read";
   } catch (const EDOMParseError& error) {
-    EXPECT_EQ(error.Message.str(), u"reading the document takes more than the 20971520 bytes of memory that a text of its size may take");
+    EXPECT_EQ(error.Message.str(), u"reading the document takes more than the 25165824 bytes of memory that a text of its size may take");
   }
-  // Thousands of attributes in one tag, each named apart: 11 times the text's size.
+  // A million attributes in one tag, each named apart: some 6 to 11 times the text's size.
   std::string attributes = "<r";
-  for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "=''";
+  for (int i = 0; i < 1000000; ++i) attributes += " a" + std::to_string(i) + "=''";
   EXPECT_THROW(loaded_bytes(attributes + "/>", std::numeric_limits<std::size_t>::max()), EDOMParseError);
 }
 
