@@ -503,10 +503,27 @@ TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
   EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
 }
 
+// The next library dialog chooses the item of that name and, as OK is pressed, makes the
+// next allocation of at least size bytes fail (the copy of the item's longest text).
+template <class T>
+void chooseRunningOutOfMemory(const char16_t* name, std::size_t size, std::optional<test::FailingAllocation>& failing) {
+  vcl_script::queue_modal([name, size, &failing](TCustomForm& form) {
+    auto& dialog = dynamic_cast<library::TformLibrary<T>&>(form);
+    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
+      const auto* node = static_cast<const library::Node<T>*>(dialog.grid->getNode(row));
+      if (node == nullptr || node->item == nullptr || node->item->name != name) continue;
+      const TRect cell = dialog.grid->CellRect(1, row);
+      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+    }
+    failing.emplace(size);
+    vcl_test::click(dialog.buttonOk);
+    vcl_test::leave();
+  });
+}
+
 // Memory runs out as the chosen library item is copied into the test: the test stays
 // whole, and the user is told.
 TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo) {
-  using Dialog = library::TformLibrary<collision::Config>;
   loadModel();
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
@@ -524,19 +541,7 @@ TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo
   win::clear_message_boxes();
 
   std::optional<test::FailingAllocation> failing;
-  vcl_script::queue_modal([&failing, &long_value](TCustomForm& form) {
-    auto& dialog = dynamic_cast<Dialog&>(form);
-    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
-      const auto* node = static_cast<const library::Node<collision::Config>*>(dialog.grid->getNode(row));
-      if (node == nullptr || node->item == nullptr || node->item->name != u"Long rule") continue;
-      const TRect cell = dialog.grid->CellRect(1, row);
-      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
-    }
-    // The copy of the rule's value is the first allocation that large once OK is pressed.
-    failing.emplace(long_value.size() * sizeof(char16_t));
-    vcl_test::click(dialog.buttonOk);
-    vcl_test::leave();
-  });
+  chooseRunningOutOfMemory<collision::Config>(u"Long rule", long_value.size() * sizeof(char16_t), failing);
   vcl_test::key(window, 'L', ssCtrl);
   ASSERT_TRUE(failing.has_value());
   EXPECT_TRUE(failing->failed());
@@ -552,7 +557,6 @@ TEST_F(MainWindowTest, ALibraryItemThatCannotBeCopiedLeavesTheTestWholeAndSaysSo
 // Memory runs out as the chosen library selector is copied into a group: the group stays
 // whole, and the user is told.
 TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndSaysSo) {
-  using Dialog = library::TformLibrary<predicate::Selector>;
   loadModel();
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
@@ -568,19 +572,7 @@ TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndS
   win::clear_message_boxes();
 
   std::optional<test::FailingAllocation> failing;
-  vcl_script::queue_modal([&failing, &long_value](TCustomForm& form) {
-    auto& dialog = dynamic_cast<Dialog&>(form);
-    for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
-      const auto* node = static_cast<const library::Node<predicate::Selector>*>(dialog.grid->getNode(row));
-      if (node == nullptr || node->item == nullptr || node->item->name != u"Long rule") continue;
-      const TRect cell = dialog.grid->CellRect(1, row);
-      vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
-    }
-    // The copy of the rule's value is the first allocation that large once OK is pressed.
-    failing.emplace(long_value.size() * sizeof(char16_t));
-    vcl_test::click(dialog.buttonOk);
-    vcl_test::leave();
-  });
+  chooseRunningOutOfMemory<predicate::Selector>(u"Long rule", long_value.size() * sizeof(char16_t), failing);
   vcl_test::click(window->firstPanel.buttonLoad);
   ASSERT_TRUE(failing.has_value());
   EXPECT_TRUE(failing->failed());

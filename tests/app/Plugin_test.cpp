@@ -110,6 +110,23 @@ class PluginTest : public ::testing::Test {
     host_.add_project(path);
     ASSERT_TRUE(host_.report_model_load(true));
   }
+  // Opens a project holding the stream while the next allocation of at least size bytes
+  // fails: the open fails as for a stream that cannot be read (one box), the test stays
+  // as it was, and the model load goes on (the engine is made).
+  void open_running_out_of_memory(const std::string& stored, std::size_t size) {
+    const std::string own = stream_text(plugin_.collision);
+    host_.load_project(write_project("memory.oqf", {{kStream, stored}}));
+    win::clear_message_boxes();
+    {
+      test::FailingAllocation failing(size);
+      ASSERT_TRUE(host_.report_model_load(false));
+      EXPECT_TRUE(failing.failed());
+    }
+    ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+    EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
+    EXPECT_EQ(stream_text(plugin_.collision), own);
+    EXPECT_NE(plugin_.collisionCalculator, nullptr);
+  }
   // Puts a test unlike the one of the streams into the plug-in, with a result.
   void give_plugin_own_test() {
     build_test(plugin_.collision, u"Own test", 0.3);
@@ -370,19 +387,8 @@ TEST_F(PluginTest, ATestWhoseTextCannotBeMadeIsNotWrittenAndTheUserIsTold) {
 // the stream: the project keeps it.
 TEST_F(PluginTest, AStreamWhoseBufferCannotBeMadeIsAFailedOpenAndTheProjectKeepsIt) {
   give_plugin_own_test();
-  const std::string own = stream_text(plugin_.collision);
   const std::string stored = built_test_text(std::u16string(1 << 20, u'n').c_str());
-  host_.load_project(write_project("large.oqf", {{kStream, stored}}));
-  win::clear_message_boxes();
-  {
-    test::FailingAllocation failing(stored.size());
-    ASSERT_TRUE(host_.report_model_load(false));
-    EXPECT_TRUE(failing.failed());
-  }
-  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
-  EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
-  EXPECT_EQ(stream_text(plugin_.collision), own);
-  EXPECT_NE(plugin_.collisionCalculator, nullptr);
+  open_running_out_of_memory(stored, stored.size());
   const std::string path = folder_.file("saved.oqf");
   ASSERT_TRUE(host_.save_project(path));
   EXPECT_EQ(ostrel::read_archive(path).entries.at(kStream), stored);
@@ -427,19 +433,8 @@ TEST_F(PluginTest, ATestThatCannotBeNotedAtAFailedOpenIsNotSavedOverTheStream) {
     rule->setValue(UnicodeString(std::u16string(library::kMaxTextLength, u'n')));
     plugin_.collision.FirstGroup.Include.insert(0, rule.release());
   }
-  const std::string own = stream_text(plugin_.collision);
   const std::string stored = "PK\x03\x04 binary";
-  host_.load_project(write_project("unreadable.oqf", {{kStream, stored}}));
-  win::clear_message_boxes();
-  {
-    test::FailingAllocation failing(own.size());
-    ASSERT_TRUE(host_.report_model_load(false));
-    EXPECT_TRUE(failing.failed());
-  }
-  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
-  EXPECT_EQ(win::shown_message_boxes()[0].text, u"The project's collision test cannot be read.");
-  EXPECT_EQ(stream_text(plugin_.collision), own);
-  EXPECT_NE(plugin_.collisionCalculator, nullptr);
+  open_running_out_of_memory(stored, stream_text(plugin_.collision).size());
   win::clear_message_boxes();
   const std::string path = folder_.file("saved.oqf");
   ASSERT_TRUE(host_.save_project(path));

@@ -166,13 +166,18 @@ TEST(PredicateCopies, DeepCopiesShareTheSourcesPattern) {
             dynamic_cast<StyleProperty&>(*selector.Include.children[1]).setPart.regex.get());
 }
 
-TEST(SelectorCopies, WithAndWithoutTheList) {
-  Selector source;
+// The selector of the copies' tests: a name, a rule in an And group, two ids.
+void fill_walls(Selector& source) {
   source.name = u"Walls";
   source.Mode = Mode::Custom;
   source.Include.combination = 1;
   source.Include.insert(0, named(u"wall").release());
   source.List.ids = {7, 42};
+}
+
+TEST(SelectorCopies, WithAndWithoutTheList) {
+  Selector source;
+  fill_walls(source);
   Selector target;
   target.List.ids = {1};
   const TDateTime date = target.date;
@@ -200,11 +205,7 @@ TEST(SelectorCopies, TakingOneOverAllocatesNothingAndKeepsTheListWhenAsked) {
   for (const bool withList : {false, true}) {
     SCOPED_TRACE(withList ? "with the list" : "without the list");
     Selector source;
-    source.name = u"Walls";
-    source.Mode = Mode::Custom;
-    source.Include.combination = 1;
-    source.Include.insert(0, named(u"wall").release());
-    source.List.ids = {7, 42};
+    fill_walls(source);
     const TGUID guid = source.guid;
     Selector target;
     target.List.ids = {1};
