@@ -77,9 +77,6 @@ inline constexpr LibraryCaps kUserLibraryCaps{8u << 20, 200000, 20000};
 // The plug-in's own folder of each library, whose items take a few kilobytes: they count
 // apart and take nothing of the user's room.
 inline constexpr LibraryCaps kBuiltInLibraryCaps{1u << 20, 20000, 2000};
-inline constexpr std::uintmax_t kMaxLibraryBytes = kUserLibraryCaps.bytes;
-inline constexpr std::size_t kMaxLibraryIds = kUserLibraryCaps.ids;
-inline constexpr std::size_t kMaxLibraryPredicates = kUserLibraryCaps.predicates;
 
 namespace detail {
 

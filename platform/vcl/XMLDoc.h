@@ -88,8 +88,7 @@ class StrictReader {
   std::size_t nodes() const { return nodes_; }
   // Whether the count passed the most given.
   bool tooManyNodes() const { return tooMany_; }
-  // The bytes that the parser holds now, and whether an allocation found no memory.
-  std::size_t memoryUsed() const { return budget_.used; }
+  // Whether an allocation within the budget found no memory (memory ran out).
   bool outOfMemory() const { return budget_.failed; }
   const std::string& why() const { return why_; }
   // The encoding that the declaration names, as it is written; empty when it names none.

@@ -371,7 +371,7 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
   };
   // Four items in this order: the first two hold the predicates' total.
   selector_with_rules(1, predicate::kMaxXmlPredicates);
-  selector_with_rules(2, library::kMaxLibraryPredicates - predicate::kMaxXmlPredicates);
+  selector_with_rules(2, library::kUserLibraryCaps.predicates - predicate::kMaxXmlPredicates);
   selector_with_rules(3, 1);
   selector_with_rules(4, 0);
   SelectorLibrary library(objectsInfo);
@@ -379,7 +379,7 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
   std::vector<UnicodeString> names;
   for (const auto& [key, item] : library.user) names.push_back(item->name);
   EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"2", u"4"}));
-  EXPECT_EQ(library.loaded.predicates, static_cast<std::size_t>(library::kMaxLibraryPredicates));
+  EXPECT_EQ(library.loaded.predicates, static_cast<std::size_t>(library::kUserLibraryCaps.predicates));
   EXPECT_NE(logged.find(to_utf8(userFolder.file(guid_file(named(3), "sel"))) + " skipped, the library would hold more than"),
             std::string::npos)
       << logged;
@@ -392,7 +392,7 @@ TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
     const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
     std::ofstream(path) << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
   };
-  const std::uintmax_t eighth = library::kMaxLibraryBytes / 8;
+  const std::uintmax_t eighth = library::kUserLibraryCaps.bytes / 8;
   sparse(1, 4 * eighth);
   sparse(2, 5 * eighth);
   sparse(3, 3 * eighth);
@@ -506,8 +506,8 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   CollisionLibrary library(objectsInfo);
   library.load(builtIn.text(), folder.text(), u"col");
   Config pastTotal;
-  fill_lists(pastTotal, library::kMaxLibraryIds / 2);
-  pastTotal.SecondGroup.List.ids.insert(library::kMaxLibraryIds + 1);
+  fill_lists(pastTotal, library::kUserLibraryCaps.ids / 2);
+  pastTotal.SecondGroup.List.ids.insert(library::kUserLibraryCaps.ids + 1);
   try {
     library.addItem(pastTotal);
     ADD_FAILURE() << "added";
@@ -515,13 +515,13 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
     EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryIds);
   }
   Config inLibrary;
-  fill_lists(inLibrary, std::min(kLongList, library::kMaxLibraryIds / 2));
+  fill_lists(inLibrary, std::min(kLongList, library::kUserLibraryCaps.ids / 2));
   library.addItem(inLibrary);
   CollisionLibrary again(objectsInfo);
   again.load(builtIn.text(), folder.text(), u"col");
   ASSERT_EQ(again.user.size(), 1u);
   EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == inLibrary.FirstGroup.List.ids);
-  EXPECT_EQ(again.loaded.ids, 2 * std::min(kLongList, library::kMaxLibraryIds / 2));
+  EXPECT_EQ(again.loaded.ids, 2 * std::min(kLongList, library::kUserLibraryCaps.ids / 2));
   EXPECT_EQ(again.loaded.ids, library.loaded.ids);
   EXPECT_EQ(again.loaded.bytes, library.loaded.bytes);
 }
@@ -545,12 +545,12 @@ TEST_F(Libraries, TheBuiltInItemsTakeNothingOfTheUsersRoom) {
   EXPECT_EQ(library.builtInLoaded.predicates, 1u);
   EXPECT_EQ(library.builtInLoaded.ids, 1u);
   library.addItem(full);
-  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
   CollisionLibrary again(objectsInfo);
   again.load(builtIn.text(), userFolder.text(), u"col");
   EXPECT_EQ(again.builtIn.size(), 1u);
   ASSERT_EQ(again.user.size(), 1u);
-  EXPECT_EQ(again.loaded.predicates, library::kMaxLibraryPredicates);
+  EXPECT_EQ(again.loaded.predicates, library::kUserLibraryCaps.predicates);
 }
 
 // An item that would take the library past a total is not added, nor put in place of
@@ -566,7 +566,7 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
   library.load(builtIn.text(), userFolder.text(), u"sel");
   Selector* first = library.addItem(*with_rules(predicate::kMaxXmlPredicates));
   library.addItem(*with_rules(predicate::kMaxXmlPredicates));
-  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
   const library::detail::ItemTotals before = library.loaded;
   const int files = file_count(userFolder.path());
   try {
@@ -574,8 +574,8 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
     ADD_FAILURE() << "added";
   } catch (const library::BeyondCapsException& error) {
     EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryPredicates);
-    EXPECT_EQ(error.beyond.count, library::kMaxLibraryPredicates + 1);
-    EXPECT_EQ(error.beyond.most, library::kMaxLibraryPredicates);
+    EXPECT_EQ(error.beyond.count, library::kUserLibraryCaps.predicates + 1);
+    EXPECT_EQ(error.beyond.most, library::kUserLibraryCaps.predicates);
   }
   EXPECT_EQ(library.user.size(), 2u);
   EXPECT_EQ(file_count(userFolder.path()), files);
@@ -585,9 +585,9 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
   // In place of an item, the item's own totals are taken out first: a replacement of the
   // same size fits, then the freed rules make room for a new item.
   library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates - 1));
-  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates - 1);
+  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates - 1);
   library.addItem(*with_rules(1));
-  EXPECT_EQ(library.loaded.predicates, library::kMaxLibraryPredicates);
+  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
   EXPECT_THROW(library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates)), library::BeyondCapsException);
   library.deleteItem(first);
   EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
@@ -679,10 +679,10 @@ TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
     ScratchFolder folder("room");
     SelectorLibrary library(objectsInfo);
     library.load(builtIn.text(), folder.text(), u"sel");
-    library.loaded.bytes = library::kMaxLibraryBytes - room;
+    library.loaded.bytes = library::kUserLibraryCaps.bytes - room;
     if (room == text.size()) {
       library.addItem(source);
-      EXPECT_EQ(library.loaded.bytes, library::kMaxLibraryBytes);
+      EXPECT_EQ(library.loaded.bytes, library::kUserLibraryCaps.bytes);
       EXPECT_EQ(library.loaded.ids, 0u);
       continue;
     }
@@ -691,7 +691,7 @@ TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
       ADD_FAILURE() << "added";
     } catch (const library::BeyondCapsException& error) {
       EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryBytes);
-      EXPECT_EQ(error.beyond.count, library::kMaxLibraryBytes + 1);
+      EXPECT_EQ(error.beyond.count, library::kUserLibraryCaps.bytes + 1);
     }
     EXPECT_EQ(file_count(folder.path()), 0);
   }

@@ -605,8 +605,9 @@ TEST(XMLDoc, EveryEncodingThatTheConverterKnowsIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + " " + c.bytes);
     const std::string text = std::string("<?xml version='1.0' encoding='") + c.encoding + "'?><r n='" + c.bytes + "'/>";
-    if (const _di_IXMLDocument read = expect_attribute_read(text, u"n", c.value))
+    if (const _di_IXMLDocument read = expect_attribute_read(text, u"n", c.value)) {
       EXPECT_EQ(read->Encoding(), UnicodeString(win::from_utf8(c.encoding)));
+    }
   }
   try {
     loaded_bytes("<?xml version='1.0' encoding='x-no-such-encoding'?><r/>", 100);
