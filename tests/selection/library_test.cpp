@@ -625,12 +625,14 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
   };
   for (const bool group : {false, true}) {
     SCOPED_TRACE(group ? "the first group to the selectors' library" : "the test to the tests' library");
-    const long before = rss_kb();
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // The child's own memory as it starts: its peak starts there (a page the parent
+      // maps from a file is not the child's until it touches it).
+      const long before = rss_kb();
       long result = -1;
       try {
         if (group)
