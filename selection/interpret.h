@@ -77,8 +77,11 @@ class Variables {
 // The default comment characters: a comment runs from "{" to "}".
 extern const UnicodeString CommentChars;
 
-// Deepest nesting of parentheses, signs and powers that a text may use; deeper texts
-// fail with error 1 instead of exhausting the stack.
+// Deepest nesting that a text may use: the text is the first level, and each
+// parenthesis, function, sign and power goes one deeper (a sign before a parenthesis
+// three: the sign, the bracketed factor and what the brackets hold), so 255 nested
+// parentheses read and 85 nested "-(". Deeper texts fail with error 1 instead of
+// exhausting the stack.
 inline constexpr int kMaxNesting = 256;
 
 class Interpreter {

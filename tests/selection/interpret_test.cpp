@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,39 @@ TEST(Interpreter, DeepNestingFailsCleanly) {
   double out = 0;
   EXPECT_TRUE(interpret::expression_silent(nested, out));
   EXPECT_EQ(out, 7);
+}
+
+// The nesting that a text may use, as the README's caps table states it: the text is the
+// first level, and each parenthesis, function, sign and power one more, a sign before a
+// parenthesis three (the sign, the bracketed factor and what the brackets hold).
+TEST(Interpreter, NestingStopsAtTheDocumentedDepth) {
+  struct Shape {
+    const char* name;
+    const char16_t* open;
+    const char16_t* close;
+    int deepest;
+  };
+  const Shape shapes[] = {
+      {"parentheses", u"(", u")", 255},
+      {"functions", u"sqrt(", u")", 255},
+      {"signs", u"-", u"", 255},
+      {"powers", u"1^", u"", 255},
+      {"signs before parentheses", u"-(", u")", 85},
+  };
+  const auto nested = [](const Shape& shape, int depth) {
+    std::u16string text;
+    for (int i = 0; i < depth; ++i) text += shape.open;
+    text += u"1";
+    for (int i = 0; i < depth; ++i) text += shape.close;
+    return text;
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    double out = 0;
+    EXPECT_TRUE(interpret::expression_silent(nested(shape, shape.deepest), out));
+    EXPECT_EQ(std::abs(out), 1);
+    EXPECT_FALSE(interpret::expression_silent(nested(shape, shape.deepest + 1), out));
+  }
 }
 
 TEST(Interpreter, MathErrorsBecomeError8) {
