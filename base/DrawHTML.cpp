@@ -51,6 +51,76 @@ bool starts_with_ci(const char16_t* text, int length, int at, const char16_t* pr
   return true;
 }
 
+// The tag whose bracket '<' stands at `at`: the known tag it names (null for none),
+// whether it is a closing tag, where its name starts and where its closing bracket
+// stands (or the text's end). A known opening tag takes attributes up to its bracket
+// only when its entry allows them.
+struct TagAt {
+  const Tag* found;
+  bool closing;
+  int name_at;
+  int end;
+};
+
+TagAt tag_at(const char16_t* text, int length, int at) {
+  int j = at + 1;
+  const bool closing = j < length && text[j] == u'/';
+  if (closing) ++j;
+  int name_end = j;
+  while (name_end < length && !is_space(text[name_end]) && text[name_end] != u'<' && text[name_end] != u'>') ++name_end;
+  const Tag* found = nullptr;
+  for (int t = static_cast<int>(std::size(kTags)) - 1; t >= 0; --t) {
+    if (starts_with_ci(text, length, j, kTags[t].name)) {
+      found = &kTags[t];
+      break;
+    }
+  }
+  int end = name_end;
+  if (found != nullptr) {
+    if (found->attributes && !closing) {
+      while (end < length && text[end] != u'>') ++end;
+    } else if (end >= length || text[end] != u'>') {
+      found = nullptr;
+    }
+  }
+  // A closing tag that is not known runs to its bracket.
+  if (found == nullptr && closing)
+    while (end < length && text[end] != u'>') ++end;
+  return TagAt{found, closing, j, end};
+}
+
+// The end of the word that starts at `at`: its first character belongs to it (it may be
+// an unknown tag's bracket), and it runs to a blank or a tag's bracket.
+int word_end(const char16_t* text, int length, int at) {
+  int i = at + 1;
+  while (i < length && !is_space(text[i]) && text[i] != u'<') ++i;
+  return i;
+}
+
+// Walks the text as words and tags: tag(i, preceded) at a bracket takes the tag and moves
+// i past it, or answers false when the bracket starts a word; word(i, preceded) takes the
+// word at i and moves i past it. `preceded` says whether a blank stands before, or was
+// carried over a tag (`carried`, which the tag sets).
+template <class Tag, class Word>
+void walk(const char16_t* text, int length, bool& carried, Tag tag, Word word) {
+  int i = 0;
+  while (i < length) {
+    bool preceded = carried;
+    carried = false;
+    while (i < length && is_space(text[i])) {
+      preceded = true;
+      ++i;
+    }
+    if (i >= length) break;
+    if (text[i] == u'<') {
+      const int at = i;
+      if (tag(i, preceded)) continue;
+      i = at;
+    }
+    word(i, preceded);
+  }
+}
+
 int hex_digit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -133,35 +203,14 @@ HFONT Renderer::font_for(unsigned style) {
 }
 
 bool Renderer::tag(int& i, bool preceded) {
-  int j = i + 1;
-  const bool closing = j < length_ && text_[j] == u'/';
-  if (closing) ++j;
-  int name_end = j;
-  while (name_end < length_ && !is_space(text_[name_end]) && text_[name_end] != u'<' && text_[name_end] != u'>') ++name_end;
-  const Tag* found = nullptr;
-  for (int t = static_cast<int>(std::size(kTags)) - 1; t >= 0; --t) {
-    if (starts_with_ci(text_, length_, j, kTags[t].name)) {
-      found = &kTags[t];
-      break;
-    }
-  }
-  int end = name_end;  // the closing bracket of the tag
-  if (found != nullptr) {
-    if (found->attributes && !closing) {
-      while (end < length_ && text_[end] != u'>') ++end;
-    } else if (end >= length_ || text_[end] != u'>') {
-      found = nullptr;
-    }
-  }
+  const auto [found, closing, name_at, end] = tag_at(text_, length_, i);
   if (found == nullptr) {
     if (!closing) return false;
     // A closing tag that is not known is dropped.
-    while (end < length_ && text_[end] != u'>') ++end;
     i = std::min(end + 1, length_);
     carried_ = preceded;
     return true;
   }
-  const int name_at = j;
   i = std::min(end + 1, length_);
   if (found->breaks_line) carried_ = false;
   else carried_ = preceded;
@@ -219,8 +268,7 @@ bool Renderer::tag(int& i, bool preceded) {
 
 void Renderer::word(int& i, bool preceded) {
   const int start = i;
-  ++i;  // the first character belongs to the word (it may be an unknown tag's bracket)
-  while (i < length_ && !is_space(text_[i]) && text_[i] != u'<') ++i;
+  i = word_end(text_, length_, i);
   const std::u16string w(text_ + start, text_ + i);
   if (style_ != font_style_) {
     SelectObject(dc_, font_for(style_));
@@ -285,22 +333,9 @@ int Renderer::run() {
     top_ = p.y;
     wrap_ = std::max(0, GetDeviceCaps(dc_, HORZRES) - p.x);
   }
-  int i = 0;
-  while (i < length_) {
-    bool preceded = carried_;
-    carried_ = false;
-    while (i < length_ && is_space(text_[i])) {
-      preceded = true;
-      ++i;
-    }
-    if (i >= length_) break;
-    if (text_[i] == u'<') {
-      const int at = i;
-      if (tag(i, preceded)) continue;
-      i = at;
-    }
-    word(i, preceded);
-  }
+  walk(
+      text_, length_, carried_, [this](int& i, bool preceded) { return tag(i, preceded); },
+      [this](int& i, bool preceded) { word(i, preceded); });
   RestoreDC(dc_, -1);
   const int height = line_offset_ + h_;
   if (measure_ && rect_ != nullptr) {
@@ -335,6 +370,33 @@ int draw_utf_text(HDC dc, std::u16string_view text, bool html, RECT* rect, UINT 
 bool is_html_text(const UnicodeString& text) { return !text.IsEmpty() && text[1] == kHtmlMarker; }
 
 }  // namespace
+
+UnicodeString ShownText(const UnicodeString& text) {
+  if (!is_html_text(text)) return text;
+  const std::u16string_view html = text.view().substr(1);
+  const char16_t* t = html.data();
+  const auto length = static_cast<int>(html.size());
+  std::u16string shown;
+  // The words as the renderer takes them; known tags and unknown closing tags drop.
+  bool carried = false;
+  walk(
+      t, length, carried,
+      [&](int& i, bool preceded) {
+        const TagAt tag = tag_at(t, length, i);
+        if (tag.found == nullptr && !tag.closing) return false;
+        i = std::min(tag.end + 1, length);
+        // A line or paragraph break parts the words before and after it as a blank does.
+        carried = preceded || (tag.found != nullptr && tag.found->breaks_line);
+        return true;
+      },
+      [&](int& i, bool preceded) {
+        const int start = i;
+        i = word_end(t, length, i);
+        if (preceded && !shown.empty()) shown += u' ';
+        shown.append(t + start, t + i);
+      });
+  return UnicodeString(shown);
+}
 
 UTF_Text::UTF_Text(const UnicodeString& text) {
   html_ = is_html_text(text);

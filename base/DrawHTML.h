@@ -41,6 +41,11 @@ class UTF_Text {
 // context or text.
 int DrawHTML(HDC dc, const char16_t* text, int count, RECT* rect, UINT format);
 
+// The text as a reader takes it in: a mini-HTML text's words with its tags dropped, one
+// blank between words that a blank, a line or a paragraph break parts; any other text as
+// it is.
+UnicodeString ShownText(const UnicodeString& text);
+
 // Draws a cell's text in the colour (an RGB value, not resolved) on a transparent
 // background, in the cell inset by margin / 2 on the left and right and by 2 at the top
 // and bottom; with word break and vertical centring together the text is measured and

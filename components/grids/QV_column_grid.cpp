@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/DrawHTML.h"
 #include "base/TextId.h"
 #include "components/grids/QV_GridAccessible.h"
 #include "platform/vcl/AnsiString.h"
@@ -119,8 +120,8 @@ int QV_columns::IndexOf(const QV_column* column) const {
 
 namespace {
 
-// A session's window steps know a column grid by its layout name and its columns by
-// their captions (or names), in the order they are shown.
+// A session's window steps know a column grid by its layout name, its columns by their
+// captions (or names), in the order they are shown, and its cells by what they show.
 void offerToWindowSteps() {
   static const bool offered = [] {
     vcl_driver::add_name_handler([](TComponent* component) {
@@ -147,6 +148,13 @@ void offerToWindowSteps() {
             column != nullptr && (column->Caption == caption || column->Id == caption))
           return col;
       return -1;
+    });
+    // A cell reads as the grid draws it: the text its owner gives, without formatting.
+    vcl_driver::add_cell_text_handler([](TCustomGrid* shown, int col, int row, UnicodeString& text) {
+      auto* grid = dynamic_cast<QV_standard_grid*>(shown);
+      if (grid == nullptr) return false;
+      text = ShownText(grid->GetCellText(col, row));
+      return true;
     });
     return true;
   }();

@@ -1,7 +1,11 @@
 #include "platform/host/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -118,14 +122,20 @@ void screenshot(SessionContext& c, const std::string& path) {
 }
 
 // Takes a step in the plug-in's windows by the driver that the plug-in's window system
-// offered; answers what the step did outside the windows (a file opened), empty for
-// nothing.
+// offered; answers what the step printed (a grid's rows) and did outside the windows (a
+// file opened), empty for nothing.
 std::string drive(const char* command, const std::string& argument) {
   const WindowDriver driver = window_driver();
   if (driver == nullptr) throw SessionError("the plug-in offers no window driver");
-  char message[2048] = "";
-  if (!driver(command, argument.c_str(), message, static_cast<int>(sizeof(message))))
-    throw SessionError(message[0] != '\0' ? message : "the step cannot be taken");
+  char piece[2048] = "";
+  const bool done = driver(command, argument.c_str(), piece, static_cast<int>(sizeof(piece)));
+  std::string message = piece;
+  // An answer longer than the piece comes piece by piece.
+  while (std::strlen(piece) == sizeof(piece) - 1) {
+    driver("rest", "", piece, static_cast<int>(sizeof(piece)));
+    message += piece;
+  }
+  if (!done) throw SessionError(!message.empty() ? message : "the step cannot be taken");
   return message;
 }
 
@@ -217,27 +227,191 @@ void log(SessionContext& c, const std::string& prefix) {
 
 void echo(SessionContext& c, const std::string& text) { std::fprintf(c.out, "%s\n", text.c_str()); }
 
-// A step in the plug-in's windows; what it did outside the windows follows its line.
+// A step in the plug-in's windows; what it printed and did outside the windows follows
+// its line.
 void window_step(SessionContext& c, const char* command, const std::string& argument) {
   const std::string done = drive(command, argument);
   std::fprintf(c.out, "%s%s%s\n", command, argument.empty() ? "" : " ", argument.c_str());
   if (!done.empty()) std::fprintf(c.out, "%s\n", done.c_str());
 }
 
-template <const char* Command>
-void window_command(SessionContext& c, const std::string& argument) {
-  window_step(c, Command, argument);
+// The row of a window step: the driver takes it.
+SessionCommand window_command(const char* name, const char* argument, const char* help) {
+  return {name, argument, help, [name](SessionContext& c, const std::string& rest) { window_step(c, name, rest); },
+          StepKind::Window};
 }
 
-constexpr char kPress[] = "press";
-constexpr char kType[] = "type";
-constexpr char kEditCell[] = "edit-cell";
-constexpr char kSelectRow[] = "select-row";
-constexpr char kChooseFile[] = "choose-file";
-constexpr char kCancelFile[] = "cancel-file";
-constexpr char kAnswer[] = "answer";
-constexpr char kSaveWindow[] = "save-window";
-constexpr char kClose[] = "close";
+constexpr char kDialog[] = "dialog";
+constexpr char kEnd[] = "end";
+
+// A line of a script as read: its command (none for a blank or comment line) and its
+// argument with $OUT replaced.
+struct ScriptStep {
+  const SessionCommand* command = nullptr;
+  std::string argument;
+};
+
+// Calls each(number, at, next, line) for every line of the text from offset `begin` to
+// `end`, numbered from `first`, the line trimmed, `at` its offset and `next` the next
+// line's; stops where `each` answers false.
+template <class Each>
+void each_line(const std::string& text, std::size_t begin, std::size_t end, int first, Each each) {
+  int number = first;
+  for (std::size_t at = begin; at < end; ++number) {
+    const std::size_t stop = std::min(text.find('\n', at), end);
+    const std::size_t next = std::min(stop + 1, end);
+    if (!each(number, at, next, trim(text.substr(at, stop - at)))) return;
+    at = next;
+  }
+}
+
+// The window steps from a line "dialog" to its "end", kept for the next modal dialog: the
+// block's lines, read again when the dialog opens, so that a block costs no copy of its
+// steps whatever its length.
+struct DialogBlock {
+  int line;              // of "dialog"
+  std::size_t begin;     // the offset of the line after it
+  std::size_t end = 0;   // the offset of "end"
+  std::size_t steps = 0;
+};
+
+// One run of a script: takes each step as its line is read, keeps a dialog block for the
+// next modal dialog of the plug-in and takes its steps when the dialog opens, from
+// inside the step that opened it. A kept step that fails is reported once that step is
+// done, with its own line; meanwhile the dialog closes (with Cancel, when the failed step
+// left it open) and no further kept step is taken.
+class ScriptRun {
+ public:
+  ScriptRun(const std::string& text, const std::string& name, SessionContext& context)
+      : text_(text), name_(name), context_(context),
+        previous_(set_dialog_opened([this](const std::string& dialog) { dialogOpened(dialog); })) {}
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+  ~ScriptRun() {
+    set_dialog_opened(std::move(previous_));
+    // The plug-in forgets what no dialog took, so that no later dialog asks for it.
+    if (!kept_.empty() && window_driver() != nullptr) {
+      try {
+        drive("forget-dialogs", std::string());
+      } catch (const SessionError&) {
+      }
+    }
+  }
+
+  // Takes or keeps every step; then fails for a block left open or kept for a dialog
+  // that never opened.
+  void run() {
+    each_line(text_, 0, text_.size(), 1, [this](int line, std::size_t at, std::size_t next, const std::string& text) {
+      read(line, at, next, text);
+      return true;
+    });
+    if (open_) throw SessionError(place(open_->line) + kDialog + ": the block has no end");
+    if (!kept_.empty())
+      throw SessionError(place(kept_.front().line) + kDialog + ": no dialog opened for the steps kept here");
+  }
+
+ private:
+  std::string place(int line) const { return name_ + ":" + std::to_string(line) + ": "; }
+
+  // The step of a line; none for a blank or comment line. Throws for an unknown command.
+  ScriptStep parse(int line, const std::string& text) const {
+    if (text.empty() || text[0] == '#') return {};
+    const std::size_t blank = text.find_first_of(" \t");
+    const std::string command = text.substr(0, blank);
+    ScriptStep step;
+    for (const SessionCommand& candidate : session_commands())
+      if (command == candidate.name) step.command = &candidate;
+    if (step.command == nullptr) throw SessionError(place(line) + "unknown command \"" + command + "\"");
+    step.argument =
+        expand_output(blank == std::string::npos ? std::string{} : trim(text.substr(blank)), context_.output);
+    return step;
+  }
+
+  // Reads a line of the script and takes its step, or counts it into the open block.
+  void read(int line, std::size_t at, std::size_t next, const std::string& text) {
+    const ScriptStep step = parse(line, text);
+    if (step.command == nullptr) return;
+    if (step.command->kind == StepKind::Block) {
+      block(line, at, next, step);
+    } else if (open_) {
+      if (step.command->kind != StepKind::Window)
+        throw SessionError(place(line) + step.command->name + ": a dialog block takes window steps only");
+      ++open_->steps;
+    } else {
+      takeAtTop(line, step);
+    }
+  }
+
+  // Takes the step; its failure names its line.
+  void take(int line, const ScriptStep& step) {
+    try {
+      step.command->run(context_, step.argument);
+    } catch (const SessionError& error) {
+      throw SessionError(place(line) + step.command->name + ": " + error.what());
+    }
+  }
+
+  // A step outside the blocks; a kept step that failed meanwhile, in a dialog that it
+  // opened, is reported first.
+  void takeAtTop(int line, const ScriptStep& step) {
+    try {
+      take(line, step);
+    } catch (const SessionError&) {
+      if (!failed_) throw;
+    }
+    if (failed_) throw SessionError(*failed_);
+  }
+
+  void block(int line, std::size_t at, std::size_t next, const ScriptStep& step) {
+    const std::string command = step.command->name;
+    if (!step.argument.empty()) throw SessionError(place(line) + command + ": takes nothing after it");
+    if (command == kDialog) {
+      if (open_)
+        throw SessionError(place(line) + command + ": blocks do not nest, and the block of line " +
+                           std::to_string(open_->line) + " has no end before this line");
+      open_ = DialogBlock{line, next};
+      return;
+    }
+    if (!open_) throw SessionError(place(line) + command + ": no dialog block is open");
+    DialogBlock kept = *open_;
+    kept.end = at;
+    open_.reset();
+    try {
+      drive(kDialog, std::string());
+    } catch (const SessionError& error) {
+      throw SessionError(place(kept.line) + kDialog + ": " + error.what());
+    }
+    kept_.push_back(kept);
+    std::fprintf(context_.out, "dialog: %zu step%s kept for the next dialog\n", kept.steps, kept.steps == 1 ? "" : "s");
+  }
+
+  // A modal dialog opened: the first kept block's steps are taken in it, until one fails.
+  void dialogOpened(const std::string& dialog) {
+    if (kept_.empty() || failed_) return;
+    const DialogBlock taken = kept_.front();
+    kept_.pop_front();
+    std::fprintf(context_.out, "dialog %s opened\n", dialog.c_str());
+    each_line(text_, taken.begin, taken.end, taken.line + 1,
+              [this](int line, std::size_t, std::size_t, const std::string& text) {
+                try {
+                  const ScriptStep step = parse(line, text);
+                  if (step.command != nullptr) take(line, step);
+                } catch (const SessionError& error) {
+                  if (!failed_) failed_ = error.what();
+                }
+                return !failed_;
+              });
+  }
+
+  const std::string& text_;
+  const std::string& name_;
+  SessionContext& context_;
+  std::optional<DialogBlock> open_;
+  std::deque<DialogBlock> kept_;
+  // The first kept step that failed, with its line and reason.
+  std::optional<std::string> failed_;
+  DialogOpened previous_;
+};
 
 }  // namespace
 
@@ -259,25 +433,28 @@ const std::vector<SessionCommand>& session_commands() {
       {"echo", "<text>", "prints the text", echo},
       // Steps in the plug-in's windows; <window> is a window's name or caption, and the
       // controls are the ones the user sees (a name with blanks in double quotes).
-      {kPress, "<window> <text>", "presses the button, tab, radio button, bar button or menu item showing the text",
-       window_command<kPress>},
-      {kType, "<window> <control> <text>", "types the text over the control's (named or labelled so), then Tab",
-       window_command<kType>},
-      {kEditCell, "<window> <grid> <N> <column> <text>",
-       "opens the editor of a grid's cell (scrolled into view): picks the text from its list or types it; Enter",
-       window_command<kEditCell>},
-      {kSelectRow, "<window> <N>",
-       "clicks row N (0: the first under the header) of the window's first grid, scrolled into view",
-       window_command<kSelectRow>},
-      {kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path", window_command<kChooseFile>},
-      {kCancelFile, "", "the next file dialog of the plug-in is cancelled", window_command<kCancelFile>},
-      {kAnswer, "yes | no | ok | cancel", "the next message box of the plug-in is answered so",
-       window_command<kAnswer>},
-      {kSaveWindow, "<window> <file.png>", "saves a picture of the plug-in's window with its frame",
-       window_command<kSaveWindow>},
-      {kClose, "<window>", "closes the plug-in's window", window_command<kClose>},
-      {kWait, "<milliseconds>", "lets the plug-in's windows run for the time (their timers tick)",
-       window_command<kWait>},
+      window_command("press", "<window> <text>",
+                     "presses the button, tab, radio button, bar button or menu item showing the text"),
+      window_command("type", "<window> <control> <text>",
+                     "types the text over the control's (named or labelled so), then Tab"),
+      window_command("edit-cell", "<window> <grid> <N> <column> <text>",
+                     "opens the editor of a grid's cell (scrolled into view): picks the text from its list or types "
+                     "it; Enter"),
+      window_command("select-row", "<window> <N>",
+                     "clicks row N (0: the first under the header) of the window's first grid, scrolled into view"),
+      window_command("rows", "<window>",
+                     "prints each row under the header of the window's first grid, one line each, cells apart by tabs"),
+      window_command("choose-file", "<path>", "the next file dialog of the plug-in chooses the path"),
+      window_command("cancel-file", "", "the next file dialog of the plug-in is cancelled"),
+      window_command("answer", "yes | no | ok | cancel", "the next message box of the plug-in is answered so"),
+      window_command("save-window", "<window> <file.png>", "saves a picture of the plug-in's window with its frame"),
+      window_command("close", "<window>", "closes the plug-in's window"),
+      window_command(kWait, "<milliseconds>", "lets the plug-in's windows run for the time (their timers tick)"),
+      // A dialog block: its window steps are taken in the next modal dialog of the plug-in.
+      {kDialog, "", "keeps the window steps up to end for the next modal dialog, taken in it as it opens", {},
+       StepKind::Block},
+      {kEnd, "", "ends the steps kept for a dialog; the dialog then closes with Cancel if still open", {},
+       StepKind::Block},
   };
   return commands;
 }
@@ -293,27 +470,7 @@ std::string session_help() {
 }
 
 void run_session_text(const std::string& text, const std::string& name, SessionContext& context) {
-  std::istringstream lines(text);
-  int number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    ++number;
-    line = trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t blank = line.find_first_of(" \t");
-    const std::string command = line.substr(0, blank);
-    const std::string argument =
-        expand_output(blank == std::string::npos ? std::string{} : trim(line.substr(blank)), context.output);
-    const std::string place = name + ":" + std::to_string(number) + ": ";
-    const SessionCommand* found = nullptr;
-    for (const SessionCommand& candidate : session_commands())
-      if (command == candidate.name) found = &candidate;
-    if (found == nullptr) throw SessionError(place + "unknown command \"" + command + "\"");
-    try {
-      found->run(context, argument);
-    } catch (const SessionError& error) {
-      throw SessionError(place + command + ": " + error.what());
-    }
-  }
+  ScriptRun(text, name, context).run();
 }
 
 void run_session_file(const std::string& path, SessionContext& context, std::uint64_t max_bytes) {

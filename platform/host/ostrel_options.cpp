@@ -169,7 +169,18 @@ std::string help_text() {
       "  edit-cell formMain GridObjectSelector 0 Type Entity\n"
       "  type formMain Tolerance 5\n"
       "  choose-file $OUT/report.xlsx\n"
-      "  press formResults Export to a workbook with pictures\n";
+      "  press formResults Export to a workbook with pictures\n"
+      "\n"
+      "Window steps between a line dialog and a line end are kept for the next modal dialog\n"
+      "of the plug-in (the library dialog is formLibrary) and taken in it as it opens, from\n"
+      "inside the step that opens it; a message box or file dialog that they open takes an\n"
+      "answer given inside the block. When they are done the dialog, if still open, closes\n"
+      "with Cancel. Blocks do not nest, and hold window steps only. For example:\n"
+      "  dialog\n"
+      "  rows formLibrary\n"
+      "  press formLibrary Cancel\n"
+      "  end\n"
+      "  press formMain \"Load from the library\"\n";
   text +=
       "\n"
       "Exit status: 0 when every step succeeded; 1 when a file could not be opened or saved,\n"

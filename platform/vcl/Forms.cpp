@@ -22,6 +22,7 @@ namespace vcl_script {
 
 void queue_modal(ModalStep step) { modal_steps().push_back(std::move(step)); }
 std::size_t pending_modal() { return modal_steps().size(); }
+void drop_modal_steps() { modal_steps().clear(); }
 std::vector<UnicodeString>& modal_log() {
   static std::vector<UnicodeString> log;
   return log;

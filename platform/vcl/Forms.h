@@ -215,6 +215,8 @@ namespace vcl_script {
 using ModalStep = std::function<void(TCustomForm& form)>;
 void queue_modal(ModalStep step);
 std::size_t pending_modal();
+// Forgets the queued steps that no modal loop took; the log stays.
+void drop_modal_steps();
 // Captions of the forms shown modally, in order.
 std::vector<UnicodeString>& modal_log();
 void reset();

@@ -43,11 +43,42 @@ std::vector<ColumnHandler>& columnHandlers() {
   static std::vector<ColumnHandler> list;
   return list;
 }
+std::vector<CellTextHandler>& cellTextHandlers() {
+  static std::vector<CellTextHandler> list;
+  return list;
+}
 
 // The files that the plug-in asked to open in their default programs since the last step.
 std::vector<std::string>& openedFiles() {
   static std::vector<std::string> files;
   return files;
+}
+
+// The last answer to the host, and how much of it the host has fetched: the rest did not
+// fit its capacity.
+struct Answer {
+  std::string text;
+  std::size_t sent = 0;
+};
+Answer& lastAnswer() {
+  static Answer answer;
+  return answer;
+}
+
+// A function that the process's executable exports; null when it exports none.
+void* hostFunction(const char* name) {
+  void* main_program = dlopen(nullptr, RTLD_NOW);
+  void* found = main_program != nullptr ? dlsym(main_program, name) : nullptr;
+  if (main_program != nullptr) dlclose(main_program);
+  return found;
+}
+
+// The host's function told that a modal dialog with kept steps opened, by its name; null
+// when the host takes no steps in dialogs.
+using DialogOpened = void (*)(const char* name);
+DialogOpened dialogOpened() {
+  static const auto opened = reinterpret_cast<DialogOpened>(hostFunction("ostrel_dialog_opened"));
+  return opened;
 }
 
 std::string utf8(const UnicodeString& text) { return win::to_utf8(text.str()); }
@@ -212,12 +243,17 @@ std::vector<TComponent*> seenComponents(TCustomForm* form) {
   return out;
 }
 
+// Whether a shown window is still open to the user: a modal dialog that has its result
+// is not, as its loop closes it before the user acts again.
+bool stillOpen(TCustomForm* form) { return !form->Modal() || form->ModalResult() == mrNone; }
+
 // A shown window by name or caption, or a form that a shown window holds by name.
 TCustomForm* findForm(const std::string& name) {
   const UnicodeString wanted(win::from_utf8(name));
   for (TCustomForm* form : Screen->forms)
-    if (form->Name() == wanted || form->Caption() == wanted) return form;
+    if (stillOpen(form) && (form->Name() == wanted || form->Caption() == wanted)) return form;
   for (TCustomForm* form : Screen->forms) {
+    if (!stillOpen(form)) continue;
     std::vector<TCustomForm*> embedded;
     collectEmbedded(form, embedded);
     for (TCustomForm* view : embedded)
@@ -500,6 +536,51 @@ bool selectRow(const std::string& argument, std::string& message) {
   return true;
 }
 
+// The text of a cell as the user reads it, on one line: control characters (line breaks,
+// tabs) as blanks, so that a row's cells stay one line, apart by tabs.
+std::string cellText(TCustomGrid* grid, int col, int row) {
+  UnicodeString text;
+  bool found = false;
+  for (const CellTextHandler& handler : cellTextHandlers())
+    if (!found) found = handler(grid, col, row, text);
+  if (!found)
+    if (auto* strings = dynamic_cast<TStringGrid*>(grid)) text = strings->Cells(col, row);
+  std::u16string line(text.view());
+  for (char16_t& c : line)
+    if (c < u' ' || c == u'\x7F') c = u' ';
+  return win::to_utf8(line);
+}
+
+// rows FORM: the text of each row of the window's first grid under its header, one line
+// a row in order, the cells of its shown columns apart by tabs; rows out of view too, as
+// a user reads them by scrolling, hidden rows not.
+bool rows(const std::string& argument, std::string& message) {
+  std::string rest;
+  TCustomForm* form = splitForm(argument, rest, message);
+  if (form == nullptr) return false;
+  if (!rest.empty()) {
+    message = "needs a window only";
+    return false;
+  }
+  TCustomGrid* grid = findGrid(form, std::string(), message);
+  if (grid == nullptr) return false;
+  vcl_test::pump();
+  std::string lines;
+  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+    if (grid->RowHeights(row) <= 0) continue;
+    if (!lines.empty()) lines += '\n';
+    bool first = true;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+      if (grid->ColWidths(col) <= 0) continue;
+      if (!first) lines += '\t';
+      first = false;
+      lines += cellText(grid, col, row);
+    }
+  }
+  message = lines;
+  return true;
+}
+
 // Picks the item of a drop-down list that shows the text, with the keys.
 bool pickItem(TCustomForm* form, TComboBox* combo, const UnicodeString& text, std::string& message) {
   int index = -1;
@@ -601,18 +682,50 @@ bool close(const std::string& argument, std::string& message) {
   TCustomForm* form = splitForm(argument, rest, message);
   if (form == nullptr) return false;
   form->Close();
-  // A window may refuse to close (its close query); the step then did not close it.
-  if (form->Visible()) {
+  // A window may refuse to close (its close query); the step then did not close it. A
+  // modal dialog closes once its loop sees its result.
+  if (stillOpen(form) && form->Visible()) {
     message = "the window " + quoted(utf8(form->Name())) + " did not close";
     return false;
   }
   return true;
 }
 
+// dialog: the next modal dialog tells the host that it opened, and the host takes the
+// steps it kept for it.
+bool keepForDialog(std::string& message) {
+  const DialogOpened opened = dialogOpened();
+  if (opened == nullptr) {
+    message = "the host takes no steps in dialogs";
+    return false;
+  }
+  vcl_script::queue_modal([opened](TCustomForm& form) {
+    opened(utf8(!form.Name().IsEmpty() ? form.Name() : form.Caption()).c_str());
+  });
+  return true;
+}
+
+// Hands the host the next piece of the last answer, as much as its capacity holds.
+void answerHost(char* message, int capacity) {
+  if (message == nullptr || capacity <= 0) return;
+  Answer& answer = lastAnswer();
+  const std::size_t n = std::min(answer.text.size() - answer.sent, static_cast<std::size_t>(capacity - 1));
+  std::memcpy(message, answer.text.data() + answer.sent, n);
+  message[n] = '\0';
+  answer.sent += n;
+}
+
 bool driver(const char* command, const char* argument, char* message, int capacity) {
+  if (command != nullptr && std::strcmp(command, "rest") == 0) {
+    answerHost(message, capacity);
+    return true;
+  }
   std::string why;
   bool done = false;
-  openedFiles().clear();
+  // A step taken in a dialog that another step opened reports the files that it opened;
+  // the other's stay the other's.
+  std::vector<std::string> enclosing;
+  enclosing.swap(openedFiles());
   try {
     done = run(command != nullptr ? command : "", argument != nullptr ? argument : "", why);
   } catch (const std::exception& error) {
@@ -620,17 +733,13 @@ bool driver(const char* command, const char* argument, char* message, int capaci
   } catch (...) {
     why = "the step failed";
   }
-  if (done) {
-    why.clear();
+  if (done)
     for (const std::string& file : openedFiles())
       why += (why.empty() ? "" : "\n") + std::string("the plug-in opens ") + file +
              " in its default program (not started in a session)";
-  }
-  if (message != nullptr && capacity > 0) {
-    const std::size_t n = std::min(why.size(), static_cast<std::size_t>(capacity - 1));
-    std::memcpy(message, why.data(), n);
-    message[n] = '\0';
-  }
+  openedFiles().swap(enclosing);
+  lastAnswer() = Answer{std::move(why)};
+  answerHost(message, capacity);
   return done;
 }
 
@@ -713,12 +822,12 @@ void add_name_handler(NameHandler handler) { nameHandlers().push_back(std::move(
 
 void add_column_handler(ColumnHandler handler) { columnHandlers().push_back(std::move(handler)); }
 
+void add_cell_text_handler(CellTextHandler handler) { cellTextHandlers().push_back(std::move(handler)); }
+
 void offer_to_host() {
   static const bool offered = [] {
-    void* main_program = dlopen(nullptr, RTLD_NOW);
     using Register = void (*)(Driver);
-    auto found = reinterpret_cast<Register>(main_program != nullptr ? dlsym(main_program, "ostrel_window_driver") : nullptr);
-    if (main_program != nullptr) dlclose(main_program);
+    auto found = reinterpret_cast<Register>(hostFunction("ostrel_window_driver"));
     if (found == nullptr) return false;
     found(driver);
     // The host is scripted: nobody looks at a program that the plug-in would start.
@@ -736,6 +845,7 @@ bool run(const std::string& command, const std::string& argument, std::string& m
   if (command == "type") return typeText(argument, message);
   if (command == "edit-cell") return editCell(argument, message);
   if (command == "select-row") return selectRow(argument, message);
+  if (command == "rows") return rows(argument, message);
   if (command == "choose-file") {
     vcl_script::queue_file_choice(UnicodeString(win::from_utf8(argument)));
     return true;
@@ -748,6 +858,11 @@ bool run(const std::string& command, const std::string& argument, std::string& m
   if (command == "save-window") return saveWindow(argument, message);
   if (command == "close") return close(argument, message);
   if (command == "wait") return wait(argument, message);
+  if (command == "dialog") return keepForDialog(message);
+  if (command == "forget-dialogs") {
+    vcl_script::drop_modal_steps();
+    return true;
+  }
   message = "unknown window step \"" + command + "\"";
   return false;
 }

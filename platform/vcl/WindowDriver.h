@@ -1,7 +1,8 @@
 // The window driver of a session: the steps that a session script of the stand-in host
 // takes in the plug-in's windows as a user would (press a button, tab, radio button or
 // menu item by what it shows, type into an edit, edit a grid's cell, answer the next file
-// dialog or message box, select a grid's row, close a window, save a window's picture).
+// dialog or message box, select a grid's row, read a grid's rows, close a window, save a
+// window's picture, take steps in the next modal dialog).
 // Controls are found among the ones the user sees: on a page control only the active
 // page's. A menu item is picked from its menu opened as the user opens it, a grid's row
 // or cell outside the view is scrolled into it first, and a step on something the user
@@ -25,8 +26,16 @@ class TCustomGrid;
 namespace vcl_driver {
 
 // The driver as the host calls it: runs the command with its argument; false with the
-// reason in `message` (UTF-8, cut to the capacity) when the step cannot be taken; true
-// with what the step did outside the windows in `message` (lines, empty for nothing).
+// reason in `message` (UTF-8) when the step cannot be taken; true with what the step
+// printed (a grid's rows) and did outside the windows in `message` (lines, empty for
+// nothing). An answer that does not fit the capacity is cut there; the command "rest"
+// answers the next piece of it, until a piece does not fill the capacity.
+//
+// The command "dialog" keeps a step for the next modal dialog that opens: the dialog
+// tells the host by ostrel_dialog_opened(name), its name in UTF-8, when the process's
+// executable exports that function, and the host takes the steps it kept for the
+// dialog; a dialog left open then closes with Cancel, as one without steps does.
+// "forget-dialogs" drops the kept steps that no dialog took.
 using Driver = bool (*)(const char* command, const char* argument, char* message, int capacity);
 
 // Whether the user sees the component: a control that shows with all its parents;
@@ -81,10 +90,15 @@ void add_name_handler(NameHandler handler);
 using ColumnHandler = std::function<int(TCustomGrid* grid, const UnicodeString& caption)>;
 void add_column_handler(ColumnHandler handler);
 
+// The text of a grid's cell as the user reads it, for a control library whose grids
+// draw their own cells: true with the text in `text` when the grid is of its kind.
+using CellTextHandler = std::function<bool(TCustomGrid* grid, int col, int row, UnicodeString& text)>;
+void add_cell_text_handler(CellTextHandler handler);
+
 // Offers the driver to the process's executable, once.
 void offer_to_host();
 
-// The step, as the host's call runs it; `message` as the driver's.
+// The step, as the host's call runs it; `message` as the driver's, whole.
 bool run(const std::string& command, const std::string& argument, std::string& message);
 
 }  // namespace vcl_driver

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,129 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
   } catch (const ostrel::SessionError& error) {
     EXPECT_NE(std::string(error.what()).find("missing.txt: the session script cannot be read"), std::string::npos);
   }
+}
+
+TEST_F(Session, ADialogBlockThatCannotBeTakenNamesItsLine) {
+  struct Row {
+    const char* name;
+    std::string script;
+    std::string error;
+  };
+  const std::string load = "press formMain \"Load from the library\"\n";
+  const Row rows[] = {
+      {"an end without a block", "echo one\nend\n", "script:2: end: no dialog block is open"},
+      {"a block in a block", "dialog\nrows formLibrary\ndialog\n",
+       "script:3: dialog: blocks do not nest, and the block of line 1 has no end before this line"},
+      {"a block without an end", "echo one\ndialog\nrows formLibrary\n\n", "script:2: dialog: the block has no end"},
+      {"a host step in a block", "dialog\nclick Collisions\nend\n",
+       "script:2: click: a dialog block takes window steps only"},
+      {"an unknown step in a block", "dialog\njump\nend\n", "script:2: unknown command \"jump\""},
+      {"words after dialog", "dialog formLibrary\nend\n", "script:1: dialog: takes nothing after it"},
+      {"a block that no dialog took", "click Collisions\n\ndialog\nrows formLibrary\nend\npress formMain Results\n",
+       "script:3: dialog: no dialog opened for the steps kept here"},
+      {"a kept step that fails", "click Collisions\ndialog\nrows formLibrary\npress formLibrary Nothing\n"
+                                 "rows formLibrary\nend\n" + load + "echo after\n",
+       "script:4: press: the window shows nothing named \"Nothing\""},
+      {"a step after the dialog closed", "click Collisions\ndialog\npress formLibrary Cancel\nrows formLibrary\nend\n" + load,
+       "script:4: rows: no window \"formLibrary\" is open"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    run(row.script);
+    EXPECT_EQ(error_, row.error);
+  }
+  // The steps before the failing one were taken, the dialog closed, and no step after it.
+  const std::string printed = run(rows[7].script);
+  EXPECT_EQ(printed.find("rows formLibrary\n\tBuilt-in\t\n"), printed.rfind("rows formLibrary\n"));
+  EXPECT_NE(printed.find("\n" + load), std::string::npos);
+  EXPECT_EQ(printed.find("after"), std::string::npos);
+  // Kept steps that no dialog took reach no later dialog: it closes with Cancel.
+  run(rows[6].script);
+  EXPECT_EQ(run(load), load);
+  EXPECT_TRUE(error_.empty()) << error_;
+}
+
+// The printed rows of a library with their dates as "(date)": the dates are the files' times.
+std::string withoutDates(const std::string& printed) {
+  static const std::regex date("\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n");
+  return std::regex_replace(printed, date, "\t(date)\n");
+}
+
+// The library dialog through the steps kept for it: its rows listed, an item loaded, the
+// test saved as a new item and that item deleted, each dialog opened from the main window.
+TEST_F(Session, StepsKeptForTheLibraryDialogListLoadSaveAndDeleteItems) {
+  const fs::path user = appData_.userLibrary("CollisionLibrary");
+  const std::string load = "press formMain \"Load from the library\"\n";
+  const std::string save = "press formMain \"Save to the library\"\n";
+  const std::string listed =
+      "rows formLibrary\n"
+      "\tBuilt-in\t\n"
+      "\tBuilding services against each other\t(date)\n"
+      "\tBuilding services against structure\t(date)\n"
+      "\tMy items\t\n";
+  std::string printed = run(
+      "click Collisions\n"
+      "dialog\n"
+      "rows formLibrary\n"
+      "press formLibrary Cancel\n"
+      "end\n" + load +
+      "dialog\n"
+      "select-row formLibrary 2\n"
+      "press formLibrary OK\n"
+      "end\n" + load +
+      "press formMain \"First group\"\n"
+      "press formMain Rules\n"
+      "rows formMain\n"
+      // The save dialog offers the test's name, now the loaded item's.
+      "dialog\n"
+      "rows formLibrary\n"
+      "press formLibrary Insert\n"
+      "end\n" + save);
+  ASSERT_TRUE(error_.empty()) << error_ << "\n" << printed;
+  printed = withoutDates(printed);
+  const std::size_t rules = printed.find("rows formMain\n");
+  ASSERT_NE(rules, std::string::npos) << printed;
+  EXPECT_EQ(printed.substr(0, rules),
+            "clicked Collisions\n"
+            "dialog: 2 steps kept for the next dialog\n"
+            "dialog formLibrary opened\n" + listed +
+            "press formLibrary Cancel\n" + load +
+            "dialog: 2 steps kept for the next dialog\n"
+            "dialog formLibrary opened\n"
+            "select-row formLibrary 2\n"
+            "press formLibrary OK\n" + load +
+            "press formMain \"First group\"\n"
+            "press formMain Rules\n");
+  // The loaded test's first group: its rules, then the row that adds one.
+  EXPECT_EQ(printed.find("rows formMain\n\tEntity\tmatches\tIFCPIPE*\t\nOR\tEntity\tmatches\tIFCDUCT*\t\n"), rules);
+  EXPECT_NE(printed.find("dialog formLibrary opened\nrows formLibrary\n\tMy items\t\npress formLibrary Insert\n" + save),
+            std::string::npos)
+      << printed;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(user)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  collision::Config saved;
+  ASSERT_TRUE(saved.loadFromFile(UnicodeString(win::from_utf8(files[0].string()))));
+  EXPECT_EQ(win::to_utf8(saved.name.str()), "Building services against structure");
+
+  // The new item is listed under the user's items; deleting it asks, and the answer given
+  // in the block takes the box.
+  printed = run("dialog\n"
+                "rows formLibrary\n"
+                "select-row formLibrary 4\n"
+                "answer yes\n"
+                "press formLibrary Delete\n"
+                "rows formLibrary\n"
+                "end\n" + load);
+  ASSERT_TRUE(error_.empty()) << error_ << "\n" << printed;
+  printed = withoutDates(printed);
+  EXPECT_EQ(printed, "dialog: 5 steps kept for the next dialog\n"
+                     "dialog formLibrary opened\n" + listed +
+                     "\tBuilding services against structure\t(date)\n"
+                     "select-row formLibrary 4\n"
+                     "answer yes\n"
+                     "press formLibrary Delete\n" + listed + load);
+  EXPECT_TRUE(fs::is_empty(user));
 }
 
 // A pipe whose name runs to 40,000 characters: the calculation's results are listed and

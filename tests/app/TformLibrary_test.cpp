@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "components/grids/QV_tree_grid.h"
 #include "platform/host/Host.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/vcl/WindowDriver.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
@@ -248,6 +250,28 @@ TEST_F(LibraryDialogTest, HighlightingWrapsEveryMatch) {
   vcl_test::click(dialog_->buttonHighlightFilter);
   dialog_->gridCellData(dialog_->grid, cell);
   EXPECT_EQ(cell.Text, u"Alpha");
+}
+
+// A session's rows read the names as the grid shows them: the highlight's marks are
+// drawn, not read.
+TEST_F(LibraryDialogTest, ASessionReadsTheRowsWithoutTheHighlightsMarks) {
+  open();
+  typeFilter(u"a");
+  ASSERT_EQ(dialog_->grid->GetCellText(1, rowOf(u"Alpha")), u"\u0163<sl>A</sl>lph<sl>a</sl>");
+  std::string printed;
+  ASSERT_TRUE(vcl_driver::run("rows", "formLibrary", printed));
+  std::vector<std::u16string> names;
+  std::istringstream lines(printed);
+  // Each row: the fixed column's empty cell, the name, the date.
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t name = line.find('\t') + 1;
+    names.push_back(win::from_utf8(line.substr(name, line.find('\t', name) - name)));
+  }
+  std::vector<std::u16string> shown = rows();
+  for (std::u16string& row : shown)
+    if (row.front() == u'[') row = row.substr(1, row.size() - 2);
+  EXPECT_EQ(names, shown);
+  EXPECT_EQ(names.size(), 6u);
 }
 
 // A filter whose pattern cannot be searched with matches nothing, highlights nothing and

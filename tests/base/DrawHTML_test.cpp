@@ -158,6 +158,31 @@ TEST_F(DrawHtmlTest, UtfTextMarker) {
   EXPECT_EQ(r.right, width(u"x<b>y"));
 }
 
+TEST(ShownText, AMiniHtmlTextReadsAsItsWordsWithoutTheTags) {
+  struct Row {
+    const char* name;
+    const char16_t* text;
+    const char16_t* shown;
+  } rows[] = {
+      {"highlighted matches", u"\u0163D<sl>a</sl>t<sl>a</sl>", u"Data"},
+      {"blanks and tags between words", u"\u0163ab  <font color=#FF0000> cd</font>", u"ab cd"},
+      {"a line break parts words", u"\u0163one<br>two<p>three", u"one two three"},
+      {"a break at the start", u"\u0163<p> x", u"x"},
+      // Drawn literally, as the renderer draws them.
+      {"a tag with a blank before its bracket", u"\u0163<b >x", u"<b >x"},
+      {"an unknown opening tag", u"\u0163a<q>b", u"a<q>b"},
+      {"an unknown closing tag drops", u"\u0163a</q>b", u"ab"},
+      {"a tag name's prefix", u"\u0163<bold>W</bold>", u"W"},
+      {"the marker alone", u"\u0163", u""},
+      {"plain text keeps its tags", u"x<b>y  z", u"x<b>y  z"},
+      {"empty", u"", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ShownText(UnicodeString(row.text)).str(), std::u16string(row.shown));
+  }
+}
+
 TEST_F(DrawHtmlTest, DrawTextDCInsetsAndCentres) {
   const int h = line_height();
   // Measuring: the text's height plus 4.

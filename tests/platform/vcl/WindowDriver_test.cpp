@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/host/window_driver.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
@@ -163,6 +167,119 @@ TEST_F(WindowDriver, AStepOnSomethingTheUserCannotUseFailsNamingIt) {
   // No step of a menu that did not open is left for the next menu.
   EXPECT_EQ(step("press", "formTest Open"), "done");
   EXPECT_EQ(clicked_, "Ready;Open;Open;");
+}
+
+TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
+  grid_->SetCells(0, 1, u"first");
+  // Blanks stand for what would part the row's line or its cells.
+  grid_->SetCells(2, 1, u"a\tb\nc");
+  grid_->SetRowHeights(40, -1);
+  form_->Show();
+  // Rows out of view are printed as those in view.
+  grid_->SetTopRow(30);
+  std::string expected = "first\t1\ta b c";
+  for (int row = 2; row < grid_->RowCount(); ++row)
+    if (row != 40) expected += "\n\t" + std::to_string(row) + "\t";
+  EXPECT_EQ(step("rows", "formTest"), "done");
+  std::string printed;
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(grid_->TopRow(), 30);
+  // A hidden column is not printed.
+  grid_->SetColWidths(0, -1);
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed.substr(0, printed.find('\n')), "1\ta b c");
+
+  EXPECT_EQ(step("rows", "formTest grid"), "needs a window only");
+  EXPECT_EQ(step("rows", ""), "needs a window");
+  grid_->SetVisible(false);
+  EXPECT_EQ(step("rows", "formTest"), "the window has no grid");
+}
+
+TEST_F(WindowDriver, AnAnswerLongerThanTheHostsRoomComesPieceByPiece) {
+  form_->Show();
+  char piece[100];
+  std::string whole;
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", whole));
+  ASSERT_GT(whole.size(), 2 * sizeof piece);
+  // The driver as the host holds it: this test executable is the host.
+  const ostrel::WindowDriver driver = ostrel::window_driver();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(driver("rows", "formTest", piece, sizeof piece));
+  std::string joined = piece;
+  EXPECT_EQ(joined.size(), sizeof piece - 1);
+  while (std::strlen(piece) == sizeof piece - 1) {
+    ASSERT_TRUE(driver("rest", "", piece, sizeof piece));
+    joined += piece;
+  }
+  EXPECT_EQ(joined, whole);
+}
+
+// A modal dialog over the test's window, with a button that closes it with OK.
+class WindowDriverDialog : public WindowDriver {
+ protected:
+  void SetUp() override {
+    WindowDriver::SetUp();
+    form_->Show();
+    dialog_ = std::make_unique<TForm>(nullptr);
+    dialog_->SetName(u"formDialog");
+    dialog_->SetCaption(u"A dialog");
+    auto* ok = new TButton(dialog_.get());
+    ok->SetParent(dialog_.get());
+    ok->SetCaption(u"OK");
+    ok->SetBounds(10, 10, 80, 24);
+    ok->OnClick = [this](TObject*) { dialog_->SetModalResult(mrOk); };
+    previous_ = ostrel::set_dialog_opened([this](const std::string& name) {
+      opened_.push_back(name);
+      for (const auto& [command, argument] : steps_) answers_.push_back(step(command, argument));
+    });
+  }
+  void TearDown() override {
+    ostrel::set_dialog_opened(std::move(previous_));
+    dialog_.reset();
+    WindowDriver::TearDown();
+  }
+
+  std::unique_ptr<TForm> dialog_;
+  // The steps that the host takes in a dialog that opens, and their answers.
+  std::vector<std::pair<std::string, std::string>> steps_;
+  std::vector<std::string> answers_;
+  std::vector<std::string> opened_;
+  ostrel::DialogOpened previous_;
+};
+
+TEST_F(WindowDriverDialog, TheNextModalDialogTellsTheHostWhichTakesItsStepsInIt) {
+  // Without a kept step, a dialog tells nobody and closes with Cancel.
+  EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+  EXPECT_TRUE(opened_.empty());
+
+  // Once the dialog has its result, the user no longer reaches it.
+  steps_ = {{"rows", "formDialog"}, {"press", "\"A dialog\" OK"}, {"press", "formDialog OK"}};
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrOk);
+  EXPECT_EQ(opened_, std::vector<std::string>{"formDialog"});
+  EXPECT_EQ(answers_, (std::vector<std::string>{"the window has no grid", "done",
+                                                "no window \"formDialog\" is open"}));
+  EXPECT_FALSE(dialog_->Visible());
+  EXPECT_TRUE(form_->Active());
+
+  // Steps that leave the dialog open: it closes with Cancel; one that closes it does so.
+  for (const char* step_taken : {"rows", "close"}) {
+    SCOPED_TRACE(step_taken);
+    steps_ = {{step_taken, "formDialog"}};
+    answers_.clear();
+    EXPECT_EQ(step("dialog", ""), "done");
+    EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+    EXPECT_EQ(answers_.size(), 1u);
+  }
+  EXPECT_EQ(answers_, std::vector<std::string>{"done"});
+
+  // Kept steps that the host forgets reach no later dialog.
+  opened_.clear();
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(step("forget-dialogs", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+  EXPECT_TRUE(opened_.empty());
 }
 
 }  // namespace
