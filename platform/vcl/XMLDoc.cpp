@@ -38,7 +38,9 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 
 std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
 // The text of an element or an attribute value as the document stores it: a character
-// that XML does not allow becomes U+FFFD, so that every saved document is well-formed.
+// that XML does not allow becomes U+FFFD, so that every saved document is well-formed. A
+// caller whose texts must read back as written refuses such a text before it is set
+// (win::first_non_xml_character finds it).
 std::string xml_text(const UnicodeString& text) { return win::to_xml_utf8(text.view()); }
 UnicodeString utf16(const char* text) { return UnicodeString(win::from_utf8(text != nullptr ? text : "")); }
 
