@@ -58,7 +58,7 @@ void Config::write(const _di_IXMLNode& node) const {
 }
 
 library::Beyond Config::beyondReaders() const {
-  if (const library::Beyond beyond = library::beyondText(name)) return beyond;
+  if (const library::Beyond beyond = library::beyondText(name, library::Beyond::Text::testName)) return beyond;
   if (const library::Beyond beyond = FirstGroup.beyondReaders()) return beyond;
   return SecondGroup.beyondReaders();
 }

@@ -1,5 +1,7 @@
 #include "selection/library_object.h"
 
+#include <algorithm>
+
 #include "framework/OQFStream.h"
 #include "platform/assertions.h"
 #include "platform/win/file_replace.h"
@@ -32,15 +34,45 @@ class TextWriter final : public TStream {
   std::string& text_;
 };
 
+// The code units quoted on each side of a character that XML cannot hold: enough to tell
+// the text, few enough for a box.
+constexpr std::size_t kQuotedAround = 16;
+
+// A short piece of the text around the unit at: up to kQuotedAround units on each side,
+// no surrogate pair parted, "..." where the text goes on, and every character that XML
+// cannot hold as U+FFFD (as the writer would have stored it, and as it is drawn).
+std::u16string quote_around(std::u16string_view text, std::size_t at) {
+  std::size_t start = at > kQuotedAround ? at - kQuotedAround : 0;
+  if (!win::starts_character(text, start)) ++start;
+  std::size_t end = std::min(text.size(), at + 1 + kQuotedAround);
+  if (!win::starts_character(text, end)) --end;
+  std::u16string quote = start > 0 ? u"..." : u"";
+  quote += win::from_utf8(win::to_xml_utf8(text.substr(start, end - start)));
+  if (end < text.size()) quote += u"...";
+  return quote;
+}
+
 }  // namespace
 
-Beyond beyondText(const UnicodeString& text) {
-  if (text.Length() <= kMaxTextLength) return {};
-  return {Beyond::Cap::text, static_cast<std::uintmax_t>(text.Length()), static_cast<std::uintmax_t>(kMaxTextLength)};
+Beyond beyondText(const UnicodeString& text, Beyond::Text in) {
+  if (text.Length() > kMaxTextLength)
+    return {Beyond::Cap::text, static_cast<std::uintmax_t>(text.Length()), static_cast<std::uintmax_t>(kMaxTextLength)};
+  // The writer would store such a character as U+FFFD, and the text would not read back
+  // as it was written.
+  const std::u16string_view units = text.view();
+  const std::size_t at = win::first_non_xml_character(units);
+  if (at == units.size()) return {};
+  std::uintmax_t position = 1;
+  for (std::size_t k = 0; k < at; ++k)
+    if (win::starts_character(units, k)) ++position;
+  Beyond beyond;
+  beyond.cap = Beyond::Cap::character;
+  beyond.character = {units[at], in, position, quote_around(units, at)};
+  return beyond;
 }
 
 UnicodeString checkedText(UnicodeString text) {
-  if (beyondText(text)) throw EDOMParseError(u"A text is longer than the readers take");
+  if (beyondText(text, Beyond::Text::none)) throw EDOMParseError(u"A text passes a cap of the readers");
   return text;
 }
 

@@ -37,23 +37,44 @@ struct Beyond {
     predicates,         // the predicates of one selector's groups, nested ones included
     nesting,            // the depth of groups inside one another
     text,               // the length of one text (kMaxTextLength)
+    character,          // a character of one text that XML cannot hold (below)
     nodes,              // the nodes of the stored document
     bytes,              // the bytes of the stored document
     libraryBytes,       // the library's items together: bytes
     libraryIds,         // ... ids
     libraryPredicates,  // ... predicates
   };
+  // Which text of an item holds a character past Cap::character.
+  enum class Text {
+    none,
+    testName,      // the test's name
+    selectorName,  // a selector's name
+    ruleValue,     // a rule's value, a property rule's value part or a type-style rule's set
+    propertyName,  // the name part of a property or type-style rule
+  };
+  // For Cap::character: the character (a control other than tab, line feed and carriage
+  // return, U+FFFE, U+FFFF, or an unpaired surrogate; the writer would store each as
+  // U+FFFD), the text that holds it, its position in that text (from 1, in characters)
+  // and a short quote of the text around it, every such character in it as U+FFFD.
+  struct Character {
+    char32_t code = 0;
+    Text in = Text::none;
+    std::uintmax_t position = 0;
+    std::u16string quote;
+  };
   Cap cap = Cap::none;
   std::uintmax_t count = 0;
   std::uintmax_t most = 0;
+  Character character = {};
 
   explicit operator bool() const { return cap != Cap::none; }
 };
 
-// The first text past kMaxTextLength: none when the text is within it.
-Beyond beyondText(const UnicodeString& text);
-// The text as read, when it is within kMaxTextLength; otherwise throws EDOMParseError, so
-// the item is refused as one past a cap of the readers.
+// The first cap of one text that it passes: kMaxTextLength, then a character that XML
+// cannot hold, found in the text named by in; none when the text is within them.
+Beyond beyondText(const UnicodeString& text, Beyond::Text in);
+// The text as read, when it is within its caps (beyondText); otherwise throws
+// EDOMParseError, so the item is refused as one past a cap of the readers.
 UnicodeString checkedText(UnicodeString text);
 
 class Object {
@@ -96,8 +117,8 @@ class Object {
   // readers that it passes (as storedText); document is null when the content passes
   // one, as nothing is made then.
   Beyond beyondStored(_di_IXMLDocument& document) const;
-  // The first cap of the readers that the item's content passes (lists, predicates,
-  // nesting); none when it is within them all.
+  // The first cap of the readers that the item's content passes (lists, texts and the
+  // characters they hold, predicates, nesting); none when it is within them all.
   virtual Beyond beyondReaders() const = 0;
   // A new, active UTF-8 document whose root element is named by getClassName().
   _di_IXMLDocument createDocumentToSave() const;

@@ -66,12 +66,12 @@ const char16_t* const kSetActive = u"SetActive";
 struct ReadCounts {
   std::size_t predicates = 0;
   library::Beyond list;
-  library::Beyond text;  // the first text past its cap
+  library::Beyond text;  // the first text past its caps
 };
 
-// Notes the text when it is the first past its cap.
-void count_text(const UnicodeString& text, ReadCounts& counts) {
-  if (!counts.text) counts.text = library::beyondText(text);
+// Notes the text, which is the one named by in, when it is the first past its caps.
+void count_text(const UnicodeString& text, library::Beyond::Text in, ReadCounts& counts) {
+  if (!counts.text) counts.text = library::beyondText(text, in);
 }
 
 std::size_t count_group(const Multi& group, ReadCounts& counts);
@@ -80,24 +80,26 @@ std::size_t count_group(const Multi& group, ReadCounts& counts);
 std::size_t count_selector(const Selector& selector, ReadCounts& counts) {
   if (!counts.list && selector.List.ids.size() > kMaxListIds)
     counts.list = {library::Beyond::Cap::listIds, selector.List.ids.size(), kMaxListIds};
-  count_text(selector.name, counts);
+  count_text(selector.name, library::Beyond::Text::selectorName, counts);
   return 1 + std::max(count_group(selector.Include, counts), count_group(selector.Exclude, counts));
 }
 
 // The depth that reading the group reaches: itself and its deepest child.
 std::size_t count_group(const Multi& group, ReadCounts& counts) {
+  using Text = library::Beyond::Text;
   std::size_t deepest = 0;
   for (const auto& child : group.children) {
     ++counts.predicates;
-    if (const auto* value = dynamic_cast<const PredicateWithValue*>(child.get())) count_text(value->value, counts);
+    if (const auto* value = dynamic_cast<const PredicateWithValue*>(child.get()))
+      count_text(value->value, Text::ruleValue, counts);
     if (const auto* property = dynamic_cast<const Property*>(child.get())) {
-      count_text(property->namePart.value, counts);
-      count_text(property->valuePart.value, counts);
+      count_text(property->namePart.value, Text::propertyName, counts);
+      count_text(property->valuePart.value, Text::ruleValue, counts);
     }
     if (const auto* style = dynamic_cast<const StyleProperty*>(child.get())) {
-      count_text(style->namePart.value, counts);
-      count_text(style->valuePart.value, counts);
-      count_text(style->setPart.value, counts);
+      count_text(style->namePart.value, Text::propertyName, counts);
+      count_text(style->valuePart.value, Text::ruleValue, counts);
+      count_text(style->setPart.value, Text::ruleValue, counts);
     }
     if (const auto* selector = dynamic_cast<const Selector*>(child.get()))
       deepest = std::max(deepest, count_selector(*selector, counts));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,27 @@ void alphaBlend(HDC source, HDC background, HDC destination, int width, int heig
   }
 }
 
+// Why a text cannot be saved: the character that XML cannot hold, as U+XXXX, its position,
+// the text that holds it and the quote of that text.
+std::u16string characterBeyondCaps(const library::Beyond::Character& character) {
+  using Text = library::Beyond::Text;
+  const char* in = "text.BeyondCharacterInRuleValue";  // a text of a rule; none is one read, never saved
+  switch (character.in) {
+    case Text::none:
+    case Text::ruleValue: break;
+    case Text::testName: in = "text.BeyondCharacterInTestName"; break;
+    case Text::selectorName: in = "text.BeyondCharacterInSelectorName"; break;
+    case Text::propertyName: in = "text.BeyondCharacterInPropertyName"; break;
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.code));
+  const UnicodeString codeText(code);
+  const UnicodeString position(static_cast<unsigned long long>(character.position));
+  const UnicodeString where = hostText(in);
+  return detail::fillTextPlaces(hostText("text.BeyondCharacter").view(),
+                                {codeText.view(), position.view(), where.view(), std::u16string_view(character.quote)});
+}
+
 }  // namespace
 
 namespace detail {
@@ -110,9 +132,14 @@ void showWarning(HWND owner, const char* key, const UnicodeString& first, const 
 
 void showBeyondCaps(HWND owner, const library::Beyond& beyond) {
   using Cap = library::Beyond::Cap;
+  if (beyond.cap == Cap::character) {
+    showError(owner, "message.CantSaveBeyondCaps", UnicodeString(characterBeyondCaps(beyond.character)));
+    return;
+  }
   const char* key = "text.BeyondBytes";
   switch (beyond.cap) {
     case Cap::none:
+    case Cap::character:
     case Cap::bytes: break;
     case Cap::listIds: key = "text.BeyondListIds"; break;
     case Cap::predicates: key = "text.BeyondPredicates"; break;

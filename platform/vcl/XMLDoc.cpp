@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "platform/assertions.h"
@@ -37,7 +38,9 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 
 std::string utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }
 // The text of an element or an attribute value as the document stores it: a character
-// that XML does not allow becomes U+FFFD, so that every saved document is well-formed.
+// that XML does not allow becomes U+FFFD, so that every saved document is well-formed. A
+// caller whose texts must read back as written refuses such a text before it is set
+// (win::first_non_xml_character finds it).
 std::string xml_text(const UnicodeString& text) { return win::to_xml_utf8(text.view()); }
 UnicodeString utf16(const char* text) { return UnicodeString(win::from_utf8(text != nullptr ? text : "")); }
 
@@ -75,20 +78,22 @@ bool is_xml_name(const std::string& name) {
 
 bool is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return lower;
-}
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The encoding that the XML declaration names, as written. The declaration opens the
-// text ("<?xml" and a blank, after a byte-order mark of UTF-8) and is read whole, its
-// pseudo-attributes one by one up to "encoding"; empty when there is no declaration, it
-// names no encoding, or it cannot be read that far (the strict reader then judges it). A
-// processing instruction such as "<?xml-stylesheet ...?>" is no declaration.
-std::string declared_encoding(std::string_view text) {
+// The longest encoding name that a declaration may give. The C library's converter knows
+// none longer than 22 characters (glibc), and a name registered for the Internet has at
+// most 40 (RFC 2978; one older name has 45): 64 leaves room for all of them, and a name
+// past it is damage, refused before it is copied or handed to the converter.
+constexpr std::size_t kMaxEncodingName = 64;
+
+// The encoding that the XML declaration names, as written: a view into the text. The
+// declaration opens the text ("<?xml" and a blank, after a byte-order mark of UTF-8) and
+// is read whole, its pseudo-attributes one by one up to "encoding"; empty when there is no
+// declaration, it names no encoding, or it cannot be read that far (the strict reader
+// then judges it). A name is looked for no further than one character past
+// kMaxEncodingName: a longer one is given cut there. A processing instruction such as
+// "<?xml-stylesheet ...?>" is no declaration.
+std::string_view declared_encoding(std::string_view text) {
   if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
   if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !is_xml_blank(text[5])) return {};
   std::size_t at = 5;
@@ -105,21 +110,57 @@ std::string declared_encoding(std::string_view text) {
     ++at;
     skip_blanks();
     if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return {};
-    const std::size_t close = text.find(text[at], at + 1);
+    const char quote = text[at];
+    if (pseudo == "encoding") {
+      const std::string_view value = text.substr(at + 1, kMaxEncodingName + 1);
+      const std::size_t close = value.find(quote);
+      if (close != std::string_view::npos) return value.substr(0, close);
+      return value.size() > kMaxEncodingName ? value : std::string_view();
+    }
+    const std::size_t close = text.find(quote, at + 1);
     if (close == std::string_view::npos) return {};
-    if (pseudo == "encoding") return std::string(text.substr(at + 1, close - at - 1));
     at = close + 1;
   }
 }
 
-// How the text is encoded: UTF-16 or UTF-32 are told from a byte-order mark or how "<"
-// is spelled; a text of bytes is UTF-8, or the encoding that its declaration names:
-// windows-1250, the system's code page, by the project's own table (which maps the five
-// bytes that the code page leaves undefined as Windows does), any other by the C
-// library's converter.
-enum class Encoding { utf8, cp1250, named, utf16_le, utf16_be, utf32_le, utf32_be };
+// The name in double quotes for a reason: at most its first 32 bytes, "..." where it is
+// cut, a byte outside printable ASCII as '?' (the bytes of a damaged name may be anything).
+std::string quoted_name(std::string_view name) {
+  constexpr std::size_t kShown = 32;
+  std::string quoted = "\"";
+  for (const char c : name.substr(0, kShown)) quoted += c >= 0x20 && c < 0x7F ? c : '?';
+  return quoted + (name.size() > kShown ? "...\"" : "\"");
+}
 
-Encoding encoding_of(std::string_view text, std::string& declared) {
+// Why a declaration naming an encoding past kMaxEncodingName is refused.
+std::string encoding_name_past_cap(std::string_view name) {
+  return "the declaration names an encoding longer than the " + std::to_string(kMaxEncodingName) +
+         " characters that a name of an encoding may have: " + quoted_name(name);
+}
+
+// Whether the name is one that XML allows for an encoding: a letter, then letters, digits,
+// '.', '_' and '-' (as expat reads a declaration: a name with anything else, such as the
+// converter's "ISO-10646/UTF8/" or a suffix "//IGNORE", leaves it not well-formed).
+bool is_encoding_name(std::string_view name) {
+  const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  if (name.empty() || !letter(name[0])) return false;
+  for (const char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+  return true;
+}
+
+// How the text is encoded: UTF-16 or UTF-32 are told from a byte-order mark or how "<"
+// is spelled; a text of bytes is UTF-8, or the encoding that its declaration names, which
+// the C library's converter tells (encoding_named): UTF-8 by any of its names;
+// windows-1250, the system's code page, by the project's own table (which maps the five
+// bytes that the code page leaves undefined as Windows does); any other in which the
+// characters of XML's markup are ASCII, through the converter.
+enum class Encoding { utf8, cp1250, named, markup_not_ascii, utf16_le, utf16_be, utf32_le, utf32_be };
+
+// The encoding as the text's first bytes tell it: UTF-16 or UTF-32, or a text of bytes:
+// named when it has a declaration that names an encoding (declared, a view into the
+// text), UTF-8 otherwise.
+Encoding encoding_of(std::string_view text, std::string_view& declared) {
   if (text.size() >= 4) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
@@ -133,10 +174,90 @@ Encoding encoding_of(std::string_view text, std::string& declared) {
     if (d0 == '<' && d1 == 0) return Encoding::utf16_le;
   }
   declared = declared_encoding(text);
-  const std::string name = lower_case(declared);
-  if (name.empty() || name == "utf-8") return Encoding::utf8;
-  if (name == "windows-1250" || name == "cp1250") return Encoding::cp1250;
-  return Encoding::named;
+  return declared.empty() ? Encoding::utf8 : Encoding::named;
+}
+
+// The C library's converter from a named encoding to UTF-8, closed with it.
+class NamedConverter {
+ public:
+  // Not open() when the converter does not know the name; throws std::bad_alloc when
+  // memory runs out.
+  explicit NamedConverter(const std::string& name) : converter_(iconv_open("UTF-8", name.c_str())) {
+    if (!open() && errno == ENOMEM) throw std::bad_alloc();
+  }
+  ~NamedConverter() {
+    if (open()) iconv_close(converter_);
+  }
+  NamedConverter(const NamedConverter&) = delete;
+  NamedConverter& operator=(const NamedConverter&) = delete;
+
+  bool open() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts the bytes whole from the converter's first state, handing each piece of
+  // UTF-8 made to put(const char*, size). The bytes converted when it stopped at a byte
+  // that is no character of the encoding, or at one cut short at the end; npos when the
+  // whole went through.
+  template <class Put>
+  std::size_t convert(std::string_view bytes, Put put) {
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());  // iconv only reads it
+    std::size_t left = bytes.size();
+    for (;;) {
+      char piece[65536];
+      char* out = piece;
+      std::size_t room = sizeof piece;
+      const bool end = left == 0;  // then the converter writes what it still holds
+      const std::size_t done = end ? iconv(converter_, nullptr, nullptr, &out, &room) : iconv(converter_, &in, &left, &out, &room);
+      put(static_cast<const char*>(piece), sizeof piece - room);
+      if (done != static_cast<std::size_t>(-1)) {
+        if (end) return std::string_view::npos;
+      } else if (errno != E2BIG) {
+        return bytes.size() - left;
+      }
+    }
+  }
+  // Whether it converts the bytes to exactly the UTF-8 given.
+  bool converts(std::string_view bytes, std::string_view utf8) {
+    std::string made;
+    return convert(bytes, [&](const char* piece, std::size_t size) { made.append(piece, size); }) ==
+               std::string_view::npos &&
+           made == utf8;
+  }
+
+ private:
+  iconv_t converter_;
+};
+
+// What the encoding that the converter reads is, told from how it converts probes and
+// never from a list of names: the converter's names and aliases are its own ("MS-EE",
+// "UTF8", "ISO-IR-193", ...), differ from one C library to the next, and a list of them
+// would drift from it. markup_not_ascii when the characters of XML's markup (letters,
+// digits, blanks and the marks of tags, references and sections) are not the ASCII bytes
+// in it (EBCDIC, UTF-16 named in a text of bytes): the declaration, which was read as
+// ASCII, would not read as written in it, so no text in it can be read. UTF-8 when it
+// converts characters of two, three and four bytes of UTF-8 as themselves; windows-1250
+// when it converts every byte as the project's table does (where the table maps the five
+// bytes that the code page leaves undefined to the controls of the same number, the
+// converter may refuse them); named otherwise.
+Encoding encoding_named(NamedConverter& converter) {
+  static constexpr std::string_view kMarkup =
+      "\t\n\r !\"#&'-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_abcdefghijklmnopqrstuvwxyz";
+  if (!converter.converts(kMarkup, kMarkup)) return Encoding::markup_not_ascii;
+  static constexpr std::string_view kUtf8 = "\xC4\x85\xE2\x82\xAC\xF0\x9F\x98\x80";  // ą € U+1F600
+  if (converter.converts(kUtf8, kUtf8)) return Encoding::utf8;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t c = win::cp1250_to_utf16(static_cast<unsigned char>(byte));
+    const bool undefined = c >= 0x80 && c < 0xA0;  // the table's control for an undefined byte
+    std::string expected;
+    win::append_utf8(expected, c);
+    const char bytes[] = {static_cast<char>(byte)};
+    std::string made;
+    const bool whole = converter.convert(std::string_view(bytes, 1), [&](const char* piece, std::size_t size) {
+      made.append(piece, size);
+    }) == std::string_view::npos;
+    if (whole ? made != expected : !undefined) return Encoding::named;
+  }
+  return Encoding::cp1250;
 }
 
 std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
@@ -193,67 +314,64 @@ bool refuse_size(std::size_t size, std::size_t most, std::string& why) {
   return false;
 }
 
-// Converts the text from an encoding that the C library's converter knows (by the
-// name given) to UTF-8, when it takes at most most bytes so; false, with the reason,
-// otherwise. The size in UTF-8 is measured first, through a small buffer, so that a text
-// past the cap is refused before it is converted.
-bool named_to_utf8_within(std::string& text, const std::string& name, std::size_t most, std::string& why) {
-  const iconv_t converter = iconv_open("UTF-8", name.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    if (errno == ENOMEM) throw std::bad_alloc();
-    why = "the declaration names the encoding \"" + name + "\", which is not known";
+// Converts the text through the converter to UTF-8, when it takes at most most bytes so;
+// false, with the reason, otherwise. The size in UTF-8 is measured first, through a small
+// buffer, so that a text past the cap is refused before it is converted.
+bool named_to_utf8_within(std::string& text, NamedConverter& converter, const std::string& name, std::size_t most,
+                          std::string& why) {
+  std::size_t size = 0;
+  if (const std::size_t stopped = converter.convert(text, [&](const char*, std::size_t made) { size += made; });
+      stopped != std::string_view::npos) {
+    why = "not well-formed (no character in the encoding " + name + ") at byte " + std::to_string(stopped);
     return false;
   }
-  const struct Closed {
-    iconv_t converter;
-    ~Closed() { iconv_close(converter); }
-  } closed{converter};
-  // Runs the converter over the whole text, handing each piece of UTF-8 made to put;
-  // false at a byte that is no character of the encoding, or one cut short at the end.
-  const auto convert = [&](auto put) {
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* in = text.data();
-    std::size_t left = text.size();
-    for (;;) {
-      char piece[65536];
-      char* out = piece;
-      std::size_t room = sizeof piece;
-      const bool end = left == 0;  // then the converter writes what it still holds
-      const std::size_t done = end ? iconv(converter, nullptr, nullptr, &out, &room) : iconv(converter, &in, &left, &out, &room);
-      put(piece, sizeof piece - room);
-      if (done != static_cast<std::size_t>(-1)) {
-        if (end) return true;
-      } else if (errno != E2BIG) {
-        why = "not well-formed (no character in the encoding " + name + ") at byte " + std::to_string(text.size() - left);
-        return false;
-      }
-    }
-  };
-  std::size_t size = 0;
-  if (!convert([&](const char*, std::size_t made) { size += made; })) return false;
   if (size > most) return refuse_size(size, most, why);
   std::string converted;
   converted.reserve(size);
-  convert([&](const char* made, std::size_t length) { converted.append(made, length); });
+  converter.convert(text, [&](const char* made, std::size_t length) { converted.append(made, length); });
   text = std::move(converted);
   return true;
 }
 
 // Brings the text to UTF-8 in place, when it takes at most most bytes so; false, with
 // the reason, otherwise. The size in UTF-8 is measured first, so a text past the cap is
-// refused before anything is converted.
+// refused before anything is converted; a declaration's name of an encoding that cannot
+// be read is refused before the text is looked at further.
 bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
-  std::string declared;
-  const Encoding encoding = encoding_of(text, declared);
+  std::string_view declared;
+  Encoding encoding = encoding_of(text, declared);
+  std::optional<NamedConverter> converter;
+  if (encoding == Encoding::named) {
+    if (declared.size() > kMaxEncodingName) {
+      why = encoding_name_past_cap(declared);
+      return false;
+    }
+    if (!is_encoding_name(declared)) {
+      why = "the declaration names the encoding " + quoted_name(declared) +
+            ", which is no name of an encoding in XML (a letter, then letters, digits, '.', '_' or '-')";
+      return false;
+    }
+    converter.emplace(std::string(declared));
+    if (!converter->open()) {
+      why = "the declaration names the encoding " + quoted_name(declared) + ", which is not known";
+      return false;
+    }
+    encoding = encoding_named(*converter);
+    if (encoding == Encoding::markup_not_ascii) {
+      why = "the declaration names the encoding " + quoted_name(declared) +
+            ", in which XML's markup is not written in ASCII, as the declaration is: no text in it can be read";
+      return false;
+    }
+  }
   const auto too_large = [&](std::size_t size) { return refuse_size(size, most, why); };
   // A byte-order mark of UTF-8 says how the text is encoded, so a declaration may name no
-  // other encoding.
+  // other encoding (any name of UTF-8 it may).
   if (text.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0 && encoding != Encoding::utf8) {
-    why = "the byte-order mark is UTF-8's, and the declaration names the encoding \"" + declared + "\"";
+    why = "the byte-order mark is UTF-8's, and the declaration names the encoding " + quoted_name(declared);
     return false;
   }
   if (encoding == Encoding::utf8) return text.size() <= most || too_large(text.size());
-  if (encoding == Encoding::named) return named_to_utf8_within(text, declared, most, why);
+  if (encoding == Encoding::named) return named_to_utf8_within(text, *converter, std::string(declared), most, why);
   std::size_t size = 0;
   if (!for_each_character(text, encoding, why, [&](char32_t c) { size += utf8_length(c); })) return false;
   if (size > most) return too_large(size);
@@ -368,7 +486,16 @@ struct StrictReader::Handlers {
 
   static void declaration(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
     StrictReader& r = of(data);
-    if (encoding != nullptr) r.encoding_ = encoding;
+    if (encoding != nullptr) {
+      // Not copied past the cap (a text of UTF-16 or UTF-32 names one that is not looked at
+      // before it is read).
+      const std::string_view name(encoding);
+      if (name.size() > kMaxEncodingName) {
+        r.stop(encoding_name_past_cap(name));
+        return;
+      }
+      r.encoding_ = name;
+    }
     // The declaration and its pseudo-attributes, as written.
     const int attributes = (version != nullptr) + (encoding != nullptr) + (standalone != -1);
     for (int i = 0; i <= attributes; ++i)

@@ -35,12 +35,10 @@ void append_utf16(std::u16string& out, char32_t c) {
   }
 }
 
-// A character that a text for XML keeps: one that XML 1.0 allows in a document (tab,
-// line feed, carriage return and everything from the blank up, less the surrogates and
-// U+FFFE and U+FFFF), and the other controls but the NUL when the writer escapes them.
-bool is_xml_character(char32_t c, XmlControls controls) {
-  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD || (controls == XmlControls::Kept && c != 0);
-  return !(c >= 0xD800 && c < 0xE000) && c != 0xFFFE && c != 0xFFFF;
+// A character that a text for XML keeps: one that XML 1.0 allows in a document, and the
+// other controls but the NUL when the writer escapes them.
+bool kept_in_xml(char32_t c, XmlControls controls) {
+  return is_xml_character(c) || (controls == XmlControls::Kept && c != 0 && c < 0x20);
 }
 
 // What becomes of a character in the UTF-8 text.
@@ -74,7 +72,19 @@ std::string to_utf8(std::u16string_view text) {
 }
 
 std::string to_xml_utf8(std::u16string_view text, XmlControls controls) {
-  return encode_utf8(text, [controls](char32_t c) { return is_xml_character(c, controls) ? Fate::kept : Fate::replaced; });
+  return encode_utf8(text, [controls](char32_t c) { return kept_in_xml(c, controls) ? Fate::kept : Fate::replaced; });
+}
+
+std::size_t first_non_xml_character(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      ++i;  // a pair: a character from U+10000 up, which XML holds
+      continue;
+    }
+    if (!is_xml_character(c)) return i;
+  }
+  return text.size();
 }
 
 std::string to_drawn_utf8(std::u16string_view text) {

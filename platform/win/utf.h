@@ -39,6 +39,18 @@ void append_utf8(std::string& out, char32_t c);
 // and measuring only: the text itself keeps its characters.
 std::string to_drawn_utf8(std::u16string_view text);
 
+// Whether an XML 1.0 document can hold the character: tab, line feed, carriage return and
+// everything from the blank up, less the surrogates, U+FFFE and U+FFFF (U+FDD0 and the
+// other noncharacters it holds).
+constexpr bool is_xml_character(char32_t c) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+  return !(c >= 0xD800 && c < 0xE000) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+// The index of the first code unit of the text that is no character an XML 1.0 document
+// can hold (is_xml_character; an unpaired surrogate is one such unit), or the text's size
+// when every character is one. Each such character is one code unit.
+std::size_t first_non_xml_character(std::u16string_view text);
+
 // What a text for XML does with the controls U+0001 to U+001F other than tab, line feed
 // and carriage return: Replaced by U+FFFD, or Kept for a writer that escapes them in its
 // own way (as the workbook library writes "_x0001_" in its shared strings).

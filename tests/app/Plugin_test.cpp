@@ -356,6 +356,39 @@ TEST_F(PluginTest, ATestPastACapIsNotWrittenIntoTheProject) {
       << win::to_utf8(win::shown_message_boxes()[0].text);
 }
 
+// A rule whose value holds characters that XML cannot hold (a model object's name offered
+// in the value list may) is not saved in the project: it would be stored as U+FFFD and
+// select nothing once the project is opened again. The box names the first character and
+// where it stands, and the project keeps the test it had. A noncharacter that XML allows
+// is saved and reads back as written.
+TEST_F(PluginTest, ARuleValueThatXmlCannotHoldIsNotSavedInTheProject) {
+  const std::string kept = built_test_text(u"Saved before");
+  const std::string path = write_project("kept.oqf", {{kStream, kept}});
+  load_project(path);
+  auto rule = std::make_unique<predicate::Name>();
+  rule->setValue(u"nonchar\uFFFE\uFFFF\uFDD0");
+  plugin_.collision.FirstGroup.Include.insert(0, rule.release());
+  win::clear_message_boxes();
+  const std::string saved = folder_.file("saved.oqf");
+  ASSERT_TRUE(host_.save_project(saved));
+  EXPECT_EQ(ostrel::read_archive(saved).entries.at(kStream), kept);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"This cannot be saved: the character U+FFFE, which an XML document cannot hold, stands at position 8 of "
+            u"a rule's value: \"nonchar\uFFFD\uFFFD\uFDD0\".\n\nThe plug-in could not read it back, so nothing was "
+            u"written and what was saved before is kept.");
+
+  dynamic_cast<predicate::Name&>(*plugin_.collision.FirstGroup.Include.children[0]).setValue(u"nonchar\uFDD0");
+  win::clear_message_boxes();
+  ASSERT_TRUE(host_.save_project(saved));
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  plugin_.collision.reset();
+  load_project(saved);
+  ASSERT_EQ(plugin_.collision.FirstGroup.Include.children.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const predicate::Name&>(*plugin_.collision.FirstGroup.Include.children[0]).value,
+            u"nonchar\uFDD0");
+}
+
 // A test whose text cannot be made when the host saves its project (memory runs out) is
 // not written, and the user is told: the project keeps the stream it had.
 TEST_F(PluginTest, ATestWhoseTextCannotBeMadeIsNotWrittenAndTheUserIsTold) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -450,6 +451,51 @@ TEST_F(LibraryDialogTest, AReplaceThatCannotBeWrittenIsReportedAndKeepsTheItem) 
   const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"The item cannot be saved to the library.");
+}
+
+// An item that holds a character XML cannot hold is not stored, inserted or in place of
+// another: the box names the character and the text that holds it, and the library, its
+// files and the chosen item stay as they were.
+TEST_F(LibraryDialogTest, AnItemWithACharacterThatXmlCannotHoldIsNotStored) {
+  const auto files = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(userFolder())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  collision::Config item;
+  open(1, &item);
+  // A name typed or pasted with a control character in it.
+  dialog_->editSaveName->SetText(u"Stored\u0001 test");
+  vcl_test::click(dialog_->buttonInsert);
+  EXPECT_EQ(library_.user.size(), 3u);
+  EXPECT_EQ(files(), before);
+  std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            u"This cannot be saved: the character U+0001, which an XML document cannot hold, stands at position 7 of "
+            u"the test's name: \"Stored\uFFFD test\".\n\nThe plug-in could not read it back, so nothing was written "
+            u"and what was saved before is kept.");
+  EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_OK);
+
+  win::clear_message_boxes();
+  auto* rule = new predicate::Description();
+  rule->setValue(u"\uFFFF");
+  item.SecondGroup.Exclude.insert(0, rule);
+  open(1, &item);
+  collision::Config* alpha = userItem(u"Alpha");
+  clickRow(u"Alpha");
+  dialog_->editSaveName->SetText(u"Alpha 2");
+  vcl_test::click(dialog_->buttonReplace);
+  EXPECT_EQ(userItem(u"Alpha"), alpha);
+  EXPECT_EQ(files(), before);
+  boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"the character U+FFFF, which an XML document cannot hold, stands at position 1 of "
+                               u"a rule's value: \"\uFFFD\""),
+            std::u16string::npos)
+      << win::to_utf8(boxes[0].text);
 }
 
 // ---- Through the plug-in's seam ----------------------------------------------------------

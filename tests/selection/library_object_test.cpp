@@ -287,6 +287,156 @@ TEST(LibraryItem, ATestPastACapOfTheReadersIsNotSavedAndTheOldFileStays) {
   EXPECT_TRUE(back.loadFromFile(path));
 }
 
+// A character that XML cannot hold would be stored as U+FFFD and read back changed, so an
+// item that holds one is not saved: saving says which character, in which text and where,
+// and the file keeps what it held. A noncharacter that XML allows (U+FDD0) is saved and
+// reads back as written.
+TEST(LibraryItem, ACharacterThatXmlCannotHoldIsNotSavedAndTheOldFileStays) {
+  struct Row {
+    const char* name;
+    std::u16string text;
+    char32_t refused;  // 0 where the text is saved and reads back as written
+    std::uintmax_t position;
+  };
+  const Row rows[] = {
+      {"U+0001", u"a\u0001b", 0x1, 2},
+      {"U+0008", u"\u0008", 0x8, 1},
+      {"U+000B", u"ab\u000B", 0xB, 3},
+      {"U+000C", u"ab\u000C", 0xC, 3},
+      {"U+001F", u"ab\u001F", 0x1F, 3},
+      {"NUL", std::u16string(u"ab\0c", 4), 0x0, 3},
+      {"U+FFFE", u"nonchar\uFFFE\uFFFF\uFDD0", 0xFFFE, 8},
+      {"U+FFFF", u"x\uFFFF", 0xFFFF, 2},
+      {"a lone high surrogate", {u'x', char16_t(0xD800), u'y'}, 0xD800, 2},
+      {"a lone low surrogate", {char16_t(0xDC00), u'y'}, 0xDC00, 1},
+      {"a high surrogate at the end", {u'x', char16_t(0xDBFF)}, 0xDBFF, 2},
+      // Counted in characters: the pair before it is one.
+      {"after a pair", u"\U0001F600\uFFFE", 0xFFFE, 2},
+      {"tab, line feed and carriage return", u"a\tb\nc\rd", 0, 0},
+      {"U+FDD0 and U+FDEF", u"nonchar\uFDD0\uFDEF", 0, 0},
+      {"U+FFFD and U+E000", u"\uFFFD\uE000", 0, 0},
+      {"U+1FFFE and U+10FFFF", u"\U0001FFFE\U0010FFFF", 0, 0},
+      {"U+007F and U+0085", u"\u007F\u0085", 0, 0},
+  };
+  ScratchFolder folder("characters");
+  const UnicodeString path = folder.file("kept.xml");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    { std::ofstream(to_utf8(path)) << "old"; }
+    Config test;
+    auto* rule = new predicate::Name();
+    rule->setValue(UnicodeString(row.text));
+    test.FirstGroup.Include.insert(0, rule);
+    library::Beyond beyond;
+    const bool saved = test.saveToFile(path, &beyond);
+    if (row.refused == 0 && row.position == 0) {
+      ASSERT_TRUE(saved);
+      Config back;
+      ASSERT_TRUE(back.loadFromFile(path));
+      ASSERT_EQ(back.FirstGroup.Include.children.size(), 1u);
+      const auto* read = dynamic_cast<const predicate::PredicateWithValue*>(back.FirstGroup.Include.children[0].get());
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->value.str(), row.text);
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(beyond.cap, library::Beyond::Cap::character);
+    EXPECT_EQ(beyond.character.code, row.refused);
+    EXPECT_EQ(beyond.character.position, row.position);
+    EXPECT_EQ(beyond.character.in, library::Beyond::Text::ruleValue);
+    EXPECT_EQ(read_bytes(to_utf8(path)), "old");
+  }
+}
+
+// The character is found in every text that an item stores, and the text is named; the
+// quote shows the text around it, cut with "..." where it goes on, with every character
+// that XML cannot hold as U+FFFD.
+TEST(LibraryItem, TheCharacterThatXmlCannotHoldIsToldWithItsTextAndAQuote) {
+  using Text = library::Beyond::Text;
+  struct Row {
+    const char* name;
+    std::function<void(Config&, const UnicodeString&)> put;
+    Text in;
+  };
+  const Row rows[] = {
+      {"the test's name", [](Config& t, const UnicodeString& text) { t.name = text; }, Text::testName},
+      {"a selector's name", [](Config& t, const UnicodeString& text) { t.SecondGroup.name = text; }, Text::selectorName},
+      {"a nested selector's name",
+       [](Config& t, const UnicodeString& text) {
+         auto* nested = new predicate::Selector();
+         nested->name = text;
+         t.FirstGroup.Exclude.insert(0, nested);
+       },
+       Text::selectorName},
+      {"a rule's value",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::Material();
+         rule->setValue(text);
+         t.SecondGroup.Exclude.insert(0, rule);
+       },
+       Text::ruleValue},
+      {"a property rule's name",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::Property();
+         rule->namePart.setValue(text);
+         t.FirstGroup.Include.insert(0, rule);
+       },
+       Text::propertyName},
+      {"a property rule's value",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::Property();
+         rule->valuePart.setValue(text);
+         t.FirstGroup.Include.insert(0, rule);
+       },
+       Text::ruleValue},
+      {"a type-style rule's name",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::StyleProperty();
+         rule->namePart.setValue(text);
+         t.FirstGroup.Include.insert(0, rule);
+       },
+       Text::propertyName},
+      {"a type-style rule's value",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::StyleProperty();
+         rule->valuePart.setValue(text);
+         t.FirstGroup.Include.insert(0, rule);
+       },
+       Text::ruleValue},
+      {"a type-style rule's set",
+       [](Config& t, const UnicodeString& text) {
+         auto* rule = new predicate::StyleProperty();
+         rule->setPart.setValue(text);
+         t.FirstGroup.Include.insert(0, rule);
+       },
+       Text::ruleValue},
+  };
+  // 20 letters, the character, a control, 20 letters: 16 units quoted on each side.
+  const std::u16string text = u"abcdefghijklmnopqrst\u0007\u0001ABCDEFGHIJKLMNOPQRST";
+  const std::u16string quote = u"...efghijklmnopqrst\uFFFD\uFFFDABCDEFGHIJKLMNO...";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Config test;
+    row.put(test, UnicodeString(text));
+    const library::Beyond beyond = test.beyondReaders();
+    EXPECT_EQ(beyond.cap, library::Beyond::Cap::character);
+    EXPECT_EQ(beyond.character.code, 0x7u);
+    EXPECT_EQ(beyond.character.position, 21u);
+    EXPECT_EQ(beyond.character.in, row.in);
+    EXPECT_EQ(beyond.character.quote, quote);
+    std::string stored = "before";
+    EXPECT_EQ(test.storedText(stored).cap, library::Beyond::Cap::character);
+    EXPECT_EQ(stored, "");
+  }
+  // A short text is quoted whole; a pair at the quote's edge is not parted.
+  Config test;
+  test.name = UnicodeString(u"ab\uFFFF");
+  EXPECT_EQ(test.beyondReaders().character.quote, u"ab\uFFFD");
+  test.name = UnicodeString(u"\U0001F600" + std::u16string(15, u'a') + u"\uFFFE" + std::u16string(15, u'b') + u"\U0001F600");
+  EXPECT_EQ(test.beyondReaders().character.quote,
+            u"..." + std::u16string(15, u'a') + u"\uFFFD" + std::u16string(15, u'b') + u"...");
+}
+
 // A document nested deeper than any the plug-in writes is refused, though the readers
 // pass over elements they do not know: so no shape within the other caps holds the
 // reader's memory (an element open takes some 150 bytes of it).

@@ -593,6 +593,27 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
   EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
 }
 
+// A selector is stored without its list (its copy has none), so one whose own list is past
+// its cap is measured after the copy: a character that XML cannot hold in its name is
+// found there too, and nothing is written.
+TEST_F(Libraries, ACharacterThatXmlCannotHoldIsFoundInACopiedSelector) {
+  SelectorLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"sel");
+  Selector source;
+  source.name = u"walls\uFFFE";
+  for (std::size_t i = 0; i <= predicate::kMaxListIds; ++i) source.List.ids.insert(i);
+  try {
+    library.addItem(source);
+    ADD_FAILURE() << "added";
+  } catch (const library::BeyondCapsException& error) {
+    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::character);
+    EXPECT_EQ(error.beyond.character.in, library::Beyond::Text::selectorName);
+    EXPECT_EQ(error.beyond.character.position, 6u);
+  }
+  EXPECT_TRUE(library.user.empty());
+  EXPECT_EQ(file_count(userFolder.path()), 0);
+}
+
 // An item far past the library's room is refused before it is copied or its text is made:
 // saving it to the library takes little more than its stored document. Measured in a
 // child process, whose peak starts at what the parent holds.

@@ -617,6 +617,108 @@ TEST(XMLDoc, EveryEncodingThatTheConverterKnowsIsRead) {
   }
 }
 
+// What a declared name denotes is told by the converter, not by how it is spelled: every
+// name that it takes for UTF-8 reads as UTF-8, after a byte-order mark of UTF-8 too, and
+// every name of windows-1250 through the project's own table (where byte 0x81, which the
+// code page leaves undefined, is U+0081). An encoding in which XML's markup is not ASCII
+// (EBCDIC) can never be read: its declaration, written in ASCII, would not read as written.
+TEST(XMLDoc, AnEncodingIsReadAlikeByAllItsNames) {
+  struct Row {
+    const char* name;
+    bool mark;             // a byte-order mark of UTF-8 first
+    std::string bytes;     // the value of the attribute as the encoding writes it
+    const char16_t* value; // null where the text is refused
+    const char* why;       // what the reason says, where it is refused
+  };
+  const std::string a_ogonek_utf8 = "\xC4\x85\xF0\x9F\x98\x80";  // ą U+1F600
+  const char16_t* const a_ogonek = u"ą\U0001F600";
+  const Row rows[] = {
+      {"UTF-8", true, a_ogonek_utf8, a_ogonek, nullptr},
+      {"utf8", true, a_ogonek_utf8, a_ogonek, nullptr},
+      {"UTF8", true, a_ogonek_utf8, a_ogonek, nullptr},
+      {"ISO-IR-193", true, a_ogonek_utf8, a_ogonek, nullptr},
+      {"osf05010001", true, a_ogonek_utf8, a_ogonek, nullptr},
+      {"utf8", false, a_ogonek_utf8, a_ogonek, nullptr},
+      {"UTF8", false, a_ogonek_utf8, a_ogonek, nullptr},
+      {"ISO-IR-193", false, a_ogonek_utf8, a_ogonek, nullptr},
+      {"utf8", false, "\xC4", nullptr, "not well-formed"},  // a character cut short
+      // Slashes are the converter's, not XML's: no declaration of XML can hold the name.
+      {"ISO-10646/UTF8/", false, a_ogonek_utf8, nullptr, "which is no name of an encoding in XML"},
+      {"UTF-8//IGNORE", false, a_ogonek_utf8, nullptr, "which is no name of an encoding in XML"},
+      {"windows-1250", false, "\xB9\x81\x8C", u"ą\u0081Ś", nullptr},
+      {"WINDOWS-1250", false, "\xB9\x81\x8C", u"ą\u0081Ś", nullptr},
+      {"cp1250", false, "\xB9\x81\x8C", u"ą\u0081Ś", nullptr},
+      {"MS-EE", false, "\xB9\x81\x8C", u"ą\u0081Ś", nullptr},
+      {"ms-ee", false, "\x98\xB9", u"\u0098ą", nullptr},
+      {"MS-EE", true, "\xB9", nullptr, "the byte-order mark is UTF-8's, and the declaration names the encoding \"MS-EE\""},
+      // The markup is ASCII, though 0x5C is the yen sign.
+      {"Shift_JIS", false, "\x82\xA0\x5C", u"\u3042\u00A5", nullptr},
+      // A code page of its own, which leaves 0x81 undefined as windows-1250 does.
+      {"windows-1252", false, "\x81", nullptr, "not well-formed (no character in the encoding windows-1252) at byte"},
+      {"IBM037", false, "abc", nullptr, "\"IBM037\", in which XML's markup is not written in ASCII"},
+      {"IBM1047", false, "abc", nullptr, "\"IBM1047\", in which XML's markup is not written in ASCII"},
+      {"UTF-16", false, "abc", nullptr, "\"UTF-16\", in which XML's markup is not written in ASCII"},
+      {"x-no-such-encoding", false, "abc", nullptr, "the declaration names the encoding \"x-no-such-encoding\", which is not known"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + (row.mark ? " after a mark" : ""));
+    const std::string text = std::string(row.mark ? "\xEF\xBB\xBF" : "") + "<?xml version='1.0' encoding='" + row.name +
+                             "'?><r n='" + row.bytes + "'/>";
+    _di_IXMLDocument read;
+    std::string why;
+    try {
+      read = loaded_bytes(text, 100);
+    } catch (const EDOMParseError& error) {
+      why = error.what();
+    }
+    if (row.value == nullptr) {
+      EXPECT_EQ(read, nullptr) << "read";
+      EXPECT_NE(why.find(row.why), std::string::npos) << why;
+    } else if (read == nullptr) {
+      ADD_FAILURE() << why;
+    } else {
+      EXPECT_EQ(read->DocumentElement()->GetAttribute(u"n"), UnicodeString(row.value));
+      EXPECT_EQ(read->Encoding(), UnicodeString(win::from_utf8(row.name)));
+    }
+  }
+}
+
+// The name of an encoding is no longer than the cap of 64 characters, told before it is
+// copied or handed to the converter; the reason quotes its start alone. A name at the cap
+// is a name like any other (this one not known).
+TEST(XMLDoc, ADeclaredEncodingsNamePastItsCapIsRefusedUnread) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string why;
+  };
+  const std::string at_cap(64, 'A');
+  const std::string start = "\"" + std::string(32, 'A') + "...\"";
+  const std::string longer = "the declaration names an encoding longer than the 64 characters that a name of an "
+                             "encoding may have: " + start;
+  const auto declaring = [](const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"" + name + "\"?><Collision/>";
+  };
+  const Row rows[] = {
+      {"at the cap", declaring(at_cap), "the declaration names the encoding " + start + ", which is not known"},
+      {"one past the cap", declaring(at_cap + "A"), longer},
+      {"4 MiB", declaring(std::string(std::size_t{4} << 20, 'A')), longer},
+      {"never closed", "<?xml version=\"1.0\" encoding=\"" + std::string(100, 'A'), longer},
+      // A text of UTF-16, whose declaration is read by the strict reader alone.
+      {"in UTF-16", encoded(win::from_utf8(declaring(std::string(std::size_t{1} << 20, 'A'))), 2, false, true), longer},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      loaded_bytes(row.text, 100);
+      ADD_FAILURE() << "read";
+    } catch (const EDOMParseError& error) {
+      // Compared in part: a reason that quoted the whole name would print for pages.
+      EXPECT_EQ(std::string(error.what()).substr(0, 400), row.why);
+    }
+  }
+}
+
 // A carriage return in a text or a value reads back as it was written: the writer writes
 // it as a character reference, where every reader turns a raw one into a line feed.
 TEST(XMLDoc, ACarriageReturnReadsBackAsWritten) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/win/xml_characters.h"
 
 namespace {
@@ -38,6 +40,17 @@ TEST(Utf, TextForXmlHoldsOnlyCharactersXmlAllows) {
     EXPECT_EQ(xml_characters::first_disallowed(xml), "");
     EXPECT_EQ(win::from_utf8(xml), c.expected);
   }
+}
+
+// The first character that XML cannot hold is found where the text for XML first differs
+// from the text: each such character is one code unit, replaced by one.
+TEST(Utf, TheFirstCharacterXmlCannotHoldIsTheFirstThatTheTextForXmlReplaces) {
+  for (const XmlCase& c : kXmlCases) {
+    SCOPED_TRACE(c.name);
+    const auto differ = std::mismatch(c.text.begin(), c.text.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(win::first_non_xml_character(c.text), static_cast<std::size_t>(differ.first - c.text.begin()));
+  }
+  EXPECT_EQ(win::first_non_xml_character(u""), 0u);
 }
 
 TEST(Utf, TextForAWriterThatEscapesControlsKeepsThem) {
