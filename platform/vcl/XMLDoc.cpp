@@ -260,6 +260,20 @@ Encoding encoding_named(NamedConverter& converter) {
   return Encoding::cp1250;
 }
 
+// The encoding of a name that the project reads without the converter: UTF-8, which every
+// document it writes declares, and windows-1250, by their usual names in any case; named
+// for any other name, which the converter tells (encoding_named).
+Encoding encoding_by_own_name(std::string_view name) {
+  const auto is = [name](std::string_view own) {
+    return name.size() == own.size() && std::equal(name.begin(), name.end(), own.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
+           });
+  };
+  if (is("utf-8")) return Encoding::utf8;
+  if (is("windows-1250") || is("cp1250")) return Encoding::cp1250;
+  return Encoding::named;
+}
+
 std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // Calls each(character) for the characters of a text in windows-1250, UTF-16 or UTF-32:
@@ -351,6 +365,9 @@ bool to_utf8_within(std::string& text, std::size_t most, std::string& why) {
             ", which is no name of an encoding in XML (a letter, then letters, digits, '.', '_' or '-')";
       return false;
     }
+    encoding = encoding_by_own_name(declared);
+  }
+  if (encoding == Encoding::named) {
     converter.emplace(std::string(declared));
     if (!converter->open()) {
       why = "the declaration names the encoding " + quoted_name(declared) + ", which is not known";
