@@ -14,6 +14,7 @@
 
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
@@ -333,17 +334,31 @@ bool press(const std::string& argument, std::string& message) {
   return false;
 }
 
-// The control a label names: the nearest focusable control beside it on its right, on
-// the same line, in the same parent.
-TWinControl* besideLabel(TLabel* label) {
-  TWinControl* parent = label->Parent();
-  if (parent == nullptr) return nullptr;
+// The leftmost control of the parent that the user sees, from the left edge on, on the
+// line between top and bottom (in the parent's coordinates); null when there is none.
+TWinControl* leftmostOnLine(TWinControl* parent, int left, int top, int bottom) {
   TWinControl* best = nullptr;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     auto* control = dynamic_cast<TWinControl*>(parent->Controls(i));
-    if (control == nullptr || !control->Showing() || control->Left() < label->Left() + label->Width() - 1) continue;
-    const bool sameLine = control->Top() < label->Top() + label->Height() && label->Top() < control->Top() + control->Height();
+    if (control == nullptr || !control->Showing() || control->Left() < left) continue;
+    const bool sameLine = control->Top() < bottom && top < control->Top() + control->Height();
     if (sameLine && (best == nullptr || control->Left() < best->Left())) best = control;
+  }
+  return best;
+}
+
+// The control a label names: the nearest control beside it on its right, on the same
+// line, in the same parent; where that is a panel (an edit framed with its buttons), the
+// panel's first control from the left, as the user sees the edit follow the label.
+TWinControl* besideLabel(TLabel* label) {
+  TWinControl* parent = label->Parent();
+  if (parent == nullptr) return nullptr;
+  TWinControl* best =
+      leftmostOnLine(parent, label->Left() + label->Width() - 1, label->Top(), label->Top() + label->Height());
+  while (auto* panel = dynamic_cast<TCustomPanel*>(best)) {
+    TWinControl* inner = leftmostOnLine(panel, 0, 0, panel->Height());
+    if (inner == nullptr) break;
+    best = inner;
   }
   return best;
 }
@@ -391,6 +406,11 @@ bool typeText(const std::string& argument, std::string& message) {
   if (form == nullptr) return false;
   TWinControl* control = findControl(form, parts[1], message);
   if (control == nullptr || !focusFor(control, parts[1], message)) return false;
+  // A panel takes no text: typing there would change nothing the user sees.
+  if (dynamic_cast<TCustomPanel*>(control) != nullptr) {
+    message = quoted(parts[1]) + " takes no text";
+    return false;
+  }
   // Typing into a read-only edit changes nothing.
   if (auto* edit = dynamic_cast<TCustomEdit*>(control); edit != nullptr && edit->ReadOnly()) {
     message = quoted(parts[1]) + " is read-only";

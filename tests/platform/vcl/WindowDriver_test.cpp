@@ -169,6 +169,33 @@ TEST_F(WindowDriver, AStepOnSomethingTheUserCannotUseFailsNamingIt) {
   EXPECT_EQ(clicked_, "Ready;Open;Open;");
 }
 
+// A label in front of a panel that frames an edit with its buttons (the library dialog's
+// filter line) names the edit, as the user sees it; a panel alone takes no text.
+TEST_F(WindowDriver, ALabelInFrontOfAFramedEditNamesTheEdit) {
+  const auto labelled = [this](const char16_t* caption, int top) {
+    auto* label = new TLabel(form_.get());
+    label->SetParent(form_.get());
+    label->SetBounds(0, top, 40, 20);
+    label->SetCaption(caption);
+    auto* frame = new TPanel(form_.get());
+    frame->SetParent(form_.get());
+    frame->SetBounds(45, top, 150, 24);
+    return frame;
+  };
+  TPanel* frame = labelled(u"Filter", 0);
+  auto* edit = new TEdit(form_.get());
+  edit->SetParent(frame);
+  edit->SetBounds(3, 3, 100, 18);
+  button(u"Case", 0, frame)->SetBounds(110, 3, 30, 18);
+  labelled(u"Empty", 40);
+  form_->Show();
+
+  EXPECT_EQ(step("type", "formTest Filter wal"), "done");
+  EXPECT_EQ(edit->Text(), u"wal");
+  EXPECT_EQ(step("type", "formTest Empty text"), "\"Empty\" takes no text");
+  EXPECT_EQ(clicked_, "");
+}
+
 TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
   grid_->SetCells(0, 1, u"first");
   // Blanks stand for what would part the row's line or its cells.
