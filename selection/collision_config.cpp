@@ -31,8 +31,8 @@ double measure(const _di_IXMLNode& node, const char16_t* attribute) {
   const std::errc read = scan_number(to_utf8(text), value);
   if (read == std::errc::invalid_argument) return 0.0;
   if (read != std::errc() || !std::isfinite(value) || value < 0)
-    throw EConvertError(u"<" + node->NodeName() + u"> " + UnicodeString(attribute) + u"=\"" + text +
-                        u"\": expected a finite number from 0 up");
+    throw EConvertError(u"<" + quoted_piece(node->NodeName().view()) + u"> " + UnicodeString(attribute) + u"=\"" +
+                        quoted_piece(text.view()) + u"\": expected a finite number from 0 up");
   return value;
 }
 

@@ -21,7 +21,7 @@ bool text_to_bool(const UnicodeString& text) {
   double number = 0.0;
   const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), number);
   if (narrow.empty() || error != std::errc() || end != narrow.data() + narrow.size())
-    throw EConvertError(u"'" + text + u"' is not a valid boolean value");
+    throw EConvertError(u"'" + quoted_piece(text.view()) + u"' is not a valid boolean value");
   return number != 0.0;
 }
 
