@@ -26,24 +26,24 @@ UnicodeString six_decimals(double value) {
 // anything else ("nan", "-inf", "1e999", "-0.5") raises the conversion error, naming the
 // element and the attribute, rather than becoming a test that finds nothing or all.
 double measure(const _di_IXMLNode& node, const char16_t* attribute) {
-  const UnicodeString text = node->GetAttribute(attribute);
+  const UnicodeString text = library::checkedValue(node, attribute);
   double value = 0.0;
   const std::errc read = scan_number(to_utf8(text), value);
   if (read == std::errc::invalid_argument) return 0.0;
   if (read != std::errc() || !std::isfinite(value) || value < 0)
-    throw EConvertError(u"<" + node->NodeName() + u"> " + UnicodeString(attribute) + u"=\"" + text +
-                        u"\": expected a finite number from 0 up");
+    throw EConvertError(u"<" + quoted_piece(node->NodeName().view()) + u"> " + UnicodeString(attribute) + u"=\"" +
+                        quoted_piece(text.view()) + u"\": expected a finite number from 0 up");
   return value;
 }
 
 }  // namespace
 
 void Config::read(const _di_IXMLNode& node) {
-  if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
+  if (node->HasAttribute(u"Guid")) guid = StringToGUID(library::checkedValue(node, u"Guid"));
   if (node->HasAttribute(u"Epsilon")) Epsilon = measure(node, u"Epsilon");
   if (node->HasAttribute(u"MinVolume")) MinVolume = measure(node, u"MinVolume");
   const IXMLNodeList children = node->ChildNodes();
-  if (_di_IXMLNode child = children.FindNode(u"Name")) name = library::checkedText(child->Text());
+  if (_di_IXMLNode child = children.FindNode(u"Name")) name = library::checkedText(child, library::kMaxTextLength);
   if (_di_IXMLNode child = children.FindNode(u"FirstGroup")) FirstGroup.read(child);
   if (_di_IXMLNode child = children.FindNode(u"SecondGroup")) SecondGroup.read(child);
 }

@@ -71,9 +71,28 @@ Beyond beyondText(const UnicodeString& text, Beyond::Text in) {
   return beyond;
 }
 
-UnicodeString checkedText(UnicodeString text) {
-  if (beyondText(text, Beyond::Text::none)) throw EDOMParseError(u"A text passes a cap of the readers");
-  return text;
+namespace {
+
+// Throws EDOMParseError for a text of length characters that passes the most.
+void check_length(std::size_t length, int most) {
+  if (length > static_cast<std::size_t>(most))
+    throw EDOMParseError(u"A text is longer than the " + UnicodeString(most) + u" characters the readers take");
+}
+
+}  // namespace
+
+UnicodeString checkedText(const _di_IXMLNode& node, int most) {
+  check_length(node->TextLength(static_cast<std::size_t>(most)), most);
+  return node->Text();
+}
+
+UnicodeString checkedAttribute(const _di_IXMLNode& node, const UnicodeString& name, int most) {
+  check_length(node->AttributeLength(name, static_cast<std::size_t>(most)), most);
+  return node->GetAttribute(name);
+}
+
+UnicodeString checkedValue(const _di_IXMLNode& node, const UnicodeString& name) {
+  return checkedAttribute(node, name, kMaxValueLength);
 }
 
 Object::Object() : guid(CreateGUID()), date(Now()) {}

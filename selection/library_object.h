@@ -27,6 +27,13 @@ inline constexpr std::uintmax_t kMaxItemFileSize = kMaxOQFStreamSize;
 // of names take no more.
 inline constexpr int kMaxTextLength = 65536;
 
+// The longest value of a stored item that holds a number, a GUID, a flag, a mode, a
+// group's type, an operation or an id, in UTF-16 code units. The longest that the
+// plug-in writes is a tolerance or a volume in six decimals ("%.6lf"): 316 characters for
+// the largest finite number; a GUID takes 38, an id at most 20, the words at most 12.
+// One past it is refused as it is read, before it is converted or copied.
+inline constexpr int kMaxValueLength = 512;
+
 // A cap of the plug-in's readers that an item would pass if it were stored as it is: it
 // would not be read back, so it is not stored. count is what the item holds or takes
 // (with the library's other items, for the library's caps), most the cap.
@@ -73,9 +80,16 @@ struct Beyond {
 // The first cap of one text that it passes: kMaxTextLength, then a character that XML
 // cannot hold, found in the text named by in; none when the text is within them.
 Beyond beyondText(const UnicodeString& text, Beyond::Text in);
-// The text as read, when it is within its caps (beyondText); otherwise throws
-// EDOMParseError, so the item is refused as one past a cap of the readers.
-UnicodeString checkedText(UnicodeString text);
+// The text of the text element (the empty text for any other element), when it holds at
+// most most characters; otherwise throws EDOMParseError before the text is converted or
+// copied, so the item is refused as one past a cap of the readers. kMaxTextLength for a
+// name or a rule's value, kMaxValueLength for any other value.
+UnicodeString checkedText(const _di_IXMLNode& node, int most);
+// The same for the element's attribute (the empty text when it has none).
+UnicodeString checkedAttribute(const _di_IXMLNode& node, const UnicodeString& name, int most);
+// The attribute that holds a number, a GUID, a flag, a mode, a type or an operation:
+// checkedAttribute within kMaxValueLength.
+UnicodeString checkedValue(const _di_IXMLNode& node, const UnicodeString& name);
 
 class Object {
  public:

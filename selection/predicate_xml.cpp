@@ -21,7 +21,7 @@ bool text_to_bool(const UnicodeString& text) {
   double number = 0.0;
   const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), number);
   if (narrow.empty() || error != std::errc() || end != narrow.data() + narrow.size())
-    throw EConvertError(u"'" + text + u"' is not a valid boolean value");
+    throw EConvertError(u"'" + quoted_piece(text.view()) + u"' is not a valid boolean value");
   return number != 0.0;
 }
 
@@ -121,8 +121,8 @@ void Predicate::writeAsChild(const _di_IXMLNode& parent) const {
 }
 
 void Predicate::read(const _di_IXMLNode& node) {
-  if (node->HasAttribute(u"Negation")) Negation = text_to_bool(node->GetAttribute(u"Negation"));
-  if (node->HasAttribute(u"Active")) Active = text_to_bool(node->GetAttribute(u"Active"));
+  if (node->HasAttribute(u"Negation")) Negation = text_to_bool(library::checkedValue(node, u"Negation"));
+  if (node->HasAttribute(u"Active")) Active = text_to_bool(library::checkedValue(node, u"Active"));
 }
 
 void Predicate::write(const _di_IXMLNode& node) const {
@@ -132,9 +132,10 @@ void Predicate::write(const _di_IXMLNode& node) const {
 
 void PredicateWithValue::read(const _di_IXMLNode& node) {
   Predicate::read(node);
-  setValue(library::checkedText(node->Text()));
+  setValue(library::checkedText(node, library::kMaxTextLength));
   // Any other text than the nine reads as Any.
-  if (node->HasAttribute(u"Operation")) Operation = conversion::stringToOperation(node->GetAttribute(u"Operation"));
+  if (node->HasAttribute(u"Operation"))
+    Operation = conversion::stringToOperation(library::checkedValue(node, u"Operation"));
 }
 
 void PredicateWithValue::write(const _di_IXMLNode& node) const {
@@ -168,7 +169,7 @@ void Multi::write(const _di_IXMLNode& node) const {
 void Bool::read(const _di_IXMLNode& node) {
   Multi::read(node);
   // Exactly "And" is And; any other text ("and", "AND") is Or.
-  if (node->HasAttribute(u"Type")) combination = node->GetAttribute(u"Type").view() == u"And" ? 1 : 0;
+  if (node->HasAttribute(u"Type")) combination = library::checkedValue(node, u"Type").view() == u"And" ? 1 : 0;
 }
 
 void Bool::write(const _di_IXMLNode& node) const {
@@ -192,9 +193,11 @@ void StyleProperty::read(const _di_IXMLNode& node) {
   Predicate::read(node);
   if (_di_IXMLNode name = node->ChildNodes().FindNode(u"StyleName")) namePart.read(name);
   if (_di_IXMLNode value = node->ChildNodes().FindNode(u"StyleValue")) valuePart.read(value);
-  if (node->HasAttribute(kSetValue)) setPart.setValue(library::checkedText(node->GetAttribute(kSetValue)));
-  if (node->HasAttribute(kSetOperation)) setPart.setOperation(conversion::stringToOperation(node->GetAttribute(kSetOperation)));
-  if (node->HasAttribute(kSetActive)) setPart.Active = text_to_bool(node->GetAttribute(kSetActive));
+  if (node->HasAttribute(kSetValue))
+    setPart.setValue(library::checkedAttribute(node, kSetValue, library::kMaxTextLength));
+  if (node->HasAttribute(kSetOperation))
+    setPart.setOperation(conversion::stringToOperation(library::checkedValue(node, kSetOperation)));
+  if (node->HasAttribute(kSetActive)) setPart.Active = text_to_bool(library::checkedValue(node, kSetActive));
 }
 
 void StyleProperty::write(const _di_IXMLNode& node) const {
@@ -215,7 +218,7 @@ void List::read(const _di_IXMLNode& node) {
   for (int i = 0; i < count; ++i) {
     const _di_IXMLNode child = nodes.Get(i);
     if (child->NodeType() != TNodeType::ntElement || child->NodeName().view() != u"Id" || !child->IsTextElement()) continue;
-    ids.insert(text_to_id(child->NodeValue(), 0));
+    ids.insert(text_to_id(library::checkedText(child, library::kMaxValueLength), 0));
     if (ids.size() > kMaxListIds)
       throw Exception(u"The list holds more than " + UnicodeString(static_cast<long long>(kMaxListIds)) + u" ids");
   }
@@ -229,10 +232,10 @@ void List::write(const _di_IXMLNode& node) const {
 void Selector::read(const _di_IXMLNode& node) {
   ReadingDepth depth;
   Predicate::read(node);
-  if (node->HasAttribute(u"Guid")) guid = StringToGUID(node->GetAttribute(u"Guid"));
-  if (node->HasAttribute(u"Name")) name = library::checkedText(node->GetAttribute(u"Name"));
+  if (node->HasAttribute(u"Guid")) guid = StringToGUID(library::checkedValue(node, u"Guid"));
+  if (node->HasAttribute(u"Name")) name = library::checkedAttribute(node, u"Name", library::kMaxTextLength);
   // Any other text than the five ("custom" in lower case too) reads as All.
-  if (node->HasAttribute(u"Mode")) Mode = conversion::stringToMode(node->GetAttribute(u"Mode"));
+  if (node->HasAttribute(u"Mode")) Mode = conversion::stringToMode(library::checkedValue(node, u"Mode"));
   if (_di_IXMLNode include = node->ChildNodes().FindNode(u"Include")) Include.read(include);
   if (_di_IXMLNode exclude = node->ChildNodes().FindNode(u"Exclude")) Exclude.read(exclude);
   if (_di_IXMLNode list = node->ChildNodes().FindNode(u"List")) List.read(list);

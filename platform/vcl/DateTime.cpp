@@ -308,6 +308,6 @@ bool TryStrToDateTime(const UnicodeString& text, TDateTime& out) { return TryStr
 
 TDateTime StrToDateTime(const UnicodeString& text) {
   TDateTime out;
-  if (!TryStrToDateTime(text, out)) throw EConvertError(u"'" + text.str() + u"' is not a valid date and time");
+  if (!TryStrToDateTime(text, out)) throw EConvertError(u"'" + quoted_piece(text.view()) + u"' is not a valid date and time");
   return out;
 }

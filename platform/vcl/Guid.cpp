@@ -52,7 +52,7 @@ int hex_value(char16_t c) {
 
 TGUID StringToGUID(const UnicodeString& text) {
   const std::u16string& s = text.str();
-  const auto fail = [&text]() { return EConvertError(u"'" + text + u"' is not a valid GUID value"); };
+  const auto fail = [&s]() { return EConvertError(u"'" + quoted_piece(s) + u"' is not a valid GUID value"); };
   if (s.size() != 38 || s.front() != u'{' || s.back() != u'}') throw fail();
   std::uint8_t bytes[16];
   int count = 0;

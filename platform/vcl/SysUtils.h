@@ -1,9 +1,10 @@
 // The VCL's exception classes: an exception carries its message as wide text, and
-// what() gives the same message in UTF-8.
+// what() gives the same message in UTF-8; a message quotes a piece of a text, not more.
 #pragma once
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/vcl/UnicodeString.h"
 
@@ -27,3 +28,11 @@ class EAbort : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The most characters of a text that a message quotes: enough to tell the text, few
+// enough that no message copies a long one (a document's value may fill megabytes).
+inline constexpr int kMaxQuotedLength = 40;
+// The piece of a text that a message quotes: the whole text when it holds at most
+// kMaxQuotedLength characters (UTF-16 code units), otherwise its first ones, no surrogate
+// pair cut in two, and an ellipsis.
+UnicodeString quoted_piece(std::u16string_view text);

@@ -123,7 +123,7 @@ int UnicodeString::ToInt() const {
   // (a number past even a long long's range reads as its bound, which fails it too).
   const long long value = std::strtoll(narrow.c_str(), &end, 10);
   if (narrow.empty() || end == nullptr || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
-    throw EConvertError(u"'" + *this + u"' is not a valid integer value");
+    throw EConvertError(u"'" + quoted_piece(text_) + u"' is not a valid integer value");
   return static_cast<int>(value);
 }
 
@@ -140,8 +140,17 @@ double UnicodeString::ToDouble() const {
   char* end = nullptr;
   const double value = std::strtod(narrow.c_str(), &end);
   if (narrow.empty() || end == nullptr || *end != '\0' || !std::isfinite(value))
-    throw EConvertError(u"'" + *this + u"' is not a valid floating point value");
+    throw EConvertError(u"'" + quoted_piece(text_) + u"' is not a valid floating point value");
   return value;
+}
+
+UnicodeString quoted_piece(std::u16string_view text) {
+  const auto most = static_cast<std::size_t>(kMaxQuotedLength);
+  if (text.size() <= most) return UnicodeString(text);
+  std::size_t length = most;
+  // A high surrogate whose low one would be cut off goes with it.
+  if (text[length - 1] >= 0xD800 && text[length - 1] < 0xDC00) --length;
+  return UnicodeString(text.substr(0, length)) + u"\u2026";
 }
 
 std::string to_utf8(const UnicodeString& text) { return win::to_utf8(text.view()); }

@@ -65,6 +65,30 @@ UnicodeString text_of(const pugi::xml_node& element) {
   return utf16(text.c_str());
 }
 
+// The UTF-16 code units of a UTF-8 text that ends at its NUL, counted no further than
+// limit: a byte that starts a character counts one, one that starts a character past
+// U+FFFF (a surrogate pair) two. A document holds its texts in well-formed UTF-8.
+std::size_t utf16_units_of(const char* text, std::size_t limit) {
+  std::size_t units = 0;
+  for (const char* at = text; *at != '\0' && units < limit; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return std::min(units, limit);
+}
+
+// The UTF-16 length of a text element's text, its texts joined (as text_of joins them),
+// counted no further than limit.
+std::size_t text_units_of(const pugi::xml_node& element, std::size_t limit) {
+  std::size_t units = 0;
+  for (pugi::xml_node child = element.first_child(); child && units < limit; child = child.next_sibling())
+    units += utf16_units_of(child.value(), limit - units);
+  return units;
+}
+
+// The most given and one: where a length is counted to.
+std::size_t one_past(std::size_t most) { return most < std::numeric_limits<std::size_t>::max() ? most + 1 : most; }
+
 // A name that XML accepts for an element or attribute (the ASCII rules; other
 // characters are taken as name characters).
 bool is_xml_name(const std::string& name) {
@@ -710,6 +734,10 @@ UnicodeString IXMLNode::NodeValue() const {
 
 UnicodeString IXMLNode::Text() const { return is_text_element(node_) ? text_of(node_) : UnicodeString(); }
 
+std::size_t IXMLNode::TextLength(std::size_t most) const {
+  return is_text_element(node_) ? text_units_of(node_, one_past(most)) : 0;
+}
+
 void IXMLNode::SetText(const UnicodeString& text) {
   // The new text is made beside the old children, which go only once it stands.
   pugi::xml_node made;
@@ -729,6 +757,10 @@ bool IXMLNode::HasAttribute(const UnicodeString& name) const { return static_cas
 
 UnicodeString IXMLNode::GetAttribute(const UnicodeString& name) const {
   return utf16(node_.attribute(utf8(name).c_str()).value());
+}
+
+std::size_t IXMLNode::AttributeLength(const UnicodeString& name, std::size_t most) const {
+  return utf16_units_of(node_.attribute(utf8(name).c_str()).value(), one_past(most));
 }
 
 void IXMLNode::SetAttribute(const UnicodeString& name, const UnicodeString& value) {

@@ -153,6 +153,9 @@ class IXMLNode {
   UnicodeString NodeValue() const;
   // The text of a text element; the empty text for any other element.
   UnicodeString Text() const;
+  // The length in UTF-16 code units of the text that Text() gives, counted no further
+  // than most + 1: a longer text gives most + 1, and is neither converted nor copied.
+  std::size_t TextLength(std::size_t most) const;
   // Replaces the element's children by one text (none for the empty text). Throws
   // std::bad_alloc when memory runs out, as AddChild and SetAttribute do; the node is
   // then as it was.
@@ -161,6 +164,9 @@ class IXMLNode {
   bool HasAttribute(const UnicodeString& name) const;
   // The attribute's value; the empty text when the element has no such attribute.
   UnicodeString GetAttribute(const UnicodeString& name) const;
+  // The length in UTF-16 code units of the value that GetAttribute gives, counted no
+  // further than most + 1 (as TextLength).
+  std::size_t AttributeLength(const UnicodeString& name, std::size_t most) const;
   void SetAttribute(const UnicodeString& name, const UnicodeString& value);
 
   // Appends a child element; throws Exception for a name that is no XML name.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "framework/OQFStream.h"
 #include "selection/collision_config.h"
@@ -168,6 +169,121 @@ TEST(LibraryItem, ATextPastItsCapIsNotRead) {
       EXPECT_EQ(read, length <= static_cast<std::size_t>(library::kMaxTextLength));
       if (!read) {
         EXPECT_EQ(test.name, UnicodeString(u"kept"));
+      }
+    }
+  }
+}
+
+// A value that holds a number, a GUID, a flag, a mode, a type, an operation or an id is
+// read up to its cap and refused past it before it is converted, wherever it stands: from
+// the project's stream, a test file and a library's item alike, and the item stays as it
+// was. At the cap the reading rules hold as for a short value; a value that is then no
+// GUID or no flag raises the conversion error, whose message quotes a piece of it.
+TEST(LibraryItem, AValuePastItsCapIsNotRead) {
+  const auto digits = [](std::size_t length, const std::string& last) {
+    return std::string(length - last.size(), '0') + last;
+  };
+  const auto letters = [](std::size_t length) { return std::string(length, 'x'); };
+  const std::string guid = "{6B1C2A10-4E51-4C8B-9D2E-0A1F3C5B7D01}";
+  const auto in_group = [](const std::string& rule) {
+    return "<Collision><FirstGroup><Include>" + rule + "</Include></FirstGroup></Collision>";
+  };
+  using predicate::Mode;
+  using predicate::Operation;
+  const auto first_rule = [](const Config& t) -> const predicate::Predicate& {
+    return *t.FirstGroup.Include.children.at(0);
+  };
+  struct Row {
+    const char* name;
+    std::function<std::string(std::size_t)> document;  // with the value of that length
+    // What the value of the cap's length reads as; none where it raises the conversion error.
+    std::function<void(const Config&)> read;
+  };
+  const Row rows[] = {
+      {"the test's Guid",
+       [&](std::size_t n) { return "<Collision Guid=\"{" + letters(n - 2) + "}\"/>"; }, nullptr},
+      {"a selector's Guid",
+       [&](std::size_t n) { return "<Collision><SecondGroup Guid=\"{" + letters(n - 2) + "}\"/></Collision>"; },
+       nullptr},
+      {"the Guid of a selector in a group",
+       [&](std::size_t n) { return in_group("<Selector Guid=\"" + letters(n) + "\"/>"); }, nullptr},
+      {"Epsilon", [&](std::size_t n) { return "<Collision Epsilon=\"0.02" + digits(n - 4, "") + "\"/>"; },
+       [](const Config& t) { EXPECT_EQ(t.Epsilon, 0.02); }},
+      {"MinVolume", [&](std::size_t n) { return "<Collision MinVolume=\"" + digits(n, "5") + "\"/>"; },
+       [](const Config& t) { EXPECT_EQ(t.MinVolume, 5.0); }},
+      {"a negative MinVolume", [&](std::size_t n) { return "<Collision MinVolume=\"-" + digits(n - 1, "1") + "\"/>"; },
+       nullptr},
+      {"Negation", [&](std::size_t n) { return "<Collision><FirstGroup Negation=\"" + digits(n, "1") + "\"/></Collision>"; },
+       [](const Config& t) { EXPECT_TRUE(t.FirstGroup.Negation); }},
+      {"a flag that is no truth value",
+       [&](std::size_t n) { return "<Collision><FirstGroup Negation=\"" + letters(n) + "\"/></Collision>"; }, nullptr},
+      {"Active", [&](std::size_t n) { return in_group("<Entity Active=\"" + digits(n, "0") + "\"/>"); },
+       [&](const Config& t) { EXPECT_FALSE(first_rule(t).Active); }},
+      // Any other text than the five is All, than "And" Or, than the nine Any.
+      {"Mode", [&](std::size_t n) { return "<Collision><SecondGroup Mode=\"" + letters(n) + "\"/></Collision>"; },
+       [](const Config& t) { EXPECT_EQ(t.SecondGroup.Mode, Mode::All); }},
+      {"Type", [&](std::size_t n) { return in_group("<Bool Type=\"" + letters(n) + "\"/>"); },
+       [&](const Config& t) { EXPECT_EQ(first_rule(t).getType(), predicate::Type::BoolOr); }},
+      {"Operation", [&](std::size_t n) { return in_group("<Name Operation=\"" + letters(n) + "\">wall</Name>"); },
+       [&](const Config& t) {
+         EXPECT_EQ(dynamic_cast<const predicate::Name&>(first_rule(t)).Operation, Operation::Any);
+       }},
+      {"a type-style rule's SetOperation",
+       [&](std::size_t n) { return in_group("<StyleProperty SetOperation=\"" + letters(n) + "\"/>"); },
+       [&](const Config& t) {
+         EXPECT_EQ(dynamic_cast<const predicate::StyleProperty&>(first_rule(t)).setPart.Operation, Operation::Any);
+       }},
+      {"a type-style rule's SetActive",
+       [&](std::size_t n) { return in_group("<StyleProperty SetActive=\"" + digits(n, "0") + "\"/>"); },
+       [&](const Config& t) { EXPECT_FALSE(dynamic_cast<const predicate::StyleProperty&>(first_rule(t)).setPart.Active); }},
+      // An id that is no number is 0 and an empty one is skipped, at any length within the cap.
+      {"Id",
+       [&](std::size_t n) {
+         return "<Collision><FirstGroup><List><Id>" + digits(n, "7") + "</Id><Id>" + letters(n) +
+                "</Id><Id/></List></FirstGroup></Collision>";
+       },
+       [](const Config& t) { EXPECT_EQ(t.FirstGroup.List.ids, (std::unordered_set<predicate::ObjectId>{7, 0})); }},
+  };
+  ScratchFolder folder("values");
+  const UnicodeString path = folder.file("test.collision");
+  const auto most = static_cast<std::size_t>(library::kMaxValueLength);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::size_t length : {most, most + 1}) {
+      SCOPED_TRACE(length);
+      const std::string document = row.document(length);
+      const bool past = length > most;
+      {
+        SCOPED_TRACE("the project's stream");
+        Config test;
+        test.name = u"kept";
+        TMemoryStream stream;
+        stream.WriteBuffer(document.data(), static_cast<int>(document.size()));
+        stream.SetPosition(0);
+        try {
+          test.loadFromStream(&stream);
+          EXPECT_TRUE(!past && row.read) << "read";
+          if (!past && row.read) row.read(test);
+        } catch (const EDOMParseError&) {
+          EXPECT_TRUE(past) << "refused within the cap";
+        } catch (const EConvertError& error) {
+          EXPECT_TRUE(!past && !row.read) << "a conversion error";
+          EXPECT_LE(error.Message.Length(), 2 * kMaxQuotedLength + 60) << to_utf8(error.Message);
+        }
+        if (past) {
+          EXPECT_EQ(test.name, UnicodeString(u"kept"));
+        }
+      }
+      std::ofstream(to_utf8(path), std::ios::binary) << document;
+      for (const auto root : {library::Object::Root::any, library::Object::Root::ownClass}) {
+        SCOPED_TRACE(root == library::Object::Root::any ? "a library's item" : "a test file");
+        Config test;
+        test.name = u"kept";
+        EXPECT_EQ(test.loadFromFile(path, root), !past && row.read);
+        if (!past && row.read) row.read(test);
+        if (past || !row.read) {
+          EXPECT_EQ(test.name, UnicodeString(u"kept"));
+        }
       }
     }
   }

@@ -52,6 +52,58 @@ TEST(XMLDoc, WritesDeclarationRootAttributesAndTexts) {
   EXPECT_EQ(element->ChildNodes().FindNode(u"Other"), nullptr);
 }
 
+// A reader measures a value before it takes it: the length that GetAttribute and Text
+// give, in UTF-16 code units, counted no further than one past the most given.
+TEST(XMLDoc, TheLengthOfAValueIsCountedAsItReadsNoFurtherThanPastTheMost) {
+  struct Row {
+    const char* name;
+    const char16_t* element;  // an element <e> with an attribute v and its text
+  };
+  const Row rows[] = {
+      {"ASCII", u"<e v='walls'>walls</e>"},
+      {"two-byte letters", u"<e v='ściana'>ściana</e>"},
+      {"three-byte characters", u"<e v='\u20AC\uFFFD'>\u20AC\uFFFD</e>"},
+      {"a character past U+FFFF, a surrogate pair", u"<e v='a\U0001D11Eb'>a\U0001D11Eb</e>"},
+      {"references", u"<e v='&amp;&#x1D11E;&#233;'>&lt;&#x1D11E;&#233;</e>"},
+      {"texts and a CDATA section joined", u"<e v=''>ab<![CDATA[<c>]]>\u0142</e>"},
+      {"an element without text", u"<e/>"},
+      {"an element of elements", u"<e v='x'><f>text</f></e>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    _di_IXMLDocument document = NewXMLDocument();
+    document->LoadFromXML(row.element);
+    const _di_IXMLNode element = document->DocumentElement();
+    const auto value = static_cast<std::size_t>(element->GetAttribute(u"v").Length());
+    const auto text = static_cast<std::size_t>(element->Text().Length());
+    const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(element->AttributeLength(u"v", unlimited), value);
+    EXPECT_EQ(element->TextLength(unlimited), text);
+    EXPECT_EQ(element->AttributeLength(u"v", value), value);
+    EXPECT_EQ(element->TextLength(text), text);
+    if (value > 0) {
+      EXPECT_EQ(element->AttributeLength(u"v", value - 1), value);
+    }
+    if (text > 0) {
+      EXPECT_EQ(element->TextLength(text - 1), text);
+    }
+    EXPECT_EQ(element->AttributeLength(u"missing", unlimited), 0u);
+  }
+  // A long value counts to one past the most, wherever that falls (here amid a pair).
+  _di_IXMLDocument document = NewXMLDocument();
+  std::u16string long_value;
+  for (int i = 0; i < 1000; ++i) long_value += u"\U0001D11E";
+  document->LoadFromXML(u"<e v='" + long_value + u"'>" + long_value + u"</e>");
+  const _di_IXMLNode element = document->DocumentElement();
+  for (const std::size_t most : {std::size_t{0}, std::size_t{10}, std::size_t{11}, std::size_t{1999}}) {
+    SCOPED_TRACE(most);
+    EXPECT_EQ(element->AttributeLength(u"v", most), most + 1);
+    EXPECT_EQ(element->TextLength(most), most + 1);
+  }
+  EXPECT_EQ(element->AttributeLength(u"v", 2000), 2000u);
+  EXPECT_EQ(element->TextLength(5000), 2000u);
+}
+
 TEST(XMLDoc, AStreamGetsItsSizeThenTheTextInPiecesAsItIsMade) {
   // A document may hold a text as large as a project stream: the stream is written while
   // the text is made, never from a whole copy of it.
