@@ -462,9 +462,10 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
 }
 
 bool TformMainWindow::getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second) {
-  return runMatching(Handle(), [&] {
-    objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
-    objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
+  const collision::Config& test = pluginObject->collision;
+  return runMatching(Handle(), {&test.FirstGroup, &test.SecondGroup}, [&] {
+    objectsInfo.getObjects(first, test.FirstGroup);
+    objectsInfo.getObjects(second, test.SecondGroup);
   });
 }
 

@@ -367,7 +367,7 @@ void PredicatePanel::buttonMoveDownOnClick(TObject*) {
 void PredicatePanel::showMatching(bool negate) {
   if (group == nullptr) return;
   std::vector<predicate::ObjectId> ids;
-  const bool matched = runMatching(parentControl->Handle(), [&] {
+  const bool matched = runMatching(parentControl->Handle(), {group}, [&] {
     if (negate) {
       InvertedFlag negated(group->Negation);
       ids = matchingObjects(*group);
@@ -394,7 +394,8 @@ void PredicatePanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (group == nullptr) return;
   std::vector<predicate::ObjectId> ids;
-  if (runMatching(parentControl->Handle(), [&] { ids = matchingObjects(*group); })) objectsInfo.selectObjects(ids, true);
+  if (runMatching(parentControl->Handle(), {group}, [&] { ids = matchingObjects(*group); }))
+    objectsInfo.selectObjects(ids, true);
 }
 
 // --- Texts ------------------------------------------------------------------------------------------
@@ -686,9 +687,8 @@ void PredicatePanel::comboValueOnEnter(TObject*) {
       case Type::StylePropertyName: {
         auto* style = dynamic_cast<predicate::StyleProperty*>(static_cast<Node*>(node->parent)->predicate);
         // A set part whose pattern cannot be matched offers no names.
-        if (!runMatching(parentControl->Handle(), [&] {
-              plugin->loadStylePropertyNames(items, 0, style != nullptr ? &style->setPart : nullptr);
-            }))
+        predicate::PredicateWithValue* filter = style != nullptr ? &style->setPart : nullptr;
+        if (!runMatching(parentControl->Handle(), {filter}, [&] { plugin->loadStylePropertyNames(items, 0, filter); }))
           items->Clear();
         break;
       }

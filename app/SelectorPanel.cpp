@@ -544,7 +544,7 @@ void SelectorPanel::buttonShowMatchedOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
   std::vector<viewer::ObjectId> ids;
-  if (!runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); })) return;
+  if (!runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); })) return;
   objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
   reportCount(static_cast<int>(ids.size()));
 }
@@ -556,7 +556,7 @@ void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
                                      ? static_cast<predicate::Predicate&>(selector->List)
                                      : static_cast<predicate::Predicate&>(*selector);
   std::vector<viewer::ObjectId> ids;
-  const bool matched = runMatching(parentControl->Handle(), [&] {
+  const bool matched = runMatching(parentControl->Handle(), {&target}, [&] {
     InvertedFlag negated(target.Negation);
     ids = matchingObjects(target);
   });
@@ -568,7 +568,7 @@ void SelectorPanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
   std::vector<viewer::ObjectId> ids;
-  if (!runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); })) return;
+  if (!runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); })) return;
   objectsInfo.selectObjects(ids, true);
 }
 

@@ -2,6 +2,7 @@
 #include "app/gui_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Plugin.h"
 #include "components/QV_Panel.h"
@@ -15,6 +16,8 @@
 namespace gui {
 
 namespace {
+
+std::size_t matchingBudget = predicate::kPatternBudgetBytes;
 
 // A rule's pattern as the error box names it: past a few lines of the box it is cut and
 // ends with an ellipsis.
@@ -55,8 +58,10 @@ std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& pre
   return ids;
 }
 
-bool runMatching(HWND owner, const std::function<void()>& match) {
+bool runMatching(HWND owner, std::initializer_list<const predicate::Predicate*> trees,
+                 const std::function<void()>& match) {
   try {
+    const predicate::PatternBudget budget(trees, matchingBudget);
     match();
     return true;
   } catch (const predicate::PatternError& error) {
@@ -64,6 +69,12 @@ bool runMatching(HWND owner, const std::function<void()>& match) {
     return false;
   }
 }
+
+namespace detail {
+
+std::size_t setMatchingBudget(std::size_t bytes) { return std::exchange(matchingBudget, bytes); }
+
+}  // namespace detail
 
 int hostSelectionCount() {
   const int count = objectsInfo.host != nullptr ? get_selected(objectsInfo.host, nullptr, 0) : 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -79,11 +80,24 @@ class InvertedFlag {
 // The objects of the loaded model (the store's list of all objects) that the predicate
 // evaluates true for, in the store's order.
 std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& predicate);
-// Runs `match`, which evaluates rules over the model's objects. A rule's pattern that
-// cannot be matched (predicate::PatternError) ends it: the house error box owned by
-// `owner` names the pattern once, and the answer is false, so that the caller changes
-// nothing. Returns true when `match` ran to its end.
-bool runMatching(HWND owner, const std::function<void()>& match);
+// Runs `match`, which evaluates the rules of the trees over the model's objects, within a
+// budget of their compiled patterns (predicate::PatternBudget), which are freed when it
+// ends. A rule's pattern that cannot be matched (predicate::PatternError), one past its
+// share of the budget among them, ends it: the house error box owned by `owner` names the
+// pattern once, and the answer is false, so that the caller changes nothing. Returns true
+// when `match` ran to its end.
+bool runMatching(HWND owner, std::initializer_list<const predicate::Predicate*> trees,
+                 const std::function<void()>& match);
+
+namespace detail {
+
+// The bytes that the compiled patterns of one matching of runMatching may take together:
+// predicate::kPatternBudgetBytes unless a test sets another (a few small patterns past
+// their shares). Answers the previous one. User-interface thread only.
+std::size_t setMatchingBudget(std::size_t bytes);
+
+}  // namespace detail
+
 // The ids of the host's selected objects.
 std::vector<predicate::ObjectId> hostSelection();
 // The number of the host's selected objects.

@@ -149,13 +149,75 @@ void PredicateWithValue::copyValueFrom(const PredicateWithValue& source) {
   regex = source.regex != nullptr ? source.regex : std::make_shared<const ValuePattern>();
 }
 
-const utils::Regex& ValuePattern::regexOf(const UnicodeString& value) const {
-  std::call_once(once_, [&] {
+std::shared_ptr<const utils::Regex> ValuePattern::regexOf(const UnicodeString& value) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (regex_ == nullptr) {
     const SearchPieces search = getSearchPieces(value);
-    regex_ = utils::createMatcher({search.before, search.text, search.after}, false, false);
-    compiled_ = true;
-  });
-  return *regex_;
+    std::shared_ptr<const utils::Regex> made =
+        utils::createMatcher({search.before, search.text, search.after}, false, false);
+    if (utils::heldBytes(*made) > share_)
+      throw std::runtime_error("The pattern would take more memory than its share of the matching's budget.");
+    regex_ = std::move(made);
+  }
+  return regex_;
+}
+
+bool ValuePattern::isCompiled() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return regex_ != nullptr;
+}
+
+void ValuePattern::enterMatching(std::size_t share) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ++matchings_;
+  share_ = std::min(share_, share);
+}
+
+void ValuePattern::leaveMatching() const {
+  std::shared_ptr<const utils::Regex> freed;  // freed after the lock, as a match may hold it
+  const std::lock_guard<std::mutex> lock(mutex_);
+  COLL_ASSERT(matchings_ > 0);
+  if (--matchings_ > 0) return;
+  share_ = std::numeric_limits<std::size_t>::max();
+  freed.swap(regex_);
+}
+
+namespace {
+
+// Appends the patterns that the Match and NotMatch rules of the tree compile when matched.
+void collectMatchPatterns(const Predicate& tree, std::vector<std::shared_ptr<const ValuePattern>>& patterns) {
+  if (const auto* value = dynamic_cast<const PredicateWithValue*>(&tree)) {
+    if (value->regex != nullptr &&
+        (value->Operation == Operation::Match || value->Operation == Operation::NotMatch))
+      patterns.push_back(value->regex);
+  } else if (const auto* property = dynamic_cast<const Property*>(&tree)) {
+    collectMatchPatterns(property->namePart, patterns);
+    collectMatchPatterns(property->valuePart, patterns);
+  } else if (const auto* style = dynamic_cast<const StyleProperty*>(&tree)) {
+    collectMatchPatterns(style->namePart, patterns);
+    collectMatchPatterns(style->valuePart, patterns);
+    collectMatchPatterns(style->setPart, patterns);
+  } else if (const auto* selector = dynamic_cast<const Selector*>(&tree)) {
+    collectMatchPatterns(selector->Include, patterns);
+    collectMatchPatterns(selector->Exclude, patterns);
+  } else if (const auto* group = dynamic_cast<const Multi*>(&tree)) {
+    for (const auto& child : group->children) collectMatchPatterns(*child, patterns);
+  }
+}
+
+}  // namespace
+
+PatternBudget::PatternBudget(std::initializer_list<const Predicate*> trees, std::size_t bytes) {
+  for (const Predicate* tree : trees)
+    if (tree != nullptr) collectMatchPatterns(*tree, patterns_);
+  std::sort(patterns_.begin(), patterns_.end());
+  patterns_.erase(std::unique(patterns_.begin(), patterns_.end()), patterns_.end());
+  const std::size_t share = bytes / std::max<std::size_t>(patterns_.size(), 1);
+  for (const auto& pattern : patterns_) pattern->enterMatching(share);
+}
+
+PatternBudget::~PatternBudget() {
+  for (const auto& pattern : patterns_) pattern->leaveMatching();
 }
 
 int PredicateWithValue::tryParseBool(const UnicodeString& text) {

@@ -4,7 +4,8 @@
 // type-style properties, and a fixed list of object ids.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -62,10 +63,10 @@ inline constexpr int kFalse = 0, kTrue = 1, kNoTruth = 2;
 inline constexpr int kMaxXmlNesting = 200;
 // Most predicates that the groups of a selector read from XML may hold, nested groups
 // and their rules together; more are refused like a damaged file. Tests are made by
-// hand, a few dozen rules each; every rule read keeps a compiled search pattern (about
-// 2 KB, built in some 50 microseconds), so this many stay within a few tens of
-// megabytes and a second or two, where a stream of the largest size the project allows
-// could hold over a million.
+// hand, a few dozen rules each; every Match rule compiles a search pattern while a
+// matching runs (a few kilobytes, built in some 50 microseconds, within the matching's
+// budget: PatternBudget), so this many stay within a second or two, where a stream of the
+// largest size the project allows could hold over a million.
 inline constexpr int kMaxXmlPredicates = 10000;
 
 namespace conversion {
@@ -173,19 +174,57 @@ class PatternError : public std::invalid_argument {
 
 // The search pattern of a value predicate: compiled from the value's search text the
 // first time a Match or NotMatch needs it, unchanged afterwards, and shared by the
-// predicate's copies, which hold the same value. A new value gets a new one.
+// predicate's copies, which hold the same value. A new value gets a new one. Kept until
+// the last matching that uses it ends (PatternBudget), then freed; matched from several
+// threads at once, each match holding the compiled pattern it was given.
 class ValuePattern {
  public:
   // The pattern of the value (case-insensitive, not whole words), compiled on the first
-  // call from the value then given: that of the predicates that share it.
-  const utils::Regex& regexOf(const UnicodeString& value) const;
-  // Whether a match has needed the pattern yet.
-  bool isCompiled() const { return compiled_.load(); }
+  // call from the value then given: that of the predicates that share it. Throws
+  // std::runtime_error, and keeps nothing, when the compiled pattern would take more than
+  // its share of the budget of a matching that uses it.
+  std::shared_ptr<const utils::Regex> regexOf(const UnicodeString& value) const;
+  // Whether a match has needed the pattern since it was last freed.
+  bool isCompiled() const;
 
  private:
-  mutable std::once_flag once_;
-  mutable std::unique_ptr<const utils::Regex> regex_;
-  mutable std::atomic<bool> compiled_{false};
+  friend class PatternBudget;
+  // A matching that uses the pattern begins, with this share of its budget in bytes; the
+  // least share of the matchings under way holds.
+  void enterMatching(std::size_t share) const;
+  // A matching that uses the pattern ends; the last one frees it.
+  void leaveMatching() const;
+
+  mutable std::mutex mutex_;
+  mutable std::shared_ptr<const utils::Regex> regex_;
+  mutable std::size_t share_ = std::numeric_limits<std::size_t>::max();
+  mutable unsigned matchings_ = 0;
+};
+
+// What the compiled patterns of the rules of one matching may take together: 48 MiB. The
+// plug-in holds up to some 450 MiB without them (a project's test and every library at
+// their caps), so that a matching stays within 512 MiB, with the few megabytes more that
+// the engine holds for a moment as it compiles one pattern; a few hundred rules typed by
+// hand take a few megabytes.
+inline constexpr std::size_t kPatternBudgetBytes = std::size_t{48} << 20;
+
+// The compiled patterns of one matching (a calculation's two groups, a count, a selection)
+// while it runs: each pattern of a Match or NotMatch rule in the trees may take its share
+// of the budget, the budget divided by the number of those patterns (copies that share a
+// pattern count once), so that they take no more than the budget together and which one
+// is refused depends on the rules alone, never on the thread that asks first. A pattern
+// past its share cannot be matched (PatternError). When the matching ends, the patterns
+// that no other matching under way uses are freed.
+class PatternBudget {
+ public:
+  // Null trees are left out.
+  explicit PatternBudget(std::initializer_list<const Predicate*> trees, std::size_t bytes = kPatternBudgetBytes);
+  ~PatternBudget();
+  PatternBudget(const PatternBudget&) = delete;
+  PatternBudget& operator=(const PatternBudget&) = delete;
+
+ private:
+  std::vector<std::shared_ptr<const ValuePattern>> patterns_;
 };
 
 // A test of a text value: the operation, the value the user typed and what is derived

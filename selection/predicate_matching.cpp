@@ -61,13 +61,16 @@ bool Selector::matchObject(ObjectId id) const {
 bool PredicateWithValue::matchRegex(const UnicodeString& text) const {
   if (regex == nullptr) return false;
   try {
-    return utils::matchWhole(regex->regexOf(value), text.view());
+    // Held while it matches: the matching that compiled it may end meanwhile on another
+    // thread.
+    const std::shared_ptr<const utils::Regex> pattern = regex->regexOf(value);
+    return utils::matchWhole(*pattern, text.view());
   } catch (const std::invalid_argument& error) {
     // The value makes no valid pattern.
     throw PatternError(value, error.what());
   } catch (const std::runtime_error& error) {
     // The matcher gave up on the text: the work of one match is bounded, the length of a
-    // pattern for the engine too.
+    // pattern for the engine and what the pattern takes too.
     throw PatternError(value, error.what());
   }
 }

@@ -295,6 +295,42 @@ std::unique_ptr<Regex> createMatcher(std::initializer_list<std::u16string_view> 
   return compiledWildcards(pieces, caseSensitive, wholeWord, EngineExpression::OnlyWhenNeeded);
 }
 
+namespace {
+
+// The bytes that the engine's compiled form of an expression takes at most, estimated from
+// the expression: 8 KiB, and 768 bytes a repetition ("*") and 64 a character. Measured in
+// the 64-bit build, every block that a pattern leaves on the heap by its usable size (the
+// expression and the pattern's own objects included), over the expressions that a rule's
+// wildcard text gives, at lengths from a few characters to the engine's cap: a character
+// takes 29 to 59 bytes as "." (its state, in storage that grows by doubling), 7 to 19 as a
+// letter, 25 to 52 in "\s", 23 to 49 in a group's parentheses, and a run ("a.*?") 810
+// bytes with its letter. Against the whole pattern the estimate (heldBytes) came out at
+// 1.09 to 2.7 times what was measured where dots, blanks, groups and runs make the
+// engine's states, up to 12 times for runs of letters (which share one state), and 1.0 to
+// 1.05 times for the wildcard matcher: "\(", 65,496 "?" and "\)" typed, wrapped in stars,
+// take 2,327,320 bytes and are estimated at 4,431,965; "\(", 16,000 "a*" and "\)" take
+// 8,618,776 and are estimated at 16,624,221; 65,536 letters, which the wildcard matcher
+// serves, take 74,016 and are estimated at 74,086. While the engine compiles it holds up
+// to 1.35 times the estimate for a moment (the states copied as their storage grows); a
+// 32-bit build takes less.
+std::size_t engineBytes(std::u16string_view expression) {
+  constexpr std::size_t kFixed = 8192, kRepetition = 768, kCharacter = 64;
+  const auto repetitions = static_cast<std::size_t>(std::count(expression.begin(), expression.end(), u'*'));
+  return kFixed + kRepetition * repetitions + kCharacter * expression.size();
+}
+
+}  // namespace
+
+std::size_t heldBytes(const Regex& regex) {
+  // 64: the allocator's rounding of the four blocks, 16 bytes at most each.
+  constexpr std::size_t kRounding = 64;
+  const Regex::Compiled& compiled = regex.compiled();
+  std::size_t bytes = kRounding + sizeof(Regex) + sizeof(Regex::Compiled) + compiled.wildcards.heldBytes() +
+                      compiled.expression.capacity() * sizeof(char16_t);
+  if (!compiled.wildcards.isProgram() && compiled.expressionKept) bytes += engineBytes(compiled.expression);
+  return bytes;
+}
+
 bool matchWhole(const Regex& regex, std::u16string_view text) {
   const Regex::Compiled& compiled = regex.compiled();
   if (compiled.wildcards.isProgram()) return compiled.wildcards.matches(text, detail::Extent::WholeText);

@@ -63,6 +63,13 @@ constexpr std::ptrdiff_t kEngineStates = 10'000'000;
 // form of one this long takes a few megabytes.
 constexpr std::size_t kEngineExpressionLength = 65'536;
 
+// The bytes of the heap that the regular expression takes once it has served every match:
+// what the wildcard matcher holds, measured; for the engine, its expression and the states
+// that it compiles from it, estimated from the expression before they are compiled (above
+// what they were measured to take, regex.cpp). A pattern too long for the engine takes
+// none of its states.
+std::size_t heldBytes(const Regex& regex);
+
 // Whether the regular expression matches the whole text; throws std::invalid_argument
 // for a regular expression in the failed state, std::runtime_error past the work limits.
 bool matchWhole(const Regex& regex, std::u16string_view text);

@@ -1,6 +1,7 @@
 #include "selection/wildcards.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <stdexcept>
 
@@ -224,6 +225,10 @@ void WildcardProgram::widen() {
   for (const char code : narrowCodes_) wideCodes_ += static_cast<unsigned char>(code);
   std::string().swap(narrowCodes_);
   wide_ = true;
+}
+
+std::size_t WildcardProgram::heldBytes() const {
+  return narrowCodes_.capacity() + wideCodes_.capacity() * sizeof(char16_t) + literal_.capacity() / CHAR_BIT;
 }
 
 void WildcardProgram::finish() {

@@ -61,6 +61,9 @@ class WildcardProgram : public ExpressionSink {
   bool isProgram() const { return isProgram_; }
   // The bytes that the units' codes take: one a unit while every code fits in one byte.
   std::size_t codeBytes() const { return wide_ ? 2 * wideCodes_.size() : narrowCodes_.size(); }
+  // The bytes that the program holds on the heap: the room made for its units' codes and
+  // their literal bits.
+  std::size_t heldBytes() const;
 
   // Whether the program matches the whole text or some part of it. Precondition: finished,
   // and a program. Throws std::runtime_error when the match would take more than

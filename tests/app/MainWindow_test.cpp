@@ -27,6 +27,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "selection/regex.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/failing_allocation.h"
@@ -586,10 +587,11 @@ TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndS
       << win::to_utf8(win::shown_message_boxes()[0].text);
 }
 
-// A stored rule whose pattern cannot be matched, a malformed one or one too complex for a
-// long name, stops every command that evaluates its group: one error box names the rule's
-// value, and nothing is calculated, shown, selected, counted or changed in the test. The
-// commands that calculate the host's selection evaluate no group and are not hindered.
+// A stored rule whose pattern cannot be matched, a malformed one, one too complex for a
+// long name, or one past its share of the budget of its matching's patterns, stops every
+// command that evaluates its group: one error box names the rule's value, and nothing is
+// calculated, shown, selected, counted or changed in the test. The commands that
+// calculate the host's selection evaluate no group and are not hindered.
 TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesNothing) {
   // The first object gets a long name and a type style with a long set name.
   const std::u16string longText(200, u'a');
@@ -617,10 +619,30 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
   // The escaped bracket at the end leaves the pattern to the engine; the wildcards alone
   // get their answer at once.
   stars += u"\\[a\\]";
+  // A pattern of the engine, a few kilobytes compiled; the budget of a test's matching
+  // holds three.
+  const std::u16string dots = u"\\(" + std::u16string(50, u'?') + u"\\)";
+  const UnicodeString dotsValue(dots);  // the pieces are views of it
+  const predicate::SearchPieces pieces = predicate::getSearchPieces(dotsValue);
+  const std::size_t threeOfThem =
+      3 * utils::heldBytes(*utils::createMatcher({pieces.before, pieces.text, pieces.after}, false, false));
+  // The budget of the commands' matchings, as they are made, whatever this test ends with.
+  struct BudgetRestored {
+    ~BudgetRestored() { gui::detail::setMatchingBudget(predicate::kPatternBudgetBytes); }
+  } restored;
   const struct Pattern {
     const char* name;
     std::u16string value;
-  } patterns[] = {{"malformed", u"a\\("}, {"too complex", stars}};
+    std::size_t nameRules;  // the name rules of the value, each a pattern of its own
+    std::size_t budget;     // of the patterns of one matching
+    bool setPartFails;      // alone, as the names of the type style are listed
+  } patterns[] = {
+      {"malformed", u"a\\(", 1, predicate::kPatternBudgetBytes, true},
+      {"too complex", stars, 1, predicate::kPatternBudgetBytes, true},
+      // With the set part's, one pattern more than the budget holds; alone, a pattern
+      // takes the whole budget.
+      {"past its share of the budget", dots, 3, threeOfThem, false},
+  };
 
   // The calculate-selected button drops its menu down; its entries calculate.
   const auto press = [](TMenuItem* item) { item->Click(); };
@@ -644,6 +666,7 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
 
   for (const Pattern& pattern : patterns) {
     SCOPED_TRACE(pattern.name);
+    gui::detail::setMatchingBudget(pattern.budget);
     // The first group: a name rule with the pattern, then a type-style rule whose set
     // part has it (rows 1 and 2; the style's set, name and value parts are rows 3 to 5).
     predicate::Selector& group = plugin_.collision.FirstGroup;
@@ -656,6 +679,11 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
     typeStyle->setPart.setOperation(predicate::Operation::Match);
     typeStyle->setPart.setValue(pattern.value);
     group.Include.insert(1, typeStyle);
+    for (std::size_t i = 1; i < pattern.nameRules; ++i) {
+      auto* more = new predicate::Name();
+      more->setValue(pattern.value);
+      group.Include.insert(group.Include.count(), more);
+    }
     plugin_.collision.SecondGroup.Mode = predicate::Mode::All;
     window->updateView(false);
 
@@ -685,7 +713,9 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].type & MB_ICONERROR, 0u);
       EXPECT_NE(boxes[0].text.find(u"cannot be matched"), std::u16string::npos) << win::to_utf8(boxes[0].text);
-      EXPECT_NE(boxes[0].text.find(pattern.value), std::u16string::npos) << win::to_utf8(boxes[0].text);
+      // The box names the value by its start.
+      EXPECT_NE(boxes[0].text.find(pattern.value.substr(0, 150)), std::u16string::npos)
+          << win::to_utf8(boxes[0].text);
       // Nothing calculated, shown, selected or counted; the test as it was.
       ASSERT_EQ(plugin_.collision.results.size(), 1u);
       EXPECT_EQ(plugin_.collision.results.count({1, 2}), 1u);
@@ -701,6 +731,7 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
 
     // The list of the type style's names under a set part that cannot be matched: the
     // box, and no names offered.
+    if (!pattern.setPartFails) continue;
     clickTab(window->pageControl, window->tabFirst);
     win::clear_message_boxes();
     test::clickCell(include.grid, gui::PredicatePanel::ColValue, 4);
@@ -711,6 +742,49 @@ TEST_F(MainWindowTest, ARulesPatternThatCannotBeMatchedIsReportedOnceAndChangesN
     EXPECT_NE(win::shown_message_boxes()[0].text.find(pattern.value), std::u16string::npos);
     vcl_test::key(window, VK_ESCAPE);
     vcl_test::pump();
+  }
+}
+
+// The compiled patterns of the rules are kept while a command evaluates the groups, and
+// freed when it ends: after a calculation, a selection or a count, none is left.
+TEST_F(MainWindowTest, TheRulesPatternsAreFreedWhenTheCommandThatMatchedThemEnds) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  gui::SelectorPanel& panel = window->firstPanel;
+  predicate::Selector& group = plugin_.collision.FirstGroup;
+  group.Mode = predicate::Mode::Custom;
+  auto* pipes = new predicate::Entity();
+  pipes->setOperation(predicate::Operation::Match);
+  pipes->setValue(u"IFCPIPE*");
+  group.Include.insert(0, pipes);
+  plugin_.collision.SecondGroup.Mode = predicate::Mode::All;
+  window->updateView(false);
+  std::size_t pipeCount = 0;
+  for (const viewer::ObjectId id : objectsInfo.objectIds) pipeCount += host_.find(id)->entity == "IFCPIPESEGMENT";
+  ASSERT_GT(pipeCount, 0u);
+
+  const struct Path {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> done;
+  } paths[] = {
+      {"Calculate", [&] { vcl_test::click(window->buttonCalculate); },
+       [&] { return !plugin_.collision.results.empty(); }},
+      {"group: select matching", [&] { vcl_test::click(panel.buttonSelect); },
+       [&] { return host_.selection().size() == pipeCount; }},
+      {"rules: show matching and count", [&] { vcl_test::click(panel.includePanel.buttonShowMatched); },
+       [&] { return panel.includePanel.objectCount == static_cast<int>(pipeCount); }},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    clickTab(window->pageControl, window->tabFirst);
+    win::clear_message_boxes();
+    path.run();
+    vcl_test::pump();
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_TRUE(path.done());
+    EXPECT_FALSE(pipes->regex->isCompiled());
   }
 }
 

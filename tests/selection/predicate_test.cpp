@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "tests/failing_allocation.h"
 
 namespace {
@@ -333,6 +339,228 @@ TEST(PredicateValues, APatternIsCompiledWhenAMatchFirstNeedsIt) {
   broken.setValue(u"a\\(");
   EXPECT_FALSE(broken.regex->isCompiled());
   EXPECT_THROW(broken.matchRegex(u"a("), PatternError);
+}
+
+// The budget of the compiled patterns of one matching.
+
+// The bytes that the pattern of a Match rule of the value takes.
+std::size_t patternBytes(const std::u16string& value) {
+  const UnicodeString text(value);
+  const SearchPieces pieces = getSearchPieces(text);
+  return utils::heldBytes(*utils::createMatcher({pieces.before, pieces.text, pieces.after}, false, false));
+}
+
+// A rule's value whose escaped brackets give it to the engine: 200 dots between them.
+std::u16string enginePattern(char16_t letter = u'a') {
+  return u"\\(" + std::u16string(1, letter) + std::u16string(200, u'?') + u"\\)";
+}
+
+std::unique_ptr<Name> nameRule(const std::u16string& value) {
+  auto rule = std::make_unique<Name>();
+  rule->setValue(UnicodeString(value));
+  return rule;
+}
+
+TEST(PatternBudget, APatternPastItsShareCannotBeMatchedAndIsNotKept) {
+  const std::size_t large = patternBytes(enginePattern());
+  ASSERT_GT(large, patternBytes(u"wall"));
+  // The rules of one matching: those whose patterns are as large, and a small one.
+  struct Rules {
+    Bool group;
+    std::vector<const PredicateWithValue*> large, small;
+  };
+  const auto addName = [](Bool& group, const std::u16string& value) {
+    Name* rule = nameRule(value).release();
+    group.insert(group.count(), rule);
+    return rule;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(Rules&)> build;
+    std::size_t budget;
+    bool largeRefused;
+  };
+  const Row rows[] = {
+      {"each within its share",
+       [&](Rules& r) {
+         r.large.push_back(addName(r.group, enginePattern()));
+         r.small.push_back(addName(r.group, u"wall"));
+       },
+       2 * large, false},
+      {"the larger past its share, by a byte",
+       [&](Rules& r) {
+         r.large.push_back(addName(r.group, enginePattern()));
+         r.small.push_back(addName(r.group, u"wall"));
+       },
+       2 * large - 2, true},
+      {"alone, a pattern may take the whole budget",
+       [&](Rules& r) { r.large.push_back(addName(r.group, enginePattern())); }, large, false},
+      {"a copy shares the pattern, and its share",
+       [&](Rules& r) {
+         const Name* rule = addName(r.group, enginePattern());
+         r.group.insert(1, create(*rule).release());
+         r.large.push_back(rule);
+         r.large.push_back(dynamic_cast<const Name*>(r.group.children[1].get()));
+       },
+       large, false},
+      {"rules compared as texts take no share",
+       [&](Rules& r) {
+         r.large.push_back(addName(r.group, enginePattern()));
+         for (int i = 0; i < 3; ++i) r.group.insert(0, create(Type::Entity).release());
+       },
+       large, false},
+      {"the parts of a property rule and a nested selector's rules count",
+       [&](Rules& r) {
+         auto property = std::make_unique<Property>();
+         property->namePart.setOperation(Operation::Match);
+         property->namePart.setValue(UnicodeString(enginePattern()));
+         r.large.push_back(&property->namePart);
+         r.group.insert(0, property.release());
+         auto selector = std::make_unique<Selector>();
+         r.small.push_back(addName(selector->Exclude, u"wall"));
+         r.group.insert(1, selector.release());
+       },
+       2 * large - 2, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Rules rules;
+    row.build(rules);
+    {
+      const PatternBudget budget({&rules.group, nullptr}, row.budget);
+      for (const PredicateWithValue* rule : rules.small) EXPECT_TRUE(rule->matchRegex(u"outer wall"));
+      for (const PredicateWithValue* rule : rules.large) {
+        if (!row.largeRefused) {
+          EXPECT_FALSE(rule->matchRegex(u"outer wall"));
+          EXPECT_TRUE(rule->regex->isCompiled());
+          continue;
+        }
+        try {
+          rule->matchRegex(u"outer wall");
+          ADD_FAILURE() << "matched past its share";
+        } catch (const PatternError& error) {
+          EXPECT_EQ(error.pattern, rule->value);
+        }
+        EXPECT_FALSE(rule->regex->isCompiled());
+      }
+    }
+    for (const auto* rule : rules.large) EXPECT_FALSE(rule->regex->isCompiled());
+  }
+}
+
+// A matching's patterns are freed when it ends, unless another matching under way uses
+// them; a pattern matched outside any matching is compiled and kept as before, until a
+// matching that uses it ends.
+TEST(PatternBudget, ThePatternsAreFreedWhenTheLastMatchingThatUsesThemEnds) {
+  const std::unique_ptr<Name> rule = nameRule(u"wall");
+  const std::unique_ptr<Predicate> copy = create(*rule);
+  const auto& copied = dynamic_cast<const Name&>(*copy);
+  {
+    const PatternBudget outer({rule.get()});
+    EXPECT_TRUE(rule->matchRegex(u"outer wall"));
+    EXPECT_TRUE(rule->regex->isCompiled());
+    {
+      const PatternBudget inner({copy.get()});
+      EXPECT_TRUE(copied.matchRegex(u"wall 2"));
+    }
+    EXPECT_TRUE(copied.regex->isCompiled());
+  }
+  EXPECT_FALSE(rule->regex->isCompiled());
+  EXPECT_FALSE(copied.regex->isCompiled());
+
+  EXPECT_TRUE(rule->matchRegex(u"outer wall"));
+  EXPECT_TRUE(rule->regex->isCompiled());
+  { const PatternBudget budget({copy.get()}); }
+  EXPECT_FALSE(rule->regex->isCompiled());
+
+  // The share is that of the matchings under way: refused in one, matched after it.
+  {
+    const PatternBudget tiny({rule.get()}, 1);
+    EXPECT_THROW(rule->matchRegex(u"wall"), PatternError);
+  }
+  EXPECT_TRUE(rule->matchRegex(u"wall"));
+}
+
+// Threads that match the rules of one matching in different orders find the same patterns
+// refused, those past their share, every time.
+TEST(PatternBudget, WhichPatternIsRefusedDoesNotDependOnTheThreads) {
+  Bool group;
+  std::vector<bool> refused;
+  for (const char16_t letter : {u'a', u'b', u'c'}) {
+    group.insert(group.count(), nameRule(enginePattern(letter)).release());
+    refused.push_back(true);
+    group.insert(group.count(), nameRule(std::u16string(u"wall ") + letter).release());
+    refused.push_back(false);
+  }
+  const std::size_t large = patternBytes(enginePattern());
+  const PatternBudget budget({&group}, group.count() * (large - 1));
+  constexpr std::size_t kThreads = 4;
+  constexpr int kRounds = 50;
+  std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(group.count(), false));
+  std::vector<int> differing(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round)
+        for (std::size_t i = 0; i < group.count(); ++i) {
+          const std::size_t at = (i + t) % group.count();  // each thread from its own rule on
+          const auto& rule = dynamic_cast<const Name&>(*group.children[at]);
+          bool thrown = false;
+          try {
+            rule.matchRegex(u"outer wall");
+          } catch (const PatternError&) {
+            thrown = true;
+          }
+          if (thrown != refused[at]) ++differing[t];
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < kThreads; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
+}
+
+// A matching that ends frees its patterns while other threads match them: each match
+// holds the compiled pattern it was given, and the next one compiles it again. (Patterns
+// of the wildcard matcher: the engine's matches share a cache of blocks inside the
+// regular-expression library, which the thread sanitizer does not see.)
+TEST(PatternBudget, PatternsAreFreedSafelyWhileOtherThreadsMatchThem) {
+  Bool group;
+  group.insert(0, nameRule(u"wall").release());
+  group.insert(1, nameRule(u"pipe DN ??").release());
+  const std::u16string texts[] = {u"outer wall", u"steel pipe DN 40 in the slab"};
+  constexpr int kRounds = 300;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&] {
+      for (int round = 0; round < kRounds; ++round)
+        for (unsigned i = 0; i < group.count(); ++i) {
+          const auto& rule = dynamic_cast<const Name&>(*group.children[i]);
+          if (!rule.matchRegex(texts[i]) || rule.matchRegex(texts[1 - i])) ++wrong;
+        }
+    });
+  threads.emplace_back([&] {
+    for (int round = 0; round < kRounds; ++round) const PatternBudget budget({&group});
+  });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+// Hundreds of rules typed by hand, a few dozen characters each, half of them for the
+// engine, are far within their shares of the budget.
+TEST(PatternBudget, OrdinaryRulesStayFarWithinTheirShares) {
+  Bool group;
+  std::size_t largest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::u16string number = UnicodeString(static_cast<long long>(i)).str();
+    const std::u16string value = i % 2 == 0 ? u"IfcPipeSegment* DN ?? " + number + u" *"
+                                            : u"Pipe \\(DN ??\\) * level " + number + u" *";
+    largest = std::max(largest, patternBytes(value));
+    group.insert(group.count(), nameRule(value).release());
+  }
+  EXPECT_GE(kPatternBudgetBytes / group.count(), 3 * largest);  // each pattern's share
+  const PatternBudget budget({&group});
+  for (const auto& child : group.children)
+    EXPECT_NO_THROW(dynamic_cast<const Name&>(*child).matchRegex(u"Pipe (DN 40) on level 2"));
 }
 
 }  // namespace
