@@ -73,9 +73,11 @@ struct LibraryCaps {
   std::uintmax_t builtIn = 0;  // the plug-in's own folder, apart from the user's
 };
 // The user's folder: room for what the previous release's libraries held (30 tests of
-// 10,000 ids each take some 14 MiB; 9 to 10 MB of item files of rules with long values,
-// some 21 MiB). The plug-in's own items take a few kilobytes.
-inline constexpr LibraryCaps kLibraryCaps{std::uintmax_t{22} << 20, std::uintmax_t{512} << 10};
+// 10,000 ids each take 13.8 MiB; 9 to 10 MB of item files of tests or selectors of rules
+// with long values, some 20 MiB), and no more: with every folder full, a project's test
+// of values at their cap saved to a file and loaded back takes 450 MiB, leaving room for
+// what a calculation adds. The plug-in's own items take a few kilobytes.
+inline constexpr LibraryCaps kLibraryCaps{std::uintmax_t{21} << 20, std::uintmax_t{512} << 10};
 
 // The items of a folder that were not loaded: the items are read newest first, and at
 // the first that would take the folder past its total, or that memory did not suffice

@@ -450,7 +450,7 @@ std::unique_ptr<Config> ordinary_test(std::size_t ids, int rules, std::size_t le
 // item files and 1,000,000 ids a folder) and libraries of ordinary tests, each told from
 // one of its items. This test pins the values that the caps table of the README states.
 TEST(LibraryTotals, TheUsersFolderTakesThePreviousReleasesLibraries) {
-  EXPECT_EQ(library::kLibraryCaps.user, std::uintmax_t{22} << 20);
+  EXPECT_EQ(library::kLibraryCaps.user, std::uintmax_t{21} << 20);
   EXPECT_EQ(library::kLibraryCaps.builtIn, std::uintmax_t{512} << 10);
   struct Row {
     const char* name;
