@@ -26,6 +26,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "selection/objects_info.h"
+#include "selection/utils.h"
 #include "tests/app/app_data.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
@@ -748,6 +749,16 @@ TEST_F(PluginTest, ItemsLeftOutOfALibraryAreToldInOneBox) {
             u"out stay untouched in the folder:\n" + win::from_utf8(tests) +
                 u"\n\nDelete items you no longer need, or move files out of that folder, to make room for the older "
                 u"items at the next start.");
+
+  // A save that would take the folder past its total is refused with the box of the total.
+  win::clear_message_boxes();
+  const std::uintmax_t total = library::kLibraryCaps.user;
+  utils::showBeyondCaps(nullptr, {library::Beyond::Cap::libraryMemory, total + 1, total});
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"This cannot be saved: the library's items would then take 22020097 bytes of memory, more than the "
+            u"22020096 they may take together.\n\nThe plug-in could not read it back, so nothing was written and what "
+            u"was saved before is kept.");
 }
 
 TEST(PluginSettings, SurviveARestartInANewFolder) {

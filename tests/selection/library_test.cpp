@@ -750,30 +750,33 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   fromStream.loadFromStream(&stream);
   EXPECT_TRUE(fromStream.SecondGroup.List.ids == test.SecondGroup.List.ids);
 
-  ScratchFolder folder("long");
-  CollisionLibrary library(objectsInfo);
-  library.load(builtIn.text(), folder.text(), u"col");
-  // The ids that the user's folder takes beside a test's own memory.
+  // The user's folder takes two lists up to its total (in the sanitizers' builds, a
+  // total of the shorter lists), and refuses one id more.
   const std::size_t room =
       (library::kLibraryCaps.user - library::detail::itemMemory(Config())) / library::detail::kIdMemory;
+  Config inLibrary;
+  fill_lists(inLibrary, std::min(kLongList, room / 2));
+  const library::LibraryCaps caps{library::detail::itemMemory(inLibrary), 0};
+  EXPECT_LE(caps.user, library::kLibraryCaps.user);
+  ScratchFolder folder("long");
+  CollisionLibrary library(objectsInfo, caps);
+  library.load(builtIn.text(), folder.text(), u"col");
   Config pastTotal;
-  fill_lists(pastTotal, room / 2);
-  for (std::size_t id = room + 1; pastTotal.SecondGroup.List.ids.size() < room - room / 2 + 1; ++id)
-    pastTotal.SecondGroup.List.ids.insert(id);
+  fill_lists(pastTotal, inLibrary.FirstGroup.List.ids.size());
+  pastTotal.SecondGroup.List.ids.insert(3 * room);
   try {
     library.addItem(pastTotal);
     ADD_FAILURE() << "added";
   } catch (const library::BeyondCapsException& error) {
     EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryMemory);
+    EXPECT_EQ(error.beyond.count, caps.user + library::detail::kIdMemory);
   }
-  Config inLibrary;
-  fill_lists(inLibrary, std::min(kLongList, room / 2));
   library.addItem(inLibrary);
-  CollisionLibrary again(objectsInfo);
+  CollisionLibrary again(objectsInfo, caps);
   again.load(builtIn.text(), folder.text(), u"col");
   ASSERT_EQ(again.user.size(), 1u);
   EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == inLibrary.FirstGroup.List.ids);
-  EXPECT_EQ(again.loaded, library::detail::itemMemory(inLibrary));
+  EXPECT_EQ(again.loaded, caps.user);
   EXPECT_EQ(again.loaded, library.loaded);
 }
 
@@ -814,12 +817,13 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
     for (int i = 0; i < rules; ++i) selector->Include.insert(0, new predicate::Bool());
     return selector;
   };
-  const std::uintmax_t full = library::detail::itemMemory(*with_rules(predicate::kMaxXmlPredicates));
+  constexpr int kRules = 100;
+  const std::uintmax_t full = library::detail::itemMemory(*with_rules(kRules));
   const std::uintmax_t one = library::detail::itemMemory(*with_rules(1));
   SelectorLibrary library(objectsInfo, {2 * full, 0});
   library.load(builtIn.text(), userFolder.text(), u"sel");
-  Selector* first = library.addItem(*with_rules(predicate::kMaxXmlPredicates));
-  library.addItem(*with_rules(predicate::kMaxXmlPredicates));
+  Selector* first = library.addItem(*with_rules(kRules));
+  library.addItem(*with_rules(kRules));
   EXPECT_EQ(library.loaded, 2 * full);
   const int files = file_count(userFolder.path());
   try {
@@ -836,13 +840,13 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
 
   // In place of an item, the item's own memory is taken out first: a smaller replacement
   // fits, then the freed memory makes room for a new item.
-  const std::uintmax_t fewer = library::detail::itemMemory(*with_rules(predicate::kMaxXmlPredicates - 20));
+  const std::uintmax_t fewer = library::detail::itemMemory(*with_rules(kRules - 20));
   ASSERT_GE(full - fewer, one);
-  library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates - 20));
+  library.replaceItem(first, *with_rules(kRules - 20));
   EXPECT_EQ(library.loaded, full + fewer);
   library.addItem(*with_rules(1));
   EXPECT_EQ(library.loaded, full + fewer + one);
-  EXPECT_THROW(library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates)), library::BeyondCapsException);
+  EXPECT_THROW(library.replaceItem(first, *with_rules(kRules)), library::BeyondCapsException);
   library.deleteItem(first);
   EXPECT_EQ(library.loaded, full + one);
 }
