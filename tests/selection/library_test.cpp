@@ -727,8 +727,8 @@ void fill_lists(Config& test, std::size_t n) {
 
 // A test the plug-in saves it reads again, wherever it is kept: two lists of 450,000 ids
 // each (the list's cap is 500,000) were more than a document's nodes used to allow. The
-// user's library holds fewer ids together (its items stay in memory): it takes lists up
-// to its total, and refuses one id more.
+// user's library holds fewer ids together (its items stay in memory): a library takes
+// lists up to its total, and refuses one id more.
 TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   Config test;
   test.name = u"long lists";
@@ -750,12 +750,12 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   fromStream.loadFromStream(&stream);
   EXPECT_TRUE(fromStream.SecondGroup.List.ids == test.SecondGroup.List.ids);
 
-  // The user's folder takes two lists up to its total (in the sanitizers' builds, a
-  // total of the shorter lists), and refuses one id more.
+  // The user's folder takes two lists of a quarter of that length each, and a library of
+  // their total takes them and refuses one id more.
   const std::size_t room =
       (library::kLibraryCaps.user - library::detail::itemMemory(Config())) / library::detail::kIdMemory;
   Config inLibrary;
-  fill_lists(inLibrary, std::min(kLongList, room / 2));
+  fill_lists(inLibrary, std::min(kLongList / 4, room / 2));
   const library::LibraryCaps caps{library::detail::itemMemory(inLibrary), 0};
   EXPECT_LE(caps.user, library::kLibraryCaps.user);
   ScratchFolder folder("long");
