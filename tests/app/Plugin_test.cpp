@@ -706,7 +706,8 @@ void write_library_selector(const std::string& folder, const char16_t* guid, con
 }
 
 // The items of a folder left out at the start are told in one warning box: the library,
-// how many were left out, why, and the folder where their files stay.
+// how many were left out, why, and the folder where their files stay. Here memory runs
+// out while an item is read.
 TEST_F(PluginTest, ItemsLeftOutOfALibraryAreToldInOneBox) {
   const std::string selectors = appData_.userLibrary("SelectorLibrary");
   std::filesystem::create_directories(selectors);
@@ -727,9 +728,26 @@ TEST_F(PluginTest, ItemsLeftOutOfALibraryAreToldInOneBox) {
                            u"The newest items are loaded first; the files of the items left out stay untouched in the "
                            u"folder:\n" + win::from_utf8(selectors));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(selectors), std::filesystem::directory_iterator()), 3);
+}
 
-  // Past the total of the folder: two tests that do not fit together, the older left out.
-  // Their lists are written as compactly as a file may hold them.
+// A save that would take a library's folder past its total is refused with the box of the
+// total. At the start, the items past the total are told in one box: here two tests that
+// do not fit together, the older left out. Their lists, of some 240,000 ids each, are
+// written as compactly as a file may hold them; they take seconds under the sanitizers
+// and the emulator, where the library's own tests show the total on smaller folders.
+TEST_F(PluginTest, ItemsPastALibrarysTotalAreToldInOneBox) {
+  const std::uintmax_t total = library::kLibraryCaps.user;
+  utils::showBeyondCaps(nullptr, {library::Beyond::Cap::libraryMemory, total + 1, total});
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"This cannot be saved: the library's items would then take 22020097 bytes of memory, more than the "
+            u"22020096 they may take together.\n\nThe plug-in could not read it back, so nothing was written and what "
+            u"was saved before is kept.");
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__) || \
+    defined(COLLISIONS_TESTS_EMULATED)
+  GTEST_SKIP() << "lists of the library's total are read in optimised native builds";
+#else
   const std::string tests = appData_.userLibrary("CollisionLibrary");
   const std::size_t ids = library::kLibraryCaps.user / library::detail::kIdMemory / 2 + 1;
   for (const int n : {1, 2}) {
@@ -750,15 +768,7 @@ TEST_F(PluginTest, ItemsLeftOutOfALibraryAreToldInOneBox) {
                 u"\n\nDelete items you no longer need, or move files out of that folder, to make room for the older "
                 u"items at the next start.");
 
-  // A save that would take the folder past its total is refused with the box of the total.
-  win::clear_message_boxes();
-  const std::uintmax_t total = library::kLibraryCaps.user;
-  utils::showBeyondCaps(nullptr, {library::Beyond::Cap::libraryMemory, total + 1, total});
-  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
-  EXPECT_EQ(win::shown_message_boxes()[0].text,
-            u"This cannot be saved: the library's items would then take 22020097 bytes of memory, more than the "
-            u"22020096 they may take together.\n\nThe plug-in could not read it back, so nothing was written and what "
-            u"was saved before is kept.");
+#endif
 }
 
 TEST(PluginSettings, SurviveARestartInANewFolder) {
