@@ -356,15 +356,17 @@ void Plugin::freeSettings() {
 }
 
 void Plugin::loadCollisionLibraries() {
-  collisionLibrary = loadedLibrary<collision::Config>(kCollisionLibraryFolder, "extension.Collision");
+  collisionLibrary =
+      loadedLibrary<collision::Config>(kCollisionLibraryFolder, "extension.Collision", "text.CollisionLibrary");
 }
 
 void Plugin::loadSelectorLibraries() {
-  selectorLibrary = loadedLibrary<predicate::Selector>(kSelectorLibraryFolder, "extension.Selector");
+  selectorLibrary = loadedLibrary<predicate::Selector>(kSelectorLibraryFolder, "extension.Selector", "text.SelectorLibrary");
 }
 
 template <class T>
-std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folder, const char* extensionKey) {
+std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folder, const char* extensionKey,
+                                                           const char* nameKey) {
   auto made = std::make_unique<library::Library<T>>(objectsInfo);
   const UnicodeString userFolder = library::userLibraryFolder(folder);
   library::createFolder(userFolder);
@@ -372,6 +374,12 @@ std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folde
     made->load(UnicodeString(get_file(folder)), userFolder, getText(extensionKey));
   } catch (const library::CantLoadFromPathException& error) {
     utils::showError(host_main_window(), "message.CantLoadLibrary", error.path);
+  }
+  for (const library::LeftOut& left : made->leftOut) {
+    const char* key = left.reason == library::LeftOut::Reason::memory ? "message.LibraryItemsLeftOutMemory"
+                                                                      : "message.LibraryItemsLeftOut";
+    utils::showWarning(host_main_window(), key, getText(nameKey), UnicodeString(static_cast<unsigned long long>(left.count)),
+                       left.folder);
   }
   return made;
 }

@@ -98,7 +98,10 @@ class Plugin : public vcl_qv::PluginBase {
   // Makes each library anew and loads its built-in folder (in the data folder) and its
   // user folder (under the roaming application data, created with its parents). A folder
   // that cannot be entered shows the error box of "message.CantLoadLibrary" with the
-  // folder; what was loaded stays.
+  // folder; what was loaded stays. A folder whose items were not all loaded shows one
+  // warning box: "message.LibraryItemsLeftOut" (past the folder's total) or
+  // "message.LibraryItemsLeftOutMemory" (memory ran out) with the library's name, the
+  // count of the items left out and the folder.
   void loadCollisionLibraries();
   void loadSelectorLibraries();
   // Creates the ribbon button with the caption "text.ProgramName" and the images
@@ -250,10 +253,12 @@ class Plugin : public vcl_qv::PluginBase {
   // Writes the settings to their file and frees them.
   void freeSettings();
   // A new library of items of T over the built-in folder of the name in the data folder
-  // and the user folder of the name, which is created; a folder that cannot be entered is
-  // reported and what was loaded stays.
+  // and the user folder of the name, which is created; a folder that cannot be entered,
+  // and a folder whose items were not all loaded, are reported (the library named by the
+  // host's text for nameKey), and what was loaded stays.
   template <class T>
-  std::unique_ptr<library::Library<T>> loadedLibrary(const char16_t* folder, const char* extensionKey);
+  std::unique_ptr<library::Library<T>> loadedLibrary(const char16_t* folder, const char* extensionKey,
+                                                     const char* nameKey);
 };
 
 // Set by the storey check of DoCheckStorey.

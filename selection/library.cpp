@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "base/Find_File.h"
@@ -46,17 +48,29 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name) {
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension) {
   std::error_code error;
   if (!std::filesystem::is_directory(fs_path(folder), error)) throw CantLoadFromPathException(folder);
-  std::vector<UnicodeString> names;
+  struct Found {
+    UnicodeString name;
+    std::int64_t written;
+  };
+  std::vector<Found> found;
   // Plain files only: hidden ones (a leading dot), folders and special files are left out.
-  for (Find_File found(joinPath(folder, u"*." + extension), 0); found.found(); found.Next()) names.emplace_back(found.get_name());
-  std::sort(names.begin(), names.end());
+  for (Find_File file(joinPath(folder, u"*." + extension), 0); file.found(); file.Next()) {
+    UnicodeString name(file.get_name());
+    const std::int64_t written = detail::lastWriteTime(joinPath(folder, name));
+    found.push_back({std::move(name), written});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.written != b.written ? a.written > b.written : a.name < b.name;
+  });
+  std::vector<UnicodeString> names;
+  names.reserve(found.size());
+  for (Found& file : found) names.push_back(std::move(file.name));
   return names;
 }
 
-bool itemFileFits(const UnicodeString& path, std::uintmax_t* fileSize) {
+bool itemFileFits(const UnicodeString& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(fs_path(path), error);
-  if (!error && fileSize != nullptr) *fileSize = size;
   if (!error && size <= kMaxItemFileSize) return true;
   if (error)
     log_level_print(1, "library: %s skipped, its size cannot be told", win::to_utf8(path.str()).c_str());
@@ -68,75 +82,137 @@ bool itemFileFits(const UnicodeString& path, std::uintmax_t* fileSize) {
 
 namespace detail {
 
-ItemTotals& ItemTotals::operator+=(const ItemTotals& other) {
-  bytes += other.bytes;
-  ids += other.ids;
-  predicates += other.predicates;
-  return *this;
-}
-
-std::uintmax_t fileSize(const UnicodeString& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(fs_path(path), error);
-  return error ? 0 : size;
-}
-
-ItemTotals& ItemTotals::operator-=(const ItemTotals& other) {
-  bytes -= std::min(bytes, other.bytes);
-  ids -= std::min(ids, other.ids);
-  predicates -= std::min(predicates, other.predicates);
-  return *this;
-}
-
-Beyond ItemTotals::beyondLibraryCaps(const LibraryCaps& caps) const {
-  if (bytes > caps.bytes) return {Beyond::Cap::libraryBytes, bytes, caps.bytes};
-  if (ids > caps.ids) return {Beyond::Cap::libraryIds, ids, caps.ids};
-  if (predicates > caps.predicates) return {Beyond::Cap::libraryPredicates, predicates, caps.predicates};
-  return {};
-}
-
 namespace {
 
-// The predicates of a group and of the groups and selectors inside it, and the ids of
-// the lists of those selectors.
-void add_group(ItemTotals& totals, const predicate::Multi& group) {
+// What an item takes in memory, measured in the 64-bit build on items loaded from their
+// files (the heap in use before and after, mallinfo2): a figure a little above each
+// measure, so that the estimate is at least what an item takes.
+// An item with nothing in it and its entry in the library's map: a test 726 bytes (its
+// two selectors), a selector 356.
+constexpr std::uintmax_t kItemMemory = 768;
+// A predicate in a group, with its place in the group's children, without its texts: a
+// rule of one value 104 bytes, a property rule 216 (two values), a type-style rule 296
+// (three), a nested selector 280 (its groups and list, empty), a group 72.
+constexpr std::uintmax_t kRuleMemory = 112;
+constexpr std::uintmax_t kPropertyMemory = 224;
+constexpr std::uintmax_t kStylePropertyMemory = 304;
+constexpr std::uintmax_t kSelectorMemory = 288;
+constexpr std::uintmax_t kGroupMemory = 80;
+// A text that is not empty: two bytes a UTF-16 code unit and its block of the heap (a
+// value of 8 units takes 48 bytes, of 100 units 224, of 1,000 units 2,016).
+constexpr std::uintmax_t kTextMemory = 32;
+// A value that is not empty has the holder of its search pattern besides (48 bytes; the
+// pattern is compiled only when a match needs it).
+constexpr std::uintmax_t kPatternMemory = 48;
+
+std::uintmax_t text_memory(const UnicodeString& text) {
+  return text.IsEmpty() ? 0 : 2 * static_cast<std::uintmax_t>(text.Length()) + kTextMemory;
+}
+
+std::uintmax_t value_memory(const predicate::PredicateWithValue& part) {
+  return part.value.IsEmpty() ? 0 : text_memory(part.value) + kPatternMemory;
+}
+
+std::uintmax_t selector_content(const predicate::Selector& selector);
+
+// The predicates of a group, nested groups and selectors with all they hold.
+std::uintmax_t group_memory(const predicate::Multi& group) {
+  std::uintmax_t memory = 0;
   for (const auto& child : group.children) {
-    ++totals.predicates;
-    if (const auto* inner = dynamic_cast<const predicate::Multi*>(child.get()))
-      add_group(totals, *inner);
-    else if (const auto* selector = dynamic_cast<const predicate::Selector*>(child.get()))
-      totals += itemTotals(*selector);
+    if (const auto* inner = dynamic_cast<const predicate::Selector*>(child.get()))
+      memory += kSelectorMemory + selector_content(*inner);
+    else if (const auto* nested = dynamic_cast<const predicate::Multi*>(child.get()))
+      memory += kGroupMemory + group_memory(*nested);
+    else if (const auto* property = dynamic_cast<const predicate::Property*>(child.get()))
+      memory += kPropertyMemory + value_memory(property->namePart) + value_memory(property->valuePart);
+    else if (const auto* style = dynamic_cast<const predicate::StyleProperty*>(child.get()))
+      memory += kStylePropertyMemory + value_memory(style->namePart) + value_memory(style->valuePart) +
+                value_memory(style->setPart);
+    else if (const auto* rule = dynamic_cast<const predicate::PredicateWithValue*>(child.get()))
+      memory += kRuleMemory + value_memory(*rule);
+    else
+      memory += kRuleMemory;
   }
+  return memory;
+}
+
+// What a selector holds beside its own object: its name, its groups and its list.
+std::uintmax_t selector_content(const predicate::Selector& selector) {
+  return text_memory(selector.name) + group_memory(selector.Include) + group_memory(selector.Exclude) +
+         kIdMemory * selector.List.ids.size();
 }
 
 }  // namespace
 
-ItemTotals itemTotals(const predicate::Selector& selector) {
-  ItemTotals totals;
-  add_group(totals, selector.Include);
-  add_group(totals, selector.Exclude);
-  totals.ids += selector.List.ids.size();
-  return totals;
+std::uintmax_t itemMemory(const predicate::Selector& selector) { return kItemMemory + selector_content(selector); }
+
+std::uintmax_t itemMemory(const collision::Config& test) {
+  return kItemMemory + text_memory(test.name) + selector_content(test.FirstGroup) + selector_content(test.SecondGroup);
 }
 
-ItemTotals itemTotals(const collision::Config& test) {
-  ItemTotals totals = itemTotals(test.FirstGroup);
-  totals += itemTotals(test.SecondGroup);
-  return totals;
+std::optional<TGUID> guidOfItemFile(const UnicodeString& path) {
+  const int separator = path.LastDelimiter(u"/\\");
+  UnicodeString name = path.SubString(separator + 1, path.Length());
+  const int dot = name.LastDelimiter(u".");
+  if (dot > 0) name = name.SubString(1, dot - 1);
+  try {
+    return StringToGUID(name);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
 }
 
-bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item,
-                     const LibraryCaps& caps) {
-  COLL_ASSERT(caps.bytes > 0);
-  ItemTotals together = loaded;
-  together += item;
-  if (!together.beyondLibraryCaps(caps)) return true;
-  log_level_print(1,
-                  "library: %s skipped, the library would hold more than %ju bytes, %zu ids or %zu predicates "
-                  "(%ju, %zu and %zu with it)",
-                  win::to_utf8(path.str()).c_str(), caps.bytes, caps.ids, caps.predicates, together.bytes,
-                  together.ids, together.predicates);
+std::int64_t lastWriteTime(const UnicodeString& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(fs_path(path), error);
+  if (error) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(written.time_since_epoch().count());
+}
+
+bool writeItemFile(const UnicodeString& path, const std::string& text, std::int64_t& newest) {
+  using std::filesystem::file_time_type;
+  const std::filesystem::path file = fs_path(path);
+  if (!Object::saveTextToFile(path, text)) return false;
+  // From here on nothing allocates: the file is there, whatever follows.
+  std::error_code error;
+  const file_time_type written = std::filesystem::last_write_time(file, error);
+  if (error) return true;
+  if (written.time_since_epoch().count() > newest) {
+    newest = static_cast<std::int64_t>(written.time_since_epoch().count());
+    return true;
+  }
+  // A second: more than the file times' step on any file system the plug-in writes to.
+  const file_time_type after = file_time_type(file_time_type::duration(newest)) + std::chrono::seconds(1);
+  std::filesystem::last_write_time(file, after, error);
+  const file_time_type set = error ? after : std::filesystem::last_write_time(file, error);
+  newest = static_cast<std::int64_t>((error ? after : set).time_since_epoch().count());
+  return true;
+}
+
+Beyond beyondLibraryCaps(std::uintmax_t memory, std::uintmax_t most) {
+  if (memory > most) return {Beyond::Cap::libraryMemory, memory, most};
+  return {};
+}
+
+bool itemFitsLibrary(const UnicodeString& path, std::uintmax_t loaded, std::uintmax_t memory, std::uintmax_t most) {
+  if (memory <= most && loaded <= most - memory) return true;
+  if (memory > most)
+    log_level_print(1, "library: %s skipped, its item alone would take %ju bytes of memory, more than the %ju the "
+                    "library's items may take together", win::to_utf8(path.str()).c_str(), memory, most);
+  else
+    log_level_print(1, "library: %s skipped, the library would hold more than %ju bytes of memory (%ju with it): it "
+                    "and the older items are left out", win::to_utf8(path.str()).c_str(), most, loaded + memory);
   return false;
+}
+
+void logLeftOut(const UnicodeString& path, LeftOut::Reason reason) noexcept {
+  try {
+    log_level_print(1, "library: %s left out, %s", win::to_utf8(path.str()).c_str(),
+                    reason == LeftOut::Reason::memory ? "memory ran out as the items were read"
+                                                      : "the newer items fill the library");
+  } catch (...) {
+    // The line is not written.
+  }
 }
 
 }  // namespace detail

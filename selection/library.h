@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -51,63 +54,74 @@ struct GuidComparator {
 // The folder joined with the name by one "/"; a "\" in the folder counts as a separator.
 UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name);
 // The names of the ordinary files of the folder whose extension is the given one (any
-// case), sorted; hidden files (a leading dot) are left out. The process's current folder
-// is never changed. Throws CantLoadFromPathException when the folder cannot be read.
+// case), newest first by their last-write time, names of the same time in order; hidden
+// files (a leading dot) are left out. The process's current folder is never changed.
+// Throws CantLoadFromPathException when the folder cannot be read.
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension);
 // Whether the item file is small enough to be read, told from its size before anything
 // of it is read: a larger file, or one whose size cannot be told, is not, and a log line
 // names it (Object::loadFromFile keeps the cap while reading, for a file that reports
-// less than it holds). The size is given in size when it is not null.
-bool itemFileFits(const UnicodeString& path, std::uintmax_t* size = nullptr);
+// less than it holds).
+bool itemFileFits(const UnicodeString& path);
 
-// What the items of one folder of a library may hold together: the bytes of their files,
-// the ids of their lists and the predicates of their groups. The items stay in memory
-// while the plug-in is loaded, a rule's value in UTF-16 (twice its bytes in the file) and
-// an id in a node of some 48 bytes, so these totals, with the test of a project at its
-// caps, keep the plug-in within 512 MiB (measured with every folder full). An item that
-// would pass a total is skipped like a damaged file, and a log line names it.
+// What the items of each folder of a library may take in memory together, in bytes, as
+// detail::itemMemory estimates them. The items stay in memory while the plug-in is
+// loaded, so these totals, with the test of a project at its caps, keep the plug-in
+// within 512 MiB (measured with every folder full).
 struct LibraryCaps {
-  std::uintmax_t bytes = 0;
-  std::size_t ids = 0;
-  std::size_t predicates = 0;
+  std::uintmax_t user = 0;     // the user's folder
+  std::uintmax_t builtIn = 0;  // the plug-in's own folder, apart from the user's
 };
-// The user's folder of each library: room for tests of hand-made rules and lists of a few
-// hundred thousand objects (a test of two full lists is kept in a file or the project).
-inline constexpr LibraryCaps kUserLibraryCaps{8u << 20, 200000, 20000};
-// The plug-in's own folder of each library, whose items take a few kilobytes: they count
-// apart and take nothing of the user's room.
-inline constexpr LibraryCaps kBuiltInLibraryCaps{1u << 20, 20000, 2000};
+// The user's folder: room for what the previous release's libraries held (30 tests of
+// 10,000 ids each take 13.8 MiB; 9 to 10 MB of item files of tests or selectors of rules
+// with long values, some 20 MiB), and no more: with every folder full, a project's test
+// of values at their cap saved to a file and loaded back takes 450 MiB, leaving room for
+// what a calculation adds. The plug-in's own items take a few kilobytes.
+inline constexpr LibraryCaps kLibraryCaps{std::uintmax_t{21} << 20, std::uintmax_t{512} << 10};
+
+// The items of a folder that were not loaded: the items are read newest first, and at
+// the first that would take the folder past its total, or that memory did not suffice
+// for, it and every older item are left out, their files as they were.
+struct LeftOut {
+  enum class Reason { total, memory };
+  UnicodeString folder;
+  std::size_t count = 0;  // the item files left out (named by a GUID)
+  Reason reason = Reason::total;
+};
 
 namespace detail {
 
-// What a library's items hold: the bytes of their files, the ids of their lists and the
-// predicates of their groups, nested ones included.
-struct ItemTotals {
-  std::uintmax_t bytes = 0;
-  std::size_t ids = 0;
-  std::size_t predicates = 0;
-
-  ItemTotals& operator+=(const ItemTotals& other);
-  // Takes an item's totals out again (none below 0).
-  ItemTotals& operator-=(const ItemTotals& other);
-  // The first total that is beyond the caps; none when all are within.
-  Beyond beyondLibraryCaps(const LibraryCaps& caps = kUserLibraryCaps) const;
-};
-ItemTotals itemTotals(const predicate::Selector& selector);
-ItemTotals itemTotals(const collision::Config& test);
-// The size of the file; 0 when it cannot be told.
-std::uintmax_t fileSize(const UnicodeString& path);
-// What the item holds, with the bytes of its file at the path.
-template <class T>
-ItemTotals itemTotals(const T& item, const UnicodeString& path) {
-  ItemTotals totals = itemTotals(item);
-  totals.bytes = fileSize(path);
-  return totals;
-}
-// Whether the item of the file, holding what item says, fits beside the items loaded
-// before within the folder's caps; a log line names it when it does not.
-bool itemFitsLibrary(const UnicodeString& path, const ItemTotals& loaded, const ItemTotals& item,
-                     const LibraryCaps& caps = kUserLibraryCaps);
+// What an id of a list takes in memory: its node in the list's hash set (32 bytes, as
+// the heap gives them) and at most two slots of the set's buckets (40.3 bytes measured
+// for lists of 1,000 and 10,000 ids, 45.8 for 100,000).
+inline constexpr std::uintmax_t kIdMemory = 48;
+// What an item takes in memory as a library holds it, estimated from what it holds: its
+// ids, its predicates and its texts (in UTF-16). At least what it takes in a 64-bit
+// build (the figures in library.cpp, measured on loaded items), and the same in every
+// build, so that a folder lists the same items.
+std::uintmax_t itemMemory(const predicate::Selector& selector);
+std::uintmax_t itemMemory(const collision::Config& test);
+// The GUID that names an item file (the file's name without folder and extension); none
+// when the name is no GUID.
+std::optional<TGUID> guidOfItemFile(const UnicodeString& path);
+// The last-write time of the file, in ticks of the file system's clock; the least value
+// when it cannot be told.
+std::int64_t lastWriteTime(const UnicodeString& path);
+// Writes the text as the item file at the path (as Object::saveTextToFile does) and makes
+// it sort first among the folder's item files, whose latest last-write time is newest:
+// a file written no later than that (a file of the folder was copied from a machine
+// whose clock is ahead) takes a time a second after it, and newest becomes the written
+// file's time. Nothing is allocated once the file is written. False when it cannot be
+// written.
+bool writeItemFile(const UnicodeString& path, const std::string& text, std::int64_t& newest);
+// Whether an item that takes the memory fits beside the items loaded before, which take
+// loaded, within the folder's total most; a log line names the file when it does not.
+bool itemFitsLibrary(const UnicodeString& path, std::uintmax_t loaded, std::uintmax_t memory, std::uintmax_t most);
+// The library's total passed by items that take the memory together; none within it.
+Beyond beyondLibraryCaps(std::uintmax_t memory, std::uintmax_t most);
+// A log line naming an item file left out unread, and why; nothing when the line cannot
+// be made.
+void logLeftOut(const UnicodeString& path, LeftOut::Reason reason) noexcept;
 
 }  // namespace detail
 
@@ -124,7 +138,8 @@ class Library {
  public:
   using Map = std::map<TGUID, T*, GuidComparator>;
 
-  explicit Library(objects::Info& info) : info(info) {}
+  // The totals are kLibraryCaps unless others are given.
+  explicit Library(objects::Info& info, const LibraryCaps& caps = kLibraryCaps) : info(info), caps_(caps) {}
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -133,16 +148,24 @@ class Library {
   // raises CantLoadFromPathException (a missing built-in folder before the user folder
   // is read).
   void load(const UnicodeString& builtInFolder, const UnicodeString& userFolder, const UnicodeString& extension);
+  // Loads the item files of the folder newest first (findFiles) while they fit within the
+  // folder's total. At the first item that would take the folder past it, or that memory
+  // does not suffice for, the listing stops: it and every older item are left out
+  // (leftOut says so), their files untouched. An item that cannot be read, or that alone
+  // is past the total, is skipped and the listing goes on.
   void loadPathToMap(Map& map, const UnicodeString& folder);
   void findFiles(const UnicodeString& folder, std::vector<UnicodeString>& names) const;
-  // Loads one file into the map under the GUID of its name; a file whose name is no
-  // GUID, that is larger than kMaxItemFileSize, whose content is no item or that would
-  // take the library beyond its totals is skipped.
-  void loadFile(const UnicodeString& path, Map& map);
+  // Loads one file into the map under the GUID of its name. A file whose name is no GUID
+  // or names an item listed before, that is larger than kMaxItemFileSize, whose content
+  // is no item or whose item alone is past the folder's total is skipped. Returns why
+  // the listing of the folder stops at the file (its item would take the folder past
+  // its total, or memory ran out while it was read; the item is then not kept), none
+  // when it goes on.
+  std::optional<LeftOut::Reason> loadFile(const UnicodeString& path, Map& map);
 
   // Stores a copy of source as a user item and writes its file; throws
   // BeyondCapsException when the item would not be read back (past a cap of the readers,
-  // or taking the library past its totals), CantSaveToPathException when the file cannot
+  // or taking the library past its total), CantSaveToPathException when the file cannot
   // be written; nothing changes then.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
@@ -165,26 +188,31 @@ class Library {
   Map user;
   typename Map::iterator builtInCursor = builtIn.end();
   typename Map::iterator userCursor = user.end();
-  // What the user's items hold together: those loaded from the user folder and those
-  // stored since.
-  detail::ItemTotals loaded;
-  // What the built-in items hold together.
-  detail::ItemTotals builtInLoaded;
+  // What the user's items take in memory together (detail::itemMemory): those loaded
+  // from the user folder and those stored since.
+  std::uintmax_t loaded = 0;
+  // What the built-in items take together.
+  std::uintmax_t builtInLoaded = 0;
+  // The folders whose items were not all loaded, in the order loaded.
+  std::vector<LeftOut> leftOut;
 
  private:
   // Writes the item's file under its GUID, when it fits in the library without the item
-  // whose totals are without (none: a new item); throws as addItem does. Returns the
-  // item's totals.
-  detail::ItemTotals store(const T& item, const detail::ItemTotals& without);
+  // that takes the memory without (0: a new item); throws as addItem does. Returns the
+  // memory that the item takes.
+  std::uintmax_t store(const T& item, std::uintmax_t without);
   // Refuses an item that store would refuse, told from the source before it is copied or
   // its text is made, so that an item far past the library's room takes no copy: throws
   // BeyondCapsException with what store would say. A selector is copied without its
   // list: its stored document is measured as its copy's, without the list's ids and
   // flags; one whose own list is past its cap is left to store.
-  void refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const;
+  void refuseBeforeCopy(const T& source, std::uintmax_t without) const;
   typename Map::iterator findUserEntry(const T* item);
-  // Puts the item under the key, destroying an item that held the key before.
-  void put(Map& map, const TGUID& key, T* item);
+
+  LibraryCaps caps_;
+  // The latest last-write time of the user folder's item files: a file written later
+  // must sort after none of them (detail::writeItemFile).
+  std::int64_t newestUserWrite_ = std::numeric_limits<std::int64_t>::min();
 };
 
 template <class T>
@@ -207,7 +235,21 @@ template <class T>
 void Library<T>::loadPathToMap(Map& map, const UnicodeString& folder) {
   std::vector<UnicodeString> names;
   findFiles(folder, names);
-  for (const UnicodeString& name : names) loadFile(joinPath(folder, name), map);
+  if (&map == &user && !names.empty())
+    newestUserWrite_ = std::max(newestUserWrite_, detail::lastWriteTime(joinPath(folder, names.front())));
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    const std::optional<LeftOut::Reason> stop = loadFile(joinPath(folder, *name), map);
+    if (!stop) continue;
+    LeftOut left{folder, 0, *stop};
+    for (auto older = name; older != names.end(); ++older) {
+      const UnicodeString path = joinPath(folder, *older);
+      if (!detail::guidOfItemFile(path)) continue;
+      ++left.count;
+      if (older != name) detail::logLeftOut(path, *stop);
+    }
+    leftOut.push_back(std::move(left));
+    return;
+  }
 }
 
 template <class T>
@@ -216,28 +258,37 @@ void Library<T>::findFiles(const UnicodeString& folder, std::vector<UnicodeStrin
 }
 
 template <class T>
-void Library<T>::loadFile(const UnicodeString& path, Map& map) {
-  const int separator = path.LastDelimiter(u"/\\");
-  UnicodeString name = path.SubString(separator + 1, path.Length());
-  const int dot = name.LastDelimiter(u".");
-  if (dot > 0) name = name.SubString(1, dot - 1);
-  TGUID key;
+std::optional<LeftOut::Reason> Library<T>::loadFile(const UnicodeString& path, Map& map) {
+  const bool own = &map == &builtIn;
+  std::uintmax_t& totals = own ? builtInLoaded : loaded;
+  const std::uintmax_t most = own ? caps_.builtIn : caps_.user;
   try {
-    key = StringToGUID(name);
-  } catch (const EConvertError&) {
-    return;
+    const std::optional<TGUID> key = detail::guidOfItemFile(path);
+    // A file of the same GUID (its name in other cases) listed before is newer.
+    if (!key || map.count(*key) != 0 || !itemFileFits(path)) return std::nullopt;
+    auto item = std::make_unique<T>();
+    item->guid = *key;
+    try {
+      if (!static_cast<Object&>(*item).readFile(Object::newDocumentToLoad(), path, Object::Root::any))
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      return std::nullopt;
+    }
+    const std::uintmax_t memory = detail::itemMemory(*item);
+    if (!detail::itemFitsLibrary(path, totals, memory, most)) {
+      if (memory > most) return std::nullopt;
+      return LeftOut::Reason::total;
+    }
+    map.emplace(*key, item.get());
+    item.release();
+    totals += memory;
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    detail::logLeftOut(path, LeftOut::Reason::memory);
+    return LeftOut::Reason::memory;
   }
-  detail::ItemTotals size;
-  detail::ItemTotals& totals = &map == &builtIn ? builtInLoaded : loaded;
-  const LibraryCaps& caps = &map == &builtIn ? kBuiltInLibraryCaps : kUserLibraryCaps;
-  if (!itemFileFits(path, &size.bytes) || !detail::itemFitsLibrary(path, totals, size, caps)) return;
-  auto item = std::make_unique<T>();
-  item->guid = key;
-  if (!item->loadFromFile(path)) return;
-  size += detail::itemTotals(*item);
-  if (!detail::itemFitsLibrary(path, totals, size, caps)) return;
-  totals += size;
-  put(map, key, item.release());
 }
 
 template <class T>
@@ -254,26 +305,23 @@ UnicodeString Library<T>::userPath(const TGUID& guid) const {
 }
 
 template <class T>
-detail::ItemTotals Library<T>::store(const T& item, const detail::ItemTotals& without) {
+std::uintmax_t Library<T>::store(const T& item, std::uintmax_t without) {
   std::string text;
   if (const Beyond beyond = item.storedText(text)) throw BeyondCapsException(beyond);
-  detail::ItemTotals size = detail::itemTotals(item);
-  size.bytes = text.size();
-  detail::ItemTotals together = loaded;
-  together -= without;
-  together += size;
-  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
+  const std::uintmax_t memory = detail::itemMemory(item);
+  if (const Beyond beyond = detail::beyondLibraryCaps(loaded - without + memory, caps_.user))
+    throw BeyondCapsException(beyond);
   const UnicodeString path = userPath(item.guid);
-  if (!T::saveTextToFile(path, text)) throw CantSaveToPathException(path);
-  return size;
+  if (!detail::writeItemFile(path, text, newestUserWrite_)) throw CantSaveToPathException(path);
+  return memory;
 }
 
 template <class T>
-void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& without) const {
+void Library<T>::refuseBeforeCopy(const T& source, std::uintmax_t without) const {
   constexpr bool isSelector = std::is_same_v<T, predicate::Selector>;
-  detail::ItemTotals size = detail::itemTotals(source);
-  if constexpr (isSelector) size.ids -= std::min(size.ids, source.List.ids.size());
-  // The checks of store, in its order (Object::beyondStored, then the library's totals).
+  std::uintmax_t memory = detail::itemMemory(source);
+  if constexpr (isSelector) memory -= source.List.ids.size() * detail::kIdMemory;
+  // The checks of store, in its order (Object::beyondStored, then the library's total).
   if (const Beyond beyond = source.beyondReaders()) {
     // The list past its cap may be the selector's own, which the copy has not.
     if (isSelector && beyond.cap == Beyond::Cap::listIds) return;
@@ -307,30 +355,29 @@ void Library<T>::refuseBeforeCopy(const T& source, const detail::ItemTotals& wit
   if (saved.bytes > kMaxOQFStreamSize) throw BeyondCapsException({Beyond::Cap::bytes, saved.bytes, kMaxOQFStreamSize});
   if (saved.nodes > predicate::kMaxDocumentNodes)
     throw BeyondCapsException({Beyond::Cap::nodes, saved.nodes, predicate::kMaxDocumentNodes});
-  detail::ItemTotals together = loaded;
-  together -= without;
-  size.bytes = saved.bytes;
-  together += size;
-  if (const Beyond beyond = together.beyondLibraryCaps(kUserLibraryCaps)) throw BeyondCapsException(beyond);
+  if (const Beyond beyond = detail::beyondLibraryCaps(loaded - without + memory, caps_.user))
+    throw BeyondCapsException(beyond);
 }
 
 template <class T>
 T* Library<T>::addItem(const T& source) {
-  refuseBeforeCopy(source, {});
+  refuseBeforeCopy(source, 0);
   auto item = std::make_unique<T>();
   copyItem(*item, source);
   // The entry is made before the file is written, so that nothing is left to allocate
   // (and fail when memory runs out) once the file is there.
   const auto [entry, made] = user.try_emplace(item->guid, nullptr);
-  detail::ItemTotals size;
+  // An item of the same GUID is written over: its memory goes.
+  const std::uintmax_t replaced = made ? 0 : detail::itemMemory(*entry->second);
+  std::uintmax_t memory = 0;
   try {
-    size = store(*item, {});
+    memory = store(*item, replaced);
   } catch (...) {
     if (made) user.erase(entry);
     throw;
   }
-  loaded += size;
-  if (entry->second != item.get()) delete entry->second;
+  loaded = loaded - replaced + memory;
+  delete entry->second;
   entry->second = item.release();
   return entry->second;
 }
@@ -346,13 +393,12 @@ void Library<T>::replaceItem(T* old, const T& source) {
   // cannot stop half-way when memory runs out. A replacement past the library's room is
   // refused before the copy is made.
   const UnicodeString oldPath = userPath(oldKey);
-  const detail::ItemTotals oldSize = detail::itemTotals(*old, oldPath);
-  refuseBeforeCopy(source, oldSize);
+  const std::uintmax_t oldMemory = detail::itemMemory(*old);
+  refuseBeforeCopy(source, oldMemory);
   auto written = std::make_unique<T>();
   copyItem(*written, source);
-  const detail::ItemTotals size = store(*written, oldSize);
-  loaded -= oldSize;
-  loaded += size;
+  const std::uintmax_t memory = store(*written, oldMemory);
+  loaded = loaded - oldMemory + memory;
   if (oldKey != written->guid) {
     try {
       removeFile(oldPath);
@@ -366,7 +412,10 @@ void Library<T>::replaceItem(T* old, const T& source) {
   auto inserted = user.insert(std::move(node));
   if (!inserted.inserted) {
     // An item under the new key already: the replaced item takes its place.
-    if (inserted.position->second != old) delete inserted.position->second;
+    if (inserted.position->second != old) {
+      loaded -= detail::itemMemory(*inserted.position->second);
+      delete inserted.position->second;
+    }
     inserted.position->second = old;
   }
 }
@@ -375,7 +424,7 @@ template <class T>
 void Library<T>::deleteItem(T* item) {
   const auto entry = findUserEntry(item);
   if (entry == user.end()) return;
-  loaded -= detail::itemTotals(*item, userPath(entry->first));
+  loaded -= detail::itemMemory(*item);
   removeFile(userPath(entry->first));
   if (userCursor == entry) userCursor = user.end();
   user.erase(entry);
@@ -387,14 +436,6 @@ typename Library<T>::Map::iterator Library<T>::findUserEntry(const T* item) {
   for (auto it = user.begin(); it != user.end(); ++it)
     if (it->second == item) return it;
   return user.end();
-}
-
-template <class T>
-void Library<T>::put(Map& map, const TGUID& key, T* item) {
-  auto [it, inserted] = map.emplace(key, item);
-  if (inserted) return;
-  if (it->second != item) delete it->second;
-  it->second = item;
 }
 
 using CollisionLibrary = Library<collision::Config>;

@@ -123,21 +123,25 @@ _di_IXMLDocument Object::newDocumentToLoad() {
 bool Object::loadFromFile(const UnicodeString& path, Root root) {
   _di_IXMLDocument document = newDocumentToLoad();
   try {
-    document->LoadFromFile(path, kMaxItemFileSize);
-    TDateTime age;
-    if (!FileAge(path, age)) return false;
-    if (root == Root::ownClass) {
-      // A node holds its document: this one goes before reading, so that readAll can let
-      // the document go.
-      const _di_IXMLNode element = document->DocumentElement();
-      if (element == nullptr || element->NodeName() != getClassName()) return false;
-    }
-    readAll(std::move(document));
-    date = age;
-    return true;
+    return readFile(std::move(document), path, root);
   } catch (...) {
     return false;
   }
+}
+
+bool Object::readFile(_di_IXMLDocument document, const UnicodeString& path, Root root) {
+  document->LoadFromFile(path, kMaxItemFileSize);
+  TDateTime age;
+  if (!FileAge(path, age)) return false;
+  if (root == Root::ownClass) {
+    // A node holds its document: this one goes before reading, so that readAll can let
+    // the document go.
+    const _di_IXMLNode element = document->DocumentElement();
+    if (element == nullptr || element->NodeName() != getClassName()) return false;
+  }
+  readAll(std::move(document));
+  date = age;
+  return true;
 }
 
 _di_IXMLDocument Object::createDocumentToSave() const {

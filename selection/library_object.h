@@ -47,9 +47,7 @@ struct Beyond {
     character,          // a character of one text that XML cannot hold (below)
     nodes,              // the nodes of the stored document
     bytes,              // the bytes of the stored document
-    libraryBytes,       // the library's items together: bytes
-    libraryIds,         // ... ids
-    libraryPredicates,  // ... predicates
+    libraryMemory,      // the memory that the library's items take together
   };
   // Which text of an item holds a character past Cap::character.
   enum class Text {
@@ -152,6 +150,13 @@ class Object {
   // A new document for reading an item: one past kMaxDocumentNodes nodes, nested past
   // kMaxDocumentDepth, or past the 64 MiB of a project stream in UTF-8, is refused.
   static _di_IXMLDocument newDocumentToLoad();
+  // Reads the item from the file into the document (made by newDocumentToLoad) as
+  // loadFromFile does, and lets out what fails: std::bad_alloc when memory runs out,
+  // another exception when the file holds no item that is read; false when it holds one
+  // whose root is not of the kind asked for, or the file's time cannot be told. The item
+  // is unchanged unless it returns true. A library tells so an item that memory did not
+  // suffice for from a damaged one.
+  bool readFile(_di_IXMLDocument document, const UnicodeString& path, Root root);
   // Reads the document's root element into a copy of this item, lets the document go,
   // and, when the whole read went through and the copy would be saved back within the
   // readers' caps (beyondStored), takes the copy's content over. Otherwise it throws

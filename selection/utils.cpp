@@ -146,9 +146,7 @@ void showBeyondCaps(HWND owner, const library::Beyond& beyond) {
     case Cap::nesting: key = "text.BeyondNesting"; break;
     case Cap::text: key = "text.BeyondText"; break;
     case Cap::nodes: key = "text.BeyondNodes"; break;
-    case Cap::libraryBytes: key = "text.BeyondLibraryBytes"; break;
-    case Cap::libraryIds: key = "text.BeyondLibraryIds"; break;
-    case Cap::libraryPredicates: key = "text.BeyondLibraryPredicates"; break;
+    case Cap::libraryMemory: key = "text.BeyondLibraryMemory"; break;
   }
   const UnicodeString count(static_cast<unsigned long long>(beyond.count));
   const UnicodeString most(static_cast<unsigned long long>(beyond.most));

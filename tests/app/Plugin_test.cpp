@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "selection/objects_info.h"
+#include "selection/utils.h"
 #include "tests/app/app_data.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
@@ -718,6 +720,88 @@ TEST_F(PluginTest, TheUsersOwnLibraryItemsAreLoaded) {
   plugin_.on_plugin_load(host_.handle(), true, nullptr);
   ASSERT_EQ(plugin_.collisionLibrary->user.size(), 1u);
   EXPECT_EQ(plugin_.collisionLibrary->user.begin()->second->name, u"Pipes through walls");
+}
+
+// A selector of the user's library with a rule of a value of the length, named by the
+// GUID, as old as the seconds say (before the hour before now).
+void write_library_selector(const std::string& folder, const char16_t* guid, const char16_t* name,
+                            std::size_t length, int age) {
+  predicate::Selector item;
+  item.guid = StringToGUID(guid);
+  item.name = name;
+  auto* rule = new predicate::Name();
+  rule->setValue(UnicodeString(std::u16string(length, u'v')));
+  item.Include.insert(0, rule);
+  const std::string file = folder + "/" + win::to_utf8(GUIDToString(item.guid).str()) + ".selector";
+  ASSERT_TRUE(item.saveToFile(UnicodeString(win::from_utf8(file))));
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) -
+                                             std::chrono::seconds(age));
+}
+
+// The items of a folder left out at the start are told in one warning box: the library,
+// how many were left out, why, and the folder where their files stay. Here memory runs
+// out while an item is read.
+TEST_F(PluginTest, ItemsLeftOutOfALibraryAreToldInOneBox) {
+  const std::string selectors = appData_.userLibrary("SelectorLibrary");
+  std::filesystem::create_directories(selectors);
+  write_library_selector(selectors, u"{00000000-0000-0000-0000-000000000001}", u"newest", 10, 0);
+  // Its value in UTF-16 takes 128 KiB, more than any allocation of reading the others.
+  write_library_selector(selectors, u"{00000000-0000-0000-0000-000000000002}", u"long", library::kMaxTextLength, 1);
+  write_library_selector(selectors, u"{00000000-0000-0000-0000-000000000003}", u"oldest", 10, 2);
+  {
+    test::FailingAllocation failing(std::size_t{128} << 10);
+    plugin_.loadSelectorLibraries();
+    EXPECT_TRUE(failing.failed());
+  }
+  ASSERT_EQ(plugin_.selectorLibrary->user.size(), 1u);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Meshguard - Warning");
+  EXPECT_EQ(boxes[0].text, u"Library of selectors: 2 of its items could not be loaded: there was not enough memory to read them. "
+                           u"The newest items are loaded first; the files of the items left out stay untouched in the "
+                           u"folder:\n" + win::from_utf8(selectors));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(selectors), std::filesystem::directory_iterator()), 3);
+}
+
+// A save that would take a library's folder past its total is refused with the box of the
+// total. At the start, the items past the total are told in one box: here two tests that
+// do not fit together, the older left out. Their lists, of some 240,000 ids each, are
+// written as compactly as a file may hold them; they take seconds under the sanitizers
+// and the emulator, where the library's own tests show the total on smaller folders.
+TEST_F(PluginTest, ItemsPastALibrarysTotalAreToldInOneBox) {
+  const std::uintmax_t total = library::kLibraryCaps.user;
+  utils::showBeyondCaps(nullptr, {library::Beyond::Cap::libraryMemory, total + 1, total});
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"This cannot be saved: the library's items would then take 22020097 bytes of memory, more than the "
+            u"22020096 they may take together.\n\nThe plug-in could not read it back, so nothing was written and what "
+            u"was saved before is kept.");
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__) || \
+    defined(COLLISIONS_TESTS_EMULATED)
+  GTEST_SKIP() << "lists of the library's total are read in optimised native builds";
+#else
+  const std::string tests = appData_.userLibrary("CollisionLibrary");
+  const std::size_t ids = library::kLibraryCaps.user / library::detail::kIdMemory / 2 + 1;
+  for (const int n : {1, 2}) {
+    std::string text = "<Collision><FirstGroup><List>";
+    text.reserve(ids * 16);
+    for (std::size_t id = 1; id <= ids; ++id) text += "<Id>" + std::to_string(id) + "</Id>";
+    test::write_file(tests + "/{00000000-0000-0000-0000-00000000000" + std::to_string(n) + "}.collision",
+                     text + "</List></FirstGroup></Collision>");
+  }
+  win::clear_message_boxes();
+  plugin_.loadCollisionLibraries();
+  EXPECT_EQ(plugin_.collisionLibrary->user.size(), 1u);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text,
+            u"Library of collision tests: 1 of its items could not be loaded: with them, the library's items would take more "
+            u"memory than they may take together. The newest items are loaded first; the files of the items left "
+            u"out stay untouched in the folder:\n" + win::from_utf8(tests) +
+                u"\n\nDelete items you no longer need, or move files out of that folder, to make room for the older "
+                u"items at the next start.");
+
+#endif
 }
 
 TEST(PluginSettings, SurviveARestartInANewFolder) {

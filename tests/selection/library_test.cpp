@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,16 +39,53 @@ int file_count(const fs::path& folder) {
   return count;
 }
 
+// The GUID {00000000-0000-0000-0000-0000000000NN}: files named so sort by n.
+TGUID numbered(int n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{00000000-0000-0000-0000-%012d}", n);
+  return StringToGUID(from_utf8(text));
+}
+
+// Gives the file the last-write time of the hour before now, less the seconds.
+void set_age(const fs::path& file, int seconds) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1) - std::chrono::seconds(seconds));
+}
+
+// The names of the items of a library's map, sorted.
+template <class Map>
+std::vector<UnicodeString> names_of(const Map& map) {
+  std::vector<UnicodeString> names;
+  for (const auto& [key, item] : map) names.push_back(item->name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class Libraries : public ::testing::Test {
  protected:
   // Loads the library from the two folders with the log on; what it logged.
-  std::string loadLogged(SelectorLibrary& library, const ScratchFolder& user) {
+  template <class T>
+  std::string loadLogged(library::Library<T>& library, const ScratchFolder& user,
+                         const UnicodeString& extension = u"sel") {
     log_level_set(1, true, true);
     ::testing::internal::CaptureStdout();
-    library.load(builtIn.text(), user.text(), u"sel");
+    library.load(builtIn.text(), user.text(), extension);
     const std::string logged = ::testing::internal::GetCapturedStdout();
     log_level_set(1, true, false);
     return logged;
+  }
+  // Writes a test of the name with a list of ids into the folder, named by the GUID and
+  // as old as the seconds say (before the hour before now); what the test takes in a
+  // library's memory.
+  std::uintmax_t writeTest(const ScratchFolder& folder, const TGUID& guid, const char16_t* name, std::size_t ids,
+                           int age) {
+    Config test;
+    test.guid = guid;
+    test.name = name;
+    for (std::size_t i = 1; i <= ids; ++i) test.FirstGroup.List.ids.insert(i);
+    const fs::path file = folder.path() / guid_file(guid, "col");
+    EXPECT_TRUE(test.saveToFile(from_utf8(file.string())));
+    set_age(file, age);
+    return library::detail::itemMemory(test);
   }
 
   ScratchFolder builtIn{"builtin"};
@@ -105,11 +146,17 @@ TEST_F(Libraries, MissingFoldersRaise) {
   EXPECT_EQ(library.userFolder, userFolder.text());
 }
 
-TEST_F(Libraries, ListsPlainFilesOfTheExtensionInAnyCaseSorted) {
-  for (const char* name : {"b.sel", "A.SEL", ".hidden.sel", "x.selx", "y.xml", "sel"})
+// The files are listed newest first by their last-write time (the date the library
+// dialog shows), whatever their names or the order of the folder's entries; names of the
+// same time in order.
+TEST_F(Libraries, ListsPlainFilesOfTheExtensionInAnyCaseNewestFirst) {
+  for (const char* name : {"b.sel", "A.SEL", "c.sel", ".hidden.sel", "x.selx", "y.xml", "sel"})
     std::ofstream(userFolder.path() / name) << "x";
+  set_age(userFolder.path() / "A.SEL", 20);
+  set_age(userFolder.path() / "b.sel", 10);
+  fs::last_write_time(userFolder.path() / "c.sel", fs::last_write_time(userFolder.path() / "A.SEL"));
   fs::create_directory(userFolder.path() / "folder.sel");
-  const std::vector<UnicodeString> expected{u"A.SEL", u"b.sel"};
+  const std::vector<UnicodeString> expected{u"b.sel", u"A.SEL", u"c.sel"};
   EXPECT_EQ(library::filesWithExtension(userFolder.text(), u"sel"), expected);
   // A separator at the end or written the other way round changes nothing.
   EXPECT_EQ(library::filesWithExtension(userFolder.text() + u"/", u"sel"), expected);
@@ -294,132 +341,333 @@ TEST_F(Libraries, AnItemFileThatReportsNoSizeIsReadUpToTheCapAndLeftOut) {
   EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"small"));
 }
 
-// What an item holds toward the library's totals: every predicate of its groups, nested
-// groups and selectors with their own groups and lists included, and every id.
-TEST(LibraryTotals, AnItemCountsItsNestedPredicatesAndItsIds) {
-  Config test;
-  test.FirstGroup.Include.insert(0, new predicate::Entity());
-  auto* group = new predicate::Bool();
-  group->insert(0, new predicate::Name());
-  group->insert(1, new predicate::Material());
-  test.FirstGroup.Include.insert(1, group);
-  auto* nested = new Selector();
-  nested->Exclude.insert(0, new predicate::Description());
-  nested->List.ids = {1, 2, 3};
-  test.FirstGroup.Exclude.insert(0, nested);
-  test.FirstGroup.List.ids = {4, 5};
-  test.SecondGroup.Include.insert(0, new predicate::Entity());
-  test.SecondGroup.List.ids = {6};
-  const library::detail::ItemTotals totals = library::detail::itemTotals(test);
-  // Entity, the group and its two rules, the nested selector and its rule; Entity.
-  EXPECT_EQ(totals.predicates, 7u);
-  EXPECT_EQ(totals.ids, 6u);
-  EXPECT_EQ(totals.bytes, 0u);
-}
-
-TEST(LibraryTotals, AnItemFitsUpToEachTotal) {
-  using library::detail::ItemTotals;
-  using library::kBuiltInLibraryCaps;
-  using library::kUserLibraryCaps;
+// What an item takes toward its folder's total: the figures of library.cpp, measured on
+// items loaded from their files, for what it holds (ids, predicates of each kind, texts
+// in UTF-16 with the holders of their patterns), nested groups and selectors with their
+// own texts and lists included. A change of the figures changes this table (and the
+// totals that the README states with them).
+TEST(LibraryTotals, AnItemTakesTheMemoryOfWhatItHolds) {
   struct Row {
     const char* name;
-    library::LibraryCaps caps;
-    ItemTotals loaded;
-    ItemTotals item;
-    bool fits;
+    std::function<void(Selector&)> fill;
+    std::uintmax_t memory;
+  };
+  const auto rule = [](predicate::PredicateWithValue* made, const char16_t* value) {
+    made->setValue(value);
+    return made;
   };
   const Row rows[] = {
-      {"an empty library", kUserLibraryCaps, {}, {1000, 10, 10}, true},
-      {"the bytes' total", kUserLibraryCaps, {kUserLibraryCaps.bytes - 10, 0, 0}, {10, 0, 0}, true},
-      {"a byte more", kUserLibraryCaps, {kUserLibraryCaps.bytes - 10, 0, 0}, {11, 0, 0}, false},
-      {"the ids' total", kUserLibraryCaps, {0, kUserLibraryCaps.ids - 1, 0}, {0, 1, 0}, true},
-      {"an id more", kUserLibraryCaps, {0, kUserLibraryCaps.ids, 0}, {0, 1, 0}, false},
-      {"the predicates' total", kUserLibraryCaps, {0, 0, kUserLibraryCaps.predicates}, {}, true},
-      {"a predicate more", kUserLibraryCaps, {0, 0, kUserLibraryCaps.predicates}, {0, 0, 1}, false},
-      // The plug-in's own folder holds a few kilobytes: its totals are smaller.
-      {"the built-in bytes' total", kBuiltInLibraryCaps, {kBuiltInLibraryCaps.bytes - 10, 0, 0}, {10, 0, 0}, true},
-      {"a built-in byte more", kBuiltInLibraryCaps, {kBuiltInLibraryCaps.bytes - 10, 0, 0}, {11, 0, 0}, false},
-      {"a built-in id more", kBuiltInLibraryCaps, {0, kBuiltInLibraryCaps.ids, 0}, {0, 1, 0}, false},
-      {"a built-in predicate more", kBuiltInLibraryCaps, {0, 0, kBuiltInLibraryCaps.predicates}, {0, 0, 1}, false},
+      {"an empty selector", [](Selector&) {}, 768},
+      {"an id", [](Selector& s) { s.List.ids = {7}; }, 768 + 48},
+      {"a name of three units", [](Selector& s) { s.name = u"abc"; }, 768 + 6 + 32},
+      {"a rule without a value", [](Selector& s) { s.Include.insert(0, new predicate::Entity()); }, 768 + 112},
+      {"a rule with a value", [&](Selector& s) { s.Exclude.insert(0, rule(new predicate::Name(), u"abc")); },
+       768 + 112 + (6 + 32 + 48)},
+      {"a property rule with two values",
+       [&](Selector& s) {
+         auto* property = new predicate::Property();
+         rule(&property->namePart, u"a");
+         rule(&property->valuePart, u"b");
+         s.Include.insert(0, property);
+       },
+       768 + 224 + 2 * (2 + 32 + 48)},
+      {"a type-style rule with its set's name",
+       [&](Selector& s) {
+         auto* style = new predicate::StyleProperty();
+         rule(&style->setPart, u"s");
+         s.Include.insert(0, style);
+       },
+       768 + 304 + (2 + 32 + 48)},
+      {"a group of a rule",
+       [](Selector& s) {
+         auto* group = new predicate::Bool(1);
+         group->insert(0, new predicate::Material());
+         s.Include.insert(0, group);
+       },
+       768 + 80 + 112},
+      {"a nested selector with its name, a rule and ids",
+       [](Selector& s) {
+         auto* nested = new Selector();
+         nested->name = u"n";
+         nested->Exclude.insert(0, new predicate::Description());
+         nested->List.ids = {1, 2, 3};
+         s.Include.insert(0, nested);
+       },
+       768 + 288 + (2 + 32) + 112 + 3 * 48},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(library::detail::itemFitsLibrary(u"item.sel", row.loaded, row.item, row.caps), row.fits);
+    Selector selector;
+    row.fill(selector);
+    EXPECT_EQ(library::detail::itemMemory(selector), row.memory);
+    // A test holds its two selectors' content beside its own name.
+    Config test;
+    test.name = u"t";
+    row.fill(test.SecondGroup);
+    EXPECT_EQ(library::detail::itemMemory(test), row.memory + (2 + 32));
   }
 }
 
-// The totals of the folders together, with a project's test at its caps, keep the
-// plug-in within 512 MiB: the user's folders hold some megabytes each, the plug-in's own
-// much less. This test pins the values that the caps table of the README states.
-TEST(LibraryTotals, TheFoldersTakeSomeMegabytesTogether) {
-  EXPECT_EQ(library::kUserLibraryCaps.bytes, std::uintmax_t{8} << 20);
-  EXPECT_EQ(library::kUserLibraryCaps.ids, 200000u);
-  EXPECT_EQ(library::kBuiltInLibraryCaps.bytes, std::uintmax_t{1} << 20);
-  EXPECT_EQ(library::kBuiltInLibraryCaps.ids, 20000u);
-  EXPECT_EQ(library::kBuiltInLibraryCaps.predicates, 2000u);
+TEST(LibraryTotals, AnItemFitsUpToTheTotal) {
+  struct Row {
+    const char* name;
+    std::uintmax_t loaded;
+    std::uintmax_t memory;
+    bool fits;
+  };
+  constexpr std::uintmax_t total = 1000;
+  const Row rows[] = {
+      {"an empty library", 0, 10, true},
+      {"up to the total", 990, 10, true},
+      {"a byte more", 990, 11, false},
+      {"a library at its total, an item that takes nothing", 1000, 0, true},
+      {"an item alone past the total", 0, 1001, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(library::detail::itemFitsLibrary(u"item.sel", row.loaded, row.memory, total), row.fits);
+  }
 }
 
-// The items loaded stay in memory while the plug-in runs, so a library takes no more
-// than one project stream may hold: an item that would take it past a total is skipped
-// like a damaged file, with a log line, and the items after it are still loaded.
-TEST_F(Libraries, AnItemBeyondTheLibrarysTotalsIsSkipped) {
-  const auto named = [](int n) { return StringToGUID(u"{00000000-0000-0000-0000-00000000000" + UnicodeString(static_cast<long long>(n)) + u"}"); };
-  const auto selector_with_rules = [&](int n, int rules) {
-    std::string xml = "<Selector Name=\"" + std::to_string(n) + "\"><Include>";
-    for (int i = 0; i < rules; ++i) xml += "<Bool/>";
-    std::ofstream(userFolder.path() / guid_file(named(n), "sel")) << xml + "</Include></Selector>";
+// A test whose first list holds ids from 10,000,000 on (8 digits, as the previous
+// release's libraries hold them) and whose second group holds rules of values of the
+// length, as in a library of ordinary tests.
+std::unique_ptr<Config> ordinary_test(std::size_t ids, int rules, std::size_t length) {
+  auto test = std::make_unique<Config>();
+  test->name = u"Ducts against the structure";
+  for (std::size_t i = 0; i < ids; ++i) test->FirstGroup.List.ids.insert(10000000 + i);
+  for (int i = 0; i < rules; ++i) {
+    auto* rule = new predicate::Name();
+    rule->setValue(UnicodeString(std::u16string(length, u'w')));
+    test->SecondGroup.Include.insert(0, rule);
+  }
+  return test;
+}
+
+// The totals of the folders together, with a project's test at its caps, keep the
+// plug-in within 512 MiB: the user's folders take some megabytes each, the plug-in's own
+// much less. They hold the libraries that the previous release wrote (it took 64 MiB of
+// item files and 1,000,000 ids a folder) and libraries of ordinary tests, each told from
+// one of its items. This test pins the values that the caps table of the README states.
+TEST(LibraryTotals, TheUsersFolderTakesThePreviousReleasesLibraries) {
+  EXPECT_EQ(library::kLibraryCaps.user, std::uintmax_t{21} << 20);
+  EXPECT_EQ(library::kLibraryCaps.builtIn, std::uintmax_t{512} << 10);
+  struct Row {
+    const char* name;
+    std::unique_ptr<library::Object> item;
+    int count;
+    std::uintmax_t bytes;  // what the library's files take at least, as the previous release listed them
   };
-  // Four items in this order: the first two hold the predicates' total.
-  selector_with_rules(1, predicate::kMaxXmlPredicates);
-  selector_with_rules(2, library::kUserLibraryCaps.predicates - predicate::kMaxXmlPredicates);
-  selector_with_rules(3, 1);
-  selector_with_rules(4, 0);
+  auto selector = std::make_unique<Selector>();
+  for (int i = 0; i < 120; ++i) {
+    auto* rule = new predicate::Name();
+    rule->setValue(UnicodeString(std::u16string(480, u's')));
+    selector->Include.insert(0, rule);
+  }
+  Row rows[] = {
+      {"30 tests of 10,000 ids", ordinary_test(10000, 0, 0), 30, 6600000},
+      // Lists of 1,400 ids and 50 rules of long values: 9.7 MB of files.
+      {"160 tests of 9.7 MB", ordinary_test(1400, 50, 500), 160, 9700000},
+      // 120 rules of long values each: 9.1 MB of files.
+      {"150 selectors of 9.1 MB", std::move(selector), 150, 9100000},
+      {"100 ordinary tests of lists of 4,000 objects", ordinary_test(4000, 10, 20), 100, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text;
+    std::uintmax_t memory = 0;
+    if (const auto* test = dynamic_cast<const Config*>(row.item.get())) {
+      ASSERT_FALSE(test->storedText(text));
+      memory = library::detail::itemMemory(*test);
+    } else {
+      const auto& own = dynamic_cast<const Selector&>(*row.item);
+      ASSERT_FALSE(own.storedText(text));
+      memory = library::detail::itemMemory(own);
+    }
+    EXPECT_GE(text.size() * row.count, row.bytes);
+    EXPECT_LE(memory * row.count, library::kLibraryCaps.user);
+  }
+}
+
+// The items are read newest first, not in the order of their names: at the first that
+// would take the folder past its total, it and every older item are left out unread,
+// though an older one would fit (what one start lists must be listed at the next, with
+// what was saved since: a skipped item could fit at a later start and push out one
+// listed before). An item that cannot be read, or that alone is past the total, can
+// never be listed: it is skipped and the listing goes on. A log line names each file.
+TEST_F(Libraries, TheNewestItemsAreListedUpToTheFirstPastTheTotal) {
+  // Names in another order than the times: 5, 1, 3, 6, 2, 4 from the newest.
+  const std::uintmax_t e = writeTest(userFolder, numbered(5), u"e", 300, 0);
+  { std::ofstream(userFolder.path() / guid_file(numbered(1), "col")) << "<Collision"; }
+  set_age(userFolder.path() / guid_file(numbered(1), "col"), 1);
+  const std::uintmax_t f = writeTest(userFolder, numbered(6), u"f", 400, 3);
+  const std::uintmax_t b = writeTest(userFolder, numbered(2), u"b", 400, 4);
+  const std::uintmax_t d = writeTest(userFolder, numbered(4), u"d", 100, 5);
+  const std::uintmax_t total = e + f + d;
+  ASSERT_GT(b, d);
+  writeTest(userFolder, numbered(3), u"big", 1000, 2);  // alone past the total
+  CollisionLibrary library(objectsInfo, {total, total});
+  const std::string logged = loadLogged(library, userFolder, u"col");
+  EXPECT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"e", u"f"}));
+  EXPECT_EQ(library.loaded, e + f);
+  ASSERT_EQ(library.leftOut.size(), 1u);
+  EXPECT_EQ(library.leftOut[0].folder, userFolder.text());
+  EXPECT_EQ(library.leftOut[0].count, 2u);
+  EXPECT_EQ(library.leftOut[0].reason, library::LeftOut::Reason::total);
+  const auto line = [&](int n, const std::string& what) {
+    return logged.find("library: " + to_utf8(userFolder.file(guid_file(numbered(n), "col"))) + what) != std::string::npos;
+  };
+  EXPECT_TRUE(line(3, " skipped, its item alone would take")) << logged;
+  EXPECT_TRUE(line(2, " skipped, the library would hold more than")) << logged;
+  EXPECT_TRUE(line(4, " left out, the newer items fill the library")) << logged;
+
+  // With room for all, every item that reads is listed, and nothing is left out.
+  CollisionLibrary roomy(objectsInfo);
+  roomy.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(roomy.user), (std::vector<UnicodeString>{u"b", u"big", u"d", u"e", u"f"}));
+  EXPECT_TRUE(roomy.leftOut.empty());
+}
+
+// The plug-in's own folder counts apart, with its own total: its items past it are left
+// out there, and the user's folder, with a total of its own, takes them.
+TEST_F(Libraries, TheBuiltInFolderIsListedWithinItsOwnTotal) {
+  const std::uintmax_t one = writeTest(builtIn, numbered(1), u"1", 10, 0);
+  const std::uintmax_t two = writeTest(builtIn, numbered(2), u"2", 10, 1);
+  writeTest(builtIn, numbered(3), u"3", 10, 2);
+  writeTest(userFolder, numbered(1), u"4", 10, 0);
+  writeTest(userFolder, numbered(2), u"5", 10, 1);
+  writeTest(userFolder, numbered(3), u"6", 10, 2);
+  CollisionLibrary library(objectsInfo, {3 * one, one + two});
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(library.builtIn), (std::vector<UnicodeString>{u"1", u"2"}));
+  EXPECT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"4", u"5", u"6"}));
+  EXPECT_EQ(library.builtInLoaded, one + two);
+  ASSERT_EQ(library.leftOut.size(), 1u);
+  EXPECT_EQ(library.leftOut[0].folder, builtIn.text());
+  EXPECT_EQ(library.leftOut[0].count, 1u);
+}
+
+// Two files of one GUID, its text in other cases: the newer is listed, and counts once.
+TEST_F(Libraries, OfTwoFilesOfOneGuidTheNewerIsListed) {
+  const std::uintmax_t memory =
+      writeTest(userFolder, StringToGUID(u"{ABCDEF00-0000-0000-0000-000000000001}"), u"newer", 5, 0);
+  Config older;
+  older.name = u"older";
+  const fs::path file = userFolder.path() / "{abcdef00-0000-0000-0000-000000000001}.COL";
+  ASSERT_TRUE(older.saveToFile(from_utf8(file.string())));
+  set_age(file, 1);
+  CollisionLibrary library(objectsInfo);
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"newer"}));
+  EXPECT_EQ(library.loaded, memory);
+}
+
+// What one start lists, with what was saved since, is listed at the next start, less
+// what was deleted; a save that could not come back is refused. A test of the user: a
+// listed test is deleted and a new one saved in its room; at the next start the new test
+// and every test listed before are there (an older test that was left out, and that
+// would fit beside them, stays out rather than take the room of one of them).
+TEST_F(Libraries, WhatOneStartListsAndWhatIsSavedSinceIsListedAtTheNext) {
+  // From the newest: two listed, one that does not fit beside them, a small one.
+  const std::uintmax_t deleted = writeTest(userFolder, numbered(4), u"listed first", 400, 0);
+  const std::uintmax_t listed = writeTest(userFolder, numbered(3), u"listed", 300, 1);
+  writeTest(userFolder, numbered(2), u"left out", 400, 2);
+  const std::uintmax_t small = writeTest(userFolder, numbered(1), u"small", 50, 3);
+  Config saved;
+  saved.guid = numbered(5);
+  saved.name = u"saved";
+  for (std::size_t i = 1; i <= 500; ++i) saved.FirstGroup.List.ids.insert(i);
+  const std::uintmax_t total = listed + library::detail::itemMemory(saved);
+  ASSERT_LE(deleted + listed + small, total);  // an item that fits beside them
+  {
+    CollisionLibrary library(objectsInfo, {total, total});
+    library.load(builtIn.text(), userFolder.text(), u"col");
+    ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"listed", u"listed first"}));
+    library.deleteItem(library.user.at(numbered(4)));
+    library.addItem(saved);
+    EXPECT_EQ(library.loaded, total);
+    // No room for one more id: it would not come back.
+    Config more;
+    more.FirstGroup.List.ids = {1};
+    try {
+      library.addItem(more);
+      ADD_FAILURE() << "added";
+    } catch (const library::BeyondCapsException& error) {
+      EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryMemory);
+      EXPECT_EQ(error.beyond.most, total);
+    }
+  }
+  CollisionLibrary next(objectsInfo, {total, total});
+  next.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(next.user), (std::vector<UnicodeString>{u"listed", u"saved"}));
+  EXPECT_EQ(next.loaded, total);
+  ASSERT_EQ(next.leftOut.size(), 1u);
+  EXPECT_EQ(next.leftOut[0].count, 2u);
+}
+
+// A file copied from a machine whose clock is ahead holds a time after now: a file that
+// a save writes takes a time after the folder's latest, so that it is read before any
+// item file that was there, and comes back at the next start.
+TEST_F(Libraries, AFileWrittenBySavingSortsBeforeFilesOfAClockAhead) {
+  const auto ahead = [&](int n, const char16_t* name, std::size_t ids, std::chrono::hours hours) {
+    const std::uintmax_t memory = writeTest(userFolder, numbered(n), name, ids, 0);
+    fs::last_write_time(userFolder.path() / guid_file(numbered(n), "col"), fs::file_time_type::clock::now() + hours);
+    return memory;
+  };
+  // Room for one of the items at a time: the one read first is listed.
+  ahead(1, u"listed", 400, std::chrono::hours(48));
+  const std::uintmax_t total = ahead(2, u"hidden", 500, std::chrono::hours(24));
+  Config saved;
+  saved.name = u"saved";
+  for (std::size_t i = 1; i <= 400; ++i) saved.FirstGroup.List.ids.insert(i);
+  {
+    CollisionLibrary library(objectsInfo, {total, total});
+    library.load(builtIn.text(), userFolder.text(), u"col");
+    ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"listed"}));
+    library.deleteItem(library.user.begin()->second);
+    library.addItem(saved);
+  }
+  EXPECT_GT(fs::last_write_time(userFolder.path() / guid_file(saved.guid, "col")),
+            fs::last_write_time(userFolder.path() / guid_file(numbered(2), "col")));
+  CollisionLibrary next(objectsInfo, {total, total});
+  next.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(next.user), (std::vector<UnicodeString>{u"saved"}));
+}
+
+// Memory that runs out while an item is read stops the listing there, as the total
+// does: that item and the older ones are left out, nothing of the item is kept, and the
+// next start lists them again.
+TEST_F(Libraries, MemoryRunningOutWhileAnItemIsReadStopsTheListingThere) {
+  const auto write = [&](int n, const char16_t* name, std::size_t length, int age) {
+    Selector item;
+    item.guid = numbered(n);
+    item.name = name;
+    auto* rule = new predicate::Name();
+    rule->setValue(UnicodeString(std::u16string(length, u'v')));
+    item.Include.insert(0, rule);
+    const fs::path file = userFolder.path() / guid_file(item.guid, "sel");
+    ASSERT_TRUE(item.saveToFile(from_utf8(file.string())));
+    set_age(file, age);
+  };
+  write(1, u"newest", 10, 0);
+  // Its value in UTF-16 takes 128 KiB, more than any allocation of reading the others.
+  write(2, u"long", library::kMaxTextLength, 1);
+  write(3, u"oldest", 10, 2);
   SelectorLibrary library(objectsInfo);
-  const std::string logged = loadLogged(library, userFolder);
-  std::vector<UnicodeString> names;
-  for (const auto& [key, item] : library.user) names.push_back(item->name);
-  EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"2", u"4"}));
-  EXPECT_EQ(library.loaded.predicates, static_cast<std::size_t>(library::kUserLibraryCaps.predicates));
-  EXPECT_NE(logged.find(to_utf8(userFolder.file(guid_file(named(3), "sel"))) + " skipped, the library would hold more than"),
-            std::string::npos)
-      << logged;
-
-  // The bytes' total is told from the files' sizes, before they are read. The large
-  // items are a root element, then blanks after it.
-  ScratchFolder big("big");
-  const auto sparse = [&](int n, std::uintmax_t size) {
-    const std::string path = (big.path() / guid_file(named(n), "sel")).string();
-    const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
-    std::ofstream(path) << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
-  };
-  const std::uintmax_t eighth = library::kUserLibraryCaps.bytes / 8;
-  sparse(1, 4 * eighth);
-  sparse(2, 5 * eighth);
-  sparse(3, 3 * eighth);
-  SelectorLibrary large(objectsInfo);
-  large.load(builtIn.text(), big.text(), u"sel");
-  names.clear();
-  for (const auto& [key, item] : large.user) names.push_back(item->name);
-  EXPECT_EQ(names, (std::vector<UnicodeString>{u"1", u"3"}));
-  EXPECT_EQ(large.loaded.bytes, 7 * eighth);
-
-  // The built-in folder keeps its own, smaller totals: an item past them is left out
-  // there, though the user's folder would take it.
-  ScratchFolder ownBig("ownbig");
-  const auto own_sparse = [&](int n, std::uintmax_t size) {
-    const std::string root = "<Selector Name=\"" + std::to_string(n) + "\"/>";
-    std::ofstream((ownBig.path() / guid_file(named(n), "sel")).string())
-        << root + std::string(static_cast<std::size_t>(size) - root.size(), ' ');
-  };
-  own_sparse(5, library::kBuiltInLibraryCaps.bytes / 2);
-  own_sparse(6, library::kBuiltInLibraryCaps.bytes / 2 + 1);
-  own_sparse(7, library::kBuiltInLibraryCaps.bytes / 2);
-  SelectorLibrary withOwn(objectsInfo);
-  withOwn.load(ownBig.text(), userFolder.text(), u"sel");
-  names.clear();
-  for (const auto& [key, item] : withOwn.builtIn) names.push_back(item->name);
-  EXPECT_EQ(names, (std::vector<UnicodeString>{u"5", u"7"}));
-  EXPECT_EQ(withOwn.builtInLoaded.bytes, library::kBuiltInLibraryCaps.bytes);
+  {
+    test::FailingAllocation failing(std::size_t{128} << 10);
+    library.load(builtIn.text(), userFolder.text(), u"sel");
+    EXPECT_TRUE(failing.failed());
+  }
+  EXPECT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"newest"}));
+  EXPECT_EQ(library.loaded, library::detail::itemMemory(*library.user.begin()->second));
+  ASSERT_EQ(library.leftOut.size(), 1u);
+  EXPECT_EQ(library.leftOut[0].count, 2u);
+  EXPECT_EQ(library.leftOut[0].reason, library::LeftOut::Reason::memory);
+  SelectorLibrary next(objectsInfo);
+  next.load(builtIn.text(), userFolder.text(), u"sel");
+  EXPECT_EQ(names_of(next.user), (std::vector<UnicodeString>{u"long", u"newest", u"oldest"}));
+  EXPECT_TRUE(next.leftOut.empty());
 }
 
 TEST_F(Libraries, AnItemFileThatIsNoRegularFileIsSkippedAtOnce) {
@@ -479,8 +727,8 @@ void fill_lists(Config& test, std::size_t n) {
 
 // A test the plug-in saves it reads again, wherever it is kept: two lists of 450,000 ids
 // each (the list's cap is 500,000) were more than a document's nodes used to allow. The
-// user's library holds fewer ids together (its items stay in memory): it takes lists up
-// to its total, and refuses one id more.
+// user's library holds fewer ids together (its items stay in memory): a library takes
+// lists up to its total, and refuses one id more.
 TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   Config test;
   test.name = u"long lists";
@@ -502,33 +750,39 @@ TEST_F(Libraries, ATestOfTwoLongListsReadsBackFromAFileAStreamAndTheLibrary) {
   fromStream.loadFromStream(&stream);
   EXPECT_TRUE(fromStream.SecondGroup.List.ids == test.SecondGroup.List.ids);
 
+  // The user's folder takes two lists of a quarter of that length each, and a library of
+  // their total takes them and refuses one id more.
+  const std::size_t room =
+      (library::kLibraryCaps.user - library::detail::itemMemory(Config())) / library::detail::kIdMemory;
+  Config inLibrary;
+  fill_lists(inLibrary, std::min(kLongList / 4, room / 2));
+  const library::LibraryCaps caps{library::detail::itemMemory(inLibrary), 0};
+  EXPECT_LE(caps.user, library::kLibraryCaps.user);
   ScratchFolder folder("long");
-  CollisionLibrary library(objectsInfo);
+  CollisionLibrary library(objectsInfo, caps);
   library.load(builtIn.text(), folder.text(), u"col");
   Config pastTotal;
-  fill_lists(pastTotal, library::kUserLibraryCaps.ids / 2);
-  pastTotal.SecondGroup.List.ids.insert(library::kUserLibraryCaps.ids + 1);
+  fill_lists(pastTotal, inLibrary.FirstGroup.List.ids.size());
+  pastTotal.SecondGroup.List.ids.insert(3 * room);
   try {
     library.addItem(pastTotal);
     ADD_FAILURE() << "added";
   } catch (const library::BeyondCapsException& error) {
-    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryIds);
+    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryMemory);
+    EXPECT_EQ(error.beyond.count, caps.user + library::detail::kIdMemory);
   }
-  Config inLibrary;
-  fill_lists(inLibrary, std::min(kLongList, library::kUserLibraryCaps.ids / 2));
   library.addItem(inLibrary);
-  CollisionLibrary again(objectsInfo);
+  CollisionLibrary again(objectsInfo, caps);
   again.load(builtIn.text(), folder.text(), u"col");
   ASSERT_EQ(again.user.size(), 1u);
   EXPECT_TRUE(again.user.begin()->second->FirstGroup.List.ids == inLibrary.FirstGroup.List.ids);
-  EXPECT_EQ(again.loaded.ids, 2 * std::min(kLongList, library::kUserLibraryCaps.ids / 2));
-  EXPECT_EQ(again.loaded.ids, library.loaded.ids);
-  EXPECT_EQ(again.loaded.bytes, library.loaded.bytes);
+  EXPECT_EQ(again.loaded, caps.user);
+  EXPECT_EQ(again.loaded, library.loaded);
 }
 
 // The built-in items count apart from the user's: a test of two selectors full of rules,
-// which a file and a project take, is taken into the user's library beside them, and
-// reads back from it.
+// which a file and a project take, is taken into the user's library up to its total
+// beside them, and reads back from it.
 TEST_F(Libraries, TheBuiltInItemsTakeNothingOfTheUsersRoom) {
   Config builtInTest;
   builtInTest.FirstGroup.Include.insert(0, new predicate::Entity());
@@ -539,18 +793,19 @@ TEST_F(Libraries, TheBuiltInItemsTakeNothingOfTheUsersRoom) {
     full.FirstGroup.Include.insert(0, new predicate::Entity());
     full.SecondGroup.Exclude.insert(0, new predicate::Entity());
   }
-  CollisionLibrary library(objectsInfo);
+  const library::LibraryCaps caps{library::detail::itemMemory(full), library::detail::itemMemory(builtInTest)};
+  CollisionLibrary library(objectsInfo, caps);
   library.load(builtIn.text(), userFolder.text(), u"col");
   ASSERT_EQ(library.builtIn.size(), 1u);
-  EXPECT_EQ(library.builtInLoaded.predicates, 1u);
-  EXPECT_EQ(library.builtInLoaded.ids, 1u);
+  EXPECT_EQ(library.builtInLoaded, caps.builtIn);
   library.addItem(full);
-  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
-  CollisionLibrary again(objectsInfo);
+  EXPECT_EQ(library.loaded, caps.user);
+  CollisionLibrary again(objectsInfo, caps);
   again.load(builtIn.text(), userFolder.text(), u"col");
   EXPECT_EQ(again.builtIn.size(), 1u);
   ASSERT_EQ(again.user.size(), 1u);
-  EXPECT_EQ(again.loaded.predicates, library::kUserLibraryCaps.predicates);
+  EXPECT_EQ(again.loaded, caps.user);
+  EXPECT_TRUE(again.leftOut.empty());
 }
 
 // An item that would take the library past a total is not added, nor put in place of
@@ -562,35 +817,38 @@ TEST_F(Libraries, AnItemPastTheLibrarysTotalsIsNotStoredAndNothingChanges) {
     for (int i = 0; i < rules; ++i) selector->Include.insert(0, new predicate::Bool());
     return selector;
   };
-  SelectorLibrary library(objectsInfo);
+  constexpr int kRules = 100;
+  const std::uintmax_t full = library::detail::itemMemory(*with_rules(kRules));
+  const std::uintmax_t one = library::detail::itemMemory(*with_rules(1));
+  SelectorLibrary library(objectsInfo, {2 * full, 0});
   library.load(builtIn.text(), userFolder.text(), u"sel");
-  Selector* first = library.addItem(*with_rules(predicate::kMaxXmlPredicates));
-  library.addItem(*with_rules(predicate::kMaxXmlPredicates));
-  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
-  const library::detail::ItemTotals before = library.loaded;
+  Selector* first = library.addItem(*with_rules(kRules));
+  library.addItem(*with_rules(kRules));
+  EXPECT_EQ(library.loaded, 2 * full);
   const int files = file_count(userFolder.path());
   try {
     library.addItem(*with_rules(1));
     ADD_FAILURE() << "added";
   } catch (const library::BeyondCapsException& error) {
-    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryPredicates);
-    EXPECT_EQ(error.beyond.count, library::kUserLibraryCaps.predicates + 1);
-    EXPECT_EQ(error.beyond.most, library::kUserLibraryCaps.predicates);
+    EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryMemory);
+    EXPECT_EQ(error.beyond.count, 2 * full + one);
+    EXPECT_EQ(error.beyond.most, 2 * full);
   }
   EXPECT_EQ(library.user.size(), 2u);
   EXPECT_EQ(file_count(userFolder.path()), files);
-  EXPECT_EQ(library.loaded.predicates, before.predicates);
-  EXPECT_EQ(library.loaded.bytes, before.bytes);
+  EXPECT_EQ(library.loaded, 2 * full);
 
-  // In place of an item, the item's own totals are taken out first: a replacement of the
-  // same size fits, then the freed rules make room for a new item.
-  library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates - 1));
-  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates - 1);
+  // In place of an item, the item's own memory is taken out first: a smaller replacement
+  // fits, then the freed memory makes room for a new item.
+  const std::uintmax_t fewer = library::detail::itemMemory(*with_rules(kRules - 20));
+  ASSERT_GE(full - fewer, one);
+  library.replaceItem(first, *with_rules(kRules - 20));
+  EXPECT_EQ(library.loaded, full + fewer);
   library.addItem(*with_rules(1));
-  EXPECT_EQ(library.loaded.predicates, library::kUserLibraryCaps.predicates);
-  EXPECT_THROW(library.replaceItem(first, *with_rules(predicate::kMaxXmlPredicates)), library::BeyondCapsException);
+  EXPECT_EQ(library.loaded, full + fewer + one);
+  EXPECT_THROW(library.replaceItem(first, *with_rules(kRules)), library::BeyondCapsException);
   library.deleteItem(first);
-  EXPECT_EQ(library.loaded.predicates, predicate::kMaxXmlPredicates + 1u);
+  EXPECT_EQ(library.loaded, full + one);
 }
 
 // A selector is stored without its list (its copy has none), so one whose own list is past
@@ -663,7 +921,7 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
       } catch (const library::BeyondCapsException& error) {
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
-        if (error.beyond.cap == library::Beyond::Cap::libraryBytes) result = usage.ru_maxrss - before;
+        if (error.beyond.cap == library::Beyond::Cap::libraryMemory) result = usage.ru_maxrss - before;
       }
       [[maybe_unused]] const ssize_t written = write(pipe_ends[1], &result, sizeof result);
       _exit(0);
@@ -673,7 +931,7 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
     waitpid(child, nullptr, 0);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
-    ASSERT_GE(grown, 0) << "not refused for the library's bytes";
+    ASSERT_GE(grown, 0) << "not refused for the library's memory";
     // The stored document takes some 34 MiB; a copy of the test would add 64 MiB, its text 32.
     EXPECT_LT(grown, 56L << 10);
   }
@@ -683,9 +941,9 @@ TEST_F(Libraries, AnItemPastTheLibrarysRoomIsRefusedWithoutACopy) {
 #endif
 }
 
-// A selector is stored without its list, whose ids and flags its copy in the library has
-// not: it is refused exactly past the room that its copy would take, told before it is
-// copied, and taken up to it.
+// A selector is stored without its list, whose ids its copy in the library has not: it is
+// refused exactly past the memory that its copy would take, told before it is copied, and
+// taken up to it.
 TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
   Selector source;
   source.name = u"walls";
@@ -695,26 +953,25 @@ TEST_F(Libraries, ASelectorTakesTheRoomOfItsCopyWithoutItsList) {
   source.List.Active = false;
   Selector copy;
   SelectorLibrary::copyItem(copy, source);
-  std::string text;
-  ASSERT_FALSE(copy.storedText(text));
-  for (const std::uintmax_t room : {std::uintmax_t{text.size()}, std::uintmax_t{text.size() - 1}}) {
+  const std::uintmax_t memory = library::detail::itemMemory(copy);
+  ASSERT_LT(memory, library::detail::itemMemory(source));
+  for (const std::uintmax_t room : {memory, memory - 1}) {
     SCOPED_TRACE(room);
     ScratchFolder folder("room");
     SelectorLibrary library(objectsInfo);
     library.load(builtIn.text(), folder.text(), u"sel");
-    library.loaded.bytes = library::kUserLibraryCaps.bytes - room;
-    if (room == text.size()) {
+    library.loaded = library::kLibraryCaps.user - room;
+    if (room == memory) {
       library.addItem(source);
-      EXPECT_EQ(library.loaded.bytes, library::kUserLibraryCaps.bytes);
-      EXPECT_EQ(library.loaded.ids, 0u);
+      EXPECT_EQ(library.loaded, library::kLibraryCaps.user);
       continue;
     }
     try {
       library.addItem(source);
       ADD_FAILURE() << "added";
     } catch (const library::BeyondCapsException& error) {
-      EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryBytes);
-      EXPECT_EQ(error.beyond.count, library::kUserLibraryCaps.bytes + 1);
+      EXPECT_EQ(error.beyond.cap, library::Beyond::Cap::libraryMemory);
+      EXPECT_EQ(error.beyond.count, library::kLibraryCaps.user + 1);
     }
     EXPECT_EQ(file_count(folder.path()), 0);
   }
