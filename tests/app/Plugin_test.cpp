@@ -843,6 +843,49 @@ TEST(PluginSettings, AFileThatCannotBeReadNorKeptIsLeftAsItIs) {
   EXPECT_EQ(test::read_file(file + ".unreadable"), "earlier");
 }
 
+// Memory runs out at each allocation in turn as the plug-in object goes and saves its
+// settings: the settings file is the new one whole or the old one as it was, and no
+// temporary file is left beside it.
+TEST(PluginSettings, AtUnloadTheFileIsSavedWholeOrKeptAsItWas) {
+  test::AppData appData;
+  ostrel::Host host;
+  const std::string file = appData.settingsFile();
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  std::filesystem::create_directories(folder);
+  const std::string old = damaged_settings("");
+  int kept = 0;
+  int saved = 0;
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    test::write_file(file, old);
+    auto loaded = std::make_unique<Plugin>(nullptr);
+    plugin = loaded.get();
+    loaded->on_plugin_load(host.handle(), true, nullptr);
+    loaded->settings->zoomType = ZoomType::Collisions;
+    loaded->on_plugin_unload();
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      loaded.reset();
+      failed = failing.failed();
+    }
+    plugin = nullptr;
+    const std::string now = test::read_file(file);
+    if (now == old) {
+      ++kept;
+    } else {
+      ++saved;
+      EXPECT_NE(now.find("<Property Name=\"zoomType\" Type=\"7\">Collisions</Property>"), std::string::npos) << now;
+      EXPECT_NE(now.find("</Object>"), std::string::npos) << now;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    if (!failed) break;
+  }
+  win::clear_message_boxes();
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(saved, 0);
+}
+
 TEST(PluginSkin, TheOwnSkinIsFreedWhileDevExpressStillRuns) {
   test::AppData appData;
   ostrel::Host host;
