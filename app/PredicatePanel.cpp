@@ -60,7 +60,14 @@ TObject* typeTag(Type type) { return reinterpret_cast<TObject*>(static_cast<std:
 PredicatePanel::PredicatePanel(Plugin* plugin) : ObjectCountPanel(plugin) {}
 
 PredicatePanel::~PredicatePanel() {
-  if (grid != nullptr) grid->setRoot(nullptr);
+  if (grid == nullptr) return;
+  // The grid forgets the rows before their nodes go. It drops its root before it counts
+  // its rows anew, so when memory runs out in the count it refers to no node either, and
+  // the destructor lets nothing out.
+  try {
+    grid->setRoot(nullptr);
+  } catch (...) {
+  }
 }
 
 void PredicatePanel::createControls() {

@@ -81,8 +81,13 @@ TformLibrary<T>::TformLibrary(Library<T>* library) : itemLibrary(library) {
 
 template <class T>
 TformLibrary<T>::~TformLibrary() {
-  // The grid forgets the tree before the nodes go; the items stay the library's.
-  grid->setRoot(nullptr);
+  // The grid forgets the tree before the nodes go; the items stay the library's. It drops
+  // its root before it counts its rows anew, so when memory runs out in the count it
+  // refers to no node either, and the destructor lets nothing out.
+  try {
+    grid->setRoot(nullptr);
+  } catch (...) {
+  }
 }
 
 template <class T>

@@ -15,9 +15,11 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   state_ |= csDestroying;
-  // Tell the ones that asked: a copy, since their handlers may unregister.
-  const auto notifies = free_notifies_;
-  for (TComponent* other : notifies) {
+  // Tell the ones that asked, one at a time from the front, each taken off the list
+  // before its handler runs (which may unregister others): no copy of the list is made,
+  // so that going allocates nothing and lets nothing out.
+  while (!free_notifies_.empty()) {
+    TComponent* other = free_notifies_.front();
     other->RemoveFreeNotification(this);
     other->Notification(this, TOperation::opRemove);
   }

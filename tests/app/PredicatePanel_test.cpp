@@ -10,6 +10,7 @@
 #include "components/edits/QV_combo.h"
 #include "components/grids/QV_tree_grid.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -59,6 +60,32 @@ class PredicatePanelTest : public test::PanelTest {
   int modifications = 0;
   std::vector<int> counts;
 };
+
+// Memory runs out at each allocation in turn as the panel goes while its grid, which the
+// form owns, stays: the destructor lets nothing out, and the grid is left without a row
+// of the panel's (its rows' nodes go with the panel).
+TEST_F(PredicatePanelTest, GoingWhileMemoryRunsOutLeavesTheGridWithoutItsRows) {
+  add(group, new predicate::Entity);
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    auto going = std::make_unique<PredicatePanel>(nullptr);
+    going->setParentControl(form.get());
+    going->initControls();
+    going->setGroup(&group);
+    going->updateView(false);
+    QV_tree_grid* kept = going->grid;
+    ASSERT_NE(kept->getNode(1), nullptr);
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      going.reset();
+      failed = failing.failed();
+    }
+    EXPECT_EQ(kept->getRoot(), nullptr);
+    for (int row = 0; row < kept->RowCount(); ++row) EXPECT_EQ(kept->getNode(row), nullptr) << row;
+    if (!failed) break;
+  }
+}
 
 TEST_F(PredicatePanelTest, AnEmptyGroupShowsAnAddRowWhereChoosingATypeAppendsIt) {
   ASSERT_EQ(grid()->RowCount(), 2);
