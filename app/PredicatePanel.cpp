@@ -60,14 +60,8 @@ TObject* typeTag(Type type) { return reinterpret_cast<TObject*>(static_cast<std:
 PredicatePanel::PredicatePanel(Plugin* plugin) : ObjectCountPanel(plugin) {}
 
 PredicatePanel::~PredicatePanel() {
-  if (grid == nullptr) return;
-  // The grid forgets the rows before their nodes go. It drops its root before it counts
-  // its rows anew, so when memory runs out in the count it refers to no node either, and
-  // the destructor lets nothing out.
-  try {
-    grid->setRoot(nullptr);
-  } catch (...) {
-  }
+  // The grid forgets the rows before their nodes go.
+  if (grid != nullptr) grid->forgetRoot();
 }
 
 void PredicatePanel::createControls() {

@@ -81,13 +81,8 @@ TformLibrary<T>::TformLibrary(Library<T>* library) : itemLibrary(library) {
 
 template <class T>
 TformLibrary<T>::~TformLibrary() {
-  // The grid forgets the tree before the nodes go; the items stay the library's. It drops
-  // its root before it counts its rows anew, so when memory runs out in the count it
-  // refers to no node either, and the destructor lets nothing out.
-  try {
-    grid->setRoot(nullptr);
-  } catch (...) {
-  }
+  // The grid forgets the tree before the nodes go; the items stay the library's.
+  grid->forgetRoot();
 }
 
 template <class T>
