@@ -14,7 +14,7 @@
 #include "app/LibraryDialog.h"
 #include "app/ProgressForm.h"
 #include "app/TformMain.h"
-#include "base/error_boxes.h"
+#include "app/gui_panel.h"
 #include "base/path_parts.h"
 #include "engine/storey.h"
 #include "engine/volume_checks.h"
@@ -308,17 +308,7 @@ void Plugin::modelLoadFailed(bool streamDone) noexcept {
     // A stream refused before belongs to the model that this load replaced.
     unreadStream.reset();
   }
-  reportOrExit(project ? "message.CantReadData" : "message.NotEnoughMemory");
-}
-
-void Plugin::reportOrExit(const char* key) noexcept {
-  try {
-    utils::showError(host_main_window(), key, UnicodeString());
-  } catch (...) {
-    // Not even the box can be shown: the user learns of it only from the out-of-memory
-    // box, and the process ends.
-    dispaly_out_of_memory_and_exit();
-  }
+  gui::showErrorOrExit(host_main_window(), project ? "message.CantReadData" : "message.NotEnoughMemory");
 }
 
 void Plugin::dropMainWindow() noexcept {
@@ -540,7 +530,7 @@ void Plugin::showMainWindow() {
     // The window could not be made, or not brought up to the test: it goes, nothing of the
     // test changed, and the next click makes it anew.
     dropMainWindow();
-    reportOrExit("message.NotEnoughMemory");
+    gui::showErrorOrExit(host_main_window(), "message.NotEnoughMemory");
   }
 }
 

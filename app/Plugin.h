@@ -259,9 +259,6 @@ class Plugin : public vcl_qv::PluginBase {
   void modelLoadFailed(bool streamDone) noexcept;
   // Deletes the main window, when there is one; the next click makes it anew.
   void dropMainWindow() noexcept;
-  // The error box of the key, owned by the host's main window; when memory runs out in
-  // it, the out-of-memory box and the end of the process.
-  void reportOrExit(const char* key) noexcept;
   // Writes the settings to their file and frees them.
   void freeSettings();
   // A new library of items of T over the built-in folder of the name in the data folder

@@ -65,6 +65,14 @@ bool runMatching(HWND owner, const std::function<void()>& match) {
   }
 }
 
+void showErrorOrExit(HWND owner, const char* key) noexcept {
+  try {
+    utils::showError(owner, key, UnicodeString());
+  } catch (...) {
+    dispaly_out_of_memory_and_exit();
+  }
+}
+
 int hostSelectionCount() {
   const int count = objectsInfo.host != nullptr ? get_selected(objectsInfo.host, nullptr, 0) : 0;
   return count > 0 ? count : 0;
@@ -102,7 +110,7 @@ QV_custom_button* ToolStrip::button(const UnicodeString& caption, const UnicodeS
     made->SetCaption(caption);
     made->SetAutoSize(true);
   }
-  made->OnClick = std::move(onClick);
+  if (onClick) made->OnClick = guarded(std::move(onClick));
   return place(made);
 }
 
@@ -126,7 +134,7 @@ TMenuItem* addMenuItem(TPopupMenu* menu, const UnicodeString& caption, int image
   auto* item = new TMenuItem(menu);
   item->Caption = caption;
   item->ImageIndex = image;
-  item->OnClick = std::move(onClick);
+  if (onClick) item->OnClick = guarded(std::move(onClick));
   menu->Items()->Add(item);
   return item;
 }
