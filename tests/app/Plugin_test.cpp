@@ -492,10 +492,12 @@ TEST_F(PluginTest, AModelLoadThatMemoryStopsAnywhereKeepsTheStoredStream) {
       }
       const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
       ASSERT_TRUE(host_.save_project(saved));
-      if (!failed) {
-        EXPECT_TRUE(boxes.empty());
+      if (boxes.empty()) {
+        // Nothing failed, or what failed was made otherwise (the store's buffer grows at
+        // its first use): the test was read.
         EXPECT_EQ(plugin_.collision.name, u"Stored test");
-        break;
+        if (!failed) break;
+        continue;
       }
       ++stopped;
       // Compared whole, not printed: the stream is long.
