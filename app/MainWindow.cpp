@@ -461,7 +461,7 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
     pluginObject->DoCalculations(1, std::vector<std::uint64_t>(first.begin(), first.end()),
                                  std::vector<std::uint64_t>(second.begin(), second.end()));
   } catch (const std::bad_alloc&) {
-    showErrorOrExit(Handle(), "message.NotEnoughMemory");
+    showErrorOrExit(this, "message.NotEnoughMemory");
   } catch (const std::exception& error) {
     MessageBoxW(Application->Handle(), UnicodeString(error.what()).c_str(), getText("text.Warning").c_str(),
                 MB_ICONWARNING);
@@ -471,7 +471,7 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
 
 bool TformMainWindow::getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second) {
   bool matched = false;
-  runCommand(Handle(), [&] {
+  runCommand(this, [&] {
     matched = runMatching(Handle(), [&] {
       objectsInfo.getObjects(first, pluginObject->collision.FirstGroup);
       objectsInfo.getObjects(second, pluginObject->collision.SecondGroup);
@@ -490,14 +490,14 @@ void TformMainWindow::buttonCalculateOnClick(TObject*) {
 void TformMainWindow::buttonCalculateSelectedOnClick(TObject*) {
   forceEditorExit();
   std::vector<viewer::ObjectId> selected;
-  if (!runCommand(Handle(), [&] { selected = hostSelection(); })) return;
+  if (!runCommand(this, [&] { selected = hostSelection(); })) return;
   if (doCalculations(selected, selected)) showResults();
 }
 
 void TformMainWindow::itemCalculateSelWithRestOnClick(TObject*) {
   forceEditorExit();
   std::vector<viewer::ObjectId> selected, rest;
-  if (!runCommand(Handle(), [&] {
+  if (!runCommand(this, [&] {
         selected = hostSelection();
         objectsInfo.getUnselectedObjects(rest);
       }))
@@ -511,7 +511,7 @@ void TformMainWindow::buttonStoreyOnClick(TObject*) {
   if (!getGroups(first, second)) return;
   if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
     calculator->cfg.epsilon = options->getEpsilonFromCombo();
-  runCommand(Handle(), [&] {
+  runCommand(this, [&] {
     pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),
                                 std::vector<std::uint64_t>(second.begin(), second.end()));
   });
@@ -527,7 +527,7 @@ bool TformMainWindow::actionRemoveOnExecute(TObject* sender) {
 void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   forceEditorExit();
   collision::Config* chosen = nullptr;
-  if (!runCommand(Handle(), [&] { chosen = pluginObject->loadCollisionFromLibrary(); }) || chosen == nullptr) return;
+  if (!runCommand(this, [&] { chosen = pluginObject->loadCollisionFromLibrary(); }) || chosen == nullptr) return;
   // The test takes over the chosen one's settings and groups; its date stays and its
   // results go. They are copied into a test of their own first, so that memory running
   // out during the copy leaves the current test whole.
@@ -535,7 +535,7 @@ void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   try {
     copy.copyFrom(*chosen);
   } catch (const std::bad_alloc&) {
-    showErrorOrExit(Handle(), "message.CantLoadFromLibrary");
+    showErrorOrExit(this, "message.CantLoadFromLibrary");
     return;
   }
   pluginObject->collision.takeFrom(copy);
@@ -551,7 +551,7 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
   collision::Config read;
   UnicodeString fileName;
   bool readWhole = false;
-  if (!runCommand(Handle(), [&] {
+  if (!runCommand(this, [&] {
         TOpenDialog dialog(this);
         dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
         if (!dialog.Execute()) return;
@@ -575,13 +575,13 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
 void TformMainWindow::actionSaveToLibraryOnExecute(TObject*) {
   forceEditorExit();
   // The dialog may give the test the name it is saved under.
-  runCommand(Handle(), [this] { pluginObject->saveCollisionToLibrary(&pluginObject->collision); });
+  runCommand(this, [this] { pluginObject->saveCollisionToLibrary(&pluginObject->collision); });
   InvertedFlag showing(showingTest);
   editName->SetText(pluginObject->collision.name);
 }
 
 void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
-  runCommand(Handle(), [this] {
+  runCommand(this, [this] {
     TSaveDialog dialog(this);
     dialog.Options = ofOverwritePrompt;
     dialog.DefaultExt = getText("extension.Collision");
@@ -602,7 +602,7 @@ void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
 void TformMainWindow::actionResetOnExecute(TObject*) {
   forceEditorExit();
   bool confirmed = false;
-  if (!runCommand(Handle(), [&] {
+  if (!runCommand(this, [&] {
         confirmed = utils::askYesNoQuestion(Handle(), "message.ConfirmSelectorsDataAndResultsReset", UnicodeString(),
                                             UnicodeString());
       }) ||

@@ -302,7 +302,7 @@ void PredicatePanel::buttonAddOnClick(TObject*) {
   predicate::Multi* g = parentGroup(node);
   if (g == nullptr || node->index < 0) return;
   // The group takes the new member whole or, when memory runs out, stays as it was.
-  if (!runCommand(parentControl->Handle(), [&] {
+  if (!runCommand(parentControl, [&] {
         g->insert(static_cast<unsigned>(node->index), predicate::create(Type::Predicate).release());
       }))
     return;
@@ -374,12 +374,12 @@ void PredicatePanel::buttonMoveDownOnClick(TObject*) {
 }
 
 bool PredicatePanel::makeRoom(predicate::Multi& target) {
-  return runCommand(parentControl->Handle(), [&target] { target.children.reserve(target.children.size() + 1); });
+  return runCommand(parentControl, [&target] { target.children.reserve(target.children.size() + 1); });
 }
 
 void PredicatePanel::showMatching(bool negate) {
   if (group == nullptr) return;
-  runCommand(parentControl->Handle(), [&] {
+  runCommand(parentControl, [&] {
     std::vector<predicate::ObjectId> ids;
     const bool matched = runMatching(parentControl->Handle(), [&] {
       if (negate) {
@@ -408,7 +408,7 @@ void PredicatePanel::buttonShowUnmatchedOnClick(TObject*) {
 void PredicatePanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (group == nullptr) return;
-  runCommand(parentControl->Handle(), [this] {
+  runCommand(parentControl, [this] {
     std::vector<predicate::ObjectId> ids;
     if (runMatching(parentControl->Handle(), [&] { ids = matchingObjects(*group); }))
       objectsInfo.selectObjects(ids, true);
@@ -643,11 +643,11 @@ void PredicatePanel::comboTypeOnExit(TObject*) {
   const auto type = static_cast<Type>(reinterpret_cast<std::intptr_t>(comboType->Items()->Objects(index)));
   // A new member is made, and taken by the group, whole or not at all.
   if (node->predicate == nullptr) {
-    if (!runCommand(parentControl->Handle(), [&] { g->insert(g->count(), predicate::create(type).release()); }))
+    if (!runCommand(parentControl, [&] { g->insert(g->count(), predicate::create(type).release()); }))
       return;
   } else if (type != node->type && node->index >= 0) {
     std::unique_ptr<predicate::Predicate> fresh;
-    if (!runCommand(parentControl->Handle(), [&] { fresh = predicate::create(type); })) return;
+    if (!runCommand(parentControl, [&] { fresh = predicate::create(type); })) return;
     // A group handing its members to a new group keeps their states.
     const bool membersStay = dynamic_cast<predicate::Multi*>(node->predicate) != nullptr &&
                              dynamic_cast<predicate::Multi*>(fresh.get()) != nullptr;

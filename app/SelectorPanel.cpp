@@ -310,7 +310,7 @@ void ListPanel::buttonAddSelectedOnClick(TObject*) {
   // All of the selection joins the list, or none of it: the ids added so far leave again
   // when memory runs out half-way.
   std::vector<predicate::ObjectId> added;
-  if (!runCommand(parentControl->Handle(), [&] {
+  if (!runCommand(parentControl, [&] {
         const std::vector<predicate::ObjectId> selected = hostSelection();
         added.reserve(selected.size());
         try {
@@ -328,7 +328,7 @@ void ListPanel::buttonAddSelectedOnClick(TObject*) {
 void ListPanel::buttonRemoveOnClick(TObject*) {
   if (list == nullptr) return;
   std::vector<predicate::ObjectId> gone;
-  if (!runCommand(parentControl->Handle(), [&] {
+  if (!runCommand(parentControl, [&] {
         GridIterator rowsMeant(grid);
         for (int r = rowsMeant.GetFirst(-1); r != -1; r = rowsMeant.GetNext()) gone.push_back(idOfRow(r));
       }))
@@ -338,7 +338,7 @@ void ListPanel::buttonRemoveOnClick(TObject*) {
 }
 
 void ListPanel::buttonSelectAllOnClick(TObject*) {
-  runCommand(parentControl->Handle(), [this] { grid->CheckAll(); });
+  runCommand(parentControl, [this] { grid->CheckAll(); });
 }
 
 void ListPanel::buttonAutoSelectOnClick(TObject*) {
@@ -533,7 +533,7 @@ void SelectorPanel::buttonLoadOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr || plugin == nullptr) return;
   predicate::Selector* chosen = nullptr;
-  if (!runCommand(parentControl->Handle(), [&] { chosen = plugin->loadSelectorFromLibrary(); }) || chosen == nullptr)
+  if (!runCommand(parentControl, [&] { chosen = plugin->loadSelectorFromLibrary(); }) || chosen == nullptr)
     return;
   // Copied into a selector of its own first, so that memory running out during the copy
   // leaves the group whole, then taken over; the group keeps its list.
@@ -541,7 +541,7 @@ void SelectorPanel::buttonLoadOnClick(TObject*) {
   try {
     copy.copyFrom(*chosen, false);
   } catch (const std::bad_alloc&) {
-    showErrorOrExit(parentControl->Handle(), "message.CantLoadFromLibrary");
+    showErrorOrExit(parentControl, "message.CantLoadFromLibrary");
     return;
   }
   selector->takeFrom(copy, false);
@@ -552,7 +552,7 @@ void SelectorPanel::buttonSaveOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr || plugin == nullptr) return;
   // The dialog may give the selector the name it is saved under.
-  runCommand(parentControl->Handle(), [this] { plugin->saveSelectorToLibrary(selector); });
+  runCommand(parentControl, [this] { plugin->saveSelectorToLibrary(selector); });
   editName->SetText(selector->name);
 }
 
@@ -560,7 +560,7 @@ void SelectorPanel::buttonResetOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
   bool confirmed = false;
-  if (!runCommand(parentControl->Handle(), [&] {
+  if (!runCommand(parentControl, [&] {
         confirmed = utils::askYesNoQuestion(parentControl->Handle(), "message.ConfirmSelectorDataReset",
                                             UnicodeString(), UnicodeString());
       }) ||
@@ -578,7 +578,7 @@ void SelectorPanel::buttonResetOnClick(TObject*) {
 void SelectorPanel::buttonShowMatchedOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
-  runCommand(parentControl->Handle(), [this] {
+  runCommand(parentControl, [this] {
     std::vector<viewer::ObjectId> ids;
     if (!runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); })) return;
     objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
@@ -592,7 +592,7 @@ void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
   predicate::Predicate& target = selector->Mode == predicate::Mode::List
                                      ? static_cast<predicate::Predicate&>(selector->List)
                                      : static_cast<predicate::Predicate&>(*selector);
-  runCommand(parentControl->Handle(), [&] {
+  runCommand(parentControl, [&] {
     std::vector<viewer::ObjectId> ids;
     const bool matched = runMatching(parentControl->Handle(), [&] {
       InvertedFlag negated(target.Negation);
@@ -605,7 +605,7 @@ void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
 void SelectorPanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
-  runCommand(parentControl->Handle(), [this] {
+  runCommand(parentControl, [this] {
     std::vector<viewer::ObjectId> ids;
     if (runMatching(parentControl->Handle(), [&] { objectsInfo.getObjects(ids, *selector); }))
       objectsInfo.selectObjects(ids, true);

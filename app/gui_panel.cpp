@@ -65,12 +65,26 @@ bool runMatching(HWND owner, const std::function<void()>& match) {
   }
 }
 
-void showErrorOrExit(HWND owner, const char* key) noexcept {
+namespace {
+
+// The error box over the owner that ownerOf gives, both made in the box's try.
+template <class Owner>
+void show_error_or_exit(Owner ownerOf, const char* key) noexcept {
   try {
-    utils::showError(owner, key, UnicodeString());
+    utils::showError(ownerOf(), key, UnicodeString());
   } catch (...) {
     dispaly_out_of_memory_and_exit();
   }
+}
+
+}  // namespace
+
+void showErrorOrExit(HWND owner, const char* key) noexcept {
+  show_error_or_exit([owner] { return owner; }, key);
+}
+
+void showErrorOrExit(TWinControl* owner, const char* key) noexcept {
+  show_error_or_exit([owner] { return owner->Handle(); }, key);
 }
 
 int hostSelectionCount() {

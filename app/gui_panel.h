@@ -98,14 +98,16 @@ std::vector<predicate::ObjectId> hostSelection();
 // runs out after it, the windows could show (and write back) what the test no longer
 // holds, and the out-of-memory box ends the process.
 
-// The house error box of the key, owned by `owner`; when memory runs out in it too, the
-// out-of-memory box ends the process.
+// The house error box of the key, owned by `owner` (a control's window is made, when it
+// has none yet, as the box is); when memory runs out in it too, the out-of-memory box
+// ends the process.
 void showErrorOrExit(HWND owner, const char* key) noexcept;
+void showErrorOrExit(TWinControl* owner, const char* key) noexcept;
 // Runs the part of a command that may fail before the test changes: when memory runs out
 // in it, the error box of "message.NotEnoughMemory" says that the command was stopped,
 // and the answer is false. True when it ran to its end.
 template <class Command>
-bool runCommand(HWND owner, Command&& command) {
+bool runCommand(TWinControl* owner, Command&& command) {
   try {
     command();
     return true;
