@@ -3,7 +3,8 @@
 // modifications to their owner, and reach the host through the plug-in object and its
 // object store. With the helpers the panels share: host texts, the host's selection, the
 // model's objects that a predicate accepts, the one report of a rule's pattern that cannot
-// be matched, and a flag that a scope inverts and restores.
+// be matched, a flag that a scope inverts and restores, and the commands' handling of
+// memory that runs out.
 #pragma once
 
 #include <functional>
@@ -89,6 +90,8 @@ std::vector<predicate::ObjectId> matchingObjects(const predicate::Predicate& pre
 bool runMatching(HWND owner, const std::function<void()>& match);
 // The ids of the host's selected objects.
 std::vector<predicate::ObjectId> hostSelection();
+// The number of the host's selected objects.
+int hostSelectionCount();
 
 // --- Memory running out in the windows (std::bad_alloc) ---------------------------------
 //
@@ -128,8 +131,6 @@ auto guarded(Handler handler) {
     }
   };
 }
-// The number of the host's selected objects.
-int hostSelectionCount();
 
 }  // namespace gui
 
