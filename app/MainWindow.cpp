@@ -184,7 +184,7 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   SetCaption(getText("text.ProgramName"));
   OnShow = [this](TObject* sender) { formOnShow(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { formOnClose(sender, action); };
-  OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { formOnKeyDown(sender, key, shift); };
+  OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { formOnKeyDown(sender, key, shift); });
   SetKeyPreview(true);
 }
 
@@ -240,11 +240,13 @@ void TformMainWindow::buildControls() {
   editEpsilon->MinValue = 0;
   editEpsilon->MaxValue = kMaxEpsilonMm;
   editEpsilon->SetValue(10);
-  editEpsilon->OnChange = [this](TObject*) { pluginObject->collision.Epsilon = getEpsilonFromEdit(); };
-  editEpsilon->OnExit = [this](TObject*) {
+  editEpsilon->OnChange = guarded([this](TObject*) {
+    if (!showingTest) pluginObject->collision.Epsilon = getEpsilonFromEdit();
+  });
+  editEpsilon->OnExit = guarded([this](TObject*) {
     const double scale = std::pow(10.0, kEpsilonDecimals);
     editEpsilon->SetValue(std::round(editEpsilon->Value() * scale) / scale);
-  };
+  });
   labelCm = label(panelMain, u"text.mm");
   placeTolerance();
   // The storey check, a developer's command, has its button at the right edge, hidden.
@@ -291,12 +293,14 @@ void TformMainWindow::buildControls() {
   editName->SetAlign(TAlign::alClient);
   // A name that the readers take back.
   editName->SetMaxLength(library::kMaxTextLength);
-  editName->OnChange = [this](TObject*) { pluginObject->collision.name = editName->Text(); };
+  editName->OnChange = guarded([this](TObject*) {
+    if (!showingTest) pluginObject->collision.name = editName->Text();
+  });
 
   pageControl = new TcxPageControl(this);
   pageControl->SetParent(this);
   pageControl->SetAlign(TAlign::alClient);
-  pageControl->OnChange = [this](TObject* sender) { pageControlOnChange(sender); };
+  pageControl->OnChange = guarded([this](TObject* sender) { pageControlOnChange(sender); });
   const auto tab = [this](const char16_t* caption) {
     auto* sheet = new TcxTabSheet(pageControl);
     sheet->SetCaption(caption);
@@ -394,6 +398,8 @@ SelectorPanel* TformMainWindow::activePanel() {
 // --- The view -------------------------------------------------------------------------------------
 
 void TformMainWindow::updateView(bool modified) {
+  // The edits show the test: what they are given is not written back into it.
+  InvertedFlag showing(showingTest);
   firstPanel.updateView(modified);
   secondPanel.updateView(modified);
   updateTabResultsCaption();
@@ -450,11 +456,13 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
   if (first.empty() || second.empty()) return false;
   if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
     calculator->cfg.epsilon = pluginObject->collision.Epsilon;
+  // The pairs found before a failure stay and are shown.
   try {
     pluginObject->DoCalculations(1, std::vector<std::uint64_t>(first.begin(), first.end()),
                                  std::vector<std::uint64_t>(second.begin(), second.end()));
+  } catch (const std::bad_alloc&) {
+    showErrorOrExit(this, "message.NotEnoughMemory");
   } catch (const std::exception& error) {
-    // The pairs found before the failure stay and are shown.
     MessageBoxW(Application->Handle(), UnicodeString(error.what()).c_str(), getText("text.Warning").c_str(),
                 MB_ICONWARNING);
   }
@@ -463,10 +471,14 @@ bool TformMainWindow::doCalculations(const std::vector<viewer::ObjectId>& first,
 
 bool TformMainWindow::getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second) {
   const collision::Config& test = pluginObject->collision;
-  return runMatching(Handle(), {&test.FirstGroup, &test.SecondGroup}, [&] {
-    objectsInfo.getObjects(first, test.FirstGroup);
-    objectsInfo.getObjects(second, test.SecondGroup);
+  bool matched = false;
+  runCommand(this, [&] {
+    matched = runMatching(Handle(), {&test.FirstGroup, &test.SecondGroup}, [&] {
+      objectsInfo.getObjects(first, test.FirstGroup);
+      objectsInfo.getObjects(second, test.SecondGroup);
+    });
   });
+  return matched;
 }
 
 void TformMainWindow::buttonCalculateOnClick(TObject*) {
@@ -478,15 +490,20 @@ void TformMainWindow::buttonCalculateOnClick(TObject*) {
 
 void TformMainWindow::buttonCalculateSelectedOnClick(TObject*) {
   forceEditorExit();
-  const std::vector<viewer::ObjectId> selected = hostSelection();
+  std::vector<viewer::ObjectId> selected;
+  if (!runCommand(this, [&] { selected = hostSelection(); })) return;
   if (doCalculations(selected, selected)) showResults();
 }
 
 void TformMainWindow::itemCalculateSelWithRestOnClick(TObject*) {
   forceEditorExit();
-  std::vector<viewer::ObjectId> rest;
-  objectsInfo.getUnselectedObjects(rest);
-  if (doCalculations(hostSelection(), rest)) showResults();
+  std::vector<viewer::ObjectId> selected, rest;
+  if (!runCommand(this, [&] {
+        selected = hostSelection();
+        objectsInfo.getUnselectedObjects(rest);
+      }))
+    return;
+  if (doCalculations(selected, rest)) showResults();
 }
 
 void TformMainWindow::buttonStoreyOnClick(TObject*) {
@@ -495,8 +512,10 @@ void TformMainWindow::buttonStoreyOnClick(TObject*) {
   if (!getGroups(first, second)) return;
   if (auto* calculator = dynamic_cast<collisions::CollisionsImpl*>(pluginObject->collisionCalculator.get()))
     calculator->cfg.epsilon = options->getEpsilonFromCombo();
-  pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),
-                              std::vector<std::uint64_t>(second.begin(), second.end()));
+  runCommand(this, [&] {
+    pluginObject->DoCheckStorey(pluginObject->host(), std::vector<std::uint64_t>(first.begin(), first.end()),
+                                std::vector<std::uint64_t>(second.begin(), second.end()));
+  });
 }
 
 // --- The test's commands ----------------------------------------------------------------------------
@@ -508,8 +527,8 @@ bool TformMainWindow::actionRemoveOnExecute(TObject* sender) {
 
 void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   forceEditorExit();
-  collision::Config* chosen = pluginObject->loadCollisionFromLibrary();
-  if (chosen == nullptr) return;
+  collision::Config* chosen = nullptr;
+  if (!runCommand(this, [&] { chosen = pluginObject->loadCollisionFromLibrary(); }) || chosen == nullptr) return;
   // The test takes over the chosen one's settings and groups; its date stays and its
   // results go. They are copied into a test of their own first, so that memory running
   // out during the copy leaves the current test whole.
@@ -517,7 +536,7 @@ void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
   try {
     copy.copyFrom(*chosen);
   } catch (const std::bad_alloc&) {
-    utils::showError(Handle(), "message.CantLoadFromLibrary", UnicodeString());
+    showErrorOrExit(this, "message.CantLoadFromLibrary");
     return;
   }
   pluginObject->collision.takeFrom(copy);
@@ -526,19 +545,23 @@ void TformMainWindow::actionLoadFromLibraryOnExecute(TObject*) {
 }
 
 void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
-  TOpenDialog dialog(this);
-  dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
-  if (!dialog.Execute()) return;
   // Read into a test of its own: a file that cannot be read, or holds no test, leaves the
   // current test whole. A test file is an item file as a library's are: no larger than
   // their cap, told from its size before anything is read and kept to while reading, and
   // read once.
   collision::Config read;
-  if (!library::itemFileFits(dialog.FileName) ||
-      !read.loadFromFile(dialog.FileName, library::Object::Root::ownClass)) {
-    utils::showError(Handle(), "message.CantReadTestFile", dialog.FileName);
+  UnicodeString fileName;
+  bool readWhole = false;
+  if (!runCommand(this, [&] {
+        TOpenDialog dialog(this);
+        dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
+        if (!dialog.Execute()) return;
+        fileName = dialog.FileName;
+        readWhole = library::itemFileFits(fileName) && read.loadFromFile(fileName, library::Object::Root::ownClass);
+        if (!readWhole) utils::showError(Handle(), "message.CantReadTestFile", fileName);
+      }) ||
+      !readWhole)
     return;
-  }
   // The results of the current test stay (the file holds none) and are shown again.
   collision::Config& test = pluginObject->collision;
   auto kept = std::move(test.results);
@@ -552,32 +575,41 @@ void TformMainWindow::actionLoadFromFileOnExecute(TObject*) {
 
 void TformMainWindow::actionSaveToLibraryOnExecute(TObject*) {
   forceEditorExit();
-  pluginObject->saveCollisionToLibrary(&pluginObject->collision);
+  // The dialog may give the test the name it is saved under.
+  runCommand(this, [this] { pluginObject->saveCollisionToLibrary(&pluginObject->collision); });
+  InvertedFlag showing(showingTest);
   editName->SetText(pluginObject->collision.name);
 }
 
 void TformMainWindow::actionSaveToFileOnExecute(TObject*) {
-  TSaveDialog dialog(this);
-  dialog.Options = ofOverwritePrompt;
-  dialog.DefaultExt = getText("extension.Collision");
-  dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
-  dialog.FileName = pluginObject->collision.name;
-  if (!dialog.Execute()) return;
-  // A test that the plug-in could not read back is not written: the box says which cap
-  // it passes, and the file stays as it was.
-  library::Beyond beyond;
-  if (pluginObject->collision.saveToFile(dialog.FileName, &beyond)) return;
-  if (beyond)
-    utils::showBeyondCaps(Handle(), beyond);
-  else
-    utils::showError(Handle(), "message.CantSaveTestFile", dialog.FileName);
+  runCommand(this, [this] {
+    TSaveDialog dialog(this);
+    dialog.Options = ofOverwritePrompt;
+    dialog.DefaultExt = getText("extension.Collision");
+    dialog.Filter = pluginObject->getFilterText("text.CollisionFiles", "extension.Collision");
+    dialog.FileName = pluginObject->collision.name;
+    if (!dialog.Execute()) return;
+    // A test that the plug-in could not read back is not written: the box says which cap
+    // it passes, and the file stays as it was.
+    library::Beyond beyond;
+    if (pluginObject->collision.saveToFile(dialog.FileName, &beyond)) return;
+    if (beyond)
+      utils::showBeyondCaps(Handle(), beyond);
+    else
+      utils::showError(Handle(), "message.CantSaveTestFile", dialog.FileName);
+  });
 }
 
 void TformMainWindow::actionResetOnExecute(TObject*) {
   forceEditorExit();
-  if (!utils::askYesNoQuestion(Handle(), "message.ConfirmSelectorsDataAndResultsReset", UnicodeString(),
-                               UnicodeString()))
+  bool confirmed = false;
+  if (!runCommand(this, [&] {
+        confirmed = utils::askYesNoQuestion(Handle(), "message.ConfirmSelectorsDataAndResultsReset", UnicodeString(),
+                                            UnicodeString());
+      }) ||
+      !confirmed)
     return;
+  // Allocates nothing: the test is reset whole.
   pluginObject->collision.reset();
   rebuildResults();
   updateView(true);

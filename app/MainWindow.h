@@ -101,6 +101,10 @@ class TformMainWindow final : public TformMain {
   TcxTabSheet* tabResults = nullptr;
 
  private:
+  // Set while the window shows the test (updateView): the name and tolerance edits then
+  // write nothing back into it.
+  bool showingTest = false;
+
   void buildControls();
   // "Tolerance: [edit] mm" placed after the calculate buttons' separator.
   void placeTolerance();
@@ -110,7 +114,7 @@ class TformMainWindow final : public TformMain {
   // Ends an open in-place edit of either group's panel.
   void forceEditorExit();
   // The objects that the test's two groups choose; false, after telling the user, when a
-  // rule's pattern cannot be matched.
+  // rule's pattern cannot be matched or memory runs out.
   bool getGroups(std::vector<viewer::ObjectId>& first, std::vector<viewer::ObjectId>& second);
   // The results view rebuilt from the test's result set, the caption renewed.
   void rebuildResults();

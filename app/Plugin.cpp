@@ -14,6 +14,7 @@
 #include "app/LibraryDialog.h"
 #include "app/ProgressForm.h"
 #include "app/TformMain.h"
+#include "app/gui_panel.h"
 #include "base/path_parts.h"
 #include "engine/storey.h"
 #include "engine/volume_checks.h"
@@ -134,11 +135,23 @@ bool takes_part(std::uint64_t id) {
   return found->second->kind != kOpeningKind && found->second->kind != kSpaceKind;
 }
 
-// Whether the file that the host loaded last is a project file.
+// Whether the file that the host loaded last is a project file: the extension of its
+// name, after the name's last dot, is kProjectExtension in any letter case. Allocates
+// nothing, so that a model load that memory running out stops still knows it.
 bool loaded_a_project_file(void* host) {
   const char16_t* path = get_loaded_ifc_path(host);
   if (path == nullptr) return false;
-  return UnicodeString(split_path(path).ext).UpperCase().str() == kProjectExtension;
+  const std::u16string_view whole(path);
+  const std::size_t dot = whole.rfind(u'.');
+  if (dot == std::u16string_view::npos) return false;
+  const std::u16string_view extension = whole.substr(dot);
+  const std::u16string_view wanted(kProjectExtension);
+  if (extension.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const char16_t c = extension[i];
+    if ((c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c) != wanted[i]) return false;
+  }
+  return true;
 }
 
 // Copies the (set, name) keys of a map of host properties.
@@ -242,26 +255,68 @@ void Plugin::on_gui_colors_change() {
 }
 
 void Plugin::on_model_load() {
-  reloadObjectsInfo();
-  // The engine's point-in-solid test draws random directions.
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  vcl_qv::PluginBase::on_model_load();
+  // Whether the project's stream was read, or refused and kept, by this load.
+  bool streamDone = false;
+  try {
+    reloadObjectsInfo();
+    // The engine's point-in-solid test draws random directions.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    vcl_qv::PluginBase::on_model_load();
 
-  const bool added = file_was_added(host());
-  // A stream refused before belongs to the model that this load replaces.
-  if (!added) unreadStream.reset();
-  if (loaded_a_project_file(host())) {
-    PluginOQFReader reader(host(), kStreamPrefix);
-    loadFromOqf(reader);
+    const bool added = file_was_added(host());
+    // A stream refused before belongs to the model that this load replaces.
+    if (!added) unreadStream.reset();
+    if (loaded_a_project_file(host())) {
+      PluginOQFReader reader(host(), kStreamPrefix);
+      loadFromOqf(reader);
+      streamDone = true;
+    }
+    collision.results.clear();
+    if (added) return;
+
+    deleteEngine();
+    engine.reset(collisions::CreateEngineImpl(host(), engineConfig));
+    reset();
+    get_selected(host(), nullptr, 0);
+    if (mainWindow != nullptr) mainWindow->onModelLoad();
+  } catch (const std::exception&) {
+    modelLoadFailed(streamDone);
   }
-  collision.results.clear();
-  if (added) return;
+}
 
+void Plugin::modelLoadFailed(bool streamDone) noexcept {
+  collision.results.clear();
+  // Nothing that was made for a model that did not load whole stays: a calculation asks
+  // for the model to be opened again, and the main window, which may show what the test
+  // no longer holds, is made anew at the next click of the ribbon button.
   deleteEngine();
-  engine.reset(collisions::CreateEngineImpl(host(), engineConfig));
-  reset();
-  get_selected(host(), nullptr, 0);
-  if (mainWindow != nullptr) mainWindow->onModelLoad();
+  dropMainWindow();
+  // A stream that loadFromOqf refused is kept already, and its box was shown.
+  if (streamDone && unreadStream) return;
+  const bool project = loaded_a_project_file(host());
+  if (project) {
+    // Whether read or not, the stream goes back as the project holds it: nothing is
+    // written over it until the test is edited, loaded or reset.
+    UnreadStream kept;
+    try {
+      kept.testThen = test_stream_text(collision);
+    } catch (const std::exception&) {
+      // Memory ran out: the test is not noted, and the stream is kept all the same.
+    }
+    unreadStream = std::move(kept);
+  } else if (!file_was_added(host())) {
+    // A stream refused before belongs to the model that this load replaced.
+    unreadStream.reset();
+  }
+  gui::showErrorOrExit(host_main_window(), project ? "message.CantReadData" : "message.NotEnoughMemory");
+}
+
+void Plugin::dropMainWindow() noexcept {
+  if (mainWindow == nullptr) return;
+  TformMain* going = mainWindow;
+  mainWindow = nullptr;
+  currentNode = nullptr;
+  delete going;
 }
 
 void Plugin::on_model_clear() {
@@ -474,10 +529,17 @@ void Plugin::deleteEngine() {
 // --- Services -------------------------------------------------------------------------------------
 
 void Plugin::showMainWindow() {
-  if (mainWindow == nullptr) mainWindow = createMainWindow(this);
-  if (mainWindow == nullptr) return;
-  if (mainWindow->WindowState() == TWindowState::wsMinimized) mainWindow->SetWindowState(TWindowState::wsNormal);
-  mainWindow->Show();
+  try {
+    if (mainWindow == nullptr) mainWindow = createMainWindow(this);
+    if (mainWindow == nullptr) return;
+    if (mainWindow->WindowState() == TWindowState::wsMinimized) mainWindow->SetWindowState(TWindowState::wsNormal);
+    mainWindow->Show();
+  } catch (const std::bad_alloc&) {
+    // The window could not be made, or not brought up to the test: it goes, nothing of the
+    // test changed, and the next click makes it anew.
+    dropMainWindow();
+    gui::showErrorOrExit(host_main_window(), "message.NotEnoughMemory");
+  }
 }
 
 void Plugin::DoCalculations(int kind, const std::vector<std::uint64_t>& first,

@@ -63,7 +63,12 @@ class Plugin : public vcl_qv::PluginBase {
   void on_gui_colors_change() override;
   // Reloads the object information, reads the test from a loaded project file, empties
   // its results and, unless the load only added a file, replaces the engine and its
-  // calculators and tells the main window.
+  // calculators and tells the main window. A load that fails anywhere (memory runs out
+  // in the object records, the stream, the engine or the main window's refresh) empties
+  // the results, leaves no engine and no main window, keeps a project's stream for the
+  // next save as a stream that cannot be read is kept (loadFromOqf), and shows the error
+  // box of "message.CantReadData" (for a file that is no project, of
+  // "message.NotEnoughMemory"). Throws nothing.
   void on_model_load() override;
   // Empties the test's results; the main window, when it exists, rebuilds its results.
   void on_model_clear() override;
@@ -123,6 +128,8 @@ class Plugin : public vcl_qv::PluginBase {
   // --- Services ---------------------------------------------------------------------------
 
   // Makes the main window on first use, restores it when it is minimised and shows it.
+  // When memory runs out on the way, the window goes (the next call makes it anew) and
+  // the error box of "message.NotEnoughMemory" says so.
   void showMainWindow();
   // Empties the test's results and, with kind 1, fills them with the colliding pairs of
   // an object of `first` and one of `second`, openings and spaces left out, under a
@@ -250,6 +257,11 @@ class Plugin : public vcl_qv::PluginBase {
 
   // Deletes the calculators, then the engine.
   void deleteEngine();
+  // What a model load that failed leaves (on_model_load); `streamDone`: loadFromOqf ran
+  // to its end.
+  void modelLoadFailed(bool streamDone) noexcept;
+  // Deletes the main window, when there is one; the next click makes it anew.
+  void dropMainWindow() noexcept;
   // Writes the settings to their file and frees them.
   void freeSettings();
   // A new library of items of T over the built-in folder of the name in the data folder

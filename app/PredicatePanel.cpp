@@ -60,7 +60,8 @@ TObject* typeTag(Type type) { return reinterpret_cast<TObject*>(static_cast<std:
 PredicatePanel::PredicatePanel(Plugin* plugin) : ObjectCountPanel(plugin) {}
 
 PredicatePanel::~PredicatePanel() {
-  if (grid != nullptr) grid->setRoot(nullptr);
+  // The grid forgets the rows before their nodes go.
+  if (grid != nullptr) grid->forgetRoot();
 }
 
 void PredicatePanel::createControls() {
@@ -74,7 +75,7 @@ void PredicatePanel::createControls() {
   comboAndOr->SetParent(panelAndOr);
   comboAndOr->SetStyle(TComboBoxStyle::csDropDownList);
   comboAndOr->SetBounds(5, 5, 56, 21);
-  comboAndOr->OnChange = [this](TObject* sender) { comboAndOrOnChange(sender); };
+  comboAndOr->OnChange = guarded([this](TObject* sender) { comboAndOrOnChange(sender); });
 
   ToolStrip tools(panelTools, TAlign::alLeft, panelAndOr->Width() + 1);
   buttonAdd = tools.button(u"text.Insert", u"text.Insert", 0, [this](TObject* sender) { buttonAddOnClick(sender); });
@@ -113,7 +114,7 @@ void PredicatePanel::createControls() {
   grid->OnExpandCollapse = [this](TObject* sender, Smp_Node* node, bool expanded) {
     return gridOnExpandCollapse(sender, node, expanded);
   };
-  grid->OnCheckboxClick = [this](TObject* sender, GridCellData& cell) { gridOnCheckboxClick(sender, cell); };
+  grid->OnCheckboxClick = guarded([this](TObject* sender, GridCellData& cell) { gridOnCheckboxClick(sender, cell); });
   grid->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); };
 
   const auto combo = [this](TComboBoxStyle style, int lines) {
@@ -125,19 +126,19 @@ void PredicatePanel::createControls() {
   };
   comboType = combo(TComboBoxStyle::csDropDownList, 8);
   comboType->OnEnter = [this](TObject* sender) { comboTypeOnEnter(sender); };
-  comboType->OnExit = [this](TObject* sender) { comboTypeOnExit(sender); };
+  comboType->OnExit = guarded([this](TObject* sender) { comboTypeOnExit(sender); });
   comboType->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { typeEscaped = typeEscaped || key == VK_ESCAPE; };
   comboType->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
   comboOperation = combo(TComboBoxStyle::csDropDownList, 20);
   comboOperation->OnEnter = [this](TObject* sender) { comboOperationOnEnter(sender); };
-  comboOperation->OnExit = [this](TObject* sender) { comboOperationOnExit(sender); };
+  comboOperation->OnExit = guarded([this](TObject* sender) { comboOperationOnExit(sender); });
   comboOperation->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
     operationEscaped = operationEscaped || key == VK_ESCAPE;
   };
   comboOperation->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
   comboValue = combo(TComboBoxStyle::csDropDown, 16);
   comboValue->OnEnter = [this](TObject* sender) { comboValueOnEnter(sender); };
-  comboValue->OnExit = [this](TObject* sender) { comboValueOnExit(sender); };
+  comboValue->OnExit = guarded([this](TObject* sender) { comboValueOnExit(sender); });
 }
 
 void PredicatePanel::initControls() {
@@ -300,7 +301,11 @@ void PredicatePanel::buttonAddOnClick(TObject*) {
   Node* node = nodeOfRow(-1);
   predicate::Multi* g = parentGroup(node);
   if (g == nullptr || node->index < 0) return;
-  g->insert(static_cast<unsigned>(node->index), predicate::create(Type::Predicate).release());
+  // The group takes the new member whole or, when memory runs out, stays as it was.
+  if (!runCommand(parentControl, [&] {
+        g->insert(static_cast<unsigned>(node->index), predicate::create(Type::Predicate).release());
+      }))
+    return;
   updateView(true);
 }
 
@@ -324,15 +329,17 @@ void PredicatePanel::buttonMoveUpOnClick(TObject*) {
   if (index > 0) {
     auto* sibling = static_cast<Node*>(node->prev);
     auto* into = dynamic_cast<predicate::Multi*>(sibling->predicate);
+    const bool intoSibling = into != nullptr && sibling->get_expanded();
+    if (intoSibling && !makeRoom(*into)) return;
     std::unique_ptr<predicate::Predicate> taken = g->take(index);
-    if (into != nullptr && sibling->get_expanded())
+    if (intoSibling)
       into->insert(into->count(), taken.release());
     else
       g->insert(index - 1, taken.release());
   } else {
     auto* groupNode = static_cast<Node*>(node->parent);
     predicate::Multi* outer = parentGroup(groupNode);
-    if (outer == nullptr) return;
+    if (outer == nullptr || !makeRoom(*outer)) return;
     outer->insert(static_cast<unsigned>(groupNode->index), g->take(index).release());
   }
   updateView(true);
@@ -349,35 +356,43 @@ void PredicatePanel::buttonMoveDownOnClick(TObject*) {
   auto* sibling = static_cast<Node*>(node->next);
   if (sibling != nullptr && sibling->predicate != nullptr) {
     auto* into = dynamic_cast<predicate::Multi*>(sibling->predicate);
+    const bool intoSibling = into != nullptr && sibling->get_expanded();
+    if (intoSibling && !makeRoom(*into)) return;
     std::unique_ptr<predicate::Predicate> taken = g->take(index);
-    if (into != nullptr && sibling->get_expanded())
+    if (intoSibling)
       into->insert(0, taken.release());
     else
       g->insert(index + 1, taken.release());
   } else {
     auto* groupNode = static_cast<Node*>(node->parent);
     predicate::Multi* outer = parentGroup(groupNode);
-    if (outer == nullptr) return;
+    if (outer == nullptr || !makeRoom(*outer)) return;
     outer->insert(static_cast<unsigned>(groupNode->index) + 1, g->take(index).release());
   }
   updateView(true);
   selectPredicate(moved);
 }
 
+bool PredicatePanel::makeRoom(predicate::Multi& target) {
+  return runCommand(parentControl, [&target] { target.children.reserve(target.children.size() + 1); });
+}
+
 void PredicatePanel::showMatching(bool negate) {
   if (group == nullptr) return;
-  std::vector<predicate::ObjectId> ids;
-  const bool matched = runMatching(parentControl->Handle(), {group}, [&] {
-    if (negate) {
-      InvertedFlag negated(group->Negation);
-      ids = matchingObjects(*group);
-    } else {
-      ids = matchingObjects(*group);
-    }
+  runCommand(parentControl, [&] {
+    std::vector<predicate::ObjectId> ids;
+    const bool matched = runMatching(parentControl->Handle(), {group}, [&] {
+      if (negate) {
+        InvertedFlag negated(group->Negation);
+        ids = matchingObjects(*group);
+      } else {
+        ids = matchingObjects(*group);
+      }
+    });
+    if (!matched) return;
+    objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
+    if (!negate) reportCount(static_cast<int>(ids.size()));
   });
-  if (!matched) return;
-  objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
-  if (!negate) reportCount(static_cast<int>(ids.size()));
 }
 
 void PredicatePanel::buttonShowMatchedOnClick(TObject*) {
@@ -393,9 +408,11 @@ void PredicatePanel::buttonShowUnmatchedOnClick(TObject*) {
 void PredicatePanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (group == nullptr) return;
-  std::vector<predicate::ObjectId> ids;
-  if (runMatching(parentControl->Handle(), {group}, [&] { ids = matchingObjects(*group); }))
-    objectsInfo.selectObjects(ids, true);
+  runCommand(parentControl, [this] {
+    std::vector<predicate::ObjectId> ids;
+    if (runMatching(parentControl->Handle(), {group}, [&] { ids = matchingObjects(*group); }))
+      objectsInfo.selectObjects(ids, true);
+  });
 }
 
 // --- Texts ------------------------------------------------------------------------------------------
@@ -624,10 +641,13 @@ void PredicatePanel::comboTypeOnExit(TObject*) {
   predicate::Multi* g = parentGroup(node);
   if (g == nullptr) return;
   const auto type = static_cast<Type>(reinterpret_cast<std::intptr_t>(comboType->Items()->Objects(index)));
+  // A new member is made, and taken by the group, whole or not at all.
   if (node->predicate == nullptr) {
-    g->insert(g->count(), predicate::create(type).release());
+    if (!runCommand(parentControl, [&] { g->insert(g->count(), predicate::create(type).release()); }))
+      return;
   } else if (type != node->type && node->index >= 0) {
-    std::unique_ptr<predicate::Predicate> fresh = predicate::create(type);
+    std::unique_ptr<predicate::Predicate> fresh;
+    if (!runCommand(parentControl, [&] { fresh = predicate::create(type); })) return;
     // A group handing its members to a new group keeps their states.
     const bool membersStay = dynamic_cast<predicate::Multi*>(node->predicate) != nullptr &&
                              dynamic_cast<predicate::Multi*>(fresh.get()) != nullptr;

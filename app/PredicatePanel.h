@@ -108,6 +108,9 @@ class PredicatePanel : public ObjectCountPanel {
   // Forgets the remembered states of the predicate and of every predicate inside it.
   void forgetCollapsed(const predicate::Predicate* p);
   void showMatching(bool negate);
+  // Room in the group for one member more, so that a member moved into it is not lost
+  // half-way; false, after the box of "message.NotEnoughMemory", when memory runs out.
+  bool makeRoom(predicate::Multi& target);
 
   void gridOnCellData(TObject* sender, GridCellData& cell);
   void gridOnSelectCell(TObject* sender, GridSelectCell& cell);

@@ -122,7 +122,7 @@ void ListPanel::createControls() {
   grid->OnSelectCellEx = [this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); };
   grid->OnCheckChanged = [this](TObject* sender, TRange) { gridOnCheckChanged(sender); };
   grid->OnClickHead = [this](TObject* sender, int col, int row) { gridOnClickHead(sender, col, row); };
-  grid->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); };
+  grid->OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); });
 }
 
 void ListPanel::initControls() {
@@ -307,20 +307,39 @@ void ListPanel::gridOnKeyDown(TObject* sender, WORD& key, TShiftState shift) {
 
 void ListPanel::buttonAddSelectedOnClick(TObject*) {
   if (list == nullptr) return;
-  for (predicate::ObjectId id : hostSelection()) list->ids.insert(id);
+  // All of the selection joins the list, or none of it: the ids added so far leave again
+  // when memory runs out half-way.
+  std::vector<predicate::ObjectId> added;
+  if (!runCommand(parentControl, [&] {
+        const std::vector<predicate::ObjectId> selected = hostSelection();
+        added.reserve(selected.size());
+        try {
+          for (predicate::ObjectId id : selected)
+            if (list->ids.insert(id).second) added.push_back(id);
+        } catch (const std::bad_alloc&) {
+          for (predicate::ObjectId id : added) list->ids.erase(id);
+          throw;
+        }
+      }))
+    return;
   updateView(true);
 }
 
 void ListPanel::buttonRemoveOnClick(TObject*) {
   if (list == nullptr) return;
   std::vector<predicate::ObjectId> gone;
-  GridIterator rowsMeant(grid);
-  for (int r = rowsMeant.GetFirst(-1); r != -1; r = rowsMeant.GetNext()) gone.push_back(idOfRow(r));
+  if (!runCommand(parentControl, [&] {
+        GridIterator rowsMeant(grid);
+        for (int r = rowsMeant.GetFirst(-1); r != -1; r = rowsMeant.GetNext()) gone.push_back(idOfRow(r));
+      }))
+    return;
   for (predicate::ObjectId id : gone) list->ids.erase(id);
   updateView(true);
 }
 
-void ListPanel::buttonSelectAllOnClick(TObject*) { grid->CheckAll(); }
+void ListPanel::buttonSelectAllOnClick(TObject*) {
+  runCommand(parentControl, [this] { grid->CheckAll(); });
+}
 
 void ListPanel::buttonAutoSelectOnClick(TObject*) {
   autoSelect = !autoSelect;
@@ -359,7 +378,7 @@ void SelectorPanel::createControls() {
     radios[mode] = new TRadioButton(panelMode);
     radios[mode]->SetParent(panelMode);
     radios[mode]->SetCaption(text(kModeKeys[mode]));
-    radios[mode]->OnClick = [this](TObject* sender) { radioOnClick(sender); };
+    radios[mode]->OnClick = guarded([this](TObject* sender) { radioOnClick(sender); });
   }
 
   panelName = makePanel(panelMain, TAlign::alTop, 38, 7);
@@ -439,6 +458,8 @@ void SelectorPanel::setImages(TCustomImageList* selectorImages, TCustomImageList
 }
 
 void SelectorPanel::updateView(bool isModified) {
+  // The mode's buttons show the selector: their clicks write nothing back into it.
+  InvertedFlag showing(showingSelector);
   includePanel.updateView(isModified);
   excludePanel.updateView(isModified);
   listPanel.updateView(isModified);
@@ -474,13 +495,19 @@ void SelectorPanel::modelLoaded() {
 
 void SelectorPanel::radioOnClick(TObject*) {
   if (selector == nullptr) return;
-  predicate::Mode mode = predicate::Mode::All;
-  for (int k = 1; k < 5; ++k)
-    if (radios[k]->Checked()) mode = static_cast<predicate::Mode>(k);
-  if (mode != selector->Mode) {
-    selector->Mode = mode;
-    reportModification();
+  // While the panel shows the selector, the buttons follow its mode and write nothing
+  // back: as one of them is checked the one checked before still is, and the mode they
+  // read then is not the selector's.
+  if (!showingSelector) {
+    predicate::Mode checked = predicate::Mode::All;
+    for (int k = 1; k < 5; ++k)
+      if (radios[k]->Checked()) checked = static_cast<predicate::Mode>(k);
+    if (checked != selector->Mode) {
+      selector->Mode = checked;
+      reportModification();
+    }
   }
+  const predicate::Mode mode = selector->Mode;
   const bool listMode = mode == predicate::Mode::List;
   tabList->SetTabVisible(true);
   if (listMode) {
@@ -497,21 +524,24 @@ void SelectorPanel::radioOnClick(TObject*) {
   buttonShowUnmatched->SetEnabled(editable);
   pageControl->SetEnabled(editable);
   setEnabled(pageControl, editable);
-  if (editable) updateView(false);
+  // The panels that show the selector are brought up to it by the view that checks the
+  // button.
+  if (editable && !showingSelector) updateView(false);
 }
 
 void SelectorPanel::buttonLoadOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr || plugin == nullptr) return;
-  predicate::Selector* chosen = plugin->loadSelectorFromLibrary();
-  if (chosen == nullptr) return;
+  predicate::Selector* chosen = nullptr;
+  if (!runCommand(parentControl, [&] { chosen = plugin->loadSelectorFromLibrary(); }) || chosen == nullptr)
+    return;
   // Copied into a selector of its own first, so that memory running out during the copy
   // leaves the group whole, then taken over; the group keeps its list.
   predicate::Selector copy;
   try {
     copy.copyFrom(*chosen, false);
   } catch (const std::bad_alloc&) {
-    utils::showError(parentControl->Handle(), "message.CantLoadFromLibrary", UnicodeString());
+    showErrorOrExit(parentControl, "message.CantLoadFromLibrary");
     return;
   }
   selector->takeFrom(copy, false);
@@ -521,17 +551,22 @@ void SelectorPanel::buttonLoadOnClick(TObject*) {
 void SelectorPanel::buttonSaveOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr || plugin == nullptr) return;
-  plugin->saveSelectorToLibrary(selector);
+  // The dialog may give the selector the name it is saved under.
+  runCommand(parentControl, [this] { plugin->saveSelectorToLibrary(selector); });
   editName->SetText(selector->name);
 }
 
 void SelectorPanel::buttonResetOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
-  if (!utils::askYesNoQuestion(parentControl->Handle(), "message.ConfirmSelectorDataReset", UnicodeString(),
-                               UnicodeString()))
+  bool confirmed = false;
+  if (!runCommand(parentControl, [&] {
+        confirmed = utils::askYesNoQuestion(parentControl->Handle(), "message.ConfirmSelectorDataReset",
+                                            UnicodeString(), UnicodeString());
+      }) ||
+      !confirmed)
     return;
-  // The mode and the list stay.
+  // The mode and the list stay; nothing here allocates, so the group is reset whole.
   const predicate::Mode mode = selector->Mode;
   std::unordered_set<predicate::ObjectId> ids = std::move(selector->List.ids);
   selector->reset();
@@ -543,10 +578,12 @@ void SelectorPanel::buttonResetOnClick(TObject*) {
 void SelectorPanel::buttonShowMatchedOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
-  std::vector<viewer::ObjectId> ids;
-  if (!runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); })) return;
-  objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
-  reportCount(static_cast<int>(ids.size()));
+  runCommand(parentControl, [this] {
+    std::vector<viewer::ObjectId> ids;
+    if (!runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); })) return;
+    objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
+    reportCount(static_cast<int>(ids.size()));
+  });
 }
 
 void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
@@ -555,21 +592,24 @@ void SelectorPanel::buttonShowUnmatchedOnClick(TObject*) {
   predicate::Predicate& target = selector->Mode == predicate::Mode::List
                                      ? static_cast<predicate::Predicate&>(selector->List)
                                      : static_cast<predicate::Predicate&>(*selector);
-  std::vector<viewer::ObjectId> ids;
-  const bool matched = runMatching(parentControl->Handle(), {&target}, [&] {
-    InvertedFlag negated(target.Negation);
-    ids = matchingObjects(target);
+  runCommand(parentControl, [&] {
+    std::vector<viewer::ObjectId> ids;
+    const bool matched = runMatching(parentControl->Handle(), {&target}, [&] {
+      InvertedFlag negated(target.Negation);
+      ids = matchingObjects(target);
+    });
+    if (matched) objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
   });
-  if (!matched) return;
-  objectsInfo.showObjectsAndResetRest(ids, true, false, false, false);
 }
 
 void SelectorPanel::buttonSelectOnClick(TObject*) {
   forceEditorExit();
   if (selector == nullptr) return;
-  std::vector<viewer::ObjectId> ids;
-  if (!runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); })) return;
-  objectsInfo.selectObjects(ids, true);
+  runCommand(parentControl, [this] {
+    std::vector<viewer::ObjectId> ids;
+    if (runMatching(parentControl->Handle(), {selector}, [&] { objectsInfo.getObjects(ids, *selector); }))
+      objectsInfo.selectObjects(ids, true);
+  });
 }
 
 void SelectorPanel::setTabCaption(TcxTabSheet* tab, const char* key, int count) {

@@ -165,6 +165,9 @@ class SelectorPanel : public ObjectCountPanel {
   QV_Panel* panelMode = nullptr;
   QV_Panel* panelName = nullptr;
   TRadioButton* radios[5] = {};
+  // Set while the panel shows the selector (updateView): the mode's buttons then write
+  // nothing back into it.
+  bool showingSelector = false;
   TLabel* labelName = nullptr;
   TEdit* editName = nullptr;
   QV_custom_button* buttonLoad = nullptr;

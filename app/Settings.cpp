@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "base/path_parts.h"
@@ -42,10 +43,15 @@ UnicodeString Settings::defaultFileName() {
 
 void Settings::BeforeDestruction() {
   // On a fresh account the folder does not exist yet: without it nothing would be saved.
-  const PathParts parts = split_path(file_name.c_str());
-  if (!parts.dir.empty()) {
-    std::error_code ignored;  // a folder that cannot be made shows as a failed save
-    std::filesystem::create_directories(native_path(parts.drive + parts.dir), ignored);
+  // A folder that cannot be made (memory runs out for its name) shows as a failed save,
+  // which keeps the file as it was.
+  try {
+    const PathParts parts = split_path(file_name.c_str());
+    if (!parts.dir.empty()) {
+      std::error_code ignored;
+      std::filesystem::create_directories(native_path(parts.drive + parts.dir), ignored);
+    }
+  } catch (const std::bad_alloc&) {
   }
   QV_config::BeforeDestruction();
 }

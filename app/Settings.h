@@ -32,7 +32,9 @@ class Settings : public QV_config {
   // the local application data.
   static UnicodeString defaultFileName();
 
-  // Creates the settings file's folder, with every missing parent, then saves.
+  // Creates the settings file's folder, with every missing parent, then saves: the file
+  // is replaced whole or, when the save fails (memory running out included), stays as it
+  // was. Throws nothing.
   void BeforeDestruction() override;
 
   // showOnlyActiveCollisions false, viewType Collisions.

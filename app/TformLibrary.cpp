@@ -82,7 +82,7 @@ TformLibrary<T>::TformLibrary(Library<T>* library) : itemLibrary(library) {
 template <class T>
 TformLibrary<T>::~TformLibrary() {
   // The grid forgets the tree before the nodes go; the items stay the library's.
-  grid->setRoot(nullptr);
+  grid->forgetRoot();
 }
 
 template <class T>

@@ -189,7 +189,7 @@ TformResults::TformResults(Plugin* plugin)
 TformResults::~TformResults() {
   solid::IntersectionThread::abortCalculations();
   Timer1->SetEnabled(false);
-  grid->setRoot(nullptr);
+  grid->forgetRoot();
   hiddenColumns.clear();
   objectNodes.clear();
   solids.clear();

@@ -76,6 +76,28 @@ std::size_t setMatchingBudget(std::size_t bytes) { return std::exchange(matching
 
 }  // namespace detail
 
+namespace {
+
+// The error box over the owner that ownerOf gives, both made in the box's try.
+template <class Owner>
+void show_error_or_exit(Owner ownerOf, const char* key) noexcept {
+  try {
+    utils::showError(ownerOf(), key, UnicodeString());
+  } catch (...) {
+    dispaly_out_of_memory_and_exit();
+  }
+}
+
+}  // namespace
+
+void showErrorOrExit(HWND owner, const char* key) noexcept {
+  show_error_or_exit([owner] { return owner; }, key);
+}
+
+void showErrorOrExit(TWinControl* owner, const char* key) noexcept {
+  show_error_or_exit([owner] { return owner->Handle(); }, key);
+}
+
 int hostSelectionCount() {
   const int count = objectsInfo.host != nullptr ? get_selected(objectsInfo.host, nullptr, 0) : 0;
   return count > 0 ? count : 0;
@@ -113,7 +135,7 @@ QV_custom_button* ToolStrip::button(const UnicodeString& caption, const UnicodeS
     made->SetCaption(caption);
     made->SetAutoSize(true);
   }
-  made->OnClick = std::move(onClick);
+  if (onClick) made->OnClick = guarded(std::move(onClick));
   return place(made);
 }
 
@@ -137,7 +159,7 @@ TMenuItem* addMenuItem(TPopupMenu* menu, const UnicodeString& caption, int image
   auto* item = new TMenuItem(menu);
   item->Caption = caption;
   item->ImageIndex = image;
-  item->OnClick = std::move(onClick);
+  if (onClick) item->OnClick = guarded(std::move(onClick));
   menu->Items()->Add(item);
   return item;
 }

@@ -3,13 +3,17 @@
 // modifications to their owner, and reach the host through the plug-in object and its
 // object store. With the helpers the panels share: host texts, the host's selection, the
 // model's objects that a predicate accepts, the one report of a rule's pattern that cannot
-// be matched, and a flag that a scope inverts and restores.
+// be matched, a flag that a scope inverts and restores, and the commands' handling of
+// memory that runs out.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "base/error_boxes.h"
 #include "platform/vcl/Controls.h"
 #include "selection/predicate.h"
 
@@ -103,6 +107,45 @@ std::vector<predicate::ObjectId> hostSelection();
 // The number of the host's selected objects.
 int hostSelectionCount();
 
+// --- Memory running out in the windows (std::bad_alloc) ---------------------------------
+//
+// A command of the windows either changes the test whole or not at all: it prepares what
+// may fail first, then changes the test where nothing can fail any more, then brings the
+// windows up to it. Memory that runs out before the change is told by a box; where it
+// runs out after it, the windows could show (and write back) what the test no longer
+// holds, and the out-of-memory box ends the process.
+
+// The house error box of the key, owned by `owner` (a control's window is made, when it
+// has none yet, as the box is); when memory runs out in it too, the out-of-memory box
+// ends the process.
+void showErrorOrExit(HWND owner, const char* key) noexcept;
+void showErrorOrExit(TWinControl* owner, const char* key) noexcept;
+// Runs the part of a command that may fail before the test changes: when memory runs out
+// in it, the error box of "message.NotEnoughMemory" says that the command was stopped,
+// and the answer is false. True when it ran to its end.
+template <class Command>
+bool runCommand(TWinControl* owner, Command&& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::bad_alloc&) {
+    showErrorOrExit(owner, "message.NotEnoughMemory");
+    return false;
+  }
+}
+// The handler of a control, so that memory running out that it does not handle itself
+// ends the process through the out-of-memory box instead of leaving the windows unseen.
+template <class Handler>
+auto guarded(Handler handler) {
+  return [handler = std::move(handler)](auto&&... arguments) {
+    try {
+      handler(std::forward<decltype(arguments)>(arguments)...);
+    } catch (const std::bad_alloc&) {
+      dispaly_out_of_memory_and_exit();
+    }
+  };
+}
+
 }  // namespace gui
 
 class QV_custom_button;
@@ -122,7 +165,7 @@ class ToolStrip {
   // `start`: the pixels left free at that edge.
   ToolStrip(TWinControl* strip, TAlign align, int start = 0) : strip_(strip), align_(align), offset_(start) {}
   // A button with the caption (empty: image only, `width` pixels wide) and hint; it
-  // shows its hint and runs onClick.
+  // shows its hint and runs onClick, guarded.
   QV_custom_button* button(const UnicodeString& caption, const UnicodeString& hint, int image, TNotifyEvent onClick,
                            int width = 0);
   // An 8-pixel separator, always disabled.
@@ -135,7 +178,7 @@ class ToolStrip {
   int offset_;
 };
 
-// Appends an item to the menu: "-" makes a separator line.
+// Appends an item to the menu, which runs onClick guarded: "-" makes a separator line.
 TMenuItem* addMenuItem(TPopupMenu* menu, const UnicodeString& caption, int image, TNotifyEvent onClick);
 
 }  // namespace gui

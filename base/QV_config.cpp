@@ -543,23 +543,23 @@ void QV_config::read_document(Xml_Tree& tree, bool whole) {
 }
 
 void QV_config::save_config(const UnicodeString& path) {
-  if (!path.IsEmpty()) file_name = path;
-  if (file_name.IsEmpty()) return;
-  if (file_name == unkept_file_name) {
-    // The file could not be read and could not be set aside: it is not replaced.
-    save_status = false;
-    return;
-  }
-  make_directories(file_name.c_str(), true);
-  QvBuff buff;
   try {
+    if (!path.IsEmpty()) file_name = path;
+    if (file_name.IsEmpty()) return;
+    if (file_name == unkept_file_name) {
+      // The file could not be read and could not be set aside: it is not replaced.
+      save_status = false;
+      return;
+    }
+    make_directories(file_name.c_str(), true);
+    QvBuff buff;
     save_config(&buff);
+    save_status = replace_file(file_name, buff);
   } catch (...) {
-    // A property that cannot be read leaves the old file as it was.
+    // A property that cannot be read, or memory that runs out before the new file is
+    // renamed into place, leaves the old file as it was.
     save_status = false;
-    return;
   }
-  save_status = replace_file(file_name, buff);
 }
 
 void QV_config::save_config(QvBuff* buff) {

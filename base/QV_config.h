@@ -68,7 +68,8 @@ class QV_config : public rtti::Published {
   void load_config(QvBuff* buff);
   // Saves to the file; a non-empty path first replaces the remembered one; nothing when
   // no path is known. The status tells whether the file now holds these settings (false
-  // for a file that could not be read and could not be set aside).
+  // for a file that could not be read and could not be set aside). Throws nothing: a
+  // save that fails on the way, memory running out included, leaves the file as it was.
   void save_config(const UnicodeString& path);
   // Writes the document into the buffer (emptied first); nothing for null.
   void save_config(QvBuff* buff);
@@ -107,11 +108,16 @@ class QV_config : public rtti::Published {
   UnicodeString unkept_file_name;
 };
 
-// Destroys a settings object the way the platform does: saving first.
+// Destroys a settings object the way the platform does: saving first. Lets nothing out,
+// as it runs in destructors: a save that fails (memory runs out in a subclass's part of
+// it) keeps the file as it was, and the object goes all the same.
 struct QV_config_deleter {
-  void operator()(QV_config* config) const {
+  void operator()(QV_config* config) const noexcept {
     if (config == nullptr) return;
-    config->BeforeDestruction();
+    try {
+      config->BeforeDestruction();
+    } catch (...) {
+    }
     delete config;
   }
 };

@@ -96,7 +96,12 @@ void dispaly_error(const char16_t* text) {
 }
 
 void dispaly_out_of_memory_and_exit() {
-  MessageBoxW(nullptr, GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY), GetLocalizationText(TXT_WARNING_ERROR), MB_OK | kErrorBoxStyle);
+  try {
+    MessageBoxW(nullptr, GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY), GetLocalizationText(TXT_WARNING_ERROR),
+                MB_OK | kErrorBoxStyle);
+  } catch (...) {
+    // Not even the box could be made (memory ran out in it): the process ends all the same.
+  }
   win::end_process(kOutOfMemoryExitCode);
 }
 

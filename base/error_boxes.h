@@ -25,7 +25,9 @@ int qv_assertfail_comments(const char* expr, const char* file, int line, const c
 int error_message(const char16_t* fmt, ...);
 // Shows the text in a box captioned with the localized "Błąd" and an OK button.
 void dispaly_error(const char16_t* text);
-// Shows the localized out-of-memory text and ends the process with exit code 1.
+// Shows the localized out-of-memory text and ends the process with exit code 1; a box
+// that cannot be shown (memory runs out in it) ends the process all the same. It lets
+// nothing out but what an end-process hook of a test throws.
 [[noreturn]] void dispaly_out_of_memory_and_exit();
 
 // Log hooks: switched off, free to call.

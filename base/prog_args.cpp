@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,18 +32,26 @@ void free_arguments() {
   win_argc = 0;
 }
 
+// The arguments copied; when memory runs out for a copy, there are none.
 void set_arguments(const std::vector<std::u16string>& arguments) {
   free_arguments();
   win_argv = static_cast<char16_t**>(std::calloc(arguments.size() + 1, sizeof(char16_t*)));
+  if (win_argv == nullptr) return;
   for (const std::u16string& argument : arguments) {
     auto* copy = static_cast<char16_t*>(std::malloc((argument.size() + 1) * sizeof(char16_t)));
+    if (copy == nullptr) {
+      free_arguments();
+      return;
+    }
     std::memcpy(copy, argument.c_str(), (argument.size() + 1) * sizeof(char16_t));
     win_argv[win_argc++] = copy;
   }
 }
 
-// The process's own arguments, as the system handed them over.
-__attribute__((constructor)) void load_arguments() {
+// The process's own arguments, as the system handed them over. When memory runs out as
+// they are read (the library is loaded), there are none: nothing leaves the library's
+// constructor.
+__attribute__((constructor)) void load_arguments() try {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
   const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::vector<std::u16string> arguments;
@@ -54,6 +63,8 @@ __attribute__((constructor)) void load_arguments() {
     start = end + 1;
   }
   set_arguments(arguments);
+} catch (const std::bad_alloc&) {
+  free_arguments();
 }
 
 __attribute__((destructor)) void unload_arguments() { free_arguments(); }

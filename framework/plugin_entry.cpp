@@ -1,9 +1,13 @@
 // The seam between the host and the one plug-in object: attach and detach, the ten
 // exported functions and the callbacks handed to the host. Each forwards to a virtual
 // operation of the plug-in object; an exception never crosses back into the host, and
-// an export answers its default when it cannot reach the object.
+// an export answers its default when it cannot reach the object. Memory that runs out
+// where the object did not handle it ends the process through the out-of-memory box.
+#include <new>
+
 #include "app/Plugin.h"
 #include "base/QV_Colors.h"
+#include "base/error_boxes.h"
 #include "framework/viewer_functions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/module.h"
@@ -12,11 +16,16 @@
 
 namespace {
 
-// Runs one forward to the plug-in object; answers fallback when there is none or it throws.
+// Runs one forward to the plug-in object; answers fallback when there is none or it
+// throws. std::bad_alloc that reaches here was not handled where the object could have
+// gone on with nothing lost: nothing it holds can be vouched for any more, and the
+// out-of-memory box ends the process.
 template <class Result, class Forward>
 Result forward(Result fallback, Forward&& call) {
   try {
     if (plugin != nullptr) return call(*plugin);
+  } catch (const std::bad_alloc&) {
+    dispaly_out_of_memory_and_exit();
   } catch (...) {
   }
   return fallback;
@@ -24,10 +33,10 @@ Result forward(Result fallback, Forward&& call) {
 
 template <class Forward>
 void forward(Forward&& call) {
-  try {
-    if (plugin != nullptr) call(*plugin);
-  } catch (...) {
-  }
+  forward(false, [&call](cpp::PluginBase& p) {
+    call(p);
+    return true;
+  });
 }
 
 void WINAPI on_button_click_callback() {
@@ -122,6 +131,8 @@ COLLISIONS_EXPORT void WINAPI on_plugin_load(void* host, bool flag, HWND main_wi
     on_object_list_changed(host, on_object_list_changed_callback);
     try {
       p.on_plugin_load(host, flag, main_window);
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (...) {
     }
     // Model loads and project saves reach the object only once it has loaded.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -155,7 +156,15 @@ UnicodeString ValueConverter::toString(const viewer::Property2& record) const {
   return record.value_type == 0 ? typed(0, 0.0, record.text) : typed(record.value_type, record.number, nullptr);
 }
 
-FastIterator::FastIterator(viewer::HostHandle host) : records(objects::kInitialRecords), host(host) {}
+FastIterator::FastIterator(viewer::HostHandle host) : host(host) {
+  // A buffer of the size most objects need. Without it (memory ran out, as the plug-in's
+  // store is made when the library loads) the first load grows one, as for an object of
+  // more records: nothing leaves a constructor of the library's globals.
+  try {
+    records.resize(objects::kInitialRecords);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 void FastIterator::load(viewer::ObjectId owner, std::int32_t flag, bool style) {
   const auto fetch = [&](viewer::PropertySetData* data, unsigned capacity) -> std::uint64_t {

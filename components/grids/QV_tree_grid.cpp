@@ -73,6 +73,17 @@ void QV_tree_grid::setRoot(Smp_Node* root) {
   ForceRedraw(true);
 }
 
+void QV_tree_grid::forgetRoot() noexcept {
+  try {
+    setRoot(nullptr);
+  } catch (...) {
+    // The rows could not be counted anew: the grid keeps no node of theirs.
+    internalClearRoots();
+    items_.clear();
+    node_rows_.clear();
+  }
+}
+
 Smp_Node* QV_tree_grid::getNode(int row) const { return static_cast<Smp_Node*>(getItem(AdjustRowNumber(row))); }
 
 Smp_Node* QV_tree_grid::get_current_node() const { return static_cast<Smp_Node*>(getItem(getRow())); }

@@ -60,6 +60,10 @@ class QV_tree_grid : public QV_common_grid {
   // The only root becomes `root` (null: none); the rows are recounted and redrawn. The
   // rows show the root, its following siblings and their visible descendants.
   void setRoot(Smp_Node* root);
+  // setRoot(nullptr) for an owner that is going, before it frees the nodes: lets nothing
+  // out. The grid drops its root before it counts its rows anew, so that when memory runs
+  // out in the count it refers to no node either.
+  void forgetRoot() noexcept;
   Smp_Node* getRoot() const { return roots_.empty() ? nullptr : roots_.front(); }
 
   // The node of a row (BlockFirstRow applied); null for fixed and additional rows and

@@ -15,9 +15,11 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   state_ |= csDestroying;
-  // Tell the ones that asked: a copy, since their handlers may unregister.
-  const auto notifies = free_notifies_;
-  for (TComponent* other : notifies) {
+  // Tell the ones that asked, one at a time from the front, each taken off the list
+  // before its handler runs (which may unregister others): no copy of the list is made,
+  // so that going allocates nothing and lets nothing out.
+  while (!free_notifies_.empty()) {
+    TComponent* other = free_notifies_.front();
     other->RemoveFreeNotification(this);
     other->Notification(this, TOperation::opRemove);
   }
@@ -44,12 +46,27 @@ void TComponent::SetLoading(bool loading) {
   state_ = loading ? (state_ | csLoading) : (state_ & ~static_cast<unsigned>(csLoading));
 }
 
+namespace {
+
+// Room in the list for one more, made before anything changes: pushing then allocates
+// nothing and cannot fail.
+void make_room_for_one(std::vector<TComponent*>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.empty() ? 4 : 2 * list.size());
+}
+
+}  // namespace
+
 void TComponent::FreeNotification(TComponent* other) {
   if (other == nullptr || other == this) return;
-  if (std::find(other->free_notifies_.begin(), other->free_notifies_.end(), this) == other->free_notifies_.end())
-    other->free_notifies_.push_back(this);
-  if (std::find(free_notifies_.begin(), free_notifies_.end(), other) == free_notifies_.end())
-    free_notifies_.push_back(other);
+  const bool theirs = std::find(other->free_notifies_.begin(), other->free_notifies_.end(), this) ==
+                      other->free_notifies_.end();
+  const bool ours = std::find(free_notifies_.begin(), free_notifies_.end(), other) == free_notifies_.end();
+  // Each names the other in its list, or neither does: when memory runs out, no list keeps
+  // a component that would not tell it that it goes.
+  if (theirs) make_room_for_one(other->free_notifies_);
+  if (ours) make_room_for_one(free_notifies_);
+  if (theirs) other->free_notifies_.push_back(this);
+  if (ours) free_notifies_.push_back(other);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* other) {
@@ -60,6 +77,8 @@ void TComponent::RemoveFreeNotification(TComponent* other) {
 
 void TComponent::InsertComponent(TComponent* component) {
   if (component == nullptr) return;
+  // The list has room before the component leaves its old owner.
+  make_room_for_one(components_);
   if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
   component->owner_ = this;
   components_.push_back(component);

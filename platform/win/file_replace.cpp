@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win/regular_file.h"
@@ -106,7 +107,9 @@ FileReplacement::FileReplacement(const std::string& target, mode_t new_file_mode
     error_ = system_error("cannot be created in its folder", errno);
     return;
   }
-  temporary_ = temporary;
+  // Moved, not copied: nothing may fail between the temporary made and the object that
+  // removes it again (memory running out here would leave it behind).
+  temporary_ = std::move(temporary);
   if (exists) {
     // The owner and group where the process may give them (a user's own group, or any as
     // the administrator); then the replaced file's permissions, which a change of owner

@@ -1,8 +1,10 @@
 #include "platform/win/message_box.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -82,7 +84,8 @@ void end_process(int exit_code) {
     hook = state().end_hook;
   }
   if (hook) hook(exit_code);
-  std::exit(exit_code);
+  std::fflush(nullptr);
+  ::_exit(exit_code);
 }
 
 }  // namespace win

@@ -63,6 +63,10 @@ std::vector<ShownMessageBox> shown_message_boxes();
 void clear_message_boxes();
 
 // Ends the process with the exit code; the one way the plug-in's code ends it. Never returns.
+// The process ends at once, its standard streams flushed: no exit handler and no library
+// destructor runs, as the plug-in may be deep in its work (memory ran out), and at a
+// process's exit its objects would go after the statics they use (a library's detach
+// runs after them on Linux, before them on Windows).
 [[noreturn]] void end_process(int exit_code);
 // Replaces what end_process does before the process ends (a test can record the code
 // and throw instead); an empty function restores the plain end.

@@ -10,9 +10,12 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "app/Plugin.h"
+#include "app/IntersectionThread.h"
+#include "app/ProgressForm.h"
 #include "app/TformLibrary.h"
 #include "app/TformOptions.h"
 #include "engine/CollisionsImpl.h"
@@ -23,6 +26,7 @@
 #include "platform/devex/devex.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/gdi.h"
 #include "platform/win/message_box.h"
@@ -504,11 +508,10 @@ TEST_F(MainWindowTest, ATestSavedToTheLibraryLoadsBackOverAReset) {
   EXPECT_EQ(plugin_.collisionLibrary->user.size(), items);
 }
 
-// The next library dialog chooses the item of that name and, as OK is pressed, makes the
-// next allocation of at least size bytes fail (the copy of the item's longest text).
+// The next library dialog chooses the item of that name and, as OK is pressed, runs arm.
 template <class T>
-void chooseRunningOutOfMemory(const char16_t* name, std::size_t size, std::optional<test::FailingAllocation>& failing) {
-  vcl_script::queue_modal([name, size, &failing](TCustomForm& form) {
+void chooseArming(const char16_t* name, std::function<void()> arm) {
+  vcl_script::queue_modal([name, arm = std::move(arm)](TCustomForm& form) {
     auto& dialog = dynamic_cast<library::TformLibrary<T>&>(form);
     for (int row = dialog.grid->FixedRows(); row < dialog.grid->RowCount(); ++row) {
       const auto* node = static_cast<const library::Node<T>*>(dialog.grid->getNode(row));
@@ -516,10 +519,37 @@ void chooseRunningOutOfMemory(const char16_t* name, std::size_t size, std::optio
       const TRect cell = dialog.grid->CellRect(1, row);
       vcl_test::click(dialog.grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
     }
-    failing.emplace(size);
+    arm();
     vcl_test::click(dialog.buttonOk);
     vcl_test::leave();
   });
+}
+
+// The next library dialog chooses the item of that name and, as OK is pressed, makes the
+// next allocation of at least size bytes fail (the copy of the item's longest text).
+template <class T>
+void chooseRunningOutOfMemory(const char16_t* name, std::size_t size, std::optional<test::FailingAllocation>& failing) {
+  chooseArming<T>(name, [size, &failing] { failing.emplace(size); });
+}
+
+// A test as it is stored, its lists apart: they are written in the order of their sets,
+// which the sets' history changes.
+struct StoredTest {
+  std::string text;
+  std::unordered_set<predicate::ObjectId> first, second;
+  bool operator==(const StoredTest& other) const {
+    return text == other.text && first == other.first && second == other.second;
+  }
+};
+
+StoredTest stored_test(collision::Config& test) {
+  StoredTest stored{std::string(), std::move(test.FirstGroup.List.ids), std::move(test.SecondGroup.List.ids)};
+  TMemoryStream stream;
+  test.saveToStream(&stream);
+  stored.text.assign(stream.Bytes().begin(), stream.Bytes().end());
+  test.FirstGroup.List.ids = stored.first;
+  test.SecondGroup.List.ids = stored.second;
+  return stored;
 }
 
 // Memory runs out as the chosen library item is copied into the test: the test stays
@@ -585,6 +615,184 @@ TEST_F(MainWindowTest, ALibrarySelectorThatCannotBeCopiedLeavesTheGroupWholeAndS
   ASSERT_EQ(win::shown_message_boxes().size(), 1u);
   EXPECT_NE(win::shown_message_boxes()[0].text.find(u"there is not enough memory for it"), std::u16string::npos)
       << win::to_utf8(win::shown_message_boxes()[0].text);
+}
+
+// Loading a test from the library or a file, or a group's selector from the library, while
+// memory runs out at each large allocation in turn (the dialog's, the copy's, the rows of
+// a long list that the windows show): the test changes whole or not at all. Memory that
+// runs out before the change is told by a box; after it, as the windows are brought up
+// to the test, the out-of-memory box ends the process (here an end-process hook throws):
+// the windows could show, and write back, what the test no longer holds. Before, such a
+// failure left a loaded selector with the mode its group had.
+TEST_F(MainWindowTest, LoadingFromTheLibraryOrAFileChangesTheTestWholeOrNotAtAll) {
+  loadModel();
+  ASSERT_NE(openWindow(), nullptr);
+  // Items as large as the long list, so that their copies and reads run out too: a rule's
+  // long value, a list of ids.
+  predicate::Selector selector;
+  selector.name = u"Walls";
+  selector.Mode = predicate::Mode::Custom;
+  auto walls = std::make_unique<predicate::Entity>();
+  walls->setValue(UnicodeString(std::u16string(20000, u'w')));
+  selector.Include.insert(0, walls.release());
+  plugin_.selectorLibrary->addItem(selector);
+  collision::Config item;
+  item.name = u"Walls and ducts";
+  item.Epsilon = 0.04;
+  item.FirstGroup.Mode = predicate::Mode::List;
+  for (std::uint64_t id = 1; id <= 5000; ++id) item.FirstGroup.List.ids.insert(2000000 + id);
+  plugin_.collisionLibrary->addItem(item);
+  const UnicodeString file(folder_.wfile("walls.collision"));
+  ASSERT_TRUE(item.saveToFile(file));
+
+  // The test before each load: a name, a tolerance and a second group of a long list.
+  const auto prepare = [this] {
+    vcl_script::reset();
+    vcl_script::reset_file_dialogs();
+    if (plugin_.mainWindow == nullptr) openWindow();
+    collision::Config& test = plugin_.collision;
+    test.reset();
+    test.guid = StringToGUID(u"{11111111-2222-3333-4444-555555555555}");
+    test.FirstGroup.guid = StringToGUID(u"{AAAAAAAA-0000-0000-0000-000000000001}");
+    test.SecondGroup.guid = StringToGUID(u"{AAAAAAAA-0000-0000-0000-000000000002}");
+    test.name = u"Named test";
+    test.Epsilon = 0.02;
+    test.SecondGroup.Mode = predicate::Mode::List;
+    for (std::uint64_t id = 1; id <= 5000; ++id) test.SecondGroup.List.ids.insert(1000000 + id);
+    dynamic_cast<TformMainWindow*>(plugin_.mainWindow)->updateView(false);
+    vcl_test::pump();
+    win::clear_message_boxes();
+  };
+  const auto window = [this] { return dynamic_cast<TformMainWindow*>(plugin_.mainWindow); };
+  const struct Row {
+    const char* name;
+    std::function<void(std::function<void()> arm)> load;
+  } rows[] = {
+      {"a group's selector from the library",
+       [&](std::function<void()> arm) {
+         chooseArming<predicate::Selector>(u"Walls", arm);
+         vcl_test::click(window()->secondPanel.buttonLoad);
+       }},
+      {"a test from the library",
+       [&](std::function<void()> arm) {
+         chooseArming<collision::Config>(u"Walls and ducts", arm);
+         vcl_test::click(window()->buttonLoad);
+       }},
+      {"a test from a file",
+       [&](std::function<void()> arm) {
+         vcl_script::queue_file_choice(file);
+         arm();
+         TMenuItem* fromFile = window()->popupLoad->Items()->Items(1);
+         fromFile->OnClick(fromFile);
+       }},
+  };
+  win::set_end_process_hook([](int code) { throw code; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    prepare();
+    const StoredTest before = stored_test(plugin_.collision);
+    row.load([] {});
+    const StoredTest loaded = stored_test(plugin_.collision);
+    ASSERT_FALSE(loaded == before);
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(skipped);
+      prepare();
+      std::optional<test::FailingAllocation> failing;
+      int exitCode = 0;
+      try {
+        row.load([&] { failing.emplace(32 << 10, skipped); });
+      } catch (int code) {
+        exitCode = code;
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "memory ran out unseen";
+      }
+      vcl_test::leave();
+      const bool failed = failing && failing->failed();
+      failing.reset();
+      const StoredTest now = stored_test(plugin_.collision);
+      EXPECT_TRUE(now == before || now == loaded) << now.text;
+      if (!failed) break;
+      EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+      if (exitCode != 0) {
+        EXPECT_EQ(exitCode, 1);
+        // The windows went with the process: a new one is made for the next load.
+        delete plugin_.mainWindow;
+        plugin_.mainWindow = nullptr;
+      }
+    }
+  }
+  win::set_end_process_hook(nullptr);
+}
+
+// Commands that leave the test as it is, run while memory runs out at one of their first
+// allocations (for Calculate also at its large ones, which the progress window and the
+// results make): a box says that the command was stopped, and the test stays as it was;
+// where memory runs out as the windows show a new result, the out-of-memory box ends the
+// process (here an end-process hook throws). Memory that runs out in the host's own
+// calls is the host's to answer, and shows nothing. Before, memory running out in these
+// commands left them unseen.
+TEST_F(MainWindowTest, CommandsThatMemoryStopsSaySoAndLeaveTheTestAsItWas) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  plugin_.collision.name = u"Pipes and walls";
+  // A calculation first, so that the next ones replace a result that the window shows.
+  // The intersection worker that it starts is stopped: no allocation of its may fail.
+  window->buttonCalculate->OnClick(window->buttonCalculate);
+  ASSERT_FALSE(plugin_.collision.results.empty());
+  solid::IntersectionThread::abortCalculations();
+  const StoredTest before = stored_test(plugin_.collision);
+  const struct Row {
+    const char* name;
+    QV_custom_button* button;
+    std::size_t size;  // of the allocations that fail
+    int tries;         // the first allocations of that size that fail, one a try
+  } rows[] = {
+      // Within the groups' matching; none of them gets to calculate.
+      {"calculate", window->buttonCalculate, 1, 12},
+      // The first of its size is the progress window's, as the calculation starts.
+      {"calculate, as it starts", window->buttonCalculate, sizeof(TformProgress), 1},
+      {"show the group's objects", window->firstPanel.buttonShowMatched, 1, 12},
+      {"select the group's objects", window->firstPanel.buttonSelect, 1, 12},
+      {"show the rules' objects", window->firstPanel.includePanel.buttonShowMatched, 1, 12},
+  };
+  win::set_end_process_hook([](int code) { throw code; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int told = 0;
+    for (int skipped = 0; skipped < row.tries; ++skipped) {
+      SCOPED_TRACE(skipped);
+      win::clear_message_boxes();
+      int exitCode = 0;
+      bool failed = false;
+      try {
+        test::FailingAllocation failing(row.size, skipped);
+        row.button->OnClick(row.button);
+        failed = failing.failed();
+      } catch (int code) {
+        exitCode = code;
+        failed = true;
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "memory ran out unseen";
+      }
+      solid::IntersectionThread::abortCalculations();
+      vcl_test::pump();
+      if (!failed) break;
+      EXPECT_TRUE(stored_test(plugin_.collision) == before);
+      const std::vector<std::u16string> texts = shownTexts();
+      ASSERT_LE(texts.size(), 1u);
+      if (exitCode != 0) {
+        EXPECT_EQ(exitCode, 1);
+      } else if (!texts.empty()) {
+        EXPECT_EQ(texts[0], u"There is not enough memory for this, so it was stopped. The collision test is kept as it was.");
+        ++told;
+      }
+    }
+    EXPECT_GT(told, 0);
+  }
+  win::set_end_process_hook(nullptr);
 }
 
 // A stored rule whose pattern cannot be matched, a malformed one, one too complex for a

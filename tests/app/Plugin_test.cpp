@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MainWindow.h"
 #include "app/TformMain.h"
 #include "framework/OQFStream.h"
 #include "framework/Window.h"
@@ -96,10 +97,11 @@ class PluginTest : public ::testing::Test {
     win::clear_message_boxes();
   }
 
-  // A project file with an empty model and the given streams.
-  std::string write_project(const std::string& name, const std::map<std::string, std::string>& streams) {
+  // A project file with the model (an empty one unless given) and the given streams.
+  std::string write_project(const std::string& name, const std::map<std::string, std::string>& streams,
+                            const ostrel::Model& model = ostrel::Model{}) {
     std::map<std::string, std::string> entries = streams;
-    entries[ostrel::kModelEntry] = ostrel::write_scene_text(ostrel::Model{});
+    entries[ostrel::kModelEntry] = ostrel::write_scene_text(model);
     const std::string path = folder_.file(name);
     ostrel::write_archive(path, entries);
     return path;
@@ -478,6 +480,68 @@ TEST_F(PluginTest, ATestThatCannotBeNotedAtAFailedOpenIsNotSavedOverTheStream) {
   EXPECT_EQ(win::shown_message_boxes()[0].text,
             u"The collision test cannot be saved in the project: there is not enough memory to write it.\n\n"
             u"Nothing of it was written, so the project keeps the test as it was saved before.");
+}
+
+// A model of the given number of objects: reading their records makes allocations as
+// large as a long list's.
+ostrel::Model model_of(int objects) {
+  ostrel::Model model;
+  for (int i = 1; i <= objects; ++i) {
+    ostrel::ModelObject object;
+    object.id = static_cast<viewer::ObjectId>(i);
+    object.entity = "IFCWALL";
+    object.name = u"Wall";
+    model.objects.push_back(object);
+  }
+  return model;
+}
+
+// Memory runs out at each large allocation in turn (64 KiB or more) as a project opens,
+// with the main window closed and open: wherever the load stops (the object records, the
+// stream, the engine, the main window's refresh), the next save writes nothing over the
+// stream, so that the project keeps its test, and one box says that the stored test was
+// not read.
+TEST_F(PluginTest, AModelLoadThatMemoryStopsAnywhereKeepsTheStoredStream) {
+  collision::Config stored;
+  build_test(stored, u"Stored test", 0.02);
+  stored.SecondGroup.Mode = predicate::Mode::List;
+  for (std::uint64_t id = 1; id <= 4000; ++id) stored.SecondGroup.List.ids.insert(id);
+  const std::string bytes = stream_text(stored);
+  const std::string project = write_project("large.oqf", {{kStream, bytes}}, model_of(1500));
+  const std::string saved = folder_.file("saved.oqf");
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "with the main window open" : "without the main window");
+    int stopped = 0;
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(skipped);
+      plugin_.collision.reset();
+      if (window && plugin_.mainWindow == nullptr) plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
+      ASSERT_EQ(plugin_.mainWindow != nullptr, window);
+      host_.load_project(project);
+      win::clear_message_boxes();
+      bool failed = false;
+      {
+        test::FailingAllocation failing(64 << 10, skipped);
+        ASSERT_TRUE(host_.report_model_load(false));
+        failed = failing.failed();
+      }
+      const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+      ASSERT_TRUE(host_.save_project(saved));
+      if (boxes.empty()) {
+        // Nothing failed, or what failed was made otherwise (the store's buffer grows at
+        // its first use): the test was read.
+        EXPECT_EQ(plugin_.collision.name, u"Stored test");
+        if (!failed) break;
+        continue;
+      }
+      ++stopped;
+      // Compared whole, not printed: the stream is long.
+      EXPECT_TRUE(ostrel::read_archive(saved).entries.at(kStream) == bytes);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, u"The project's collision test cannot be read.");
+    }
+    EXPECT_GT(stopped, 3);
+  }
 }
 
 // Streams of other versions or from elsewhere that this version cannot read.
@@ -960,6 +1024,49 @@ TEST(PluginSettings, AFileThatCannotBeReadNorKeptIsLeftAsItIs) {
   EXPECT_EQ(test::read_file(file + ".unreadable"), "earlier");
 }
 
+// Memory runs out at each allocation in turn as the plug-in object goes and saves its
+// settings: the settings file is the new one whole or the old one as it was, and no
+// temporary file is left beside it.
+TEST(PluginSettings, AtUnloadTheFileIsSavedWholeOrKeptAsItWas) {
+  test::AppData appData;
+  ostrel::Host host;
+  const std::string file = appData.settingsFile();
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  std::filesystem::create_directories(folder);
+  const std::string old = damaged_settings("");
+  int kept = 0;
+  int saved = 0;
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    test::write_file(file, old);
+    auto loaded = std::make_unique<Plugin>(nullptr);
+    plugin = loaded.get();
+    loaded->on_plugin_load(host.handle(), true, nullptr);
+    loaded->settings->zoomType = ZoomType::Collisions;
+    loaded->on_plugin_unload();
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      loaded.reset();
+      failed = failing.failed();
+    }
+    plugin = nullptr;
+    const std::string now = test::read_file(file);
+    if (now == old) {
+      ++kept;
+    } else {
+      ++saved;
+      EXPECT_NE(now.find("<Property Name=\"zoomType\" Type=\"7\">Collisions</Property>"), std::string::npos) << now;
+      EXPECT_NE(now.find("</Object>"), std::string::npos) << now;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    if (!failed) break;
+  }
+  win::clear_message_boxes();
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(saved, 0);
+}
+
 TEST(PluginSkin, TheOwnSkinIsFreedWhileDevExpressStillRuns) {
   test::AppData appData;
   ostrel::Host host;
@@ -986,6 +1093,44 @@ TEST_F(PluginTest, OnlyThePluginsOwnButtonOpensTheMainWindow) {
   plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
   ASSERT_NE(plugin_.mainWindow, nullptr);
   EXPECT_TRUE(plugin_.mainWindow->Visible());
+}
+
+// Memory runs out as the ribbon button opens the main window: the window goes, one box
+// says that nothing was done, the test stays as it was, and the next click opens the
+// window.
+TEST_F(PluginTest, AMainWindowThatMemoryStopsGoesAndTheNextClickMakesIt) {
+  build_test(plugin_.collision, u"Own test", 0.3);
+  // A list whose rows the window makes as it shows the test: larger than any other
+  // allocation of the window.
+  plugin_.collision.SecondGroup.Mode = predicate::Mode::List;
+  for (std::uint64_t id = 1; id <= 50000; ++id) plugin_.collision.SecondGroup.List.ids.insert(id);
+  const std::string own = stream_text(plugin_.collision);
+  const struct {
+    const char* name;
+    std::size_t size;  // of the allocation that fails
+  } rows[] = {
+      {"the window cannot be made", sizeof(gui::TformMainWindow)},
+      {"the window cannot show the test", 50000 * sizeof(gui::ListRow)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    {
+      test::FailingAllocation failing(row.size);
+      plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
+      EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_EQ(plugin_.mainWindow, nullptr);
+    ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+    EXPECT_EQ(win::shown_message_boxes()[0].text,
+              u"There is not enough memory for this, so it was stopped. The collision test is kept as it was.");
+    EXPECT_TRUE(stream_text(plugin_.collision) == own);
+    plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
+    ASSERT_NE(plugin_.mainWindow, nullptr);
+    EXPECT_TRUE(plugin_.mainWindow->Visible());
+    delete plugin_.mainWindow;
+    plugin_.mainWindow = nullptr;
+  }
 }
 
 TEST_F(PluginTest, ACalculationBeforeAnyEngineSaysWhyAndChangesNothing) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "components/QV_custom_button.h"
 #include "components/edits/QV_combo.h"
 #include "components/grids/QV_tree_grid.h"
+#include "platform/win/message_box.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -59,6 +62,70 @@ class PredicatePanelTest : public test::PanelTest {
   int modifications = 0;
   std::vector<int> counts;
 };
+
+// Memory runs out at each allocation in turn as the panel goes while its grid, which the
+// form owns, stays: the destructor lets nothing out, and the grid is left without a row
+// of the panel's (its rows' nodes go with the panel).
+TEST_F(PredicatePanelTest, GoingWhileMemoryRunsOutLeavesTheGridWithoutItsRows) {
+  add(group, new predicate::Entity);
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    auto going = std::make_unique<PredicatePanel>(nullptr);
+    going->setParentControl(form.get());
+    going->initControls();
+    going->setGroup(&group);
+    going->updateView(false);
+    QV_tree_grid* kept = going->grid;
+    ASSERT_NE(kept->getNode(1), nullptr);
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      going.reset();
+      failed = failing.failed();
+    }
+    EXPECT_EQ(kept->getRoot(), nullptr);
+    for (int row = 0; row < kept->RowCount(); ++row) EXPECT_EQ(kept->getNode(row), nullptr) << row;
+    if (!failed) break;
+  }
+}
+
+// A member moved into another group while memory runs out as that group grows: the move
+// is refused with a box, and the member stays where it was (before, it was lost).
+TEST_F(PredicatePanelTest, AMoveThatMemoryStopsLosesNoMember) {
+  // Both groups full to their room, so that taking a member more makes them grow.
+  std::vector<predicate::Predicate*> top;
+  for (int i = 0; i < 39; ++i) top.push_back(add(group, new predicate::Entity()));
+  auto* inner = add(group, new predicate::Bool(1));
+  std::vector<predicate::Predicate*> members;
+  for (int i = 0; i < 40; ++i) members.push_back(add(*inner, new predicate::Name()));
+  group.children.shrink_to_fit();
+  inner->children.shrink_to_fit();
+  const struct {
+    const char* name;
+    predicate::Predicate* moved;
+    QV_custom_button* button;
+  } rows[] = {
+      {"down into the group below", top.back(), panel->buttonMoveDown},
+      {"up out of its group", members.front(), panel->buttonMoveUp},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    panel->updateView(false);
+    ASSERT_TRUE(panel->selectPredicate(row.moved));
+    win::clear_message_boxes();
+    {
+      // The room for one member more, or more (a group grows to twice its room).
+      test::FailingAllocation failing(41 * sizeof(void*));
+      row.button->OnClick(row.button);
+      EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+    ASSERT_EQ(group.count(), 40u);
+    ASSERT_EQ(inner->count(), 40u);
+    for (unsigned i = 0; i < 39; ++i) EXPECT_EQ(group.children[i].get(), top[i]);
+    for (unsigned i = 0; i < 40; ++i) EXPECT_EQ(inner->children[i].get(), members[i]);
+  }
+}
 
 TEST_F(PredicatePanelTest, AnEmptyGroupShowsAnAddRowWhereChoosingATypeAppendsIt) {
   ASSERT_EQ(grid()->RowCount(), 2);

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "components/QV_custom_button.h"
 #include "components/grids/QV_common_grid.h"
 #include "components/grids/QV_tree_grid.h"
 #include "platform/devex/devex.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/message_box.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -151,6 +155,44 @@ TEST_F(SelectorPanelTest, TheListTakesTheHostsSelectionOnceAndRemovesTheRowsMean
   vcl_test::key(form.get(), VK_DELETE);
   EXPECT_EQ(selector.List.ids.size(), beams.size() - 1);
   EXPECT_EQ(selector.List.ids.count(first), 0u);
+}
+
+// The host's selection added to the list while memory runs out at each allocation in
+// turn: all of it joins the list or none of it. Before the list changed, a box says so;
+// after, as the list is shown, the out-of-memory box ends the process (here an
+// end-process hook throws). Before, the ids added until memory ran out stayed.
+TEST_F(SelectorPanelTest, AddingTheSelectionThatMemoryStopsAddsAllOfItOrNone) {
+  pickMode(predicate::Mode::List);
+  const std::vector<viewer::ObjectId> beams = idsOf("IFCBEAM");
+  ASSERT_GE(beams.size(), 2u);
+  const std::unordered_set<predicate::ObjectId> all(beams.begin(), beams.end());
+  host().set_selection(beams);
+  win::set_end_process_hook([](int code) { throw code; });
+  int none = 0;
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    selector.List.ids.clear();
+    panel->updateView(false);
+    win::clear_message_boxes();
+    bool failed = false;
+    try {
+      test::FailingAllocation failing(1, skipped);
+      panel->listPanel.buttonAddSelected->OnClick(panel->listPanel.buttonAddSelected);
+      failed = failing.failed();
+    } catch (int code) {
+      EXPECT_EQ(code, 1);
+      failed = true;
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "memory ran out unseen";
+    }
+    if (!failed) break;
+    EXPECT_TRUE(selector.List.ids.empty() || selector.List.ids == all);
+    if (selector.List.ids.empty()) ++none;
+    EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+  }
+  win::set_end_process_hook(nullptr);
+  EXPECT_TRUE(selector.List.ids == all);
+  EXPECT_GT(none, 0);
 }
 
 TEST_F(SelectorPanelTest, TheListKeepsItsOwnCopiesOfTheHostsTextsAndNamesUnknownObjects) {

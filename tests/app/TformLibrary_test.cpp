@@ -20,6 +20,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 
 namespace {
@@ -157,6 +158,20 @@ TEST_F(LibraryDialogTest, LoadingShowsBothFoldersEachSortedByName) {
   EXPECT_FALSE(dialog_->buttonReplace->Visible());
   EXPECT_FALSE(dialog_->panelSaveName->Visible());
   EXPECT_EQ(dialog_->ActiveControl(), dialog_->grid);
+}
+
+// Memory runs out at each allocation in turn as the dialog goes: its destructor lets
+// nothing out.
+TEST_F(LibraryDialogTest, GoingWhileMemoryRunsOutLetsNothingOut) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    open();
+    ASSERT_FALSE(rows().empty());
+    dialog_ = nullptr;
+    test::FailingAllocation failing(1, skipped);
+    owned_.reset();
+    if (!failing.failed()) break;
+  }
 }
 
 TEST_F(LibraryDialogTest, TheButtonsFollowTheKindOfTheCurrentRow) {

@@ -7,6 +7,7 @@
 
 #include "base/TextId.h"
 #include "platform/win/message_box.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST_F(ErrorBoxes, OutOfMemoryShowsItsBoxBeforeEnding) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"Brak dostępnej pamięci.");
   EXPECT_EQ(boxes[0].caption, u"Błąd");
+}
+
+// Memory runs out as the box itself is made: the process ends with code 1 all the same,
+// and nothing else leaves the call.
+TEST_F(ErrorBoxes, OutOfMemoryEndsTheProcessWhenItsBoxCannotBeMade) {
+  int code = -1;
+  win::set_end_process_hook([&code](int exit_code) {
+    code = exit_code;
+    throw exit_code;
+  });
+  {
+    test::FailingAllocation failing(1);
+    EXPECT_THROW(dispaly_out_of_memory_and_exit(), int);
+    EXPECT_TRUE(failing.failed());
+  }
+  win::set_end_process_hook(nullptr);
+  EXPECT_EQ(code, 1);
 }
 
 TEST_F(ErrorBoxes, PrintErrorExitNeverEndsTheProcess) {

@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/host/Host.h"
 #include "platform/host/PluginLibrary.h"
+#include "platform/win/utf.h"
+
+// The screen of this host, as ostrel's: every message box that the plug-in shows is
+// printed on standard error.
+extern "C" __attribute__((visibility("default"))) void ostrel_message_box_shown(const char16_t* text,
+                                                                                 const char16_t* caption, unsigned) {
+  std::fprintf(stderr, "message box \"%s\": %s\n", win::to_utf8(caption != nullptr ? caption : u"").c_str(),
+               win::to_utf8(text != nullptr ? text : u"").c_str());
+}
 
 namespace {
 
@@ -45,6 +55,19 @@ TEST(PluginBoundary, CallbacksStayRegisteredAndReturnWhenTheObjectThrows) {
   viewer::PluginMessage message{0, 0, 0, 0};
   EXPECT_TRUE(host.fire_plugin_message(u"vitrail.dll", &message));
   library.on_plugin_unload();
+}
+
+// Memory that runs out where the object does not handle it: nothing the object holds can
+// be vouched for, so the out-of-memory box is shown and the process ends with code 1.
+TEST(PluginBoundaryDeathTest, MemoryRunningOutThatTheObjectLetsOutEndsTheProcessThroughTheOutOfMemoryBox) {
+  EXPECT_EXIT(
+      {
+        ostrel::Host host;
+        ostrel::PluginLibrary library(COLLISIONS_THROWING_PLUGIN);
+        library.on_plugin_load(host.handle(), true, nullptr);
+        host.fire("on_tab_change");
+      },
+      ::testing::ExitedWithCode(1), "message box \".*\": Brak dost.*pnej pami.*ci\\.");
 }
 
 }  // namespace

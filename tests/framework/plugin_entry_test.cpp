@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/host/PluginLibrary.h"
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -71,6 +73,28 @@ TEST(PluginEntry, VersionAndInformationAnswerBeforeLoad) {
   EXPECT_NE(info.email, nullptr);
   EXPECT_EQ(text(info.data_folder), std::string(COLLISIONS_BINARY_DIR) + "/collisions_data/");
   EXPECT_TRUE(host.calls().empty()) << "nothing may reach the host before on_plugin_load";
+}
+
+// Memory runs out at each large allocation in turn (4 KiB or more) as the library is
+// loaded, in its constructors (the program's arguments, the object store's buffers):
+// nothing leaves them, and the library loads.
+TEST(PluginEntry, MemoryRunningOutAsTheLibraryLoadsLetsNothingOut) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    std::optional<ostrel::PluginLibrary> library;
+    bool failed = false;
+    {
+      test::FailingAllocation failing(4096, skipped);
+      library.emplace(COLLISIONS_PLUGIN);
+      failed = failing.failed();
+    }
+    viewer::PluginInfo info{};
+    library->get_plugin_info(&info);
+    if (!failed) {
+      EXPECT_EQ(text(info.name), "Meshguard");
+      break;
+    }
+  }
 }
 
 TEST(PluginEntry, LoadRegistersCallbacksInOrderAroundThePluginsOwnLoad) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "tests/failing_allocation.h"
 #include "tests/selection/fixture_model.h"
 
 namespace {
@@ -145,6 +147,24 @@ TEST_F(ObjectStore, PropertyWalk) {
   EXPECT_EQ(std::u16string_view(style->setName), u"Pset_FireRating");
   EXPECT_EQ(style->value.number, 60);
   EXPECT_EQ(objectsInfo.getFirstStyleProperty(103), nullptr);  // no type style
+}
+
+// Memory runs out as an iterator's buffer is made (the store's are, as the plug-in's
+// library loads): nothing leaves the constructor, and the first load grows the buffer.
+TEST(ObjectStoreBuffers, ABufferThatCannotBeMadeIsGrownByTheFirstLoad) {
+  ostrel::Host host;
+  host.load_model(selection_test::fixture_model());
+  std::optional<property::FastIterator> iterator;
+  {
+    test::FailingAllocation failing(1000 * sizeof(viewer::PropertySetData));
+    iterator.emplace(host.handle());
+    EXPECT_TRUE(failing.failed());
+  }
+  EXPECT_TRUE(iterator->records.empty());
+  iterator->begin(101, 0);
+  EXPECT_EQ(iterator->count, 6u);
+  ASSERT_NE(iterator->setName, nullptr);
+  EXPECT_EQ(std::u16string_view(iterator->setName), u"Pset_WallCommon");
 }
 
 TEST(ObjectStoreBuffers, GrowToTheCountAndNeverShrink) {

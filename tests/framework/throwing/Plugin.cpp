@@ -1,5 +1,6 @@
 #include "app/Plugin.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -19,6 +20,8 @@ void Plugin::on_plugin_load(void*, bool, HWND) { fail(); }
 void Plugin::on_plugin_unload() { fail(); }
 void Plugin::on_gui_colors_change() { fail(); }
 void Plugin::on_draw() { fail(); }
+// Memory running out that the object does not handle.
+void Plugin::on_tab_change() { throw std::bad_alloc(); }
 void Plugin::on_button_click(int) { fail(); }
 void Plugin::on_plugin_message(const char16_t*, viewer::PluginMessage*) { fail(); }
 bool Plugin::on_model_load_v2(bool) { fail(); }

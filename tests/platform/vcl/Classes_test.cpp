@@ -2,9 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/vcl/SysUtils.h"
+#include "tests/failing_allocation.h"
 
 namespace {
+
+// A component that counts the components it is told went.
+class Told : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int gone = 0;
+
+ protected:
+  void Notification(TComponent*, TOperation operation) override {
+    if (operation == TOperation::opRemove) ++gone;
+  }
+};
+
+// Memory runs out at each allocation in turn as a component asks to be told when another
+// goes: afterwards both name each other or neither does, so that neither is told of, or
+// touches, the other wrongly (one naming the other alone once led to a use after free).
+TEST(Component, AFreeNotificationThatMemoryStopsLeavesBothListsAlike) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    auto* told = new Told(nullptr);
+    auto* going = new TComponent(nullptr);
+    bool failed = false;
+    try {
+      test::FailingAllocation failing(1, skipped);
+      told->FreeNotification(going);
+      failed = failing.failed();
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    delete going;
+    EXPECT_EQ(told->gone, failed ? 0 : 1);
+    delete told;
+    if (!failed) break;
+  }
+}
 
 TEST(MemoryStream, ReadsWhatWasWrittenFromItsPosition) {
   TMemoryStream stream;

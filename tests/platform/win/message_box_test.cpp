@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -42,6 +46,22 @@ TEST(MessageBox, EndProcessHook) {
   EXPECT_EQ(code, 5);
   win::set_end_process_hook(nullptr);
   EXPECT_EXIT(win::end_process(3), ::testing::ExitedWithCode(3), "");
+}
+
+// The process ends at once: no exit handler runs (one here would end it with another
+// code), so that nothing of a plug-in is taken apart after the statics it uses. What was
+// written to a standard stream is kept.
+TEST(MessageBoxDeathTest, TheProcessEndsAtOnceWithItsStreamsFlushed) {
+  EXPECT_EXIT(
+      {
+        std::atexit([] { ::_exit(99); });
+        // Buffered, so that only a flush writes it.
+        static char buffer[1024];
+        std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+        std::fputs("written before the end", stderr);
+        win::end_process(3);
+      },
+      ::testing::ExitedWithCode(3), "written before the end");
 }
 
 TEST(MessageBox, SoundsAreCounted) {

@@ -17,6 +17,7 @@ class Plugin : public cpp::PluginBase {
   void on_plugin_unload() override;
   void on_gui_colors_change() override;
   void on_draw() override;
+  void on_tab_change() override;
   void on_button_click(int id) override;
   void on_plugin_message(const char16_t* sender, viewer::PluginMessage* message) override;
   bool on_model_load_v2(bool flag) override;
