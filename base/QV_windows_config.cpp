@@ -33,9 +33,6 @@ int clamp_edge(std::int64_t edge, std::int64_t size, std::int64_t low, std::int6
 
 }  // namespace
 
-// "Okno główne": the main window.
-const UnicodeString QV_windows_config::kMainId(u"Okno g\u0142\u00F3wne");
-
 const std::vector<rtti::Property>& QV_window_config::published_properties() const {
   using rtti::Kind;
   static const std::vector<rtti::Property> properties = {

@@ -66,8 +66,9 @@ class QV_window_config : public rtti::Published {
 
 class QV_windows_config : public rtti::Collection {
  public:
-  // The Id of the main window's record.
-  static const UnicodeString kMainId;
+  // The Id of the main window's record ("Okno główne": the main window). A literal, so
+  // that nothing is made as the library loads.
+  static constexpr const char16_t* kMainId = u"Okno g\u0142\u00F3wne";
 
   QV_windows_config() = default;
   QV_windows_config(const QV_windows_config&) = delete;

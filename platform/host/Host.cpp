@@ -45,14 +45,22 @@ Host* Host::current() { return g_current.load(); }
 
 // --- Call log ---------------------------------------------------------------------
 
-void Host::record(const char* name, std::string detail) {
+void Host::record(const char* name, std::string detail) noexcept {
   std::lock_guard<std::mutex> lock(log_mutex_);
-  calls_.push_back({name, std::move(detail)});
+  try {
+    calls_.push_back({name, std::move(detail)});
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 std::vector<HostCall> Host::calls() const {
   std::lock_guard<std::mutex> lock(log_mutex_);
   return calls_;
+}
+
+std::size_t Host::call_count() const {
+  std::lock_guard<std::mutex> lock(log_mutex_);
+  return calls_.size();
 }
 
 std::vector<std::string> Host::call_names() const {

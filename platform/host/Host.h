@@ -121,9 +121,11 @@ class Host {
   static Host* current();
   void* handle() { return this; }
 
-  // Call log (thread-safe).
-  void record(const char* name, std::string detail = {});
+  // Call log (thread-safe). A call that memory running out keeps from the log is left
+  // out of it: the served functions never let an exception out to the plug-in.
+  void record(const char* name, std::string detail = {}) noexcept;
   std::vector<HostCall> calls() const;
+  std::size_t call_count() const;
   std::vector<std::string> call_names() const;
   // The details of the logged calls of one name, in order.
   std::vector<std::string> details_of(const std::string& name) const;

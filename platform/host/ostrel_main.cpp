@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/host/Host.h"
@@ -39,7 +40,9 @@ extern "C" __attribute__((visibility("default"))) void ostrel_message_box_shown(
   std::fflush(stderr);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   ostrel::ParsedCommandLine line = ostrel::parse_command_line(argc, argv);
   if (line.options.help) {
     std::fputs(ostrel::help_text().c_str(), stdout);
@@ -64,6 +67,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (g_error_boxes > 0) status = 1;
-  std::printf("unloaded, %zu host calls, %zu solids left\n", host.calls().size(), host.solids().size());
+  std::printf("unloaded, %zu host calls, %zu solids left\n", host.call_count(), host.solids().size());
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out in the host itself, outside the plug-in (which ends the process
+    // through its own box).
+    std::fputs("ostrel: out of memory\n", stderr);
+    return 1;
+  }
 }

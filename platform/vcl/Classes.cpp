@@ -98,11 +98,12 @@ void TComponent::Loaded() { SetLoading(false); }
 
 // As in the VCL, the removal of a component is passed on to everything the component
 // owns, so that siblings on one form hear of each other's end.
+// Runs in destructors, so it makes nothing: no notification frees a component, and the
+// list's size is read at each step all the same.
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation != TOperation::opRemove || component == nullptr) return;
-  const auto owned = components_;
-  for (TComponent* c : owned)
-    if (c != component) c->Notification(component, operation);
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (components_[i] != component) components_[i]->Notification(component, operation);
 }
 
 int TStrings::Add(const UnicodeString& text) { return AddObject(text, nullptr); }

@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -39,7 +40,13 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
-  if (parent_ != nullptr) parent_->RemoveControl(this);
+  if (parent_ == nullptr) return;
+  try {
+    parent_->RemoveControl(this);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out as the parent laid out the controls that stay: this one is out of
+    // its list all the same (it goes first), and their layout waits for the next change.
+  }
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -412,6 +419,14 @@ void TWinControl::AdjustClientRect(TRect&) {}
 void TWinControl::AlignControls(TRect rect) {
   aligning_ = true;
   ControlState |= csAligning;
+  // Aligning again stays possible whatever stops this one (memory running out).
+  struct Done {
+    TWinControl& control;
+    ~Done() {
+      control.ControlState &= ~static_cast<unsigned>(csAligning);
+      control.aligning_ = false;
+    }
+  } done{*this};
   auto take = [&](TAlign align) {
     std::vector<TControl*> list;
     for (TControl* c : controls_)
@@ -445,8 +460,6 @@ void TWinControl::AlignControls(TRect rect) {
     rect.right -= c->width_;
   }
   for (TControl* c : take(TAlign::alClient)) c->SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
-  ControlState &= ~static_cast<unsigned>(csAligning);
-  aligning_ = false;
 }
 
 void TWinControl::AnchorChildren(int dw, int dh) {

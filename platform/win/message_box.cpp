@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 
 namespace win {
 
@@ -79,9 +80,13 @@ void set_end_process_hook(std::function<void(int exit_code)> hook) {
 
 void end_process(int exit_code) {
   std::function<void(int)> hook;
-  if (!g_state_gone) {
-    std::lock_guard<std::mutex> guard(state().lock);
-    hook = state().end_hook;
+  try {
+    if (!g_state_gone) {
+      std::lock_guard<std::mutex> guard(state().lock);
+      hook = state().end_hook;
+    }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out as the boxes' state was first made: no hook was set.
   }
   if (hook) hook(exit_code);
   std::fflush(nullptr);

@@ -174,21 +174,24 @@ TEST_F(SelectorPanelTest, AddingTheSelectionThatMemoryStopsAddsAllOfItOrNone) {
     selector.List.ids.clear();
     panel->updateView(false);
     win::clear_message_boxes();
-    bool failed = false;
+    bool failed = false, ended = false;
     try {
       test::FailingAllocation failing(1, skipped);
       panel->listPanel.buttonAddSelected->OnClick(panel->listPanel.buttonAddSelected);
       failed = failing.failed();
     } catch (int code) {
       EXPECT_EQ(code, 1);
-      failed = true;
+      failed = ended = true;
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "memory ran out unseen";
     }
     if (!failed) break;
     EXPECT_TRUE(selector.List.ids.empty() || selector.List.ids == all);
     if (selector.List.ids.empty()) ++none;
-    EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+    // No box where memory ran out only in the host's log of the calls the command made,
+    // which leaves such a call out of the log: the command went on whole.
+    const bool whole = selector.List.ids == all && !ended;
+    EXPECT_EQ(win::shown_message_boxes().size(), whole ? 0u : 1u);
   }
   win::set_end_process_hook(nullptr);
   EXPECT_TRUE(selector.List.ids == all);

@@ -7,10 +7,29 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/host_functions.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
 using ostrel::Host;
+
+// The plug-in calls some host functions where nothing may leave (a model load that memory
+// stopped asks which file was loaded): a call that memory running out keeps from the
+// host's log is left out of it, and the function answers all the same.
+TEST(HostLog, AServedCallLetsNothingOutWhenMemoryRunsOutAsItIsLogged) {
+  Host host;
+  const std::size_t before = host.call_count();
+  bool failed = false;
+  {
+    test::FailingAllocation failing(1);
+    EXPECT_NO_THROW(get_loaded_ifc_path(host.handle()));
+    failed = failing.failed();
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(host.call_count(), before);
+  get_loaded_ifc_path(host.handle());
+  EXPECT_EQ(host.call_count(), before + 1);
+}
 
 TEST(HostTexts, LanguageFilesWithCommentsAndEscapes) {
   const std::string path = ::testing::TempDir() + "lang.test";

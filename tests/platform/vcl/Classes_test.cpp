@@ -44,6 +44,28 @@ TEST(Component, AFreeNotificationThatMemoryStopsLeavesBothListsAlike) {
   }
 }
 
+// Memory runs out at each allocation in turn as a component that owns others is
+// destroyed: its owner's other components are told of its end all the same, and nothing
+// leaves the destructor (the list was copied first, which could fail there).
+TEST(Component, TheEndOfAComponentIsToldWhileMemoryRunsOut) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    TComponent owner(nullptr);
+    auto* first = new Told(&owner);
+    auto* going = new TComponent(&owner);
+    auto* last = new Told(&owner);
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      delete going;
+      failed = failing.failed();
+    }
+    EXPECT_EQ(first->gone, 1);
+    EXPECT_EQ(last->gone, 1);
+    if (!failed) break;
+  }
+}
+
 TEST(MemoryStream, ReadsWhatWasWrittenFromItsPosition) {
   TMemoryStream stream;
   stream.WriteBuffer("abcdef", 6);

@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/control_messages.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -32,6 +33,41 @@ class ControlsTest : public ::testing::Test {
   void TearDown() override { vcl_test::reset(); }
   TForm form{nullptr};
 };
+
+// Memory runs out at each allocation in turn as a control whose siblings its parent
+// aligns is destroyed: nothing leaves the destructor (the process once ended there), the
+// control is out of its parent's list, and the parent aligns what stays at the next change.
+TEST_F(ControlsTest, AControlDestroyedWhileMemoryRunsOutLeavesItsParentWhole) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 200);
+    auto* going = new TWinControl(nullptr);
+    going->SetAlign(TAlign::alTop);
+    going->SetBounds(0, 0, 200, 50);
+    going->SetParent(&parent);
+    TWinControl staying(nullptr);
+    staying.SetAlign(TAlign::alTop);
+    staying.SetBounds(0, 0, 200, 30);
+    staying.SetParent(&parent);
+    ASSERT_EQ(staying.Top(), 50);
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      delete going;
+      failed = failing.failed();
+    }
+    ASSERT_EQ(parent.ControlCount(), 1);
+    EXPECT_EQ(parent.Controls(0), &staying);
+    if (!failed) {
+      EXPECT_EQ(staying.Top(), 0);
+      break;
+    }
+    parent.SetBounds(0, 0, 200, 300);
+    EXPECT_EQ(staying.Top(), 0);
+    staying.SetParent(nullptr);
+  }
+}
 
 TEST_F(ControlsTest, APressOnAnotherControlTellsTheFocusedOneFirst) {
   auto* focused = new Watcher(&form);
