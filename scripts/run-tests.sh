@@ -47,7 +47,11 @@ stage "2/5 address and undefined-behaviour sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_SANITIZE=ON -DCOLLISIONS_BENCHMARKS=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-sanitize -j"$jobs" --target collisions_tests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# Freed memory waits 64 MiB in quarantine rather than 256 before it is used again, and an
+# allocation keeps 8 frames of its stack rather than 30: the tests that read documents at
+# the caps free hundreds of megabytes, and these settings halve their time; a use after
+# free or a leak is still found and named by the frames that made the block.
+ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --no-tests=error
 
 stage "3/5 thread sanitizer on the tests that start a thread"
@@ -61,22 +65,20 @@ sort -u "$census" | awk '{ print "  " $0 }'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
-# Each executable's tests in as many shards as there are cores, run side by side (a test
-# run under the thread sanitizer is slow, and mostly on one core).
+# Each executable's tests in four shards a core, as many run side by side as there are
+# cores (a test run under the thread sanitizer is slow, and mostly on one core; small
+# shards keep the cores busy to the end, however long the tests of one shard are).
 ran=0
+shard_count=$((jobs * 4))
 for name in "${threaded[@]}"; do
   executable="$(test_executable build-tsan "$name")"
   [ -x "$executable" ] || fail "no thread-sanitizer build of $name"
-  shards=()
-  for ((shard = 0; shard < jobs; shard++)); do
-    (cd "$(dirname "$executable")" && GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" \
-      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$executable" --gtest_filter="$filter") \
-      > "build-tsan/$name.$shard.log" 2>&1 &
-    shards+=($!)
-  done
   failed=false
-  for pid in "${shards[@]}"; do wait "$pid" || failed=true; done
-  for ((shard = 0; shard < jobs; shard++)); do
+  seq 0 $((shard_count - 1)) | (cd "$(dirname "$executable")" && GTEST_TOTAL_SHARDS="$shard_count" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xargs -P "$jobs" -I{} \
+    sh -c 'GTEST_SHARD_INDEX={} "$1" --gtest_filter="$2" > "$3.{}.log" 2>&1' shard "$executable" "$filter" \
+    "$OLDPWD/build-tsan/$name") || failed=true
+  for ((shard = 0; shard < shard_count; shard++)); do
     log="build-tsan/$name.$shard.log"
     cat "$log"
     passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)"

@@ -540,7 +540,9 @@ TEST_F(PluginTest, AModelLoadThatMemoryStopsAnywhereKeepsTheStoredStream) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].text, u"The project's collision test cannot be read.");
     }
-    EXPECT_GT(stopped, 3);
+    // Several places stopped: the 32-bit build, whose records take half the room, makes
+    // fewer allocations of that size.
+    EXPECT_GE(stopped, 2);
   }
 }
 
