@@ -97,8 +97,8 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Loaded() { SetLoading(false); }
 
 // As in the VCL, the removal of a component is passed on to everything the component
-// owns, so that siblings on one form hear of each other's end.
-// Runs in destructors, so it makes nothing: no notification frees a component, and the
+// owns, so that siblings on one form hear of each other's end. It runs in destructors, so
+// it makes nothing (no copy of the list): no notification frees a component, and the
 // list's size is read at each step all the same.
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation != TOperation::opRemove || component == nullptr) return;
