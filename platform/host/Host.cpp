@@ -50,6 +50,7 @@ void Host::record(const char* name, std::string detail) noexcept {
   try {
     calls_.push_back({name, std::move(detail)});
   } catch (const std::bad_alloc&) {
+    // Memory ran out: the call is left out of the log, and the served function goes on.
   }
 }
 
