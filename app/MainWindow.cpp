@@ -240,9 +240,9 @@ void TformMainWindow::buildControls() {
   editEpsilon->MinValue = 0;
   editEpsilon->MaxValue = kMaxEpsilonMm;
   editEpsilon->SetValue(10);
-  editEpsilon->OnChange = guarded([this](TObject*) {
-    if (!showingTest) pluginObject->collision.Epsilon = getEpsilonFromEdit();
-  });
+  // At every change, also while the window shows a test: the test holds the tolerance
+  // that the edit shows, so a stored one past the edit's range becomes its bound.
+  editEpsilon->OnChange = guarded([this](TObject*) { pluginObject->collision.Epsilon = getEpsilonFromEdit(); });
   editEpsilon->OnExit = guarded([this](TObject*) {
     const double scale = std::pow(10.0, kEpsilonDecimals);
     editEpsilon->SetValue(std::round(editEpsilon->Value() * scale) / scale);
@@ -398,13 +398,18 @@ SelectorPanel* TformMainWindow::activePanel() {
 // --- The view -------------------------------------------------------------------------------------
 
 void TformMainWindow::updateView(bool modified) {
-  // The edits show the test: what they are given is not written back into it.
+  // The name edit shows the test: what it is given is not written back into it (the
+  // tolerance edit's change event runs, see buildControls).
   InvertedFlag showing(showingTest);
   firstPanel.updateView(modified);
   secondPanel.updateView(modified);
   updateTabResultsCaption();
   editName->SetText(pluginObject->collision.name);
-  editEpsilon->SetValue(pluginObject->collision.Epsilon * kMillimetres);
+  const double tolerance = pluginObject->collision.Epsilon * kMillimetres;
+  editEpsilon->SetValue(tolerance);
+  // A tolerance past the edit's range that the edit showed at its bound already fires no
+  // change event: the test takes the bound all the same.
+  if (editEpsilon->Value() != tolerance) pluginObject->collision.Epsilon = getEpsilonFromEdit();
   setButtonsState();
 }
 

@@ -101,8 +101,9 @@ class TformMainWindow final : public TformMain {
   TcxTabSheet* tabResults = nullptr;
 
  private:
-  // Set while the window shows the test (updateView): the name and tolerance edits then
-  // write nothing back into it.
+  // Set while the window shows the test (updateView): the name edit then writes nothing
+  // back into it. The tolerance edit's change event runs, so that the test holds the
+  // tolerance the edit shows.
   bool showingTest = false;
 
   void buildControls();
