@@ -6,10 +6,12 @@
 #include "app/IntersectionThread.h"
 
 #include <memory>
+#include <system_error>
 
 #include "framework/vcl_qv_PluginBase.h"
 #include "framework/viewer_functions.h"
 #include "platform/assertions.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace solid {
 
@@ -26,12 +28,20 @@ std::unique_ptr<IntersectionThread> last;
 // The test seam called before a request takes the hand-over lock; user-interface thread
 // only.
 detail::RequestHook beforeHandover = nullptr;
+// The test seam called before a thread is started; user-interface thread only.
+detail::StartHook beforeStart = nullptr;
 
 }  // namespace
 
 detail::RequestHook detail::setBeforeHandover(RequestHook hook) {
   const RequestHook previous = beforeHandover;
   beforeHandover = hook;
+  return previous;
+}
+
+detail::StartHook detail::setBeforeStart(StartHook hook) {
+  const StartHook previous = beforeStart;
+  beforeStart = hook;
   return previous;
 }
 
@@ -73,7 +83,7 @@ void IntersectionThread::request(Solid* solid, Priority priority) {
     const bool created = thread.load() == nullptr;
     worker = obtain();
     worker->addSolid(solid, priority);
-    startNow = created && priority != Normal;
+    startNow = priority != Normal && (created || worker->startFailed_);
   }
   if (startNow) worker->start();
 }
@@ -94,7 +104,14 @@ void IntersectionThread::abortCalculations() {
 
 void IntersectionThread::start() {
   if (isStarted()) return;
-  worker_ = std::thread([this] { Execute(); });
+  try {
+    if (beforeStart != nullptr) beforeStart();
+    worker_ = std::thread([this] { Execute(); });
+  } catch (const std::system_error& error) {
+    startFailed_ = true;
+    throw EThread(u"Thread creation error: " + UnicodeString(error.code().message().c_str()));
+  }
+  startFailed_ = false;
 }
 
 unsigned IntersectionThread::getCount() const {

@@ -25,9 +25,9 @@ class IntersectionThread {
   static IntersectionThread* getThread();
   // Adds a request for the solid to the current worker (created when there is none):
   // nothing, and no worker made, when the solid has its host solid by now; an urgent
-  // request that had to create the worker starts it. A request never reaches a worker
-  // that has decided to end. User-interface thread only; Solid::generateAsync is the
-  // usual way in.
+  // request that had to create the worker, or that finds one whose start failed, starts
+  // it (and raises as start does). A request never reaches a worker that has decided to
+  // end. User-interface thread only; Solid::generateAsync is the usual way in.
   static void request(Solid* solid, Priority priority);
   // Whether a worker exists (created or running); false once it has ended.
   static bool isRunning() { return thread.load() != nullptr; }
@@ -36,7 +36,9 @@ class IntersectionThread {
   // the next worker is created. User-interface thread only.
   static void abortCalculations();
 
-  // Runs the body on its own thread; nothing when it was started already.
+  // Runs the body on its own thread; nothing when it was started already. When the system
+  // cannot start a thread, raises EThread with the system's reason: the worker stays,
+  // not running, with its requests, and the next urgent request starts it.
   void start();
   bool isStarted() const { return worker_.joinable(); }
   // The number of normal requests still waiting.
@@ -64,6 +66,8 @@ class IntersectionThread {
   std::deque<Solid*> queue;
   std::deque<Solid*> stack;
   std::thread worker_;
+  // The last start failed: the system could not start the thread.
+  bool startFailed_ = false;
 };
 
 namespace detail {
@@ -74,6 +78,11 @@ namespace detail {
 // one. User-interface thread only.
 using RequestHook = void (*)();
 RequestHook setBeforeHandover(RequestHook hook);
+// Called by start before it starts the thread; null (the default) calls nothing. A test
+// seam: a hook that throws std::system_error stands for a system that cannot start a
+// thread. Answers the previous one. User-interface thread only.
+using StartHook = void (*)();
+StartHook setBeforeStart(StartHook hook);
 
 }  // namespace detail
 

@@ -24,6 +24,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/SysUtils.h"
 #include "selection/text_case.h"
 #include "selection/utils.h"
 
@@ -41,6 +42,18 @@ constexpr double kSquareCentimetres = 10000.0;
 constexpr int kZeroVolumeImage = 2;
 // Its distance from the cell's right edge.
 constexpr int kZeroVolumeImageInset = 3;
+
+// Runs what may start the intersection worker. A worker that the system cannot start is
+// told in a box; it stays, not running, with its requests, the collisions stay listed,
+// and the next urgent request (a collision selected) or calculation starts one.
+template <class Starting>
+void startingWorker(HWND owner, Starting&& starting) {
+  try {
+    starting();
+  } catch (const EThread& error) {
+    utils::showError(owner, "message.CantStartWorker", error.Message);
+  }
+}
 
 // The sibling plug-ins' display names.
 const char16_t kQuillonName[] = u"Quillon";
@@ -430,7 +443,7 @@ void TformResults::updateResults() {
   progressBar->SetMax(static_cast<int>(worker->getCount()));
   progressBar->SetVisible(true);
   Timer1->SetEnabled(true);
-  worker->start();
+  startingWorker(Handle(), [worker] { worker->start(); });
   updateExportButton();
 }
 
@@ -454,10 +467,13 @@ void TformResults::updateViewAndZoom(int row) {
 void TformResults::generateSolids(int row) {
   node::Node* start = nodeOfRow(row);
   if (start == nullptr || start->getType() == node::RootType) return;
-  for (Smp_Node* n = start; n != nullptr && (n == start || n->level > start->level); n = n->get_next()) {
-    auto* each = static_cast<node::Node*>(n);
-    if (each->getType() == node::CollisionType) static_cast<node::Collision*>(each)->solid->generateAsync(solid::Urgent);
-  }
+  startingWorker(Handle(), [start] {
+    for (Smp_Node* n = start; n != nullptr && (n == start || n->level > start->level); n = n->get_next()) {
+      auto* each = static_cast<node::Node*>(n);
+      if (each->getType() == node::CollisionType)
+        static_cast<node::Collision*>(each)->solid->generateAsync(solid::Urgent);
+    }
+  });
 }
 
 void TformResults::onSelectionChanged() {

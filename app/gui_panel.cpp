@@ -8,7 +8,9 @@
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
 #include "framework/viewer_functions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/utf.h"
 #include "selection/objects_info.h"
 #include "selection/utils.h"
@@ -96,6 +98,16 @@ void showErrorOrExit(HWND owner, const char* key) noexcept {
 
 void showErrorOrExit(TWinControl* owner, const char* key) noexcept {
   show_error_or_exit([owner] { return owner->Handle(); }, key);
+}
+
+void showCommandStopped(const std::exception& error) noexcept {
+  try {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    utils::showError(Application->Handle(), "message.CommandStopped",
+                     own != nullptr ? own->Message : from_utf8(error.what()));
+  } catch (...) {
+    dispaly_out_of_memory_and_exit();
+  }
 }
 
 int hostSelectionCount() {

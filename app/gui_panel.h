@@ -133,8 +133,12 @@ bool runCommand(TWinControl* owner, Command&& command) {
     return false;
   }
 }
-// The handler of a control, so that memory running out that it does not handle itself
-// ends the process through the out-of-memory box instead of leaving the windows unseen.
+// The error box of "message.CommandStopped" with the error's message: an error that a
+// command of the windows does not handle itself stopped it.
+void showCommandStopped(const std::exception& error) noexcept;
+// The handler of a control, so that nothing it does not handle itself leaves it unseen:
+// memory running out ends the process through the out-of-memory box, any other error
+// stops the command with a box that gives its message.
 template <class Handler>
 auto guarded(Handler handler) {
   return [handler = std::move(handler)](auto&&... arguments) {
@@ -142,6 +146,8 @@ auto guarded(Handler handler) {
       handler(std::forward<decltype(arguments)>(arguments)...);
     } catch (const std::bad_alloc&) {
       dispaly_out_of_memory_and_exit();
+    } catch (const std::exception& error) {
+      showCommandStopped(error);
     }
   };
 }

@@ -29,6 +29,12 @@ class EAbort : public Exception {
   using Exception::Exception;
 };
 
+// A thread that the system cannot start.
+class EThread : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // The most characters of a text that a message quotes: enough to tell the text, few
 // enough that no message copies a long one (a document's value may fill megabytes).
 inline constexpr int kMaxQuotedLength = 40;

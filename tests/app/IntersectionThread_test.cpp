@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/SysUtils.h"
 #include "tests/app/sample_host.h"
 
 namespace {
@@ -228,6 +229,48 @@ TEST_F(IntersectionWorker, UrgentRequestAfterTheWorkerEndedOnItsSolidLeavesNoWor
   EXPECT_EQ(askedPairs(host.host), (std::vector<std::string>{pairText(selected), pairText(next)}));
   // The selected solid came from the queue, so only the next one asks for a redraw.
   EXPECT_EQ(host.host.redraw_requests(), 1);
+}
+
+// A worker that the system cannot start raises the platform's exception with the
+// system's reason and keeps its requests; the next urgent request starts it, whether it
+// was made by the results' rebuild or by an urgent request itself.
+TEST_F(IntersectionWorker, AWorkerThatCannotStartKeepsItsRequestsAndTheNextUrgentRequestStartsIt) {
+  ASSERT_GE(host.sample.collisions.size(), 3u);
+  for (const bool madeByUrgentRequest : {false, true}) {
+    SCOPED_TRACE(madeByUrgentRequest ? "made by an urgent request" : "made by the rebuild");
+    IntersectionThread::abortCalculations();
+    map.clear();
+    queueAll(host.sample.collisions);
+    if (madeByUrgentRequest) {
+      IntersectionThread::abortCalculations();  // the rebuild's worker dropped
+      test::ThreadsCannotStart refused;
+      EXPECT_THROW(map.solids[0]->generateAsync(solid::Urgent), EThread);
+    } else {
+      test::ThreadsCannotStart refused;
+      try {
+        IntersectionThread::getThread()->start();
+        ADD_FAILURE() << "the worker started";
+      } catch (const EThread& error) {
+        EXPECT_EQ(error.Message, UnicodeString(u"Thread creation error: Resource temporarily unavailable"));
+      }
+      // Still refused: the request stays with the worker, which still does not run.
+      EXPECT_THROW(map.solids[1]->generateAsync(solid::Urgent), EThread);
+    }
+    ASSERT_TRUE(IntersectionThread::isRunning());
+    EXPECT_FALSE(IntersectionThread::getThread()->isStarted());
+    EXPECT_TRUE(askedPairs(host.host).empty());
+
+    // The user selects a result once threads can start again.
+    map.solids[2]->generateAsync(solid::Urgent);
+    test::waitForWorker();
+    EXPECT_FALSE(IntersectionThread::isRunning());
+    const std::size_t requested = madeByUrgentRequest ? 2 : map.solids.size();
+    std::size_t made = 0;
+    for (const solid::Solid* s : map.solids) made += s->getHandle() != nullptr ? 1 : 0;
+    EXPECT_EQ(made, requested);
+    EXPECT_EQ(askedPairs(host.host).front(), pairText(map.solids[2]));
+    host.host.clear_calls();
+  }
 }
 
 TEST_F(IntersectionWorker, DeletingTheMapFreesEveryHostSolid) {

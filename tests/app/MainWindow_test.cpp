@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "selection/regex.h"
 #include "tests/app/app_data.h"
 #include "tests/app/panel_fixture.h"
+#include "tests/app/sample_host.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 #include "tests/platform/win/non_regular_files.h"
@@ -155,6 +157,35 @@ TEST_F(MainWindowTest, TheRibbonOpensTheWindowWhereTheEditedTestIsCalculatedAndI
   EXPECT_TRUE(window->Visible());
 }
 
+// Calculate when the system cannot start the worker of the intersection solids: one box
+// says so, and the collisions found are shown; the next Calculate starts a worker.
+TEST_F(MainWindowTest, CalculateTellsOfAWorkerThatCannotStartAndShowsTheCollisions) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  const std::set<Pair> expected = expectedBetween("IFCPIPESEGMENT", "IFCWALL");
+  ASSERT_FALSE(expected.empty());
+  const UnicodeString caption =
+      UnicodeString(u"Results (") + UnicodeString(static_cast<long long>(expected.size())) + u")";
+  {
+    test::ThreadsCannotStart refused;
+    ASSERT_NO_THROW(vcl_test::click(window->buttonCalculate));
+  }
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_NE(shownTexts()[0].find(u"their worker cannot start"), std::u16string::npos);
+  EXPECT_EQ(found(), expected);
+  EXPECT_EQ(window->pageControl->ActivePage(), window->tabResults);
+  EXPECT_EQ(window->tabResults->Caption(), caption);
+
+  vcl_test::click(window->buttonCalculate);
+  test::waitForWorker();
+  EXPECT_EQ(shownTexts().size(), 1u);
+  for (const solid::Solid* s : window->results->solids.solids) EXPECT_NE(s->getHandle(), nullptr);
+  EXPECT_EQ(window->tabResults->Caption(), caption);
+}
+
 TEST_F(MainWindowTest, TheCalculateButtonsFollowTheModelAndTheSelection) {
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
@@ -187,6 +218,65 @@ TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
   EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, 0.012346);
   vcl_test::type(window, u"Pipes");
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
+}
+
+// Two beams of 1 m by 1 m, each crossed by a wall 0.80 m and 0.55 m thick that stands
+// out of it on every side: a tolerance of 0.5 m finds both pairs, one of 0.6 m the
+// thicker wall's only.
+ostrel::Model crossedBeams() {
+  ostrel::Model model;
+  const auto object = [&model](viewer::ObjectId id, const char* entity, const viewer::Bounds& box) {
+    ostrel::ModelObject made;
+    made.id = id;
+    made.entity = entity;
+    made.name = u"Crossing";
+    made.pieces.push_back(ostrel::box_mesh(box));
+    model.objects.push_back(std::move(made));
+  };
+  for (const auto& [first, thickness] : {std::pair{viewer::ObjectId{1}, 0.80}, std::pair{viewer::ObjectId{3}, 0.55}}) {
+    const double x = static_cast<double>(first) * 10.0;
+    object(first, "IFCBEAM", {x, 0.0, 0.0, x + 4.0, 1.0, 1.0});
+    object(first + 1, "IFCWALL", {x + 2.0 - thickness / 2, -1.0, -1.0, x + 2.0 + thickness / 2, 2.0, 2.0});
+  }
+  return model;
+}
+
+// A stored tolerance past the edit's 500 mm is shown at that bound, and the test takes
+// the bound as the edit's change event gives it: what the window shows is what Calculate
+// uses and what a save stores, also when the edit showed the bound already.
+TEST_F(MainWindowTest, AStoredTolerancePastTheEditsRangeIsTheOneShownCalculatedAndSaved) {
+  host_.load_model(crossedBeams());
+  host_.set_loaded_path(u"beams.ifc");
+  plugin_.on_model_load();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  collision::Config stored;
+  stored.FirstGroup.Mode = predicate::Mode::Custom;
+  auto beams = std::make_unique<predicate::Entity>();
+  beams->setValue(u"IFCBEAM");
+  stored.FirstGroup.Include.insert(0, beams.release());
+  stored.SecondGroup.Mode = predicate::Mode::Custom;
+  auto walls = std::make_unique<predicate::Entity>();
+  walls->setValue(u"IFCWALL");
+  stored.SecondGroup.Include.insert(0, walls.release());
+  for (const double tolerance : {0.6, 0.7, 0.3}) {
+    SCOPED_TRACE(tolerance);
+    stored.Epsilon = tolerance;
+    const UnicodeString file(folder_.wfile("beams.collision"));
+    ASSERT_TRUE(stored.saveToFile(file));
+    vcl_script::queue_file_choice(file);
+    window->actionLoadFromFileOnExecute(nullptr);
+    const double shown = std::min(tolerance, 0.5);
+    EXPECT_DOUBLE_EQ(window->editEpsilon->Value(), shown * 1000);
+    EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, shown);
+    std::string text;
+    ASSERT_FALSE(plugin_.collision.storedText(text));
+    EXPECT_NE(text.find(tolerance > 0.5 ? "Epsilon=\"0.500000\"" : "Epsilon=\"0.300000\""), std::string::npos) << text;
+    vcl_test::click(window->buttonCalculate);
+    vcl_test::pump();
+    EXPECT_EQ(found(), (std::set<Pair>{{1, 2}, {3, 4}}));
+  }
+  EXPECT_TRUE(shownTexts().empty());
 }
 
 // The name edit takes no text longer than the readers take back, so a typed name can

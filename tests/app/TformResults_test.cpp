@@ -19,6 +19,7 @@
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/Session.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/message_box.h"
 #include "tests/app/results_window.h"
 #include "tests/framework/test_files.h"
 
@@ -101,6 +102,41 @@ TEST_F(ResultsWindow, ARebuildMakesBothTreesAndRunsTheWorker) {
   EXPECT_EQ(plugin_.activeObjects.size(), 2 * pairs.size());
   EXPECT_GE(count("zoom_to_objects"), 1);
   EXPECT_GT(drawnSolidTriangles(), 0u);
+}
+
+// A worker that the system cannot start is told in a box; the collisions stay listed and
+// waiting, and the next request that needs the worker starts it: a collision selected,
+// or the next rebuild.
+TEST_F(ResultsWindow, AWorkerThatCannotStartIsToldAndTheNextRequestStartsOne) {
+  for (const bool bySelection : {true, false}) {
+    SCOPED_TRACE(bySelection ? "a collision selected" : "a rebuild");
+    win::clear_message_boxes();
+    {
+      test::ThreadsCannotStart refused;
+      window().updateResults();
+    }
+    ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+    EXPECT_EQ(win::shown_message_boxes()[0].text,
+              u"The intersection solids cannot be computed now: their worker cannot start.\n"
+              u"Thread creation error: Resource temporarily unavailable\n\n"
+              u"The collisions found are kept. Select a collision, or calculate again, to try again.");
+    EXPECT_EQ(collisions().size(), plugin_.collision.results.size());
+    EXPECT_TRUE(window().buttonExport->Enabled());
+    // The collisions wait for their solids: the timer prunes none of them meanwhile.
+    vcl_test::advance(1000);
+    EXPECT_EQ(collisions().size(), plugin_.collision.results.size());
+    for (node::Collision* c : collisions()) EXPECT_EQ(c->solid->getHandle(), nullptr) << c->number;
+
+    if (bySelection)
+      selectRow(collisions().back());
+    else
+      window().updateResults();
+    finishWorker();
+    EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+    ASSERT_EQ(collisions().size(), plugin_.collision.results.size());
+    for (node::Collision* c : collisions()) EXPECT_NE(c->solid->getHandle(), nullptr) << c->number;
+    EXPECT_FALSE(window().Timer1->Enabled());
+  }
 }
 
 TEST_F(ResultsWindow, TheTimerFollowsTheRunningWorker) {

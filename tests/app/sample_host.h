@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -106,5 +107,18 @@ struct ResultTrees {
 inline void waitForWorker() {
   while (solid::IntersectionThread::isRunning()) std::this_thread::yield();
 }
+
+// A system that cannot start a thread, as std::thread reports it, while the object lives.
+class ThreadsCannotStart {
+ public:
+  ThreadsCannotStart() : previous_(solid::detail::setBeforeStart(refuse)) {}
+  ThreadsCannotStart(const ThreadsCannotStart&) = delete;
+  ThreadsCannotStart& operator=(const ThreadsCannotStart&) = delete;
+  ~ThreadsCannotStart() { solid::detail::setBeforeStart(previous_); }
+
+ private:
+  static void refuse() { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }
+  solid::detail::StartHook previous_;
+};
 
 }  // namespace test
