@@ -163,21 +163,24 @@ class Library {
   // when it goes on.
   std::optional<LeftOut::Reason> loadFile(const UnicodeString& path, Map& map);
 
-  // Stores a copy of source as a user item and writes its file; throws
-  // BeyondCapsException when the item would not be read back (past a cap of the readers,
-  // or taking the library past its total), CantSaveToPathException when the file cannot
-  // be written; nothing changes then.
+  // Stores a copy of source as a user item and writes its file; a user item of the same
+  // GUID is written over (its memory counts no more, and its files named in other cases
+  // go). Throws BeyondCapsException when the item would not be read back (past a cap of
+  // the readers, or taking the library past its total), CantSaveToPathException when the
+  // file cannot be written; nothing changes then.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
-  // first, then the old file is removed and old is keyed anew, with nothing allocated
-  // after the file is written. Throws as addItem does; nothing changes then.
+  // first, then old's files are removed (but the one just written) and old is keyed
+  // anew, with nothing allocated after the file is written. Throws as addItem does;
+  // nothing changes then.
   void replaceItem(T* old, const T& source);
-  // Removes the user item's file and entry and destroys the item; an item that is not
+  // Removes the user item's files and entry and destroys the item; an item that is not
   // in the user map is left alone.
   void deleteItem(T* item);
   static void copyItem(T& target, const T& source);
 
-  // The path of a user item file named after the GUID.
+  // The path of a user item file named after the GUID, as a save writes it. An item's
+  // files are that one and those of its GUID in other cases that the folder listed.
   UnicodeString userPath(const TGUID& guid) const;
 
   UnicodeString extension;
@@ -208,8 +211,17 @@ class Library {
   // flags; one whose own list is past its cap is left to store.
   void refuseBeforeCopy(const T& source, std::uintmax_t without) const;
   typename Map::iterator findUserEntry(const T* item);
+  // Removes the files of the GUID named in other cases and forgets them; allocates
+  // nothing but to remove them, and a file that cannot be removed for want of memory
+  // stays.
+  void removeOtherFiles(const TGUID& guid) noexcept;
 
   LibraryCaps caps_;
+  // The user folder's item files whose names are not as userPath makes them (the GUID or
+  // the extension in other cases), by GUID: the one an item was read from, and older
+  // ones of its GUID that the listing passed over. Few or none, so that nothing is kept
+  // for the rest.
+  std::multimap<TGUID, UnicodeString, GuidComparator> otherFiles_;
   // The latest last-write time of the user folder's item files: a file written later
   // must sort after none of them (detail::writeItemFile).
   std::int64_t newestUserWrite_ = std::numeric_limits<std::int64_t>::min();
@@ -264,8 +276,15 @@ std::optional<LeftOut::Reason> Library<T>::loadFile(const UnicodeString& path, M
   const std::uintmax_t most = own ? caps_.builtIn : caps_.user;
   try {
     const std::optional<TGUID> key = detail::guidOfItemFile(path);
-    // A file of the same GUID (its name in other cases) listed before is newer.
-    if (!key || map.count(*key) != 0 || !itemFileFits(path)) return std::nullopt;
+    if (!key) return std::nullopt;
+    // A user item's files named in other cases are its own: they go when it is saved or
+    // deleted. A file of the same GUID listed before is newer.
+    const bool otherName = !own && path != userPath(*key);
+    if (map.count(*key) != 0) {
+      if (otherName) otherFiles_.emplace(*key, path);
+      return std::nullopt;
+    }
+    if (!itemFileFits(path)) return std::nullopt;
     auto item = std::make_unique<T>();
     item->guid = *key;
     try {
@@ -281,7 +300,15 @@ std::optional<LeftOut::Reason> Library<T>::loadFile(const UnicodeString& path, M
       if (memory > most) return std::nullopt;
       return LeftOut::Reason::total;
     }
-    map.emplace(*key, item.get());
+    const auto entry = map.emplace(*key, item.get()).first;
+    if (otherName) {
+      try {
+        otherFiles_.emplace(*key, path);
+      } catch (const std::bad_alloc&) {
+        map.erase(entry);
+        throw;
+      }
+    }
     item.release();
     totals += memory;
     return std::nullopt;
@@ -302,6 +329,19 @@ void Library<T>::copyItem(T& target, const T& source) {
 template <class T>
 UnicodeString Library<T>::userPath(const TGUID& guid) const {
   return joinPath(userFolder, GUIDToString(guid) + u"." + extension);
+}
+
+template <class T>
+void Library<T>::removeOtherFiles(const TGUID& guid) noexcept {
+  const auto [first, last] = otherFiles_.equal_range(guid);
+  for (auto other = first; other != last; ++other) {
+    try {
+      removeFile(other->second);
+    } catch (const std::bad_alloc&) {
+      // The file stays, as one that could not be removed.
+    }
+  }
+  otherFiles_.erase(first, last);
 }
 
 template <class T>
@@ -361,14 +401,15 @@ void Library<T>::refuseBeforeCopy(const T& source, std::uintmax_t without) const
 
 template <class T>
 T* Library<T>::addItem(const T& source) {
-  refuseBeforeCopy(source, 0);
+  // An item of the same GUID is written over: its memory goes.
+  const auto same = user.find(source.guid);
+  const std::uintmax_t replaced = same != user.end() ? detail::itemMemory(*same->second) : 0;
+  refuseBeforeCopy(source, replaced);
   auto item = std::make_unique<T>();
   copyItem(*item, source);
   // The entry is made before the file is written, so that nothing is left to allocate
   // (and fail when memory runs out) once the file is there.
   const auto [entry, made] = user.try_emplace(item->guid, nullptr);
-  // An item of the same GUID is written over: its memory goes.
-  const std::uintmax_t replaced = made ? 0 : detail::itemMemory(*entry->second);
   std::uintmax_t memory = 0;
   try {
     memory = store(*item, replaced);
@@ -377,6 +418,7 @@ T* Library<T>::addItem(const T& source) {
     throw;
   }
   loaded = loaded - replaced + memory;
+  removeOtherFiles(entry->first);
   delete entry->second;
   entry->second = item.release();
   return entry->second;
@@ -406,6 +448,9 @@ void Library<T>::replaceItem(T* old, const T& source) {
       // The old file stays, as one that could not be removed.
     }
   }
+  removeOtherFiles(oldKey);
+  // An item keyed so already gives way, and its files with it.
+  removeOtherFiles(written->guid);
   static_cast<Object&>(*old).adopt(*written);
   auto node = user.extract(entry);
   node.key() = old->guid;
@@ -424,8 +469,9 @@ template <class T>
 void Library<T>::deleteItem(T* item) {
   const auto entry = findUserEntry(item);
   if (entry == user.end()) return;
-  loaded -= detail::itemMemory(*item);
   removeFile(userPath(entry->first));
+  removeOtherFiles(entry->first);
+  loaded -= detail::itemMemory(*item);
   if (userCursor == entry) userCursor = user.end();
   user.erase(entry);
   delete item;

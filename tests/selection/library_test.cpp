@@ -562,6 +562,105 @@ TEST_F(Libraries, OfTwoFilesOfOneGuidTheNewerIsListed) {
   EXPECT_EQ(library.loaded, memory);
 }
 
+// The file of a listed item whose name has the GUID or the extension in other cases is
+// the item's: Delete removes it, and a replacement or a save of the same GUID leaves the
+// item in the file it writes alone, so that the next start lists what this one left.
+TEST_F(Libraries, DeleteAndReplaceActOnTheFileTheItemWasReadFrom) {
+  const TGUID guid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  const std::string upper = guid_file(guid, "col");
+  const std::string lower = "{abcdef00-0000-0000-0000-00000000000a}.col";
+  struct Row {
+    const char* name;
+    std::vector<std::string> files;  // newest first
+  };
+  const Row rows[] = {
+      {"the GUID in lower case", {lower}},
+      {"the extension in upper case", {to_utf8(GUIDToString(guid)) + ".COL"}},
+      {"both in other cases", {"{abcdef00-0000-0000-0000-00000000000a}.Col"}},
+      {"an older file of the GUID as a save names it", {lower, upper}},
+      {"an older file of the GUID in other cases", {upper, lower}},
+  };
+  enum class Command { remove, replace, replaceByAnother, addAgain };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::remove, Command::replace, Command::replaceByAnother, Command::addAgain}) {
+      SCOPED_TRACE(std::string(row.name) + ", command " + std::to_string(static_cast<int>(command)));
+      fs::remove_all(userFolder.path());
+      fs::create_directories(userFolder.path());
+      int age = 0;
+      for (const std::string& file : row.files) {
+        Config stored;
+        stored.guid = guid;
+        stored.name = u"stored";
+        ASSERT_TRUE(stored.saveToFile(from_utf8((userFolder.path() / file).string())));
+        set_age(userFolder.path() / file, age++);
+      }
+      Config other;
+      other.name = u"other";
+      ASSERT_TRUE(other.saveToFile(from_utf8((userFolder.path() / guid_file(other.guid, "col")).string())));
+      set_age(userFolder.path() / guid_file(other.guid, "col"), age);
+      Config replacement;
+      replacement.name = u"replacement";
+      std::vector<UnicodeString> expected;
+      {
+        CollisionLibrary library(objectsInfo);
+        library.load(builtIn.text(), userFolder.text(), u"col");
+        ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"other", u"stored"}));
+        Config* item = library.user.at(guid);
+        switch (command) {
+          case Command::remove:
+            library.deleteItem(item);
+            expected = {u"other"};
+            break;
+          case Command::replace:
+            replacement.guid = guid;
+            library.replaceItem(item, replacement);
+            expected = {u"other", u"replacement"};
+            break;
+          case Command::replaceByAnother:
+            library.replaceItem(item, replacement);
+            expected = {u"other", u"replacement"};
+            break;
+          case Command::addAgain:
+            replacement.guid = guid;
+            library.addItem(replacement);
+            expected = {u"other", u"replacement"};
+            break;
+        }
+        EXPECT_EQ(names_of(library.user), expected);
+      }
+      // Only the files of what is listed are left: one an item.
+      EXPECT_EQ(file_count(userFolder.path()), static_cast<int>(expected.size()));
+      CollisionLibrary next(objectsInfo);
+      next.load(builtIn.text(), userFolder.text(), u"col");
+      EXPECT_EQ(names_of(next.user), expected);
+    }
+  }
+}
+
+// A save of an item's GUID writes over its file: the item it replaces takes no room of
+// the library beside it, up to a folder at its total.
+TEST_F(Libraries, ASaveOfTheSameGuidInAFolderAtItsTotalTakesTheRoomOfTheItemItReplaces) {
+  Config source;
+  source.name = u"saved once";
+  for (std::size_t i = 1; i <= 1000; ++i) source.FirstGroup.List.ids.insert(i);
+  const std::uintmax_t memory = library::detail::itemMemory(source);
+  CollisionLibrary library(objectsInfo, {memory, 0});
+  library.load(builtIn.text(), userFolder.text(), u"col");
+  library.addItem(source);
+  source.name = u"saved anew";  // as long as the first name
+  library.addItem(source);
+  EXPECT_EQ(library.loaded, memory);
+  ASSERT_EQ(library.user.size(), 1u);
+  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"saved anew"));
+  // One id more is past the total still.
+  source.FirstGroup.List.ids.insert(1001);
+  EXPECT_THROW(library.addItem(source), library::BeyondCapsException);
+  EXPECT_EQ(library.user.begin()->second->name, UnicodeString(u"saved anew"));
+  CollisionLibrary next(objectsInfo, {memory, 0});
+  next.load(builtIn.text(), userFolder.text(), u"col");
+  EXPECT_EQ(names_of(next.user), (std::vector<UnicodeString>{u"saved anew"}));
+}
+
 // What one start lists, with what was saved since, is listed at the next start, less
 // what was deleted; a save that could not come back is refused. A test of the user: a
 // listed test is deleted and a new one saved in its room; at the next start the new test
