@@ -87,9 +87,16 @@ bool type_char(UnicodeString& text, TEditSelection& selection, char16_t key, con
     return true;
   }
   if (key < 32) return false;
+  // A character beyond the basic plane comes as two keys, its surrogates: the first is
+  // taken only with room for both, the second only right after the first, so that the
+  // limit never keeps half of one.
+  if (win::is_low_surrogate(key) && (selection.Length > 0 || selection.Start == 0 ||
+                                     !win::is_high_surrogate(text[selection.Start])))
+    return false;
+  const int units = win::is_high_surrogate(key) ? 2 : 1;
   // A full field takes no more characters, also when the selection would make room:
   // the system's edit refuses the key as a whole.
-  if (limits.MaxLength > 0 && text.Length() - selection.Length + 1 > limits.MaxLength) return false;
+  if (limits.MaxLength > 0 && text.Length() - selection.Length + units > limits.MaxLength) return false;
   return replace_selection(text, selection, UnicodeString(key), limits);
 }
 

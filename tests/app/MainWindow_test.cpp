@@ -279,14 +279,17 @@ TEST_F(MainWindowTest, AStoredTolerancePastTheEditsRangeIsTheOneShownCalculatedA
   EXPECT_TRUE(shownTexts().empty());
 }
 
-// The name edit takes no text longer than the readers take back, so a typed name can
-// always be saved.
+// The name edit takes no text longer than the readers take back, and no half of a
+// character at its limit, so a typed name can always be saved.
 TEST_F(MainWindowTest, TheNameEditTakesNoMoreThanATextMayHold) {
   loadModel();
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
   vcl_test::focus(window->editName);
-  window->editName->SetText(UnicodeString(std::u16string(library::kMaxTextLength - 1, u'a')));
+  const std::u16string full(library::kMaxTextLength - 1, u'a');
+  window->editName->SetText(UnicodeString(full));
+  vcl_test::type(window, u"\U0001F600");  // an emoji, two units where one is left
+  EXPECT_EQ(plugin_.collision.name.str(), full);
   vcl_test::type(window, u"bc");
   EXPECT_EQ(window->editName->Text().Length(), library::kMaxTextLength);
   EXPECT_EQ(plugin_.collision.name.Length(), library::kMaxTextLength);

@@ -191,6 +191,37 @@ TEST_F(EditTest, ClipboardShortcutsAndMessages) {
   EXPECT_EQ(Clipboard()->AsText(), UnicodeString(u"oneon"));
 }
 
+// A character beyond the basic plane is typed as its two surrogates: the limit takes it
+// whole or not at all, and a second surrogate without its first is no character.
+TEST_F(EditTest, TheLimitNeverKeepsHalfOfACharacter) {
+  const std::u16string smile = u"\U0001F600";
+  struct Row {
+    const char* name;
+    std::u16string before;
+    int selected;  // from the end of the text before
+    std::u16string typed;
+    std::u16string after;
+  };
+  const Row rows[] = {
+      {"room for one unit", u"abcd", 0, smile, u"abcd"},
+      {"room for both", u"abc", 0, smile, u"abc" + smile},
+      {"the selection makes room", u"abcde", 2, smile, u"abc" + smile},
+      {"the selection makes room for one", u"abcde", 1, smile, u"abcde"},
+      {"a second surrogate alone", u"ab", 0, u"\xDE00", u"ab"},
+      {"a second surrogate after a whole character", u"a" + smile, 0, u"\xDE00", u"a" + smile},
+      {"one more after a whole character", u"a" + smile, 0, u"b", u"a" + smile + u"b"},
+  };
+  edit->SetMaxLength(5);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    edit->SetText(UnicodeString(row.before));
+    edit->SetSelStart(static_cast<int>(row.before.size()) - row.selected);
+    edit->SetSelLength(row.selected);
+    type(row.typed);
+    EXPECT_EQ(edit->Text().str(), row.after);
+  }
+}
+
 TEST_F(EditTest, TheContextMenuIsTheSystemEditMenuWithoutAMenuOfItsOwn) {
   form.Show();
   edit->SetText(u"text");
