@@ -430,13 +430,19 @@ std::unique_ptr<library::Library<T>> Plugin::loadedLibrary(const char16_t* folde
   } catch (const library::CantLoadFromPathException& error) {
     utils::showError(host_main_window(), "message.CantLoadLibrary", error.path);
   }
-  for (const library::LeftOut& left : made->leftOut) {
+  showLeftOut(made->leftOut, userFolder, nameKey);
+  return made;
+}
+
+void Plugin::showLeftOut(const std::vector<library::LeftOut>& leftOut, const UnicodeString& userFolder,
+                         const char* nameKey) {
+  for (const library::LeftOut& left : leftOut) {
     const char* key = left.reason == library::LeftOut::Reason::memory ? "message.LibraryItemsLeftOutMemory"
-                                                                      : "message.LibraryItemsLeftOut";
+                      : left.folder == userFolder                     ? "message.LibraryItemsLeftOut"
+                                                                      : "message.BuiltInLibraryItemsLeftOut";
     utils::showWarning(host_main_window(), key, getText(nameKey), UnicodeString(static_cast<unsigned long long>(left.count)),
                        left.folder);
   }
-  return made;
 }
 
 void Plugin::initializeButtons() {

@@ -104,11 +104,17 @@ class Plugin : public vcl_qv::PluginBase {
   // user folder (under the roaming application data, created with its parents). A folder
   // that cannot be entered shows the error box of "message.CantLoadLibrary" with the
   // folder; what was loaded stays. A folder whose items were not all loaded shows one
-  // warning box: "message.LibraryItemsLeftOut" (past the folder's total) or
-  // "message.LibraryItemsLeftOutMemory" (memory ran out) with the library's name, the
-  // count of the items left out and the folder.
+  // warning box (showLeftOut).
   void loadCollisionLibraries();
   void loadSelectorLibraries();
+  // One warning box for each folder of a library whose items were not all loaded, with
+  // the library's name (the host's text for nameKey), the count of the items left out and
+  // the folder: "message.LibraryItemsLeftOutMemory" when memory ran out, otherwise
+  // "message.LibraryItemsLeftOut" for the user's folder and
+  // "message.BuiltInLibraryItemsLeftOut" for the plug-in's own, whose items the library
+  // dialog does not delete.
+  void showLeftOut(const std::vector<library::LeftOut>& leftOut, const UnicodeString& userFolder,
+                   const char* nameKey);
   // Creates the ribbon button with the caption "text.ProgramName" and the images
   // "icon32.png" and "icon16.png" of the data folder.
   void initializeButtons();

@@ -870,6 +870,40 @@ TEST_F(PluginTest, ItemsPastALibrarysTotalAreToldInOneBox) {
 #endif
 }
 
+// Items of the plug-in's own folder left out past its total: the box gives the advice
+// that a user can follow there (the library dialog deletes only the user's items); the
+// user's folder's box also advises deleting items.
+TEST_F(PluginTest, TheBoxOfItemsLeftOutAdvisesWhatTheUserCanDoInThatFolder) {
+  const std::string ownFolder = folder_.file("CollisionLibrary");
+  const std::string userFolder = folder_.file("user");
+  std::uintmax_t total = 0;
+  for (const std::string& folder : {ownFolder, userFolder}) {
+    std::filesystem::create_directories(folder);
+    for (const int n : {1, 2}) {
+      collision::Config item;
+      item.guid = StringToGUID(from_utf8("{00000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"));
+      for (std::uint64_t id = 1; id <= 100; ++id) item.FirstGroup.List.ids.insert(id);
+      total = library::detail::itemMemory(item);  // room for one of them
+      ASSERT_TRUE(item.saveToFile(from_utf8(folder + "/" + to_utf8(GUIDToString(item.guid)) + ".collision")));
+    }
+  }
+  library::CollisionLibrary library(objectsInfo, {total, total});
+  library.load(from_utf8(ownFolder), from_utf8(userFolder), u"collision");
+  ASSERT_EQ(library.leftOut.size(), 2u);
+  win::clear_message_boxes();
+  plugin_.showLeftOut(library.leftOut, from_utf8(userFolder), "text.CollisionLibrary");
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::u16string tooMuch = u"Library of collision tests: 1 of its items could not be loaded: with them, the "
+                                 u"library's items would take more memory than they may take together. The newest "
+                                 u"items are loaded first; the files of the items left out stay untouched in the ";
+  EXPECT_EQ(boxes[0].text, tooMuch + u"plug-in's own folder:\n" + win::from_utf8(ownFolder) +
+                               u"\n\nMove files out of that folder to make room for the older items at the next start.");
+  EXPECT_EQ(boxes[1].text, tooMuch + u"folder:\n" + win::from_utf8(userFolder) +
+                               u"\n\nDelete items you no longer need, or move files out of that folder, to make room "
+                               u"for the older items at the next start.");
+}
+
 TEST(PluginSettings, SurviveARestartInANewFolder) {
   test::AppData appData;
   ostrel::Host host;
