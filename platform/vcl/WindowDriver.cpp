@@ -557,12 +557,15 @@ bool selectRow(const std::string& argument, std::string& message) {
 }
 
 // The text of a cell as the user reads it, on one line: control characters (line breaks,
-// tabs) as blanks, so that a row's cells stay one line, apart by tabs.
-std::string cellText(TCustomGrid* grid, int col, int row) {
+// tabs) as blanks, so that a row's cells stay one line, apart by tabs. `span`: the
+// columns that the cell covers from `col` on, at least 1.
+std::string cellText(TCustomGrid* grid, int col, int row, int& span) {
   UnicodeString text;
   bool found = false;
+  span = 1;
   for (const CellTextHandler& handler : cellTextHandlers())
-    if (!found) found = handler(grid, col, row, text);
+    if (!found) found = handler(grid, col, row, text, span);
+  span = std::max(span, 1);
   if (!found)
     if (auto* strings = dynamic_cast<TStringGrid*>(grid)) text = strings->Cells(col, row);
   std::u16string line(text.view());
@@ -572,8 +575,9 @@ std::string cellText(TCustomGrid* grid, int col, int row) {
 }
 
 // rows FORM: the text of each row of the window's first grid under its header, one line
-// a row in order, the cells of its shown columns apart by tabs; rows out of view too, as
-// a user reads them by scrolling, hidden rows not.
+// a row in order, the cells of its shown columns apart by tabs (a cell that covers
+// several columns once); rows out of view too, as a user reads them by scrolling, hidden
+// rows not.
 bool rows(const std::string& argument, std::string& message) {
   std::string rest;
   TCustomForm* form = splitForm(argument, rest, message);
@@ -590,11 +594,12 @@ bool rows(const std::string& argument, std::string& message) {
     if (grid->RowHeights(row) <= 0) continue;
     if (!lines.empty()) lines += '\n';
     bool first = true;
-    for (int col = 0; col < grid->ColCount(); ++col) {
+    for (int col = 0, span = 1; col < grid->ColCount(); col += span) {
+      span = 1;
       if (grid->ColWidths(col) <= 0) continue;
       if (!first) lines += '\t';
       first = false;
-      lines += cellText(grid, col, row);
+      lines += cellText(grid, col, row, span);
     }
   }
   message = lines;

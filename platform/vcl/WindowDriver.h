@@ -91,8 +91,11 @@ using ColumnHandler = std::function<int(TCustomGrid* grid, const UnicodeString& 
 void add_column_handler(ColumnHandler handler);
 
 // The text of a grid's cell as the user reads it, for a control library whose grids
-// draw their own cells: true with the text in `text` when the grid is of its kind.
-using CellTextHandler = std::function<bool(TCustomGrid* grid, int col, int row, UnicodeString& text)>;
+// draw their own cells: true with the text in `text` when the grid is of its kind, and
+// in `span` the number of columns from `col` on that the cell covers as the grid draws
+// it (1 for a cell of its own; a message drawn once across the row, such as "No data"
+// in an empty list, covers the row's columns from `col` on).
+using CellTextHandler = std::function<bool(TCustomGrid* grid, int col, int row, UnicodeString& text, int& span)>;
 void add_cell_text_handler(CellTextHandler handler);
 
 // Offers the driver to the process's executable, once.

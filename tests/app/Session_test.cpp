@@ -242,6 +242,18 @@ std::string withoutDates(const std::string& printed) {
   return std::regex_replace(printed, date, "\t(date)\n");
 }
 
+// A list that shows nothing reads as its grid draws it: "No data" once across its width.
+TEST_F(Session, RowsPrintTheMessageOfAnEmptyListOnce) {
+  const std::string printed = run("click Collisions\n"
+                                  "dialog\n"
+                                  "type formLibrary Filter nothing-of-the-kind\n"
+                                  "rows formLibrary\n"
+                                  "end\n"
+                                  "press formMain \"Load from the library\"\n");
+  ASSERT_TRUE(error_.empty()) << error_;
+  EXPECT_NE(printed.find("rows formLibrary\nNo data\npress formMain"), std::string::npos) << printed;
+}
+
 // The library dialog through the steps kept for it: its rows listed, an item loaded, the
 // test saved as a new item and that item deleted, each dialog opened from the main window.
 TEST_F(Session, StepsKeptForTheLibraryDialogListLoadSaveAndDeleteItems) {

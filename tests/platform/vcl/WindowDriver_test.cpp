@@ -223,6 +223,53 @@ TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
   EXPECT_EQ(step("rows", "formTest"), "the window has no grid");
 }
 
+// A grid that draws a cell over several columns, as a control library's grid draws the
+// message of an empty list once across its width: row 1 holds that message, row 2 a
+// cell over columns 1 and 2.
+class MergingGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+};
+
+void offerMergingCells() {
+  static const bool offered = [] {
+    vcl_driver::add_cell_text_handler([](TCustomGrid* shown, int col, int row, UnicodeString& text, int& span) {
+      auto* grid = dynamic_cast<MergingGrid*>(shown);
+      if (grid == nullptr) return false;
+      text = grid->Cells(col, row);
+      if (row == 1) span = grid->ColCount() - col;
+      if (row == 2 && col == 1) span = 2;
+      return true;
+    });
+    return true;
+  }();
+  (void)offered;
+}
+
+TEST_F(WindowDriver, RowsPrintsACellOverSeveralColumnsOnce) {
+  offerMergingCells();
+  grid_->SetVisible(false);
+  auto* grid = new MergingGrid(form_.get());
+  grid->SetParent(form_.get());
+  grid->SetBounds(0, 0, 300, 150);
+  grid->SetColCount(4);
+  grid->SetRowCount(4);
+  for (int col = 0; col < 4; ++col) grid->SetCells(col, 1, u"No data");
+  grid->SetCells(0, 2, u"a");
+  grid->SetCells(1, 2, u"joined");
+  grid->SetCells(2, 2, u"joined");
+  grid->SetCells(3, 2, u"d");
+  grid->SetCells(1, 3, u"own");
+  form_->Show();
+  std::string printed;
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed, "No data\na\tjoined\td\n\town\t\t");
+  // A hidden column under a cell that covers it leaves the cell as it is.
+  grid->SetColWidths(2, -1);
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed, "No data\na\tjoined\td\n\town\t");
+}
+
 TEST_F(WindowDriver, AnAnswerLongerThanTheHostsRoomComesPieceByPiece) {
   form_->Show();
   char piece[100];
