@@ -248,18 +248,63 @@ std::vector<TComponent*> seenComponents(TCustomForm* form) {
 // is not, as its loop closes it before the user acts again.
 bool stillOpen(TCustomForm* form) { return !form->Modal() || form->ModalResult() == mrNone; }
 
-// A shown window by name or caption, or a form that a shown window holds by name.
-TCustomForm* findForm(const std::string& name) {
+// The modal dialog in which the host takes the steps it kept for it, while it takes them:
+// the windows that were open when the dialog opened lie behind it, out of the user's
+// reach.
+class DialogScope {
+ public:
+  explicit DialogScope(TCustomForm& dialog) : dialog_(dialog), behind_(Screen->forms), previous_(current_) {
+    std::erase(behind_, &dialog);
+    current_ = this;
+  }
+  ~DialogScope() { current_ = previous_; }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+
+  // The scope of the steps being taken; null outside a dialog.
+  static DialogScope* current() { return current_; }
+  // Whether the window (or the window that embeds it) lies behind the dialog. Compared
+  // by address only: a window freed meanwhile is never looked at.
+  bool behind(TCustomForm* window) const {
+    TCustomForm* top = GetParentForm(window);
+    return std::find(behind_.begin(), behind_.end(), top != nullptr ? top : window) != behind_.end();
+  }
+  TCustomForm& dialog() const { return dialog_; }
+
+ private:
+  static inline DialogScope* current_ = nullptr;
+  TCustomForm& dialog_;
+  std::vector<TCustomForm*> behind_;
+  DialogScope* previous_;
+};
+
+// How a reason names a window: by its name, else its caption.
+std::string windowName(TCustomForm* form) {
+  return quoted(utf8(!form->Name().IsEmpty() ? form->Name() : form->Caption()));
+}
+
+// A shown window by name or caption, or a form that a shown window holds by name, among
+// those a step can reach; null with the reason when there is none.
+TCustomForm* findForm(const std::string& name, std::string& message) {
   const UnicodeString wanted(win::from_utf8(name));
+  std::vector<TCustomForm*> found;
   for (TCustomForm* form : Screen->forms)
-    if (stillOpen(form) && (form->Name() == wanted || form->Caption() == wanted)) return form;
+    if (stillOpen(form) && (form->Name() == wanted || form->Caption() == wanted)) found.push_back(form);
   for (TCustomForm* form : Screen->forms) {
     if (!stillOpen(form)) continue;
     std::vector<TCustomForm*> embedded;
     collectEmbedded(form, embedded);
     for (TCustomForm* view : embedded)
-      if (view->Name() == wanted) return view;
+      if (view->Name() == wanted) found.push_back(view);
   }
+  const DialogScope* scope = DialogScope::current();
+  for (TCustomForm* form : found)
+    if (scope == nullptr || !scope->behind(form)) return form;
+  if (found.empty())
+    message = "no window " + quoted(name) + " is open";
+  else
+    message = "the window " + quoted(name) + " is behind the dialog " + windowName(&scope->dialog()) +
+              ": the steps of a dialog block reach the dialog and the windows that it opens only";
   return nullptr;
 }
 
@@ -300,9 +345,7 @@ TCustomForm* windowOfStep(const std::string& argument, std::size_t count, std::s
     message = std::string("needs ") + usage;
     return nullptr;
   }
-  TCustomForm* form = findForm(parts[0]);
-  if (form == nullptr) message = "no window \"" + parts[0] + "\" is open";
-  return form;
+  return findForm(parts[0], message);
 }
 
 // "FORM rest": the form and the rest of the argument.
@@ -725,6 +768,7 @@ bool keepForDialog(std::string& message) {
     return false;
   }
   vcl_script::queue_modal([opened](TCustomForm& form) {
+    const DialogScope scope(form);
     opened(utf8(!form.Name().IsEmpty() ? form.Name() : form.Caption()).c_str());
   });
   return true;

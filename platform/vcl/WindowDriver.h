@@ -34,8 +34,10 @@ namespace vcl_driver {
 // The command "dialog" keeps a step for the next modal dialog that opens: the dialog
 // tells the host by ostrel_dialog_opened(name), its name in UTF-8, when the process's
 // executable exports that function, and the host takes the steps it kept for the
-// dialog; a dialog left open then closes with Cancel, as one without steps does.
-// "forget-dialogs" drops the kept steps that no dialog took.
+// dialog; a dialog left open then closes with Cancel, as one without steps does. While
+// the host takes them, a step reaches the dialog and the windows it opens, never a
+// window that was open behind it. "forget-dialogs" drops the kept steps that no dialog
+// took.
 using Driver = bool (*)(const char* command, const char* argument, char* message, int capacity);
 
 // Whether the user sees the component: a control that shows with all its parents;

@@ -219,6 +219,9 @@ TEST_F(Session, ADialogBlockThatCannotBeTakenNamesItsLine) {
        "script:4: press: the window shows nothing named \"Nothing\""},
       {"a step after the dialog closed", "click Collisions\ndialog\npress formLibrary Cancel\nrows formLibrary\nend\n" + load,
        "script:4: rows: no window \"formLibrary\" is open"},
+      {"a step on the window behind the dialog", "click Collisions\ndialog\nanswer yes\npress formMain Reset\nend\n" + load,
+       "script:4: press: the window \"formMain\" is behind the dialog \"formLibrary\": the steps of a dialog block "
+       "reach the dialog and the windows that it opens only"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -240,6 +243,27 @@ TEST_F(Session, ADialogBlockThatCannotBeTakenNamesItsLine) {
 std::string withoutDates(const std::string& printed) {
   static const std::regex date("\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n");
   return std::regex_replace(printed, date, "\t(date)\n");
+}
+
+// A step in a dialog block reaches nothing behind the dialog: Reset, answered in the
+// block, would have reset the test behind the library dialog.
+TEST_F(Session, ADialogBlockReachesNothingBehindTheDialog) {
+  const std::string load = "press formMain \"Load from the library\"\n";
+  const std::string rules = "press formMain \"First group\"\npress formMain Rules\n";
+  // The first group's rules as listed: the one typed, then the row that adds one.
+  const std::string listed = "rows formMain\n\tEntity\tis\tIFCPIPESEGMENT\t\n\t+ Add\t\t\t\n";
+  std::string printed = run("click Collisions\n" + rules +
+                            "edit-cell formMain GridObjectSelector 0 Type Entity\n"
+                            "edit-cell formMain GridObjectSelector 0 Value IFCPIPESEGMENT\n"
+                            "rows formMain\n");
+  ASSERT_NE(printed.find(listed), std::string::npos) << error_ << "\n" << printed;
+
+  run("dialog\nanswer yes\npress formMain Reset\nend\n" + load);
+  EXPECT_EQ(error_.rfind("script:3: press: the window \"formMain\" is behind the dialog \"formLibrary\"", 0), 0u)
+      << error_;
+  printed = run(rules + "rows formMain\n");
+  EXPECT_TRUE(error_.empty()) << error_;
+  EXPECT_NE(printed.find(listed), std::string::npos) << printed;
 }
 
 // A list that shows nothing reads as its grid draws it: "No data" once across its width.

@@ -356,4 +356,45 @@ TEST_F(WindowDriverDialog, TheNextModalDialogTellsTheHostWhichTakesItsStepsInIt)
   EXPECT_TRUE(opened_.empty());
 }
 
+// A step in a modal dialog reaches the dialog and what the dialog opens, never the
+// windows that were open behind it, nor the views that they embed.
+TEST_F(WindowDriverDialog, AStepInADialogReachesTheDialogAndTheWindowsItOpensOnly) {
+  button(u"Behind", 200);
+  auto* view = new TForm(form_.get());
+  view->SetName(u"viewTest");
+  view->SetParent(form_.get());
+  view->SetBounds(0, 0, 100, 100);
+  view->Show();
+  auto opened = std::make_unique<TForm>(nullptr);
+  opened->SetName(u"formOpened");
+  auto* go = new TButton(opened.get());
+  go->SetParent(opened.get());
+  go->SetCaption(u"Go");
+  go->SetBounds(0, 0, 80, 24);
+  go->OnClick = [this](TObject*) { clicked_ += "Go;"; };
+  auto* more = new TButton(dialog_.get());
+  more->SetParent(dialog_.get());
+  more->SetCaption(u"More");
+  more->SetBounds(10, 40, 80, 24);
+  more->OnClick = [&opened](TObject*) { opened->Show(); };
+
+  const std::string behind = "\" is behind the dialog \"formDialog\": the steps of a dialog block reach the dialog and "
+                             "the windows that it opens only";
+  steps_ = {{"press", "formTest Behind"},  {"rows", "formTest"},      {"close", "formTest"},
+            {"save-window", "viewTest x.png"}, {"press", "formDialog More"}, {"press", "formOpened Go"},
+            {"press", "formDialog OK"},      {"press", "formTest Behind"}};
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrOk);
+  EXPECT_EQ(answers_, (std::vector<std::string>{"the window \"formTest" + behind, "the window \"formTest" + behind,
+                                                "the window \"formTest" + behind, "the window \"viewTest" + behind,
+                                                "done", "done", "done",
+                                                // The dialog has its result, but is not gone yet.
+                                                "the window \"formTest" + behind}));
+  EXPECT_EQ(clicked_, "Go;");
+  EXPECT_TRUE(form_->Visible());
+  // Once the dialog is closed, the windows behind it are the user's again.
+  EXPECT_EQ(step("press", "formTest Behind"), "done");
+  EXPECT_EQ(clicked_, "Go;Behind;");
+}
+
 }  // namespace
