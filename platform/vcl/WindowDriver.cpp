@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,14 +251,22 @@ bool stillOpen(TCustomForm* form) { return !form->Modal() || form->ModalResult()
 
 // The modal dialog in which the host takes the steps it kept for it, while it takes them:
 // the windows that were open when the dialog opened lie behind it, out of the user's
-// reach.
+// reach, and the answers to message boxes and file dialogs are the block's own: the ones
+// given before the dialog opened wait for the boxes after it, and the ones the block
+// gives and nothing takes go with it.
 class DialogScope {
  public:
   explicit DialogScope(TCustomForm& dialog) : dialog_(dialog), behind_(Screen->forms), previous_(current_) {
     std::erase(behind_, &dialog);
+    win::swap_message_box_answers(answers_);
+    vcl_script::swap_file_dialog_steps(fileSteps_);
     current_ = this;
   }
-  ~DialogScope() { current_ = previous_; }
+  ~DialogScope() {
+    current_ = previous_;
+    win::swap_message_box_answers(answers_);
+    vcl_script::swap_file_dialog_steps(fileSteps_);
+  }
   DialogScope(const DialogScope&) = delete;
   DialogScope& operator=(const DialogScope&) = delete;
 
@@ -276,6 +285,9 @@ class DialogScope {
   TCustomForm& dialog_;
   std::vector<TCustomForm*> behind_;
   DialogScope* previous_;
+  // While the steps run: the answers given before the dialog opened, set aside.
+  std::deque<int> answers_;
+  std::deque<vcl_script::FileDialogStep> fileSteps_;
 };
 
 // How a reason names a window: by its name, else its caption.
@@ -774,6 +786,17 @@ bool keepForDialog(std::string& message) {
   return true;
 }
 
+// unused-answers: how many of the answers to message boxes and of the file dialogs'
+// steps that the steps taken in the dialog gave are still unused, as "BOXES FILES".
+bool unusedAnswers(std::string& message) {
+  if (DialogScope::current() == nullptr) {
+    message = "no steps are being taken in a dialog";
+    return false;
+  }
+  message = std::to_string(win::pending_message_box_answers()) + " " + std::to_string(vcl_script::pending_file_dialogs());
+  return true;
+}
+
 // Hands the host the next piece of the last answer, as much as its capacity holds.
 void answerHost(char* message, int capacity) {
   if (message == nullptr || capacity <= 0) return;
@@ -928,6 +951,7 @@ bool run(const std::string& command, const std::string& argument, std::string& m
   if (command == "close") return close(argument, message);
   if (command == "wait") return wait(argument, message);
   if (command == "dialog") return keepForDialog(message);
+  if (command == "unused-answers") return unusedAnswers(message);
   if (command == "forget-dialogs") {
     vcl_script::drop_modal_steps();
     return true;

@@ -36,8 +36,11 @@ namespace vcl_driver {
 // executable exports that function, and the host takes the steps it kept for the
 // dialog; a dialog left open then closes with Cancel, as one without steps does. While
 // the host takes them, a step reaches the dialog and the windows it opens, never a
-// window that was open behind it. "forget-dialogs" drops the kept steps that no dialog
-// took.
+// window that was open behind it, and the answers to message boxes and the file
+// dialogs' steps are the dialog's own: those given before wait for after it, those
+// given in it and not taken go when the host is done. "unused-answers", while the host
+// takes them, answers how many of those given in it are unused, as "BOXES FILES".
+// "forget-dialogs" drops the kept steps that no dialog took.
 using Driver = bool (*)(const char* command, const char* argument, char* message, int capacity);
 
 // Whether the user sees the component: a control that shows with all its parents;

@@ -222,6 +222,10 @@ TEST_F(Session, ADialogBlockThatCannotBeTakenNamesItsLine) {
       {"a step on the window behind the dialog", "click Collisions\ndialog\nanswer yes\npress formMain Reset\nend\n" + load,
        "script:4: press: the window \"formMain\" is behind the dialog \"formLibrary\": the steps of a dialog block "
        "reach the dialog and the windows that it opens only"},
+      {"an answer that no message box took", "click Collisions\ndialog\nanswer yes\nanswer no\nend\n" + load,
+       "script:3: answer: no message box took the answer before the block's steps were done; it goes with the block"},
+      {"a file dialog's step that none took", "click Collisions\ndialog\nrows formLibrary\nchoose-file /x.xml\nend\n" + load,
+       "script:4: choose-file: no file dialog took it before the block's steps were done; it goes with the block"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -245,9 +249,11 @@ std::string withoutDates(const std::string& printed) {
   return std::regex_replace(printed, date, "\t(date)\n");
 }
 
-// A step in a dialog block reaches nothing behind the dialog: Reset, answered in the
-// block, would have reset the test behind the library dialog.
-TEST_F(Session, ADialogBlockReachesNothingBehindTheDialog) {
+// What a dialog block does stays in the dialog: a step on the main window behind it fails
+// (Reset, answered in the block, would have reset the test behind the dialog), and an
+// answer that the block gave and nothing took goes with it rather than answering Reset's
+// question later.
+TEST_F(Session, ADialogBlockReachesNothingBehindTheDialogAndKeepsNothingAfterIt) {
   const std::string load = "press formMain \"Load from the library\"\n";
   const std::string rules = "press formMain \"First group\"\npress formMain Rules\n";
   // The first group's rules as listed: the one typed, then the row that adds one.
@@ -261,7 +267,10 @@ TEST_F(Session, ADialogBlockReachesNothingBehindTheDialog) {
   run("dialog\nanswer yes\npress formMain Reset\nend\n" + load);
   EXPECT_EQ(error_.rfind("script:3: press: the window \"formMain\" is behind the dialog \"formLibrary\"", 0), 0u)
       << error_;
-  printed = run(rules + "rows formMain\n");
+  run("dialog\nanswer yes\npress formLibrary Cancel\nend\n" + load);
+  EXPECT_EQ(error_.rfind("script:2: answer: no message box took the answer", 0), 0u) << error_;
+  // Reset asks; with no answer given the question is answered Cancel, and the test stays.
+  printed = run("press formMain Reset\n" + rules + "rows formMain\n");
   EXPECT_TRUE(error_.empty()) << error_;
   EXPECT_NE(printed.find(listed), std::string::npos) << printed;
 }

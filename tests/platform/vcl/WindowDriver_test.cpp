@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "platform/host/window_driver.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 
 namespace {
@@ -42,6 +44,7 @@ class WindowDriver : public ::testing::Test {
     form_.reset();
     vcl_script::reset_popups();
     vcl_test::reset();
+    win::clear_message_boxes();
   }
 
   TButton* button(const char16_t* caption, int top, TWinControl* parent = nullptr) {
@@ -395,6 +398,43 @@ TEST_F(WindowDriverDialog, AStepInADialogReachesTheDialogAndTheWindowsItOpensOnl
   // Once the dialog is closed, the windows behind it are the user's again.
   EXPECT_EQ(step("press", "formTest Behind"), "done");
   EXPECT_EQ(clicked_, "Go;Behind;");
+}
+
+// The answers to message boxes and the file dialogs' steps that a dialog's steps give
+// are theirs: the ones given before the dialog opened wait for the boxes after it, and
+// the ones that nothing in the dialog took go with it.
+TEST_F(WindowDriverDialog, AnswersGivenInADialogGoWithIt) {
+  std::vector<int> boxes;
+  auto* ask = new TButton(dialog_.get());
+  ask->SetParent(dialog_.get());
+  ask->SetCaption(u"Ask");
+  ask->SetBounds(10, 40, 80, 24);
+  ask->OnClick = [&boxes](TObject*) { boxes.push_back(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO)); };
+  EXPECT_EQ(step("unused-answers", ""), "no steps are being taken in a dialog");
+
+  EXPECT_EQ(step("answer", "yes"), "done");
+  EXPECT_EQ(step("choose-file", "/outside.txt"), "done");
+  // The count of the unused ones as the host reads it, before and after the steps.
+  std::vector<std::string> unused(2);
+  ostrel::set_dialog_opened([&](const std::string&) {
+    vcl_driver::run("unused-answers", "", unused[0]);
+    for (const auto& [command, argument] : steps_) answers_.push_back(step(command, argument));
+    vcl_driver::run("unused-answers", "", unused[1]);
+  });
+  steps_ = {{"answer", "no"}, {"press", "formDialog Ask"}, {"answer", "ok"}, {"cancel-file", ""}};
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+  EXPECT_EQ(answers_, std::vector<std::string>(4, "done"));
+  EXPECT_EQ(unused, (std::vector<std::string>{"0 0", "1 1"}));
+  EXPECT_EQ(boxes, std::vector<int>{IDNO});
+
+  // After the dialog: the answers given before it, then none (the dialog's went with it).
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO), IDCANCEL);
+  TOpenDialog file(nullptr);
+  EXPECT_TRUE(file.Execute());
+  EXPECT_EQ(file.FileName, u"/outside.txt");
+  EXPECT_FALSE(file.Execute());
 }
 
 }  // namespace
