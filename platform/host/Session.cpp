@@ -478,7 +478,8 @@ const std::vector<SessionCommand>& session_commands() {
       // Steps in the plug-in's windows; <window> is a window's name or caption, and the
       // controls are the ones the user sees (a name with blanks in double quotes).
       window_command("press", "<window> <text>",
-                     "presses the button, tab, radio button, bar button or menu item showing the text"),
+                     "presses the button, tab, radio button, bar button or menu item showing the text; "
+                     "<place>/<text>: the one on that page or control"),
       window_command("type", "<window> <control> <text>",
                      "types the text over the control's (named or labelled so), then Tab"),
       window_command("edit-cell", "<window> <grid> <N> <column> <text>",

@@ -368,23 +368,94 @@ TCustomForm* splitForm(const std::string& argument, std::string& rest, std::stri
   return form;
 }
 
-// press FORM TEXT: the first component that the window shows by the text and a user can
-// press; a reason naming it when something is known by the text but cannot be pressed.
-bool press(const std::string& argument, std::string& message) {
-  std::string label;
-  TCustomForm* form = splitForm(argument, label, message);
-  if (form == nullptr) return false;
-  const UnicodeString wanted(win::from_utf8(label));
-  std::string refusal;
-  for (TComponent* component : windowComponents(form)) {
+// What a press found among the components it looked at.
+enum class PressFound { Pressed, Refused, Nothing };
+
+// Presses the first of the components that shows the text and that a user can press;
+// Refused, with the reason naming the first one known by the text, when none could be.
+PressFound pressAmong(TCustomForm* form, const std::vector<TComponent*>& components, const UnicodeString& wanted,
+                      std::string& refusal) {
+  for (TComponent* component : components) {
     std::string why;
     bool pressed = false;
     for (const PressHandler& handler : pressHandlers())
       if (!pressed && why.empty()) pressed = handler(form, component, wanted, why);
     if (!pressed && why.empty()) pressed = pressMenuOrControl(form, component, wanted, why);
-    if (pressed) return true;
+    if (pressed) return PressFound::Pressed;
     if (refusal.empty()) refusal = why;
   }
+  return refusal.empty() ? PressFound::Nothing : PressFound::Refused;
+}
+
+// Whether the component lies on the place: a control inside it, or a component (a menu
+// item) whose first owner that is a control lies inside it or is the place.
+bool liesOn(TComponent* component, TWinControl* place) {
+  if (component == place) return false;
+  TControl* control = nullptr;
+  for (TComponent* c = component; c != nullptr && control == nullptr; c = c->Owner())
+    control = dynamic_cast<TControl*>(c);
+  for (TControl* c = control; c != nullptr; c = c->Parent())
+    if (c == place) return true;
+  return false;
+}
+
+// The components of the window that lie on the place that `path` names: places apart by
+// "/", each a control that the user sees, by its name or the text it shows (a page by
+// its tab's caption), lying on the place before it (the first in the window). False with
+// the reason when a place is not there or does not show.
+bool placeComponents(TCustomForm* form, const std::string& path, std::vector<TComponent*>& out,
+                     std::string& message) {
+  out = windowComponents(form);
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    const std::string name = path.substr(at, slash - at);
+    const UnicodeString wanted(win::from_utf8(name));
+    TWinControl* place = nullptr;
+    bool unseen = false;
+    for (TComponent* component : out) {
+      if (name.empty()) break;
+      auto* control = dynamic_cast<TWinControl*>(component);
+      if (control == nullptr || (!named(control, wanted) && !shows(control->Caption(), wanted.view()))) continue;
+      if (user_sees(control)) {
+        place = control;
+        break;
+      }
+      unseen = true;
+    }
+    if (place == nullptr) {
+      const std::string where = at == 0 ? std::string("the window") : quoted(path.substr(0, at - 1));
+      message = unseen ? quoted(name) + " is not shown" : where + " shows no place named " + quoted(name);
+      return false;
+    }
+    std::vector<TComponent*> on;
+    for (TComponent* component : out)
+      if (liesOn(component, place)) on.push_back(component);
+    out.swap(on);
+    at = slash + 1;
+  }
+  return true;
+}
+
+// press FORM TEXT: the first component that the window shows by the text and a user can
+// press; a reason naming it when something is known by the text but cannot be pressed.
+// Where nothing shows the whole text, a text "PLACE/TEXT" names the component by the
+// place it lies on ("First group/Load": the Load on the page of that tab), places
+// within places apart by "/" too.
+bool press(const std::string& argument, std::string& message) {
+  std::string label;
+  TCustomForm* form = splitForm(argument, label, message);
+  if (form == nullptr) return false;
+  std::string refusal;
+  PressFound found = pressAmong(form, windowComponents(form), UnicodeString(win::from_utf8(label)), refusal);
+  const std::size_t slash = label.rfind('/');
+  if (found == PressFound::Nothing && slash != std::string::npos && slash + 1 < label.size()) {
+    std::vector<TComponent*> on;
+    if (!placeComponents(form, label.substr(0, slash), on, message)) return false;
+    const std::string inner = label.substr(slash + 1);
+    found = pressAmong(form, on, UnicodeString(win::from_utf8(inner)), refusal);
+    if (found == PressFound::Nothing) refusal = quoted(label.substr(0, slash)) + " shows nothing named " + quoted(inner);
+  }
+  if (found == PressFound::Pressed) return true;
   message = !refusal.empty() ? refusal : "the window shows nothing named " + quoted(label);
   return false;
 }

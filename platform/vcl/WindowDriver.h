@@ -2,7 +2,8 @@
 // takes in the plug-in's windows as a user would (press a button, tab, radio button or
 // menu item by what it shows, type into an edit, edit a grid's cell, answer the next file
 // dialog or message box, select a grid's row, read a grid's rows, close a window, save a
-// window's picture, take steps in the next modal dialog).
+// window's picture, take steps in the next modal dialog). press names a component by the
+// place it lies on too ("First group/Load"), where the text alone would take another.
 // Controls are found among the ones the user sees: on a page control only the active
 // page's. A menu item is picked from its menu opened as the user opens it, a grid's row
 // or cell outside the view is scrolled into it first, and a step on something the user

@@ -178,6 +178,13 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
       {"a menu item of a disabled button",
        "click Collisions\npress formMain Results\npress formResults \"Export to Quillon\"",
        "script:3: press: \"Export to Quillon\" is in the menu of \"Export\", which is disabled"},
+      // A button named by the page it lies on: only the active page's.
+      {"a group's button on a page not shown", "click Collisions\npress formMain \"First group\"\n"
+                                               "press formMain \"Second group/Load\"",
+       "script:3: press: \"Second group\" is not shown"},
+      {"nothing of the text on the page", "click Collisions\npress formMain \"First group\"\n"
+                                          "press formMain \"First group/Calculate\"",
+       "script:3: press: \"First group\" shows nothing named \"Calculate\""},
   };
   host_.button(host_.add_button(nullptr))->text = u"Inert";
   for (const Row& row : rows) {
@@ -286,6 +293,49 @@ TEST_F(Session, RowsPrintTheMessageOfAnEmptyListOnce) {
   ASSERT_TRUE(error_.empty()) << error_;
   EXPECT_NE(printed.find("rows formLibrary\nNo data\npress formMain"), std::string::npos) << printed;
 }
+
+// A group's Load and Save, named by the group's page: the first group's selector saved to
+// the selectors' library through its dialog, and loaded from it in the second group. The
+// tests' library is not touched.
+TEST_F(Session, AGroupsSelectorIsSavedToTheSelectorsLibraryAndLoadedInTheOtherGroup) {
+  const fs::path selectors = appData_.userLibrary("SelectorLibrary");
+  const fs::path tests = appData_.userLibrary("CollisionLibrary");
+  std::string printed = run(
+      "click Collisions\n"
+      "press formMain \"First group\"\n"
+      "press formMain Rules\n"
+      "edit-cell formMain GridObjectSelector 0 Type Entity\n"
+      "edit-cell formMain GridObjectSelector 0 Value IFCPIPESEGMENT\n"
+      "dialog\n"
+      "type formLibrary \"Save as\" Pipes\n"
+      "press formLibrary Insert\n"
+      "end\n"
+      "press formMain \"First group/Save\"\n"
+      "press formMain \"Second group\"\n"
+      "press formMain Rules\n"
+      "rows formMain\n"
+      "dialog\n"
+      "rows formLibrary\n"
+      "select-row formLibrary 5\n"
+      "press formLibrary OK\n"
+      "end\n"
+      "press formMain \"Second group/Load\"\n"
+      "rows formMain\n");
+  ASSERT_TRUE(error_.empty()) << error_ << "\n" << printed;
+  printed = withoutDates(printed);
+  // The second group: no rule before, the first group's after.
+  const std::string before = "rows formMain\n\t+ Add\t\t\t\n";
+  const std::string after = "rows formMain\n\tEntity\tis\tIFCPIPESEGMENT\t\n\t+ Add\t\t\t\n";
+  EXPECT_NE(printed.find(before + "dialog: 3 steps kept"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\tMy items\t\n\tPipes\t(date)\nselect-row formLibrary 5\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("press formMain \"Second group/Load\"\n" + after), std::string::npos) << printed;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(selectors)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".selector");
+  EXPECT_TRUE(!fs::exists(tests) || fs::is_empty(tests));
+}
+
 
 // The library dialog through the steps kept for it: its rows listed, an item loaded, the
 // test saved as a new item and that item deleted, each dialog opened from the main window.

@@ -199,6 +199,61 @@ TEST_F(WindowDriver, ALabelInFrontOfAFramedEditNamesTheEdit) {
   EXPECT_EQ(clicked_, "");
 }
 
+// Buttons of the same text on two panels (a group panel's Load beside the test's): the
+// first is pressed by its text alone, the other by the place it lies on.
+TEST_F(WindowDriver, PressNamesAButtonByThePlaceItLiesOn) {
+  const auto panel = [this](const char16_t* name, const char16_t* caption, int left, TWinControl* parent) {
+    auto* made = new TPanel(form_.get());
+    made->SetName(name);
+    made->SetCaption(caption);
+    made->SetParent(parent != nullptr ? parent : form_.get());
+    made->SetBounds(left, 0, 95, 120);
+    return made;
+  };
+  TPanel* left = panel(u"panelLeft", u"Left", 0, nullptr);
+  TPanel* right = panel(u"panelRight", u"Right", 100, nullptr);
+  TPanel* inner = panel(u"panelInner", u"Inner", 0, right);
+  inner->SetBounds(0, 30, 90, 60);
+  TPanel* hidden = panel(u"panelHidden", u"Hidden", 0, left);
+  hidden->SetBounds(0, 60, 90, 50);
+  hidden->SetVisible(false);
+  const auto labelled = [this](const char16_t* caption, const char* clicks, TWinControl* parent, int top) {
+    TButton* made = button(caption, top, parent);
+    made->OnClick = [this, clicks](TObject*) { clicked_ += std::string(clicks) + ";"; };
+  };
+  labelled(u"Load", "left", left, 0);
+  labelled(u"Load", "right", right, 0);
+  labelled(u"Load", "inner", inner, 0);
+  labelled(u"Load", "hidden", hidden, 0);
+  // A text that holds a slash is pressed whole first.
+  labelled(u"Left/Load", "whole", form_.get(), 200);
+  form_->Show();
+
+  struct Row {
+    const char* name;
+    const char* argument;
+    const char* answer;
+    const char* clicked;
+  } rows[] = {
+      {"the text alone: the first", "formTest Load", "done", "left;"},
+      {"by the panel's caption", "formTest \"Right/Load\"", "done", "right;"},
+      {"by the panel's name", "formTest panelRight/Load", "done", "right;"},
+      {"a place within a place", "formTest Right/Inner/Load", "done", "inner;"},
+      {"the whole text first", "formTest Left/Load", "done", "whole;"},
+      {"a place that does not show", "formTest Hidden/Load", "\"Hidden\" is not shown", ""},
+      {"no such place", "formTest Middle/Load", "the window shows no place named \"Middle\"", ""},
+      {"nothing of the text on the place", "formTest Inner/Save", "\"Inner\" shows nothing named \"Save\"", ""},
+      {"an empty place", "formTest /Load", "the window shows no place named \"\"", ""},
+      {"a place within the other place", "formTest Left/Inner/Load", "\"Left\" shows no place named \"Inner\"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    clicked_.clear();
+    EXPECT_EQ(step("press", row.argument), row.answer);
+    EXPECT_EQ(clicked_, row.clicked);
+  }
+}
+
 TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
   grid_->SetCells(0, 1, u"first");
   // Blanks stand for what would part the row's line or its cells.
