@@ -149,11 +149,19 @@ void offerToWindowSteps() {
           return col;
       return -1;
     });
-    // A cell reads as the grid draws it: the text its owner gives, without formatting.
-    vcl_driver::add_cell_text_handler([](TCustomGrid* shown, int col, int row, UnicodeString& text) {
+    // A cell reads as the grid draws it: the text its owner gives, without formatting; a
+    // merged cell (the message of an empty list) once, over the columns to its right
+    // that draw the same merged cell.
+    vcl_driver::add_cell_text_handler([](TCustomGrid* shown, int col, int row, UnicodeString& text, int& span) {
       auto* grid = dynamic_cast<QV_standard_grid*>(shown);
       if (grid == nullptr) return false;
-      text = ShownText(grid->GetCellText(col, row));
+      const UnicodeString own = grid->GetCellText(col, row);
+      span = 1;
+      if ((grid->GetCellState(col, row) & GSF_MERGED) != 0)
+        while (col + span < grid->ColCount() && (grid->GetCellState(col + span, row) & GSF_MERGED) != 0 &&
+               grid->GetCellText(col + span, row) == own)
+          ++span;
+      text = ShownText(own);
       return true;
     });
     return true;

@@ -243,6 +243,11 @@ SessionCommand window_command(const char* name, const char* argument, const char
 
 constexpr char kDialog[] = "dialog";
 constexpr char kEnd[] = "end";
+constexpr char kAnswer[] = "answer";
+constexpr char kChooseFile[] = "choose-file";
+constexpr char kCancelFile[] = "cancel-file";
+// The driver's count of the answers that the steps taken in a dialog gave and nothing took.
+constexpr char kUnusedAnswers[] = "unused-answers";
 
 // A line of a script as read: its command (none for a blank or comment line) and its
 // argument with $OUT replaced.
@@ -386,21 +391,60 @@ class ScriptRun {
   }
 
   // A modal dialog opened: the first kept block's steps are taken in it, until one fails.
+  // Then an answer to a message box or a file dialog's step that the block gave and
+  // nothing took fails at its line: it goes with the block.
   void dialogOpened(const std::string& dialog) {
     if (kept_.empty() || failed_) return;
     const DialogBlock taken = kept_.front();
     kept_.pop_front();
     std::fprintf(context_.out, "dialog %s opened\n", dialog.c_str());
+    // The answers given, in order, by the kind of window that takes them.
+    std::vector<GivenAnswer> boxAnswers, fileSteps;
     each_line(text_, taken.begin, taken.end, taken.line + 1,
-              [this](int line, std::size_t, std::size_t, const std::string& text) {
+              [&](int line, std::size_t, std::size_t, const std::string& text) {
                 try {
                   const ScriptStep step = parse(line, text);
-                  if (step.command != nullptr) take(line, step);
+                  if (step.command == nullptr) return true;
+                  take(line, step);
+                  const std::string name = step.command->name;
+                  if (name == kAnswer) boxAnswers.push_back({line, step.command->name});
+                  if (name == kChooseFile || name == kCancelFile) fileSteps.push_back({line, step.command->name});
                 } catch (const SessionError& error) {
                   if (!failed_) failed_ = error.what();
                 }
                 return !failed_;
               });
+    if (!failed_ && (!boxAnswers.empty() || !fileSteps.empty())) failUnused(taken, boxAnswers, fileSteps);
+  }
+
+  // An answer or file dialog's step of a block, as given.
+  struct GivenAnswer {
+    int line;
+    const char* command;
+  };
+
+  // Fails at the first answer that the block gave and nothing took (the driver counts
+  // them: the last ones given of each kind).
+  void failUnused(const DialogBlock& block, const std::vector<GivenAnswer>& boxAnswers,
+                  const std::vector<GivenAnswer>& fileSteps) {
+    std::size_t boxes = 0, files = 0;
+    try {
+      std::istringstream(drive(kUnusedAnswers, std::string())) >> boxes >> files;
+    } catch (const SessionError& error) {
+      failed_ = place(block.line) + kDialog + ": " + error.what();
+      return;
+    }
+    const GivenAnswer* first = nullptr;
+    const char* why = nullptr;
+    if (boxes > 0 && boxes <= boxAnswers.size()) {
+      first = &boxAnswers[boxAnswers.size() - boxes];
+      why = "no message box took the answer before the block's steps were done; it goes with the block";
+    }
+    if (files > 0 && files <= fileSteps.size() && (first == nullptr || fileSteps[fileSteps.size() - files].line < first->line)) {
+      first = &fileSteps[fileSteps.size() - files];
+      why = "no file dialog took it before the block's steps were done; it goes with the block";
+    }
+    if (first != nullptr) failed_ = place(first->line) + first->command + ": " + why;
   }
 
   const std::string& text_;
@@ -434,7 +478,8 @@ const std::vector<SessionCommand>& session_commands() {
       // Steps in the plug-in's windows; <window> is a window's name or caption, and the
       // controls are the ones the user sees (a name with blanks in double quotes).
       window_command("press", "<window> <text>",
-                     "presses the button, tab, radio button, bar button or menu item showing the text"),
+                     "presses the button, tab, radio button, bar button or menu item showing the text; "
+                     "<place>/<text>: the one on that page or control"),
       window_command("type", "<window> <control> <text>",
                      "types the text over the control's (named or labelled so), then Tab"),
       window_command("edit-cell", "<window> <grid> <N> <column> <text>",
@@ -444,9 +489,9 @@ const std::vector<SessionCommand>& session_commands() {
                      "clicks row N (0: the first under the header) of the window's first grid, scrolled into view"),
       window_command("rows", "<window>",
                      "prints each row under the header of the window's first grid, one line each, cells apart by tabs"),
-      window_command("choose-file", "<path>", "the next file dialog of the plug-in chooses the path"),
-      window_command("cancel-file", "", "the next file dialog of the plug-in is cancelled"),
-      window_command("answer", "yes | no | ok | cancel", "the next message box of the plug-in is answered so"),
+      window_command(kChooseFile, "<path>", "the next file dialog of the plug-in chooses the path"),
+      window_command(kCancelFile, "", "the next file dialog of the plug-in is cancelled"),
+      window_command(kAnswer, "yes | no | ok | cancel", "the next message box of the plug-in is answered so"),
       window_command("save-window", "<window> <file.png>", "saves a picture of the plug-in's window with its frame"),
       window_command("close", "<window>", "closes the plug-in's window"),
       window_command(kWait, "<milliseconds>", "lets the plug-in's windows run for the time (their timers tick)"),

@@ -72,7 +72,9 @@ inline constexpr std::uint64_t kMaxSessionFileSize = std::uint64_t{64} << 20;
 // whatever size it reports: then no step is taken. Steps before a failed one have been
 // taken. A dialog block fails at its line "dialog" when it has no end, or when no dialog
 // opened for it by the end of the script; a line "end" fails without a block, a line
-// "dialog" inside one (blocks do not nest) and a host step inside one.
+// "dialog" inside one (blocks do not nest) and a host step inside one. In the dialog, a
+// kept step on a window behind it fails, and so does an answer to a message box or a
+// file dialog's step that the block gave and nothing took once its steps are done.
 void run_session_file(const std::string& path, SessionContext& context,
                       std::uint64_t max_bytes = kMaxSessionFileSize);
 // The same for a script given as text; `name` names it in messages.

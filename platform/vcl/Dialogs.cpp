@@ -67,6 +67,8 @@ void queue_file_cancel() {
 
 std::size_t pending_file_dialogs() { return file_dialog_steps().size(); }
 
+void swap_file_dialog_steps(std::deque<FileDialogStep>& steps) { file_dialog_steps().swap(steps); }
+
 std::vector<FileDialogRecord>& file_dialog_log() {
   static std::vector<FileDialogRecord> log;
   return log;

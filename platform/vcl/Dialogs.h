@@ -3,6 +3,7 @@
 // dialog is cancelled, so that no test can hang. Every dialog shown is logged.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -55,6 +56,9 @@ void queue_file_dialog(FileDialogStep step);
 void queue_file_choice(const UnicodeString& file_name);
 void queue_file_cancel();
 std::size_t pending_file_dialogs();
+// Exchanges the queued steps with `steps`, without copying or allocating: a caller sets
+// the queued steps aside and puts them back (the steps queued meanwhile then go).
+void swap_file_dialog_steps(std::deque<FileDialogStep>& steps);
 
 // One dialog as it was shown: its settings when it opened, and how it closed.
 struct FileDialogRecord {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,18 +249,74 @@ std::vector<TComponent*> seenComponents(TCustomForm* form) {
 // is not, as its loop closes it before the user acts again.
 bool stillOpen(TCustomForm* form) { return !form->Modal() || form->ModalResult() == mrNone; }
 
-// A shown window by name or caption, or a form that a shown window holds by name.
-TCustomForm* findForm(const std::string& name) {
+// The modal dialog in which the host takes the steps it kept for it, while it takes them:
+// the windows that were open when the dialog opened lie behind it, out of the user's
+// reach, and the answers to message boxes and file dialogs are the block's own: the ones
+// given before the dialog opened wait for the boxes after it, and the ones the block
+// gives and nothing takes go with it.
+class DialogScope {
+ public:
+  explicit DialogScope(TCustomForm& dialog) : dialog_(dialog), behind_(Screen->forms), previous_(current_) {
+    std::erase(behind_, &dialog);
+    win::swap_message_box_answers(answers_);
+    vcl_script::swap_file_dialog_steps(fileSteps_);
+    current_ = this;
+  }
+  ~DialogScope() {
+    current_ = previous_;
+    win::swap_message_box_answers(answers_);
+    vcl_script::swap_file_dialog_steps(fileSteps_);
+  }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+
+  // The scope of the steps being taken; null outside a dialog.
+  static DialogScope* current() { return current_; }
+  // Whether the window (or the window that embeds it) lies behind the dialog. Compared
+  // by address only: a window freed meanwhile is never looked at.
+  bool behind(TCustomForm* window) const {
+    TCustomForm* top = GetParentForm(window);
+    return std::find(behind_.begin(), behind_.end(), top != nullptr ? top : window) != behind_.end();
+  }
+  TCustomForm& dialog() const { return dialog_; }
+
+ private:
+  static inline DialogScope* current_ = nullptr;
+  TCustomForm& dialog_;
+  std::vector<TCustomForm*> behind_;
+  DialogScope* previous_;
+  // While the steps run: the answers given before the dialog opened, set aside.
+  std::deque<int> answers_;
+  std::deque<vcl_script::FileDialogStep> fileSteps_;
+};
+
+// How a reason names a window: by its name, else its caption.
+std::string windowName(TCustomForm* form) {
+  return quoted(utf8(!form->Name().IsEmpty() ? form->Name() : form->Caption()));
+}
+
+// A shown window by name or caption, or a form that a shown window holds by name, among
+// those a step can reach; null with the reason when there is none.
+TCustomForm* findForm(const std::string& name, std::string& message) {
   const UnicodeString wanted(win::from_utf8(name));
+  std::vector<TCustomForm*> found;
   for (TCustomForm* form : Screen->forms)
-    if (stillOpen(form) && (form->Name() == wanted || form->Caption() == wanted)) return form;
+    if (stillOpen(form) && (form->Name() == wanted || form->Caption() == wanted)) found.push_back(form);
   for (TCustomForm* form : Screen->forms) {
     if (!stillOpen(form)) continue;
     std::vector<TCustomForm*> embedded;
     collectEmbedded(form, embedded);
     for (TCustomForm* view : embedded)
-      if (view->Name() == wanted) return view;
+      if (view->Name() == wanted) found.push_back(view);
   }
+  const DialogScope* scope = DialogScope::current();
+  for (TCustomForm* form : found)
+    if (scope == nullptr || !scope->behind(form)) return form;
+  if (found.empty())
+    message = "no window " + quoted(name) + " is open";
+  else
+    message = "the window " + quoted(name) + " is behind the dialog " + windowName(&scope->dialog()) +
+              ": the steps of a dialog block reach the dialog and the windows that it opens only";
   return nullptr;
 }
 
@@ -300,9 +357,7 @@ TCustomForm* windowOfStep(const std::string& argument, std::size_t count, std::s
     message = std::string("needs ") + usage;
     return nullptr;
   }
-  TCustomForm* form = findForm(parts[0]);
-  if (form == nullptr) message = "no window \"" + parts[0] + "\" is open";
-  return form;
+  return findForm(parts[0], message);
 }
 
 // "FORM rest": the form and the rest of the argument.
@@ -313,23 +368,94 @@ TCustomForm* splitForm(const std::string& argument, std::string& rest, std::stri
   return form;
 }
 
-// press FORM TEXT: the first component that the window shows by the text and a user can
-// press; a reason naming it when something is known by the text but cannot be pressed.
-bool press(const std::string& argument, std::string& message) {
-  std::string label;
-  TCustomForm* form = splitForm(argument, label, message);
-  if (form == nullptr) return false;
-  const UnicodeString wanted(win::from_utf8(label));
-  std::string refusal;
-  for (TComponent* component : windowComponents(form)) {
+// What a press found among the components it looked at.
+enum class PressFound { Pressed, Refused, Nothing };
+
+// Presses the first of the components that shows the text and that a user can press;
+// Refused, with the reason naming the first one known by the text, when none could be.
+PressFound pressAmong(TCustomForm* form, const std::vector<TComponent*>& components, const UnicodeString& wanted,
+                      std::string& refusal) {
+  for (TComponent* component : components) {
     std::string why;
     bool pressed = false;
     for (const PressHandler& handler : pressHandlers())
       if (!pressed && why.empty()) pressed = handler(form, component, wanted, why);
     if (!pressed && why.empty()) pressed = pressMenuOrControl(form, component, wanted, why);
-    if (pressed) return true;
+    if (pressed) return PressFound::Pressed;
     if (refusal.empty()) refusal = why;
   }
+  return refusal.empty() ? PressFound::Nothing : PressFound::Refused;
+}
+
+// Whether the component lies on the place: a control inside it, or a component (a menu
+// item) whose first owner that is a control lies inside it or is the place.
+bool liesOn(TComponent* component, TWinControl* place) {
+  if (component == place) return false;
+  TControl* control = nullptr;
+  for (TComponent* c = component; c != nullptr && control == nullptr; c = c->Owner())
+    control = dynamic_cast<TControl*>(c);
+  for (TControl* c = control; c != nullptr; c = c->Parent())
+    if (c == place) return true;
+  return false;
+}
+
+// The components of the window that lie on the place that `path` names: places apart by
+// "/", each a control that the user sees, by its name or the text it shows (a page by
+// its tab's caption), lying on the place before it (the first in the window). False with
+// the reason when a place is not there or does not show.
+bool placeComponents(TCustomForm* form, const std::string& path, std::vector<TComponent*>& out,
+                     std::string& message) {
+  out = windowComponents(form);
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    const std::string name = path.substr(at, slash - at);
+    const UnicodeString wanted(win::from_utf8(name));
+    TWinControl* place = nullptr;
+    bool unseen = false;
+    for (TComponent* component : out) {
+      if (name.empty()) break;
+      auto* control = dynamic_cast<TWinControl*>(component);
+      if (control == nullptr || (!named(control, wanted) && !shows(control->Caption(), wanted.view()))) continue;
+      if (user_sees(control)) {
+        place = control;
+        break;
+      }
+      unseen = true;
+    }
+    if (place == nullptr) {
+      const std::string where = at == 0 ? std::string("the window") : quoted(path.substr(0, at - 1));
+      message = unseen ? quoted(name) + " is not shown" : where + " shows no place named " + quoted(name);
+      return false;
+    }
+    std::vector<TComponent*> on;
+    for (TComponent* component : out)
+      if (liesOn(component, place)) on.push_back(component);
+    out.swap(on);
+    at = slash + 1;
+  }
+  return true;
+}
+
+// press FORM TEXT: the first component that the window shows by the text and a user can
+// press; a reason naming it when something is known by the text but cannot be pressed.
+// Where nothing shows the whole text, a text "PLACE/TEXT" names the component by the
+// place it lies on ("First group/Load": the Load on the page of that tab), places
+// within places apart by "/" too.
+bool press(const std::string& argument, std::string& message) {
+  std::string label;
+  TCustomForm* form = splitForm(argument, label, message);
+  if (form == nullptr) return false;
+  std::string refusal;
+  PressFound found = pressAmong(form, windowComponents(form), UnicodeString(win::from_utf8(label)), refusal);
+  const std::size_t slash = label.rfind('/');
+  if (found == PressFound::Nothing && slash != std::string::npos && slash + 1 < label.size()) {
+    std::vector<TComponent*> on;
+    if (!placeComponents(form, label.substr(0, slash), on, message)) return false;
+    const std::string inner = label.substr(slash + 1);
+    found = pressAmong(form, on, UnicodeString(win::from_utf8(inner)), refusal);
+    if (found == PressFound::Nothing) refusal = quoted(label.substr(0, slash)) + " shows nothing named " + quoted(inner);
+  }
+  if (found == PressFound::Pressed) return true;
   message = !refusal.empty() ? refusal : "the window shows nothing named " + quoted(label);
   return false;
 }
@@ -557,12 +683,15 @@ bool selectRow(const std::string& argument, std::string& message) {
 }
 
 // The text of a cell as the user reads it, on one line: control characters (line breaks,
-// tabs) as blanks, so that a row's cells stay one line, apart by tabs.
-std::string cellText(TCustomGrid* grid, int col, int row) {
+// tabs) as blanks, so that a row's cells stay one line, apart by tabs. `span`: the
+// columns that the cell covers from `col` on, at least 1.
+std::string cellText(TCustomGrid* grid, int col, int row, int& span) {
   UnicodeString text;
   bool found = false;
+  span = 1;
   for (const CellTextHandler& handler : cellTextHandlers())
-    if (!found) found = handler(grid, col, row, text);
+    if (!found) found = handler(grid, col, row, text, span);
+  span = std::max(span, 1);
   if (!found)
     if (auto* strings = dynamic_cast<TStringGrid*>(grid)) text = strings->Cells(col, row);
   std::u16string line(text.view());
@@ -572,8 +701,9 @@ std::string cellText(TCustomGrid* grid, int col, int row) {
 }
 
 // rows FORM: the text of each row of the window's first grid under its header, one line
-// a row in order, the cells of its shown columns apart by tabs; rows out of view too, as
-// a user reads them by scrolling, hidden rows not.
+// a row in order, the cells of its shown columns apart by tabs (a cell that covers
+// several columns once); rows out of view too, as a user reads them by scrolling, hidden
+// rows not.
 bool rows(const std::string& argument, std::string& message) {
   std::string rest;
   TCustomForm* form = splitForm(argument, rest, message);
@@ -590,11 +720,12 @@ bool rows(const std::string& argument, std::string& message) {
     if (grid->RowHeights(row) <= 0) continue;
     if (!lines.empty()) lines += '\n';
     bool first = true;
-    for (int col = 0; col < grid->ColCount(); ++col) {
+    for (int col = 0, span = 1; col < grid->ColCount(); col += span) {
+      span = 1;
       if (grid->ColWidths(col) <= 0) continue;
       if (!first) lines += '\t';
       first = false;
-      lines += cellText(grid, col, row);
+      lines += cellText(grid, col, row, span);
     }
   }
   message = lines;
@@ -720,8 +851,20 @@ bool keepForDialog(std::string& message) {
     return false;
   }
   vcl_script::queue_modal([opened](TCustomForm& form) {
+    const DialogScope scope(form);
     opened(utf8(!form.Name().IsEmpty() ? form.Name() : form.Caption()).c_str());
   });
+  return true;
+}
+
+// unused-answers: how many of the answers to message boxes and of the file dialogs'
+// steps that the steps taken in the dialog gave are still unused, as "BOXES FILES".
+bool unusedAnswers(std::string& message) {
+  if (DialogScope::current() == nullptr) {
+    message = "no steps are being taken in a dialog";
+    return false;
+  }
+  message = std::to_string(win::pending_message_box_answers()) + " " + std::to_string(vcl_script::pending_file_dialogs());
   return true;
 }
 
@@ -879,6 +1022,7 @@ bool run(const std::string& command, const std::string& argument, std::string& m
   if (command == "close") return close(argument, message);
   if (command == "wait") return wait(argument, message);
   if (command == "dialog") return keepForDialog(message);
+  if (command == "unused-answers") return unusedAnswers(message);
   if (command == "forget-dialogs") {
     vcl_script::drop_modal_steps();
     return true;

@@ -2,7 +2,8 @@
 // takes in the plug-in's windows as a user would (press a button, tab, radio button or
 // menu item by what it shows, type into an edit, edit a grid's cell, answer the next file
 // dialog or message box, select a grid's row, read a grid's rows, close a window, save a
-// window's picture, take steps in the next modal dialog).
+// window's picture, take steps in the next modal dialog). press names a component by the
+// place it lies on too ("First group/Load"), where the text alone would take another.
 // Controls are found among the ones the user sees: on a page control only the active
 // page's. A menu item is picked from its menu opened as the user opens it, a grid's row
 // or cell outside the view is scrolled into it first, and a step on something the user
@@ -34,7 +35,12 @@ namespace vcl_driver {
 // The command "dialog" keeps a step for the next modal dialog that opens: the dialog
 // tells the host by ostrel_dialog_opened(name), its name in UTF-8, when the process's
 // executable exports that function, and the host takes the steps it kept for the
-// dialog; a dialog left open then closes with Cancel, as one without steps does.
+// dialog; a dialog left open then closes with Cancel, as one without steps does. While
+// the host takes them, a step reaches the dialog and the windows it opens, never a
+// window that was open behind it, and the answers to message boxes and the file
+// dialogs' steps are the dialog's own: those given before wait for after it, those
+// given in it and not taken go when the host is done. "unused-answers", while the host
+// takes them, answers how many of those given in it are unused, as "BOXES FILES".
 // "forget-dialogs" drops the kept steps that no dialog took.
 using Driver = bool (*)(const char* command, const char* argument, char* message, int capacity);
 
@@ -91,8 +97,11 @@ using ColumnHandler = std::function<int(TCustomGrid* grid, const UnicodeString& 
 void add_column_handler(ColumnHandler handler);
 
 // The text of a grid's cell as the user reads it, for a control library whose grids
-// draw their own cells: true with the text in `text` when the grid is of its kind.
-using CellTextHandler = std::function<bool(TCustomGrid* grid, int col, int row, UnicodeString& text)>;
+// draw their own cells: true with the text in `text` when the grid is of its kind, and
+// in `span` the number of columns from `col` on that the cell covers as the grid draws
+// it (1 for a cell of its own; a message drawn once across the row, such as "No data"
+// in an empty list, covers the row's columns from `col` on).
+using CellTextHandler = std::function<bool(TCustomGrid* grid, int col, int row, UnicodeString& text, int& span)>;
 void add_cell_text_handler(CellTextHandler handler);
 
 // Offers the driver to the process's executable, once.

@@ -62,6 +62,16 @@ void script_message_box_answers(const std::vector<int>& answers) {
   state().answers.insert(state().answers.end(), answers.begin(), answers.end());
 }
 
+std::size_t pending_message_box_answers() {
+  std::lock_guard<std::mutex> guard(state().lock);
+  return state().answers.size();
+}
+
+void swap_message_box_answers(std::deque<int>& answers) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  state().answers.swap(answers);
+}
+
 std::vector<ShownMessageBox> shown_message_boxes() {
   std::lock_guard<std::mutex> guard(state().lock);
   return {state().shown.begin(), state().shown.end()};

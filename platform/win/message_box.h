@@ -6,6 +6,7 @@
 // also handed to it, to be shown to the user.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ struct ShownMessageBox {
 
 // Queues the answers of the next boxes, first answer first.
 void script_message_box_answers(const std::vector<int>& answers);
+// The number of queued answers not yet used.
+std::size_t pending_message_box_answers();
+// Exchanges the queued answers with `answers`, without copying or allocating: a caller
+// sets the queued answers aside and puts them back (the answers queued meanwhile then go).
+void swap_message_box_answers(std::deque<int>& answers);
 // The boxes shown since the last clear, oldest first (at most the newest thousand).
 std::vector<ShownMessageBox> shown_message_boxes();
 // Forgets the shown boxes and the answers not yet used.

@@ -178,6 +178,13 @@ TEST_F(Session, AStepThatCannotBeTakenNamesItsLine) {
       {"a menu item of a disabled button",
        "click Collisions\npress formMain Results\npress formResults \"Export to Quillon\"",
        "script:3: press: \"Export to Quillon\" is in the menu of \"Export\", which is disabled"},
+      // A button named by the page it lies on: only the active page's.
+      {"a group's button on a page not shown", "click Collisions\npress formMain \"First group\"\n"
+                                               "press formMain \"Second group/Load\"",
+       "script:3: press: \"Second group\" is not shown"},
+      {"nothing of the text on the page", "click Collisions\npress formMain \"First group\"\n"
+                                          "press formMain \"First group/Calculate\"",
+       "script:3: press: \"First group\" shows nothing named \"Calculate\""},
   };
   host_.button(host_.add_button(nullptr))->text = u"Inert";
   for (const Row& row : rows) {
@@ -219,6 +226,13 @@ TEST_F(Session, ADialogBlockThatCannotBeTakenNamesItsLine) {
        "script:4: press: the window shows nothing named \"Nothing\""},
       {"a step after the dialog closed", "click Collisions\ndialog\npress formLibrary Cancel\nrows formLibrary\nend\n" + load,
        "script:4: rows: no window \"formLibrary\" is open"},
+      {"a step on the window behind the dialog", "click Collisions\ndialog\nanswer yes\npress formMain Reset\nend\n" + load,
+       "script:4: press: the window \"formMain\" is behind the dialog \"formLibrary\": the steps of a dialog block "
+       "reach the dialog and the windows that it opens only"},
+      {"an answer that no message box took", "click Collisions\ndialog\nanswer yes\nanswer no\nend\n" + load,
+       "script:3: answer: no message box took the answer before the block's steps were done; it goes with the block"},
+      {"a file dialog's step that none took", "click Collisions\ndialog\nrows formLibrary\nchoose-file /x.xml\nend\n" + load,
+       "script:4: choose-file: no file dialog took it before the block's steps were done; it goes with the block"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -241,6 +255,87 @@ std::string withoutDates(const std::string& printed) {
   static const std::regex date("\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n");
   return std::regex_replace(printed, date, "\t(date)\n");
 }
+
+// What a dialog block does stays in the dialog: a step on the main window behind it fails
+// (Reset, answered in the block, would have reset the test behind the dialog), and an
+// answer that the block gave and nothing took goes with it rather than answering Reset's
+// question later.
+TEST_F(Session, ADialogBlockReachesNothingBehindTheDialogAndKeepsNothingAfterIt) {
+  const std::string load = "press formMain \"Load from the library\"\n";
+  const std::string rules = "press formMain \"First group\"\npress formMain Rules\n";
+  // The first group's rules as listed: the one typed, then the row that adds one.
+  const std::string listed = "rows formMain\n\tEntity\tis\tIFCPIPESEGMENT\t\n\t+ Add\t\t\t\n";
+  std::string printed = run("click Collisions\n" + rules +
+                            "edit-cell formMain GridObjectSelector 0 Type Entity\n"
+                            "edit-cell formMain GridObjectSelector 0 Value IFCPIPESEGMENT\n"
+                            "rows formMain\n");
+  ASSERT_NE(printed.find(listed), std::string::npos) << error_ << "\n" << printed;
+
+  run("dialog\nanswer yes\npress formMain Reset\nend\n" + load);
+  EXPECT_EQ(error_.rfind("script:3: press: the window \"formMain\" is behind the dialog \"formLibrary\"", 0), 0u)
+      << error_;
+  run("dialog\nanswer yes\npress formLibrary Cancel\nend\n" + load);
+  EXPECT_EQ(error_.rfind("script:2: answer: no message box took the answer", 0), 0u) << error_;
+  // Reset asks; with no answer given the question is answered Cancel, and the test stays.
+  printed = run("press formMain Reset\n" + rules + "rows formMain\n");
+  EXPECT_TRUE(error_.empty()) << error_;
+  EXPECT_NE(printed.find(listed), std::string::npos) << printed;
+}
+
+// A list that shows nothing reads as its grid draws it: "No data" once across its width.
+TEST_F(Session, RowsPrintTheMessageOfAnEmptyListOnce) {
+  const std::string printed = run("click Collisions\n"
+                                  "dialog\n"
+                                  "type formLibrary Filter nothing-of-the-kind\n"
+                                  "rows formLibrary\n"
+                                  "end\n"
+                                  "press formMain \"Load from the library\"\n");
+  ASSERT_TRUE(error_.empty()) << error_;
+  EXPECT_NE(printed.find("rows formLibrary\nNo data\npress formMain"), std::string::npos) << printed;
+}
+
+// A group's Load and Save, named by the group's page: the first group's selector saved to
+// the selectors' library through its dialog, and loaded from it in the second group. The
+// tests' library is not touched.
+TEST_F(Session, AGroupsSelectorIsSavedToTheSelectorsLibraryAndLoadedInTheOtherGroup) {
+  const fs::path selectors = appData_.userLibrary("SelectorLibrary");
+  const fs::path tests = appData_.userLibrary("CollisionLibrary");
+  std::string printed = run(
+      "click Collisions\n"
+      "press formMain \"First group\"\n"
+      "press formMain Rules\n"
+      "edit-cell formMain GridObjectSelector 0 Type Entity\n"
+      "edit-cell formMain GridObjectSelector 0 Value IFCPIPESEGMENT\n"
+      "dialog\n"
+      "type formLibrary \"Save as\" Pipes\n"
+      "press formLibrary Insert\n"
+      "end\n"
+      "press formMain \"First group/Save\"\n"
+      "press formMain \"Second group\"\n"
+      "press formMain Rules\n"
+      "rows formMain\n"
+      "dialog\n"
+      "rows formLibrary\n"
+      "select-row formLibrary 5\n"
+      "press formLibrary OK\n"
+      "end\n"
+      "press formMain \"Second group/Load\"\n"
+      "rows formMain\n");
+  ASSERT_TRUE(error_.empty()) << error_ << "\n" << printed;
+  printed = withoutDates(printed);
+  // The second group: no rule before, the first group's after.
+  const std::string before = "rows formMain\n\t+ Add\t\t\t\n";
+  const std::string after = "rows formMain\n\tEntity\tis\tIFCPIPESEGMENT\t\n\t+ Add\t\t\t\n";
+  EXPECT_NE(printed.find(before + "dialog: 3 steps kept"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\tMy items\t\n\tPipes\t(date)\nselect-row formLibrary 5\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("press formMain \"Second group/Load\"\n" + after), std::string::npos) << printed;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(selectors)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".selector");
+  EXPECT_TRUE(!fs::exists(tests) || fs::is_empty(tests));
+}
+
 
 // The library dialog through the steps kept for it: its rows listed, an item loaded, the
 // test saved as a new item and that item deleted, each dialog opened from the main window.

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "platform/host/window_driver.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 
 namespace {
@@ -42,6 +44,7 @@ class WindowDriver : public ::testing::Test {
     form_.reset();
     vcl_script::reset_popups();
     vcl_test::reset();
+    win::clear_message_boxes();
   }
 
   TButton* button(const char16_t* caption, int top, TWinControl* parent = nullptr) {
@@ -196,6 +199,61 @@ TEST_F(WindowDriver, ALabelInFrontOfAFramedEditNamesTheEdit) {
   EXPECT_EQ(clicked_, "");
 }
 
+// Buttons of the same text on two panels (a group panel's Load beside the test's): the
+// first is pressed by its text alone, the other by the place it lies on.
+TEST_F(WindowDriver, PressNamesAButtonByThePlaceItLiesOn) {
+  const auto panel = [this](const char16_t* name, const char16_t* caption, int left, TWinControl* parent) {
+    auto* made = new TPanel(form_.get());
+    made->SetName(name);
+    made->SetCaption(caption);
+    made->SetParent(parent != nullptr ? parent : form_.get());
+    made->SetBounds(left, 0, 95, 120);
+    return made;
+  };
+  TPanel* left = panel(u"panelLeft", u"Left", 0, nullptr);
+  TPanel* right = panel(u"panelRight", u"Right", 100, nullptr);
+  TPanel* inner = panel(u"panelInner", u"Inner", 0, right);
+  inner->SetBounds(0, 30, 90, 60);
+  TPanel* hidden = panel(u"panelHidden", u"Hidden", 0, left);
+  hidden->SetBounds(0, 60, 90, 50);
+  hidden->SetVisible(false);
+  const auto labelled = [this](const char16_t* caption, const char* clicks, TWinControl* parent, int top) {
+    TButton* made = button(caption, top, parent);
+    made->OnClick = [this, clicks](TObject*) { clicked_ += std::string(clicks) + ";"; };
+  };
+  labelled(u"Load", "left", left, 0);
+  labelled(u"Load", "right", right, 0);
+  labelled(u"Load", "inner", inner, 0);
+  labelled(u"Load", "hidden", hidden, 0);
+  // A text that holds a slash is pressed whole first.
+  labelled(u"Left/Load", "whole", form_.get(), 200);
+  form_->Show();
+
+  struct Row {
+    const char* name;
+    const char* argument;
+    const char* answer;
+    const char* clicked;
+  } rows[] = {
+      {"the text alone: the first", "formTest Load", "done", "left;"},
+      {"by the panel's caption", "formTest \"Right/Load\"", "done", "right;"},
+      {"by the panel's name", "formTest panelRight/Load", "done", "right;"},
+      {"a place within a place", "formTest Right/Inner/Load", "done", "inner;"},
+      {"the whole text first", "formTest Left/Load", "done", "whole;"},
+      {"a place that does not show", "formTest Hidden/Load", "\"Hidden\" is not shown", ""},
+      {"no such place", "formTest Middle/Load", "the window shows no place named \"Middle\"", ""},
+      {"nothing of the text on the place", "formTest Inner/Save", "\"Inner\" shows nothing named \"Save\"", ""},
+      {"an empty place", "formTest /Load", "the window shows no place named \"\"", ""},
+      {"a place within the other place", "formTest Left/Inner/Load", "\"Left\" shows no place named \"Inner\"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    clicked_.clear();
+    EXPECT_EQ(step("press", row.argument), row.answer);
+    EXPECT_EQ(clicked_, row.clicked);
+  }
+}
+
 TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
   grid_->SetCells(0, 1, u"first");
   // Blanks stand for what would part the row's line or its cells.
@@ -221,6 +279,53 @@ TEST_F(WindowDriver, RowsPrintsTheCellsOfEachRowOfTheFirstGridInOrder) {
   EXPECT_EQ(step("rows", ""), "needs a window");
   grid_->SetVisible(false);
   EXPECT_EQ(step("rows", "formTest"), "the window has no grid");
+}
+
+// A grid that draws a cell over several columns, as a control library's grid draws the
+// message of an empty list once across its width: row 1 holds that message, row 2 a
+// cell over columns 1 and 2.
+class MergingGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+};
+
+void offerMergingCells() {
+  static const bool offered = [] {
+    vcl_driver::add_cell_text_handler([](TCustomGrid* shown, int col, int row, UnicodeString& text, int& span) {
+      auto* grid = dynamic_cast<MergingGrid*>(shown);
+      if (grid == nullptr) return false;
+      text = grid->Cells(col, row);
+      if (row == 1) span = grid->ColCount() - col;
+      if (row == 2 && col == 1) span = 2;
+      return true;
+    });
+    return true;
+  }();
+  (void)offered;
+}
+
+TEST_F(WindowDriver, RowsPrintsACellOverSeveralColumnsOnce) {
+  offerMergingCells();
+  grid_->SetVisible(false);
+  auto* grid = new MergingGrid(form_.get());
+  grid->SetParent(form_.get());
+  grid->SetBounds(0, 0, 300, 150);
+  grid->SetColCount(4);
+  grid->SetRowCount(4);
+  for (int col = 0; col < 4; ++col) grid->SetCells(col, 1, u"No data");
+  grid->SetCells(0, 2, u"a");
+  grid->SetCells(1, 2, u"joined");
+  grid->SetCells(2, 2, u"joined");
+  grid->SetCells(3, 2, u"d");
+  grid->SetCells(1, 3, u"own");
+  form_->Show();
+  std::string printed;
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed, "No data\na\tjoined\td\n\town\t\t");
+  // A hidden column under a cell that covers it leaves the cell as it is.
+  grid->SetColWidths(2, -1);
+  ASSERT_TRUE(vcl_driver::run("rows", "formTest", printed));
+  EXPECT_EQ(printed, "No data\na\tjoined\td\n\town\t");
 }
 
 TEST_F(WindowDriver, AnAnswerLongerThanTheHostsRoomComesPieceByPiece) {
@@ -307,6 +412,84 @@ TEST_F(WindowDriverDialog, TheNextModalDialogTellsTheHostWhichTakesItsStepsInIt)
   EXPECT_EQ(step("forget-dialogs", ""), "done");
   EXPECT_EQ(dialog_->ShowModal(), mrCancel);
   EXPECT_TRUE(opened_.empty());
+}
+
+// A step in a modal dialog reaches the dialog and what the dialog opens, never the
+// windows that were open behind it, nor the views that they embed.
+TEST_F(WindowDriverDialog, AStepInADialogReachesTheDialogAndTheWindowsItOpensOnly) {
+  button(u"Behind", 200);
+  auto* view = new TForm(form_.get());
+  view->SetName(u"viewTest");
+  view->SetParent(form_.get());
+  view->SetBounds(0, 0, 100, 100);
+  view->Show();
+  auto opened = std::make_unique<TForm>(nullptr);
+  opened->SetName(u"formOpened");
+  auto* go = new TButton(opened.get());
+  go->SetParent(opened.get());
+  go->SetCaption(u"Go");
+  go->SetBounds(0, 0, 80, 24);
+  go->OnClick = [this](TObject*) { clicked_ += "Go;"; };
+  auto* more = new TButton(dialog_.get());
+  more->SetParent(dialog_.get());
+  more->SetCaption(u"More");
+  more->SetBounds(10, 40, 80, 24);
+  more->OnClick = [&opened](TObject*) { opened->Show(); };
+
+  const std::string behind = "\" is behind the dialog \"formDialog\": the steps of a dialog block reach the dialog and "
+                             "the windows that it opens only";
+  steps_ = {{"press", "formTest Behind"},  {"rows", "formTest"},      {"close", "formTest"},
+            {"save-window", "viewTest x.png"}, {"press", "formDialog More"}, {"press", "formOpened Go"},
+            {"press", "formDialog OK"},      {"press", "formTest Behind"}};
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrOk);
+  EXPECT_EQ(answers_, (std::vector<std::string>{"the window \"formTest" + behind, "the window \"formTest" + behind,
+                                                "the window \"formTest" + behind, "the window \"viewTest" + behind,
+                                                "done", "done", "done",
+                                                // The dialog has its result, but is not gone yet.
+                                                "the window \"formTest" + behind}));
+  EXPECT_EQ(clicked_, "Go;");
+  EXPECT_TRUE(form_->Visible());
+  // Once the dialog is closed, the windows behind it are the user's again.
+  EXPECT_EQ(step("press", "formTest Behind"), "done");
+  EXPECT_EQ(clicked_, "Go;Behind;");
+}
+
+// The answers to message boxes and the file dialogs' steps that a dialog's steps give
+// are theirs: the ones given before the dialog opened wait for the boxes after it, and
+// the ones that nothing in the dialog took go with it.
+TEST_F(WindowDriverDialog, AnswersGivenInADialogGoWithIt) {
+  std::vector<int> boxes;
+  auto* ask = new TButton(dialog_.get());
+  ask->SetParent(dialog_.get());
+  ask->SetCaption(u"Ask");
+  ask->SetBounds(10, 40, 80, 24);
+  ask->OnClick = [&boxes](TObject*) { boxes.push_back(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO)); };
+  EXPECT_EQ(step("unused-answers", ""), "no steps are being taken in a dialog");
+
+  EXPECT_EQ(step("answer", "yes"), "done");
+  EXPECT_EQ(step("choose-file", "/outside.txt"), "done");
+  // The count of the unused ones as the host reads it, before and after the steps.
+  std::vector<std::string> unused(2);
+  ostrel::set_dialog_opened([&](const std::string&) {
+    vcl_driver::run("unused-answers", "", unused[0]);
+    for (const auto& [command, argument] : steps_) answers_.push_back(step(command, argument));
+    vcl_driver::run("unused-answers", "", unused[1]);
+  });
+  steps_ = {{"answer", "no"}, {"press", "formDialog Ask"}, {"answer", "ok"}, {"cancel-file", ""}};
+  EXPECT_EQ(step("dialog", ""), "done");
+  EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+  EXPECT_EQ(answers_, std::vector<std::string>(4, "done"));
+  EXPECT_EQ(unused, (std::vector<std::string>{"0 0", "1 1"}));
+  EXPECT_EQ(boxes, std::vector<int>{IDNO});
+
+  // After the dialog: the answers given before it, then none (the dialog's went with it).
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Question", MB_YESNO), IDCANCEL);
+  TOpenDialog file(nullptr);
+  EXPECT_TRUE(file.Execute());
+  EXPECT_EQ(file.FileName, u"/outside.txt");
+  EXPECT_FALSE(file.Execute());
 }
 
 }  // namespace
