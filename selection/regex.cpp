@@ -11,6 +11,7 @@
 #include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
+#include "selection/heap_block.h"
 #include "selection/text_case.h"
 #include "selection/wildcards.h"
 
@@ -322,11 +323,9 @@ std::size_t engineBytes(std::u16string_view expression) {
 }  // namespace
 
 std::size_t heldBytes(const Regex& regex) {
-  // 64: the allocator's rounding of the four blocks, 16 bytes at most each.
-  constexpr std::size_t kRounding = 64;
   const Regex::Compiled& compiled = regex.compiled();
-  std::size_t bytes = kRounding + sizeof(Regex) + sizeof(Regex::Compiled) + compiled.wildcards.heldBytes() +
-                      compiled.expression.capacity() * sizeof(char16_t);
+  std::size_t bytes = heapBlockBytes(sizeof(Regex)) + heapBlockBytes(sizeof(Regex::Compiled)) +
+                      compiled.wildcards.heldBytes() + stringBlockBytes(compiled.expression);
   if (!compiled.wildcards.isProgram() && compiled.expressionKept) bytes += engineBytes(compiled.expression);
   return bytes;
 }
