@@ -265,9 +265,9 @@ TEST(HeldBytes, TheWildcardMatchersStorageOrTheEnginesEstimate) {
       // library may map as pages of its own: 143,624 measured so.
       {"letters beyond a byte", repeated(u"\u0159", 65'536), false, 2 * 65'538 + 65'538 / 8, 145'000},
       // An escaped bracket gives the pattern to the engine: a state a dot, 2,335,464 measured.
-      {"dots", u"\\(" + repeated(u"?", 65'496) + u"\\)", true, 0, 4'500'000},
+      {"dots", u"\\(" + repeated(u"?", 65'496) + u"\\)", true, 0, 2'400'000},
       // Runs of any characters take the engine's largest states: 8,626,920 measured.
-      {"runs", u"\\(" + repeated(u"a*", 16'000) + u"\\)", true, 0, 17'000'000},
+      {"runs", u"\\(" + repeated(u"a*", 16'000) + u"\\)", true, 0, 8'700'000},
       // An expression past the engine's cap is never compiled: the pattern's objects alone.
       {"too long for the engine", u"\\(" + repeated(u"a*", 17'000) + u"\\)", true, 0, 1'024},
   };
