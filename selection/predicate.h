@@ -205,7 +205,7 @@ class ValuePattern {
 // plug-in holds up to some 450 MiB without them (a project's test and every library at
 // their caps), so that a matching stays within 512 MiB, with the few megabytes more that
 // the engine holds for a moment as it compiles one pattern; a few hundred rules typed by
-// hand take a few megabytes.
+// hand take a few hundred kilobytes (some 2 KiB each for the engine).
 inline constexpr std::size_t kPatternBudgetBytes = std::size_t{48} << 20;
 
 // The compiled patterns of one matching (a calculation's two groups, a count, a selection)

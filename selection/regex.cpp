@@ -11,6 +11,8 @@
 #include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
+#include "selection/heap_block.h"
+#include "selection/regex_states.h"
 #include "selection/text_case.h"
 #include "selection/wildcards.h"
 
@@ -298,35 +300,54 @@ std::unique_ptr<Regex> createMatcher(std::initializer_list<std::u16string_view> 
 namespace {
 
 // The bytes that the engine's compiled form of an expression takes at most, estimated from
-// the expression: 8 KiB, and 768 bytes a repetition ("*") and 64 a character. Measured in
-// the 64-bit build, every block that a pattern leaves on the heap by its usable size (the
-// expression and the pattern's own objects included), over the expressions that a rule's
-// wildcard text gives, at lengths from a few characters to the engine's cap: a character
-// takes 29 to 59 bytes as "." (its state, in storage that grows by doubling), 7 to 19 as a
-// letter, 25 to 52 in "\s", 23 to 49 in a group's parentheses, and a run ("a.*?") 810
-// bytes with its letter. Against the whole pattern the estimate (heldBytes) came out at
-// 1.09 to 2.7 times what was measured where dots, blanks, groups and runs make the
-// engine's states, up to 12 times for runs of letters (which share one state), and 1.0 to
-// 1.05 times for the wildcard matcher: "\(", 65,496 "?" and "\)" typed, wrapped in stars,
-// take 2,327,320 bytes and are estimated at 4,431,965; "\(", 16,000 "a*" and "\)" take
-// 8,618,776 and are estimated at 16,624,221; 65,536 letters, which the wildcard matcher
-// serves, take 74,016 and are estimated at 74,086. While the engine compiles it holds up
-// to 1.35 times the estimate for a moment (the states copied as their storage grows); a
-// 32-bit build takes less.
+// the expression in one pass: the block of its states, as large as the storage's capacity
+// that they make (engineStates, which charges each piece of the syntax its states), and
+// the engine's objects beside it: the pattern (a pointer to the shared data), that data
+// (the map of the characters a match may begin with, the storage's pointers...), our
+// traits, an owner count for each, and the list of the named groups when there may be any.
+//
+// Measured in the 64-bit build, every block that a pattern leaves on the heap by its
+// usable size (counted by the test executables' operator new), its expression and its own
+// objects included, against heldBytes: a rule "*\(wall12\)*" takes 1,880 bytes and is
+// estimated at 1,962 (the storage's first 1,024 bytes hold its states); "*" and 3,100
+// "\|" (a typed bar is an alternative of the engine, with a map of 256 bytes) take
+// 2,130,688 and are estimated at 2,130,802; "\(", 65,496 "?" and "\)" typed, wrapped in
+// stars, take 2,335,464 and are estimated at 2,335,602; "\(", 16,000 "a*" and "\)" take
+// 8,626,920 and are estimated at 8,627,058; 65,536 letters, which the wildcard matcher
+// serves, take 74,016 and are estimated at 74,059. Over 60 shapes (alternations of 1 to
+// 10,000 alternatives, groups nested up to 300 deep, counted repeats up to a count of
+// 4,000,000,000, which the engine never writes out, sets, lazy and possessive repeats,
+// backreferences, word boundaries, "\R") and 40,000 random rules as typed (with every
+// escape that gives the engine its syntax), those that compile came out at 1.00 to 1.85
+// times what was measured: the storage's capacity, a power of two, is most of what a
+// pattern takes, and the estimate reaches the next one before the engine does only where
+// it charges a piece more than the engine makes of it (a counted repeat, a class escape,
+// the padding after a literal). A malformed pattern, which the engine stops compiling
+// where it fails, is estimated at up to 4.6 times what it takes; an expression with an
+// extension ("(?"), which no wildcard text makes, higher still. While the engine compiles
+// it holds half its storage more for a moment (the states copied as the storage doubles);
+// a 32-bit build takes less.
 std::size_t engineBytes(std::u16string_view expression) {
-  constexpr std::size_t kFixed = 8192, kRepetition = 768, kCharacter = 64;
-  const auto repetitions = static_cast<std::size_t>(std::count(expression.begin(), expression.end(), u'*'));
-  return kFixed + kRepetition * repetitions + kCharacter * expression.size();
+  namespace engine = boost::BOOST_REGEX_DETAIL_NS;
+  using SharedData = engine::basic_regex_implementation<char16_t, Utf16RegexTraits>;
+  using Traits = boost::regex_traits_wrapper<Utf16RegexTraits>;
+  const detail::EngineStates states = detail::engineStates(expression);
+  std::size_t bytes = heapBlockBytes(states.capacity) + heapBlockBytes(sizeof(Pattern)) +
+                      heapBlockBytes(sizeof(SharedData)) + heapBlockBytes(sizeof(Traits)) +
+                      heapBlockBytes(sizeof(boost::detail::sp_counted_impl_p<SharedData>)) +
+                      heapBlockBytes(sizeof(boost::detail::sp_counted_impl_p<Traits>));
+  // The list grows by doubling: twice its entries at most.
+  if (states.namedGroups > 0)
+    bytes += heapBlockBytes(2 * states.namedGroups * sizeof(engine::named_subexpressions::name));
+  return bytes;
 }
 
 }  // namespace
 
 std::size_t heldBytes(const Regex& regex) {
-  // 64: the allocator's rounding of the four blocks, 16 bytes at most each.
-  constexpr std::size_t kRounding = 64;
   const Regex::Compiled& compiled = regex.compiled();
-  std::size_t bytes = kRounding + sizeof(Regex) + sizeof(Regex::Compiled) + compiled.wildcards.heldBytes() +
-                      compiled.expression.capacity() * sizeof(char16_t);
+  std::size_t bytes = heapBlockBytes(sizeof(Regex)) + heapBlockBytes(sizeof(Regex::Compiled)) +
+                      compiled.wildcards.heldBytes() + stringBlockBytes(compiled.expression);
   if (!compiled.wildcards.isProgram() && compiled.expressionKept) bytes += engineBytes(compiled.expression);
   return bytes;
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/assertions.h"
+#include "selection/heap_block.h"
 #include "selection/text_case.h"
 
 namespace utils::detail {
@@ -228,7 +229,8 @@ void WildcardProgram::widen() {
 }
 
 std::size_t WildcardProgram::heldBytes() const {
-  return narrowCodes_.capacity() + wideCodes_.capacity() * sizeof(char16_t) + literal_.capacity() / CHAR_BIT;
+  const std::size_t bits = literal_.capacity() == 0 ? 0 : heapBlockBytes(literal_.capacity() / CHAR_BIT);
+  return stringBlockBytes(narrowCodes_) + stringBlockBytes(wideCodes_) + bits;
 }
 
 void WildcardProgram::finish() {

@@ -61,8 +61,8 @@ class WildcardProgram : public ExpressionSink {
   bool isProgram() const { return isProgram_; }
   // The bytes that the units' codes take: one a unit while every code fits in one byte.
   std::size_t codeBytes() const { return wide_ ? 2 * wideCodes_.size() : narrowCodes_.size(); }
-  // The bytes that the program holds on the heap: the room made for its units' codes and
-  // their literal bits.
+  // The bytes that the program holds on the heap: the blocks of the room made for its
+  // units' codes and of their literal bits, each as the allocator takes it.
   std::size_t heldBytes() const;
 
   // Whether the program matches the whole text or some part of it. Precondition: finished,

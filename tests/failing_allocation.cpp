@@ -1,11 +1,13 @@
 // The global operator new and delete of a test executable, over malloc and free, with a
-// failure that a test arms (failing_allocation.h). Every plain form is replaced, so that
-// the sanitizers, which replace them too, see each block freed as it was allocated.
+// failure that a test arms and a count of the bytes that their blocks hold
+// (failing_allocation.h). Every plain form is replaced, so that the sanitizers, which
+// replace them too, see each block freed as it was allocated.
 #include "tests/failing_allocation.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -16,6 +18,8 @@ std::atomic<std::size_t> failing_size{kDisarmed};
 // How many allocations of that size still succeed before one fails.
 std::atomic<int> allocations_skipped{0};
 std::atomic<bool> allocation_failed{false};
+// The usable bytes of the blocks that operator new made and delete has not taken back.
+std::atomic<std::size_t> bytes_in_use{0};
 
 // True for the one allocation that is to fail, which disarms the failure.
 bool allocation_fails(std::size_t size) {
@@ -31,7 +35,14 @@ void* allocate_or_fail(std::size_t size) {
   if (allocation_fails(size)) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
+  bytes_in_use.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
   return block;
+}
+
+void release_block(void* block) noexcept {
+  if (block == nullptr) return;
+  bytes_in_use.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+  std::free(block);
 }
 
 void* allocate_or_null(std::size_t size) noexcept {
@@ -56,15 +67,17 @@ FailingAllocation::~FailingAllocation() { failing_size = kDisarmed; }
 
 bool FailingAllocation::failed() const { return allocation_failed; }
 
+std::size_t heapInUse() { return bytes_in_use.load(std::memory_order_relaxed); }
+
 }  // namespace test
 
 void* operator new(std::size_t size) { return allocate_or_fail(size); }
 void* operator new[](std::size_t size) { return allocate_or_fail(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { release_block(block); }
+void operator delete[](void* block) noexcept { release_block(block); }
+void operator delete(void* block, std::size_t) noexcept { release_block(block); }
+void operator delete[](void* block, std::size_t) noexcept { release_block(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { release_block(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { release_block(block); }

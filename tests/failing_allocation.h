@@ -1,8 +1,9 @@
 // Memory that runs out where a test wants it to: the next allocation of at least a given
 // size through operator new (or a later one of that size) fails with std::bad_alloc, as it
-// does when the address space is exhausted; the allocations after it succeed again. A test executable has this when
-// it links tests/failing_allocation.cpp, which replaces the global operator new and
-// delete by ones over malloc and free.
+// does when the address space is exhausted; the allocations after it succeed again. And
+// the bytes that the blocks of operator new hold, to measure what an object takes. A test
+// executable has these when it links tests/failing_allocation.cpp, which replaces the
+// global operator new and delete by ones over malloc and free.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,10 @@ class FailingAllocation {
   // Whether the allocation failed (once armed, at most one does).
   bool failed() const;
 };
+
+// The bytes that the blocks made by operator new and not yet deleted hold, on every
+// thread, each by its usable size (malloc_usable_size: what the C library gave, its
+// rounding included; under the sanitizers, the size asked for).
+std::size_t heapInUse();
 
 }  // namespace test

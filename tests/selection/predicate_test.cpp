@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -479,6 +480,53 @@ TEST(PatternBudget, ThePatternsAreFreedWhenTheLastMatchingThatUsesThemEnds) {
     EXPECT_THROW(rule->matchRegex(u"wall"), PatternError);
   }
   EXPECT_TRUE(rule->matchRegex(u"wall"));
+}
+
+// Rules as users type them, under the budget of a matching: the compiled patterns of
+// those within their shares hold no more than the budget together (measured, every block
+// by its usable size), and the others are refused before they are compiled. A typed bar is
+// an alternative of the engine, some 700 bytes compiled: 78 rules of 3,100 of them would
+// hold 166 MB, 1,022 rules of 190 of them 137 MB.
+TEST(PatternBudget, RulesAsTypedHoldNoMoreThanTheBudget) {
+  const auto bars = [](std::size_t count) {
+    std::u16string value = u"*";
+    for (std::size_t i = 0; i < count; ++i) value += u"\\|";
+    return value;
+  };
+  // "*\(wallN\)*": a group's name between escaped parentheses, for the engine.
+  const auto wall = [](std::size_t number) {
+    std::u16string digits;
+    for (const char c : std::to_string(number)) digits += static_cast<char16_t>(c);
+    return u"*\\(wall" + digits + u"\\)*";
+  };
+  struct Row {
+    const char* name;
+    std::function<std::u16string(std::size_t)> value;
+    std::size_t rules;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"78 rules of 3,100 typed bars", [&](std::size_t) { return bars(3'100); }, 78, true},
+      {"1,022 rules of 190 typed bars", [&](std::size_t) { return bars(190); }, 1'022, true},
+      {"6,000 rules of a group's name", wall, 6'000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bool group;
+    for (std::size_t i = 0; i < row.rules; ++i) group.insert(group.count(), nameRule(row.value(i)).release());
+    const PatternBudget budget({&group});
+    const std::size_t before = test::heapInUse();
+    std::size_t refused = 0;
+    for (const auto& child : group.children) {
+      try {
+        EXPECT_FALSE(dynamic_cast<const Name&>(*child).matchRegex(u"outer wall 12"));
+      } catch (const PatternError&) {
+        ++refused;
+      }
+    }
+    EXPECT_EQ(refused, row.refused ? row.rules : 0);
+    EXPECT_LE(test::heapInUse() - before, kPatternBudgetBytes);
+  }
 }
 
 // Threads that match the rules of one matching in different orders find the same patterns

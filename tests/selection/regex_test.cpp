@@ -10,6 +10,7 @@
 
 #include "selection/text_case.h"
 #include "selection/wildcards.h"
+#include "tests/selection/pattern_heap.h"
 #include "tests/selection/random_text.h"
 
 namespace {
@@ -243,8 +244,8 @@ TEST(CreateMatcher, KeepsTheEnginesExpressionOnlyWhenTheEngineMatches) {
 }
 
 // What a pattern holds: the wildcard matcher's own storage, or the engine's expression and
-// an estimate of the states compiled from it, never below what they were measured to take
-// in the 64-bit build (every block the pattern left on the heap, by its usable size).
+// an estimate of the states compiled from it, never below what it takes (every block the
+// pattern leaves on the heap, by its usable size, measured).
 TEST(HeldBytes, TheWildcardMatchersStorageOrTheEnginesEstimate) {
   const auto repeated = [](std::u16string_view unit, std::size_t count) {
     std::u16string text;
@@ -260,22 +261,25 @@ TEST(HeldBytes, TheWildcardMatchersStorageOrTheEnginesEstimate) {
   const Row rows[] = {
       // A byte a unit and a bit, for the letters and the two stars: 74,016 measured.
       {"letters", repeated(u"n", 65'536), false, 65'538 + 65'538 / 8, 75'000},
-      // Two bytes a unit once a code needs them: 139,552 measured.
-      {"letters beyond a byte", repeated(u"\u0159", 65'536), false, 2 * 65'538 + 65'538 / 8, 141'000},
-      // An escaped bracket gives the pattern to the engine: a state a dot.
-      {"dots", u"\\(" + repeated(u"?", 65'496) + u"\\)", true, 2'327'320, 4'500'000},
-      // Runs of any characters take the engine's largest states.
-      {"runs", u"\\(" + repeated(u"a*", 16'000) + u"\\)", true, 8'618'776, 17'000'000},
+      // Two bytes a unit once a code needs them, in a block of 128 KiB or more that the C
+      // library may map as pages of its own: 143,624 measured so.
+      {"letters beyond a byte", repeated(u"\u0159", 65'536), false, 2 * 65'538 + 65'538 / 8, 145'000},
+      // An escaped bracket gives the pattern to the engine: a state a dot, 2,335,464 measured.
+      {"dots", u"\\(" + repeated(u"?", 65'496) + u"\\)", true, 0, 2'400'000},
+      // Runs of any characters take the engine's largest states: 8,626,920 measured.
+      {"runs", u"\\(" + repeated(u"a*", 16'000) + u"\\)", true, 0, 8'700'000},
       // An expression past the engine's cap is never compiled: the pattern's objects alone.
       {"too long for the engine", u"\\(" + repeated(u"a*", 17'000) + u"\\)", true, 0, 1'024},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    const selection_test::PatternHeap heap =
+        selection_test::patternHeap([&] { return utils::createMatcher({u"*", row.text, u"*"}, false, false); });
+    EXPECT_GE(heap.estimated, heap.measured);
+    EXPECT_GE(heap.estimated, row.atLeast);
+    EXPECT_LE(heap.estimated, row.atMost);
     const auto matcher = utils::createMatcher({u"*", row.text, u"*"}, false, false);
     EXPECT_EQ(utils::detail::usesWildcardMatcher(*matcher), !row.forTheEngine);
-    const std::size_t held = utils::heldBytes(*matcher);
-    EXPECT_GE(held, row.atLeast);
-    EXPECT_LE(held, row.atMost);
   }
   // The estimate does not change once the engine has compiled the pattern.
   const auto small = utils::createMatcher({u"*", u"\\(a?\\)", u"*"}, false, false);
