@@ -109,7 +109,7 @@ void IntersectionThread::start() {
     worker_ = std::thread([this] { Execute(); });
   } catch (const std::system_error& error) {
     startFailed_ = true;
-    throw EThread(u"Thread creation error: " + UnicodeString(error.code().message().c_str()));
+    throw EThread(u"Thread creation error: " + from_utf8(error.code().message()));
   }
   startFailed_ = false;
 }

@@ -89,6 +89,11 @@ class MainWindowTest : public test::SampleBuildingSuite {
     vcl_test::click(pages, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
     vcl_test::pump();
   }
+  // Pipes in the first group, walls in the second, each by a rule on the entity.
+  void choosePipesAgainstWalls(TformMainWindow* window) {
+    chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
+    chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  }
   // The group's tab, the Rules mode and one entity test of the value.
   void chooseEntity(TformMainWindow* window, TcxTabSheet* tab, gui::SelectorPanel& panel, const UnicodeString& entity) {
     clickTab(window->pageControl, tab);
@@ -131,8 +136,7 @@ TEST_F(MainWindowTest, TheRibbonOpensTheWindowWhereTheEditedTestIsCalculatedAndI
   EXPECT_EQ(window->tabResults->Caption(), UnicodeString(u"Results"));
 
   // Pipes against walls, with a tolerance typed in millimetres.
-  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
-  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  choosePipesAgainstWalls(window);
   EXPECT_EQ(plugin_.collision.FirstGroup.Mode, predicate::Mode::Custom);
   ASSERT_EQ(plugin_.collision.SecondGroup.Include.count(), 1u);
   vcl_test::focus(window->editEpsilon);
@@ -163,8 +167,7 @@ TEST_F(MainWindowTest, CalculateTellsOfAWorkerThatCannotStartAndShowsTheCollisio
   loadModel();
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
-  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
-  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  choosePipesAgainstWalls(window);
   const std::set<Pair> expected = expectedBetween("IFCPIPESEGMENT", "IFCWALL");
   ASSERT_FALSE(expected.empty());
   const UnicodeString caption =
@@ -828,8 +831,7 @@ TEST_F(MainWindowTest, CommandsThatMemoryStopsSaySoAndLeaveTheTestAsItWas) {
   loadModel();
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
-  chooseEntity(window, window->tabFirst, window->firstPanel, u"IFCPIPESEGMENT");
-  chooseEntity(window, window->tabSecond, window->secondPanel, u"IFCWALL");
+  choosePipesAgainstWalls(window);
   plugin_.collision.name = u"Pipes and walls";
   // A calculation first, so that the next ones replace a result that the window shows.
   // The intersection worker that it starts is stopped: no allocation of its may fail.
