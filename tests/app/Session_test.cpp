@@ -336,7 +336,6 @@ TEST_F(Session, AGroupsSelectorIsSavedToTheSelectorsLibraryAndLoadedInTheOtherGr
   EXPECT_TRUE(!fs::exists(tests) || fs::is_empty(tests));
 }
 
-
 // The library dialog through the steps kept for it: its rows listed, an item loaded, the
 // test saved as a new item and that item deleted, each dialog opened from the main window.
 TEST_F(Session, StepsKeptForTheLibraryDialogListLoadSaveAndDeleteItems) {
