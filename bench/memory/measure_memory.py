@@ -19,11 +19,16 @@ A case is one test, one state of the libraries and one path of a user's session:
              saved-project that, and the project saved (save-project)
              loaded-back   saved to a file and loaded back from it ("Load from a file...")
              round-trip    saved to a file, loaded back from it, and the project saved
+             library       saved to the tests' library (the library dialog's Insert), which
+                           refuses it before it is copied: past the library's total of
+                           item memory, its box is the one message the run may show
 
 The project of each test is made first by the host itself: the sample building opened,
 the test loaded from its file in a session and the project saved. A run counts only
 when ostrel exits with 0, writes nothing to standard error (no message box, no warning)
-and wrote what its path writes: a file or a project stream of the test's stored size.
+and wrote what its path writes: a file or a project stream of the test's stored size;
+a path that ends in a refusal counts only when its box is all that standard error holds
+(ostrel then exits with 1, as after any box of an error).
 Before runs with full libraries, a check run with one item more (the oldest) in each
 of the four folders must show the plug-in's box leaving exactly that one item out of
 each: so every folder is full, and every item in it was read.
@@ -228,8 +233,9 @@ class RunFailed(Exception):
     pass
 
 
-def run_host(args, run_dir, plugin, roaming, arguments, session_lines, timed):
-    """Runs ostrel in a fresh run folder; returns the peak RSS in kB (timed) or None."""
+def run_host(args, run_dir, plugin, roaming, arguments, session_lines, timed, refusal=None):
+    """Runs ostrel in a fresh run folder; returns the peak RSS in kB (timed) or None.
+    refusal: a pattern of the one error box that the run must show and end with (status 1)."""
     shutil.rmtree(run_dir, ignore_errors=True)
     out = os.path.join(run_dir, "out")
     local = os.path.join(run_dir, "local")
@@ -253,7 +259,12 @@ def run_host(args, run_dir, plugin, roaming, arguments, session_lines, timed):
         f.write(result.stdout)
     with open(os.path.join(run_dir, "stderr.txt"), "w") as f:
         f.write(result.stderr)
-    if result.returncode != 0 or result.stderr.strip():
+    if refusal is not None:
+        boxes = re.findall(r'^ostrel: message box "[^"]*": ', result.stderr, re.MULTILINE)
+        if result.returncode != 1 or len(boxes) != 1 or not re.search(refusal, result.stderr):
+            raise RunFailed(f"{run_dir}: exit status {result.returncode}, expected the one box {refusal!r}; "
+                            f"standard error: {result.stderr.strip()[:500]!r}")
+    elif result.returncode != 0 or result.stderr.strip():
         raise RunFailed(f"{run_dir}: exit status {result.returncode}, standard error: "
                         f"{result.stderr.strip()[:500]!r}")
     if not timed:
@@ -285,23 +296,32 @@ def make_project(args, test):
     return project
 
 
+# The box of a save to the library refused past the library's total.
+LIBRARY_REFUSAL = (r"This cannot be saved: the library's items would then take \d+ bytes of memory, "
+                   rf"more than the {USER_TOTAL} they may take together")
+
+
 def session_of(path):
-    """The steps of a path, and what it must leave in $OUT: (file, kind) pairs."""
+    """The steps of a path, what it must leave in $OUT ((file, kind) pairs), and the
+    pattern of the box that refuses it, if it ends in one."""
     opened = ["click Collisions"]
     to_file = ["choose-file $OUT/saved.collision", 'press formMain "Save to a file..."']
     if path == "opened":
-        return opened, []
+        return opened, [], None
     if path == "saved-file":
-        return opened + to_file, [("saved.collision", "file")]
+        return opened + to_file, [("saved.collision", "file")], None
     if path == "saved-project":
-        return opened + ["save-project $OUT/saved.oqf"], [("saved.oqf", "project")]
+        return opened + ["save-project $OUT/saved.oqf"], [("saved.oqf", "project")], None
     if path == "loaded-back":
         return (opened + to_file + ["choose-file $OUT/saved.collision", 'press formMain "Load from a file..."'],
-                [("saved.collision", "file")])
+                [("saved.collision", "file")], None)
     if path == "round-trip":
         return (opened + to_file + ["choose-file $OUT/saved.collision", 'press formMain "Load from a file..."',
                                     "save-project $OUT/saved.oqf"],
-                [("saved.collision", "file"), ("saved.oqf", "project")])
+                [("saved.collision", "file"), ("saved.oqf", "project")], None)
+    if path == "library":
+        return (opened + ["dialog", "press formLibrary Insert", "end", 'press formMain "Save to the library"'], [],
+                LIBRARY_REFUSAL)
     raise ValueError(path)
 
 
@@ -362,6 +382,7 @@ def main():
 
     cases = args.cases or [f"{t}/{l}/{p}" for t in ("largest", "worst") for l in ("none", "full")
                            for p in ("opened", "saved-file", "saved-project", "loaded-back", "round-trip")]
+    cases.append("worst/full/library")
     generate(args)
     data = os.path.join(args.work, "data")
     if any("/full/" in case for case in cases):
@@ -376,12 +397,12 @@ def main():
         plugin = (os.path.join(data, "plugin-full", "collisions.so") if libraries == "full"
                   else os.path.join(args.build, "collisions.so"))
         roaming = os.path.join(data, "roaming-" + libraries)
-        steps, expected = session_of(path)
+        steps, expected, refusal = session_of(path)
         arguments = ["--project", project]
         peaks = []
         for run in range(args.runs):
             run_dir = os.path.join(args.work, "runs", case.replace("/", "-") + f"-{run + 1}")
-            kb, seconds = run_host(args, run_dir, plugin, roaming, arguments, steps, timed=True)
+            kb, seconds = run_host(args, run_dir, plugin, roaming, arguments, steps, timed=True, refusal=refusal)
             check_outputs(run_dir, expected, size)
             shutil.rmtree(os.path.join(run_dir, "out"))  # what it wrote was checked; the disk is spared
             peaks.append(kb / 1024)
