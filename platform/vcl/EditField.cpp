@@ -53,14 +53,30 @@ UnicodeString pasted_text(const TEditLimits& limits) {
 }
 
 void delete_selection(UnicodeString& text, TEditSelection& selection) {
+  whole_characters(text, selection);
   text.Delete(selection.Start + 1, selection.Length);
   selection.Place(selection.Start);
 }
 
 }  // namespace
 
+void whole_characters(const UnicodeString& text, TEditSelection& selection) {
+  const std::u16string_view units = text.view();
+  const auto starts = [&](int place) { return win::starts_character(units, static_cast<std::size_t>(place)); };
+  const int start = starts(selection.Start) ? selection.Start : selection.Start - 1;
+  if (selection.Length == 0) {
+    selection.Place(start);
+    return;
+  }
+  const int end = selection.Start + selection.Length;
+  const int whole_end = starts(end) ? end : end + 1;
+  if (selection.CaretAtStart) selection.Select(whole_end, start);
+  else selection.Select(start, whole_end);
+}
+
 bool replace_selection(UnicodeString& text, TEditSelection& selection, UnicodeString typed, const TEditLimits& limits) {
   if (limits.ReadOnly) return false;
+  whole_characters(text, selection);
   typed = cased(typed, limits.CharCase);
   if (limits.MaxLength > 0) {
     const int room = std::max(0, limits.MaxLength - (text.Length() - selection.Length));
@@ -82,8 +98,9 @@ bool type_char(UnicodeString& text, TEditSelection& selection, char16_t key, con
       return true;
     }
     if (selection.Start == 0) return false;
-    text.Delete(selection.Start, 1);
-    selection.Place(selection.Start - 1);
+    // The character before the caret, a surrogate pair whole.
+    selection.Select(selection.Start, static_cast<int>(win::previous_character(text.view(), selection.Start)));
+    delete_selection(text, selection);
     return true;
   }
   if (key < 32) return false;
@@ -97,6 +114,13 @@ bool type_char(UnicodeString& text, TEditSelection& selection, char16_t key, con
   // A full field takes no more characters, also when the selection would make room:
   // the system's edit refuses the key as a whole.
   if (limits.MaxLength > 0 && text.Length() - selection.Length + units > limits.MaxLength) return false;
+  if (win::is_low_surrogate(key)) {
+    // The second half goes right after its first, also where that first half stands
+    // before a lone second half of the text and so seems to part a pair.
+    text.Insert(UnicodeString(key), selection.Start + 1);
+    selection.Place(selection.Start + 1);
+    return true;
+  }
   return replace_selection(text, selection, UnicodeString(key), limits);
 }
 
@@ -110,16 +134,23 @@ KeyResult key_down(UnicodeString& text, TEditSelection& selection, WORD key, TSh
     else selection.Place(caret);
     return KeyResult::Moved;
   };
+  // What is copied is what a cut removes: the selection in whole characters.
   auto copy = [&] {
-    if (selection.Length > 0) Clipboard()->SetAsText(text.SubString(selection.Start + 1, selection.Length));
+    TEditSelection whole = selection;
+    whole_characters(text, whole);
+    if (whole.Length > 0) Clipboard()->SetAsText(text.SubString(whole.Start + 1, whole.Length));
   };
+  // The caret keys step over a character, a surrogate pair whole.
+  const std::u16string_view units = text.view();
   switch (key) {
     case VK_LEFT:
       if (!extend && selection.Length > 0) return move_to(selection.Start);
-      return move_to(selection.Caret() - 1);
+      if (selection.Caret() == 0) return move_to(0);
+      return move_to(static_cast<int>(win::previous_character(units, selection.Caret())));
     case VK_RIGHT:
       if (!extend && selection.Length > 0) return move_to(selection.Start + selection.Length);
-      return move_to(selection.Caret() + 1);
+      if (selection.Caret() >= text.Length()) return move_to(text.Length());
+      return move_to(static_cast<int>(win::next_character(units, selection.Caret())));
     case VK_HOME: return move_to(0);
     case VK_END: return move_to(text.Length());
     case VK_DELETE:
@@ -132,7 +163,7 @@ KeyResult key_down(UnicodeString& text, TEditSelection& selection, WORD key, TSh
       if (limits.ReadOnly) return KeyResult::None;
       if (selection.Length == 0) {
         if (selection.Start >= text.Length()) return KeyResult::None;
-        selection.Length = 1;
+        selection.Select(selection.Start, static_cast<int>(win::next_character(units, selection.Start)));
       }
       delete_selection(text, selection);
       return KeyResult::Changed;

@@ -40,19 +40,25 @@ struct TEditLimits {
 
 namespace edit_field {
 
+// The selection widened to whole characters: an end between the two halves of a
+// surrogate pair moves out of it, so that the pair is selected whole; a caret alone
+// there moves to the pair's start. The caret stays at the same end.
+void whole_characters(const UnicodeString& text, TEditSelection& selection);
 // Replaces the selection with the text, as typing does: cut to what MaxLength leaves
 // room for, changed to the character case; the caret goes after it. False when nothing
 // changed (read-only, or no room and nothing selected).
 bool replace_selection(UnicodeString& text, TEditSelection& selection, UnicodeString typed, const TEditLimits& limits);
 // A typed character: Backspace deletes the selection or the character before the
 // caret, a character from the space on replaces the selection; other control
-// characters do nothing. False when the text did not change.
+// characters do nothing. A surrogate pair is one character, and a selection that parts
+// one is taken in whole characters. False when the text did not change.
 bool type_char(UnicodeString& text, TEditSelection& selection, char16_t key, const TEditLimits& limits);
 
 enum class KeyResult { None, Moved, Changed };
 // The keys of a single line: Left, Right, Home and End move the caret (with Shift the
-// selection follows), Delete deletes; Ctrl+C and Ctrl+Insert copy the selection,
-// Ctrl+X and Shift+Delete cut it, Ctrl+V and Shift+Insert paste.
+// selection follows), Delete deletes, Left, Right and Delete taking a surrogate pair as
+// one character; Ctrl+C and Ctrl+Insert copy the selection, Ctrl+X and Shift+Delete cut
+// it (in whole characters), Ctrl+V and Shift+Insert paste.
 KeyResult key_down(UnicodeString& text, TEditSelection& selection, WORD key, TShiftState shift,
                    const TEditLimits& limits);
 

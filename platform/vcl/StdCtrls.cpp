@@ -423,7 +423,12 @@ void TCustomEdit::EditKey(WORD key, TShiftState shift) {
 int TCustomEdit::PositionAt(int x, int) {
   const UnicodeString shown =
       password_char_ != 0 ? UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), password_char_)) : Text();
-  return edit_field::position_at(shown, Font(), FormatRect(), scroll_x_, alignment_, x);
+  // A masked text shows a password character for each half of a surrogate pair; the
+  // caret goes before the pair rather than between its halves.
+  TEditSelection place;
+  place.Place(edit_field::position_at(shown, Font(), FormatRect(), scroll_x_, alignment_, x));
+  edit_field::whole_characters(Text(), place);
+  return place.Caret();
 }
 
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/assertions.h"
+
 namespace win {
 
 // Whether a code unit is the first (high) or the second (low) half of a surrogate pair.
@@ -16,6 +18,18 @@ constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; 
 // the text.
 constexpr bool starts_character(std::u16string_view text, std::size_t k) {
   return k == 0 || k >= text.size() || !(is_low_surrogate(text[k]) && is_high_surrogate(text[k - 1]));
+}
+// The start of the character before place `k` (0 < k <= the text's size): one code unit
+// back, two over a surrogate pair; from between the halves of a pair, the pair's start.
+constexpr std::size_t previous_character(std::u16string_view text, std::size_t k) {
+  COLL_ASSERT(k > 0 && k <= text.size());
+  return starts_character(text, k - 1) ? k - 1 : k - 2;
+}
+// The end of the character at place `k` (k < the text's size): one code unit on, two over
+// a surrogate pair; from between the halves of a pair, the pair's end.
+constexpr std::size_t next_character(std::u16string_view text, std::size_t k) {
+  COLL_ASSERT(k < text.size());
+  return starts_character(text, k + 1) ? k + 1 : k + 2;
 }
 // The text cut to at most `most` code units, one fewer where the cut would part a
 // surrogate pair.

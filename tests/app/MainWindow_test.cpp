@@ -300,6 +300,25 @@ TEST_F(MainWindowTest, TheNameEditTakesNoMoreThanATextMayHold) {
   EXPECT_FALSE(plugin_.collision.storedText(text));
 }
 
+// Backspace after an emoji in the name removes it whole, so the name saves.
+TEST_F(MainWindowTest, BackspaceAfterAnEmojiInTheNameLeavesANameThatSaves) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  vcl_test::focus(window->editName);
+  window->editName->SelectAll();
+  vcl_test::type(window, u"x\U0001F600");
+  vcl_test::key(window, VK_BACK);
+  EXPECT_EQ(plugin_.collision.name.str(), u"x");
+  const UnicodeString file(folder_.wfile("x.collision"));
+  vcl_script::queue_file_choice(file);
+  window->actionSaveToFileOnExecute(nullptr);
+  EXPECT_TRUE(shownTexts().empty());
+  collision::Config back;
+  ASSERT_TRUE(back.loadFromFile(file));
+  EXPECT_EQ(back.name.str(), u"x");
+}
+
 TEST_F(MainWindowTest, CalculatingBeforeTheEngineExistsTellsTheUserAndChangesNothing) {
   // The host had its model before the plug-in was loaded: no model load reached it.
   host_.load_model(sample_->model);

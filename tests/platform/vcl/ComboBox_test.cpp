@@ -85,6 +85,24 @@ TEST_F(ComboBoxTest, TypingIntoTheFieldIsAChange) {
   EXPECT_EQ(combo->SelLength(), 4);
 }
 
+// The field's keys take a character beyond the basic plane (a surrogate pair) whole, as
+// an edit's do.
+TEST_F(ComboBoxTest, TheFieldsKeysTakeWholeCharacters) {
+  vcl_test::type(&form, u"x\U0001F600y");
+  key(VK_LEFT);
+  key(VK_LEFT);
+  EXPECT_EQ(combo->SelStart(), 1);
+  key(VK_RIGHT, ssShift);
+  EXPECT_EQ(combo->SelLength(), 2);
+  key(VK_LEFT);
+  key(VK_DELETE);
+  EXPECT_EQ(combo->Text().str(), u"xy");
+  vcl_test::type(&form, u"\U0001F600");
+  key(VK_BACK);
+  EXPECT_EQ(combo->Text().str(), u"xy");
+  EXPECT_EQ(combo->SelStart(), 1);
+}
+
 TEST_F(ComboBoxTest, TheListDropsBelowAndAClickPicks) {
   key(VK_F4);
   ASSERT_TRUE(combo->DroppedDown());

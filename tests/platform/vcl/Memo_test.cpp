@@ -54,6 +54,36 @@ TEST_F(MemoTest, ALineBreakIsOneStep) {
   EXPECT_EQ(memo->Text(), UnicodeString(u"abcd"));
 }
 
+// The keys take a character beyond the basic plane (a surrogate pair) whole, and a line
+// break stays one step beside it.
+TEST_F(MemoTest, TheKeysTakeWholeCharacters) {
+  const std::u16string e = u"\U0001F600";
+  memo->SetText(UnicodeString(u"a" + e + u"\r\n" + e + u"b"));
+  memo->SetSelStart(3);  // after the first emoji
+  struct Step {
+    WORD key;
+    int caret;
+  };
+  const Step steps[] = {{VK_LEFT, 1}, {VK_RIGHT, 3}, {VK_RIGHT, 5}, {VK_RIGHT, 7}, {VK_LEFT, 5}, {VK_LEFT, 3}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.caret);
+    key(step.key);
+    EXPECT_EQ(memo->SelStart(), step.caret);
+  }
+  key(VK_LEFT);
+  key(VK_DELETE);
+  EXPECT_EQ(memo->Text().str(), u"a\r\n" + e + u"b");
+  memo->SetSelStart(5);  // after the second emoji
+  key(VK_BACK);
+  EXPECT_EQ(memo->Text().str(), u"a\r\nb");
+  EXPECT_EQ(memo->SelStart(), 3);
+  // Up from the end of a line below a line of emoji lands between two of them.
+  memo->SetText(UnicodeString(e + e + e + u"\r\nabcdef"));
+  memo->SetSelStart(memo->Text().Length());
+  key(VK_UP);
+  EXPECT_EQ(memo->SelStart() % 2, 0);
+}
+
 TEST_F(MemoTest, UpDownHomeAndEndFollowTheLines) {
   memo->SetText(u"aaaaa\r\naaaaa aaaaa\r\naaaaa");
   memo->SetSelStart(2);

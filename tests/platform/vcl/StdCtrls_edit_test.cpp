@@ -222,6 +222,131 @@ TEST_F(EditTest, TheLimitNeverKeepsHalfOfACharacter) {
   }
 }
 
+// An edit whose caret and anchor a test reads.
+class CaretEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+  using TCustomEdit::Selection;
+};
+
+// A text with its selection marked: '|' the caret, '^' the anchor when something is
+// selected. Neither is a character of the texts below.
+struct MarkedText {
+  std::u16string text;
+  int anchor = 0;
+  int caret = 0;
+};
+
+MarkedText unmarked(const std::u16string& marked) {
+  MarkedText out;
+  int anchor = -1;
+  for (char16_t c : marked) {
+    const int place = static_cast<int>(out.text.size());
+    if (c == u'|') out.caret = place;
+    else if (c == u'^') anchor = place;
+    else out.text += c;
+  }
+  out.anchor = anchor < 0 ? out.caret : anchor;
+  return out;
+}
+
+std::u16string marked(const std::u16string& text, int anchor, int caret) {
+  std::u16string out;
+  for (int k = 0; k <= static_cast<int>(text.size()); ++k) {
+    if (k == caret) out += u'|';
+    else if (k == anchor) out += u'^';
+    if (k < static_cast<int>(text.size())) out += text[static_cast<std::size_t>(k)];
+  }
+  return out;
+}
+
+// The keys that move the caret or remove text take a character beyond the basic plane
+// (two code units, a surrogate pair) as one, as the system's edit does; a lone surrogate
+// is a character of its own. A place inside a pair can only be set by the program: a
+// removal that reaches into a pair takes the whole pair, a caret key steps out of it.
+TEST_F(EditTest, TheCaretKeysBackspaceAndDeleteTakeWholeCharacters) {
+  const std::u16string e = u"\U0001F600", f = u"\U0001F431";  // two emoji
+  const std::u16string hi = u"\xD83D", lo = u"\xDE00";          // the halves of e
+  struct Row {
+    const char* name;
+    std::u16string before;
+    WORD key;
+    TShiftState shift;
+    std::u16string after;
+  };
+  const Row rows[] = {
+      {"Backspace after an emoji at the end", u"x" + e + u"|", VK_BACK, 0, u"x|"},
+      {"Backspace after an emoji at the start", e + u"|x", VK_BACK, 0, u"|x"},
+      {"Backspace after an emoji in the middle", u"a" + e + u"|b", VK_BACK, 0, u"a|b"},
+      {"Backspace after two emoji", e + f + u"|", VK_BACK, 0, e + u"|"},
+      {"Backspace after a lone first half", u"a" + hi + u"|b", VK_BACK, 0, u"a|b"},
+      {"Backspace after a lone second half", u"a" + lo + u"|b", VK_BACK, 0, u"a|b"},
+      {"Backspace after a pair behind a lone first half", hi + e + u"|", VK_BACK, 0, hi + u"|"},
+      {"Backspace inside a pair", u"a" + hi + u"|" + lo + u"b", VK_BACK, 0, u"a|b"},
+      {"Backspace on a selection that parts a pair", u"a^" + hi + u"|" + lo + u"b", VK_BACK, 0, u"a|b"},
+      {"Delete before an emoji at the start", u"|" + e + u"x", VK_DELETE, 0, u"|x"},
+      {"Delete before an emoji in the middle", u"a|" + e + u"b", VK_DELETE, 0, u"a|b"},
+      {"Delete before an emoji at the end", u"x|" + e, VK_DELETE, 0, u"x|"},
+      {"Delete before two emoji", u"|" + e + f, VK_DELETE, 0, u"|" + f},
+      {"Delete before a lone first half", u"a|" + hi + e, VK_DELETE, 0, u"a|" + e},
+      {"Delete before a lone second half", u"a|" + lo + u"b", VK_DELETE, 0, u"a|b"},
+      {"Delete inside a pair", u"a" + hi + u"|" + lo + u"b", VK_DELETE, 0, u"a|b"},
+      {"Shift+Delete cuts a selection that parts a pair whole", u"a^" + hi + u"|" + lo + u"b", VK_DELETE, ssShift,
+       u"a|b"},
+      {"Left after an emoji at the end", u"x" + e + u"|", VK_LEFT, 0, u"x|" + e},
+      {"Left after an emoji at the start", e + u"|x", VK_LEFT, 0, u"|" + e + u"x"},
+      {"Left between two emoji", e + f + u"|", VK_LEFT, 0, e + u"|" + f},
+      {"Left after a lone first half", u"a" + hi + u"|", VK_LEFT, 0, u"a|" + hi},
+      {"Left after a lone second half", u"a" + lo + u"|", VK_LEFT, 0, u"a|" + lo},
+      {"Left inside a pair", u"a" + hi + u"|" + lo, VK_LEFT, 0, u"a|" + e},
+      {"Ctrl+Left", e + f + u"|", VK_LEFT, ssCtrl, e + u"|" + f},
+      {"Right before an emoji at the start", u"|" + e + u"x", VK_RIGHT, 0, e + u"|x"},
+      {"Right before an emoji at the end", u"x|" + e, VK_RIGHT, 0, u"x" + e + u"|"},
+      {"Right before two emoji", u"|" + e + f, VK_RIGHT, 0, e + u"|" + f},
+      {"Right before a lone first half", u"|" + hi + e, VK_RIGHT, 0, hi + u"|" + e},
+      {"Right inside a pair", hi + u"|" + lo + u"b", VK_RIGHT, 0, e + u"|b"},
+      {"Ctrl+Right", u"|" + e + f, VK_RIGHT, ssCtrl, e + u"|" + f},
+      {"Shift+Left selects an emoji", u"x" + e + u"|", VK_LEFT, ssShift, u"x|" + e + u"^"},
+      {"Shift+Left gives back an emoji", u"^" + e + f + u"|", VK_LEFT, ssShift, u"^" + e + u"|" + f},
+      {"Shift+Right selects an emoji", u"|" + e + u"x", VK_RIGHT, ssShift, u"^" + e + u"|x"},
+      {"Shift+Right gives back an emoji", u"|" + e + f + u"^", VK_RIGHT, ssShift, e + u"|" + f + u"^"},
+      {"a letter over a selection that parts a pair", u"a^" + hi + u"|" + lo + u"b", 'Z', 0, u"az|b"},
+      {"a letter at a caret inside a pair", u"a" + hi + u"|" + lo + u"b", 'Z', 0, u"az|" + e + u"b"},
+  };
+  auto* field = new CaretEdit(&form);
+  field->SetParent(&form);
+  form.Show();
+  vcl_test::focus(field);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MarkedText before = unmarked(row.before);
+    field->SetText(UnicodeString(before.text));
+    field->Perform(EM_SETSEL, static_cast<WPARAM>(before.anchor), before.caret);
+    vcl_test::key(&form, row.key, row.shift);
+    EXPECT_EQ(marked(field->Text().str(), field->Selection().Anchor(), field->Selection().Caret()), row.after);
+  }
+  // An emoji typed before a lone second half: its first half seems to part a pair with
+  // the lone one until its own second half follows it.
+  field->SetText(UnicodeString(u"a" + lo));
+  field->Perform(EM_SETSEL, 1, 1);
+  vcl_test::type(&form, UnicodeString(e));
+  EXPECT_EQ(marked(field->Text().str(), field->Selection().Anchor(), field->Selection().Caret()), u"a" + e + u"|" + lo);
+}
+
+// A click in a masked edit, whose password characters stand one for each code unit,
+// never places the caret between the two halves of a pair.
+TEST_F(EditTest, AClickInAMaskedEditLandsBetweenCharacters) {
+  form.Show();
+  edit->SetPasswordChar(u'*');
+  edit->SetText(UnicodeString(u"\U0001F600\U0001F600\U0001F600\U0001F600"));
+  std::vector<int> odd;
+  for (int x = 0; x < edit->Width(); ++x) {
+    vcl_test::click(edit, x, 10);
+    if (edit->SelStart() % 2 != 0) odd.push_back(x);
+  }
+  EXPECT_TRUE(odd.empty()) << odd.size() << " places inside a pair, the first at x " << odd.front();
+}
+
 TEST_F(EditTest, TheContextMenuIsTheSystemEditMenuWithoutAMenuOfItsOwn) {
   form.Show();
   edit->SetText(u"text");
