@@ -9,6 +9,7 @@
 #include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
+#include "selection/regex.h"
 #include "selection/text_case.h"
 
 namespace utils::detail {
@@ -47,9 +48,8 @@ constexpr std::size_t kLiteralCharacter = sizeof(char16_t);
 // two for three characters, a class nothing, a repeated character nothing).
 constexpr std::size_t kSetStart = sizeof(engine::re_set_long<std::uint32_t>) + engine::padding_size;
 constexpr std::size_t kSetCharacter = 2 * sizeof(char16_t);
-// A class escape ("\d", "\s", "\w"...): a set of the class alone [40], or a literal when
-// the traits know no class of that letter ("\i" is "i").
-constexpr std::size_t kClassEscape = std::max(aligned(sizeof(engine::re_set_long<std::uint32_t>)), kLiteralStart);
+// A set of a class alone: a class escape ("\d", "\S") or a property ("\pL") [40].
+constexpr std::size_t kClassSet = aligned(sizeof(engine::re_set_long<std::uint32_t>));
 // "\R", which the engine compiles as "(?-x:(?>\r\n?|[\n\v\f\x85\u2028\u2029]))": the
 // marks of two groups, the independent group's jump, an alternative and its jump, a
 // repeat and its jump ("\n?"), the literal "\r\n" and the one that the repeat splits off,
@@ -98,10 +98,9 @@ class StateCount {
   // The engine stops reading here.
   void fail() { at_ = size(); }
 
-  // A state other than a literal; a literal character; a state that is either.
+  // A state other than a literal; a literal character.
   void state(std::size_t bytes);
   void literal();
-  void literalOrOther(std::size_t bytes);
 
   void repeat();
   void countedRepeat();
@@ -134,13 +133,6 @@ void StateCount::literal() {
   bytes_ += surelyLiteral_ ? kLiteralCharacter : kLiteralStart;
   maybeLongLiteral_ = maybeLiteral_;
   surelyLiteral_ = maybeLiteral_ = true;
-}
-
-void StateCount::literalOrOther(std::size_t bytes) {
-  bytes_ += bytes;
-  maybeLongLiteral_ = maybeLiteral_;
-  maybeLiteral_ = true;
-  surelyLiteral_ = false;
 }
 
 bool StateCount::read() {
@@ -249,7 +241,13 @@ void StateCount::escape() {
     case syntax::escape_type_class:
     case syntax::escape_type_not_class:
     case syntax::escape_type_control_v:  // "\v" is a class to Perl syntax
-      literalOrOther(kClassEscape);
+      // A set of the class when the traits know one of that letter; else the character, a
+      // literal that the next ones extend ("\h" is "h", "\v" a vertical tab).
+      if (isClassLetter(e_[at])) {
+        state(kClassSet);
+      } else {
+        literal();
+      }
       at_ = at + 1;
       return;
     case syntax::syntax_digit:
@@ -298,7 +296,7 @@ void StateCount::escape() {
         if (end == size()) return fail();
         ++end;
       }
-      state(aligned(sizeof(engine::re_set_long<std::uint32_t>)));
+      state(kClassSet);
       at_ = end;
       return;
     }

@@ -42,14 +42,14 @@ std::u16string randomPieces(std::mt19937& random, const std::vector<std::u16stri
 // estimated past it, takes half the storage that the estimate counts).
 TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
   struct Row {
-    const char* name;
+    std::string name;
     std::u16string text;
     bool typed;  // a rule's wildcard text, or else an expression of the engine
   };
   std::u16string longSet = u"[";
   for (char16_t c = u'a'; c < u'a' + 200; ++c) longSet += c;
   longSet += u"]";
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"an ordinary rule", u"\\(wall12\\)", true},
       // A typed bar is an alternative of the engine, each a map of 256 bytes.
       {"alternatives of typed bars", repeated(u"\\|", 3'100), true},
@@ -68,7 +68,17 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
       {"line endings", repeated(u"\\R", 40), false},
       {"literals of all cases", u"\\(" + repeated(u"Wall \u0141\u0105ka ", 500) + u"\\)", true},
       {"a malformed pattern", u"a\\(", true},
+      // The escape of a letter that the traits know no class of is the character, and a run
+      // of them one literal, though Perl syntax reads the letter as a class's.
+      {"a run of \\v, a vertical tab", repeated(u"\\v", 1'500), false},
+      {"a run of \\h, the letter h", repeated(u"\\h", 1'500), false},
+      {"typed \\\\v", repeated(u"\\\\v", 400), true},
+      {"typed \\\\h", repeated(u"\\\\h", 400), true},
+      {"letters without a class among literals and repeats", u"a\\vb\\h*c\\H\\V?\\i{2}\\d\\S", false},
   };
+  for (const char16_t letter : std::u16string_view(u"ijmoqyFHIJMOTVY"))
+    rows.push_back({"a run of \\" + std::string(1, static_cast<char>(letter)),
+                    repeated(u"\\" + std::u16string(1, letter), 1'500), false});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     for (const bool caseSensitive : {false, true}) {
@@ -91,12 +101,13 @@ TEST(EngineStates, RandomTextsTakeNoMoreThanEstimated) {
   const std::vector<std::u16string> typed = {
       u"a", u"W", u"\u0142", u"1", u",", u"?", u"*", u" ", u"\t", u"\\(", u"\\)", u"\\|", u"\\[", u"\\]", u"\\{",
       u"\\}", u"\\.", u"\\+", u"\\^", u"\\$", u"\\-", u"\\", u"\\\\", u"\\*", u"\\?", u"\\\\d", u"\\\\s", u"\\\\b",
-      u"\\\\1", u"\\\\Q", u"\\\\E", u"\\\\x41", u"\\\\R", u"\\\\c", u"\\\\p", u"\\\\g", u"\\\\0", u"\\\\N", u"="};
+      u"\\\\1", u"\\\\Q", u"\\\\E", u"\\\\x41", u"\\\\R", u"\\\\c", u"\\\\p", u"\\\\g", u"\\\\0", u"\\\\N", u"=",
+      u"\\\\v", u"\\\\h"};
   const std::vector<std::u16string> expressions = {
       u"a", u"ab", u"(", u")", u"|", u"*", u"+", u"?", u"{2}", u"{1,3}", u"{ 3 , }", u"{99999999999999999999}", u"{",
       u"}", u",", u"[", u"[^", u"]", u"^", u"$", u"-", u".", u"\\", u"\\d", u"\\i", u"\\x41", u"\\x{263A}", u"\\Q",
       u"\\E", u"\\R", u"\\1", u"\\g{1}", u"\\07", u"\\c", u"\\b", u"\\pL", u"[:alpha:]", u"[:<:]", u"[=a=]",
-      u"[.b.]", u"\\K", u"\\N{a}", u"\\|", u"\\s", u"(?:", u"(?i)", u"(*FAIL)", u"0"};
+      u"[.b.]", u"\\K", u"\\N{a}", u"\\|", u"\\s", u"(?:", u"(?i)", u"(*FAIL)", u"0", u"\\v", u"\\h", u"\\H"};
   std::mt19937 random(2024);
   for (int i = 0; i < 3'000; ++i) {
     const std::u16string text = randomPieces(random, typed, 30);
