@@ -59,6 +59,16 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
       // The engine never writes a counted repeat out, whatever its count.
       {"a huge count", u"(ab){4000000000}", false},
       {"a count too large for a number", u"(ab){99999999999999999999}", false},
+      // A count that the engine cannot read as a number makes its braces and digits
+      // literal characters, with no repeat; so do the digits of a second count that go on
+      // past a tenth of the largest integer, where the engine stops reading them.
+      {"counts too large for a number", repeated(u"a{99999999999999999999}", 20), false},
+      {"second counts too large for a number", repeated(u"a{1,99999999999999999999}", 20), false},
+      // 18 nines pass that tenth at their last digit: a repeat with no limit.
+      {"second counts of 18 nines", repeated(u"ab{1,999999999999999999}", 20), false},
+      // A repeat in the 64-bit build, literal characters in the 32-bit one.
+      {"counts beyond a 32-bit size", repeated(u"ab{5000000000}", 20), false},
+      {"lazy and possessive counted repeats", u"ab{2}?c{1,3}+(de){2,}+f{ 2 , 3 }", false},
       {"sets", u"[a-z0-9_]+[^[:space:]\\]-]*[[:<:]]", false},
       {"a set of 200 characters", longSet, false},
       {"lazy and possessive repeats", u"a+?b*+c?" u"?(de)++", false},
