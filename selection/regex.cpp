@@ -314,19 +314,22 @@ namespace {
 // 2,130,688 and are estimated at 2,130,802; "\(", 65,496 "?" and "\)" typed, wrapped in
 // stars, take 2,335,464 and are estimated at 2,335,602; "\(", 16,000 "a*" and "\)" take
 // 8,626,920 and are estimated at 8,627,058; 65,536 letters, which the wildcard matcher
-// serves, take 74,016 and are estimated at 74,059. Over 60 shapes (alternations of 1 to
-// 10,000 alternatives, groups nested up to 300 deep, counted repeats up to a count of
-// 4,000,000,000, which the engine never writes out, sets, lazy and possessive repeats,
-// backreferences, word boundaries, "\R") and 40,000 random rules as typed (with every
-// escape that gives the engine its syntax), those that compile came out at 1.00 to 1.85
-// times what was measured: the storage's capacity, a power of two, is most of what a
-// pattern takes, and the estimate reaches the next one before the engine does only where
-// it charges a piece more than the engine makes of it (a counted repeat, a class escape,
-// the padding after a literal). A malformed pattern, which the engine stops compiling
-// where it fails, is estimated at up to 4.6 times what it takes; an expression with an
-// extension ("(?"), which no wildcard text makes, higher still. While the engine compiles
-// it holds half its storage more for a moment (the states copied as the storage doubles);
-// a 32-bit build takes less.
+// serves, take 74,016 and are estimated at 74,059; 1,500 "\v", which the engine keeps as
+// one literal of vertical tabs, take 24,344 and are estimated at 24,434. Over 440 shapes
+// (alternations of 1 to 10,000 alternatives, groups nested up to 300 deep, counted
+// repeats up to a count of 4,000,000,000, which the engine never writes out, and counts
+// too large for a number, which it reads as literal characters, sets, lazy and
+// possessive repeats, backreferences, word boundaries, "\R", runs of 1 to 1,500 of each
+// escape of a letter or a sign) and 40,000 random rules as typed and 40,000 random
+// expressions (with every escape that gives the engine its syntax), those that compile
+// came out at 1.00 to 1.87 times what was measured: the storage's capacity, a power of
+// two, is most of what a pattern takes, and the estimate reaches the next one before the
+// engine does only where it charges a piece more than the engine makes of it (a set,
+// "\R", the padding after a literal). A malformed pattern, which the engine stops
+// compiling where it fails, is estimated at up to 4.8 times what it takes; an expression
+// with an extension ("(?"), which no wildcard text makes, higher still. While the engine
+// compiles it holds half its storage more for a moment (the states copied as the storage
+// doubles); a 32-bit build takes less.
 std::size_t engineBytes(std::u16string_view expression) {
   namespace engine = boost::BOOST_REGEX_DETAIL_NS;
   using SharedData = engine::basic_regex_implementation<char16_t, Utf16RegexTraits>;
@@ -391,6 +394,8 @@ bool matchWholeByEngine(const Regex& regex, std::u16string_view text) {
 bool searchInByEngine(const Regex& regex, std::u16string_view text) {
   return boost::regex_search(text.begin(), text.end(), regex.compiled().engine());
 }
+
+bool isClassLetter(char16_t letter) { return Utf16RegexTraits().lookup_classname(&letter, &letter + 1) != 0; }
 
 }  // namespace detail
 

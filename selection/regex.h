@@ -95,6 +95,10 @@ bool usesWildcardMatcher(const Regex& regex);
 // matchWhole and searchIn by the engine whatever the pattern, to compare the two.
 bool matchWholeByEngine(const Regex& regex, std::u16string_view text);
 bool searchInByEngine(const Regex& regex, std::u16string_view text);
+// Whether the engine's traits know a class of this one letter, so that its escape is a
+// set of the class ("\d", "\S"); the escape of any other letter is a character ("\h" is
+// "h", "\v" a vertical tab).
+bool isClassLetter(char16_t letter);
 
 }  // namespace detail
 

@@ -9,6 +9,7 @@
 #include <boost/regex.hpp>
 #include <boost/regex/v4/regex_traits_defaults.hpp>
 
+#include "selection/regex.h"
 #include "selection/text_case.h"
 
 namespace utils::detail {
@@ -47,9 +48,8 @@ constexpr std::size_t kLiteralCharacter = sizeof(char16_t);
 // two for three characters, a class nothing, a repeated character nothing).
 constexpr std::size_t kSetStart = sizeof(engine::re_set_long<std::uint32_t>) + engine::padding_size;
 constexpr std::size_t kSetCharacter = 2 * sizeof(char16_t);
-// A class escape ("\d", "\s", "\w"...): a set of the class alone [40], or a literal when
-// the traits know no class of that letter ("\i" is "i").
-constexpr std::size_t kClassEscape = std::max(aligned(sizeof(engine::re_set_long<std::uint32_t>)), kLiteralStart);
+// A set of a class alone: a class escape ("\d", "\S") or a property ("\pL") [40].
+constexpr std::size_t kClassSet = aligned(sizeof(engine::re_set_long<std::uint32_t>));
 // "\R", which the engine compiles as "(?-x:(?>\r\n?|[\n\v\f\x85\u2028\u2029]))": the
 // marks of two groups, the independent group's jump, an alternative and its jump, a
 // repeat and its jump ("\n?"), the literal "\r\n" and the one that the repeat splits off,
@@ -75,6 +75,12 @@ syntax::escape_syntax_type escapeKind(char16_t c) {
   return c < 0x80 ? engine::get_default_escape_syntax_type(static_cast<char>(c)) : syntax::escape_type_identity;
 }
 
+// The values of decimal digits, as the traits give them to the engine's reading of a
+// number (global_toi).
+struct DecimalDigits {
+  int value(char16_t c, int radix) const { return isDigit(c) && c - u'0' < radix ? c - u'0' : -1; }
+};
+
 bool isHexDigit(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool isOctalDigit(char16_t c) { return c >= u'0' && c <= u'7'; }
 
@@ -98,13 +104,17 @@ class StateCount {
   // The engine stops reading here.
   void fail() { at_ = size(); }
 
-  // A state other than a literal; a literal character; a state that is either.
+  // A state other than a literal; a literal character.
   void state(std::size_t bytes);
   void literal();
-  void literalOrOther(std::size_t bytes);
 
-  void repeat();
+  // A repeat whose operator ("*", "{2,5}") ends before `end`, lazy or possessive.
+  void repeat(std::size_t end);
   void countedRepeat();
+  // The count whose digits begin at `at`, read as the engine reads it: -1 when there are
+  // none or when it passes a tenth of the largest integer, where the engine stops reading
+  // its digits. Moves `at` to where the engine stops.
+  boost::intmax_t count(std::size_t& at) const;
   void escape();
   void quotation(std::size_t from);
   void backreference(std::size_t from);
@@ -119,28 +129,20 @@ class StateCount {
   std::u16string_view e_;
   std::size_t at_ = 0;
   std::size_t bytes_ = 0;
-  // What the last state may be: a literal for sure (the next literal character extends
-  // it), perhaps a literal, perhaps one of two characters or more (a repeat of its last
-  // character splits it in two).
-  bool surelyLiteral_ = false, maybeLiteral_ = false, maybeLongLiteral_ = false;
+  // Whether the last state is a literal (the next literal character extends it), and one
+  // of two characters or more (a repeat of its last character splits it in two).
+  bool lastLiteral_ = false, lastLongLiteral_ = false;
 };
 
 void StateCount::state(std::size_t bytes) {
   bytes_ += bytes;
-  surelyLiteral_ = maybeLiteral_ = maybeLongLiteral_ = false;
+  lastLiteral_ = lastLongLiteral_ = false;
 }
 
 void StateCount::literal() {
-  bytes_ += surelyLiteral_ ? kLiteralCharacter : kLiteralStart;
-  maybeLongLiteral_ = maybeLiteral_;
-  surelyLiteral_ = maybeLiteral_ = true;
-}
-
-void StateCount::literalOrOther(std::size_t bytes) {
-  bytes_ += bytes;
-  maybeLongLiteral_ = maybeLiteral_;
-  maybeLiteral_ = true;
-  surelyLiteral_ = false;
+  bytes_ += lastLiteral_ ? kLiteralCharacter : kLiteralStart;
+  lastLongLiteral_ = lastLiteral_;
+  lastLiteral_ = true;
 }
 
 bool StateCount::read() {
@@ -171,7 +173,7 @@ bool StateCount::read() {
       case syntax::syntax_star:
       case syntax::syntax_plus:
       case syntax::syntax_question:
-        repeat();
+        repeat(at_ + 1);
         break;
       case syntax::syntax_open_brace:
         countedRepeat();
@@ -191,9 +193,9 @@ bool StateCount::read() {
   return true;
 }
 
-void StateCount::repeat() {
-  std::size_t bytes = kRepeat + kJump + (maybeLongLiteral_ ? kLiteralStart : 0);
-  ++at_;
+void StateCount::repeat(std::size_t end) {
+  std::size_t bytes = kRepeat + kJump + (lastLongLiteral_ ? kLiteralStart : 0);
+  at_ = end;
   if (is(at_, syntax::syntax_question)) ++at_;  // lazy: no state of its own
   if (is(at_, syntax::syntax_plus)) {
     // Possessive: the repeat in an independent group, two marks and a jump.
@@ -203,26 +205,32 @@ void StateCount::repeat() {
   state(bytes);
 }
 
+boost::intmax_t StateCount::count(std::size_t& at) const {
+  if (at == size() || !isDigit(e_[at])) return -1;
+  const char16_t* next = e_.data() + at;
+  const boost::intmax_t value = engine::global_toi(next, e_.data() + size(), 10, DecimalDigits());
+  at = static_cast<std::size_t>(next - e_.data());
+  return value;
+}
+
 void StateCount::countedRepeat() {
-  // "{n}", "{n,}" or "{n,m}", white space around the numbers; anything else makes the
-  // brace a literal character.
+  // "{n}", "{n,}" or "{n,m}", white space around the numbers, a repeat; anything else
+  // makes the brace a literal character, and so does a first count that the engine cannot
+  // hold (past a tenth of the largest integer, or of the largest size in a 32-bit build)
+  // or a second count whose digits go on past that tenth.
   std::size_t at = at_ + 1;
   const auto skipSpace = [&] {
     while (at < size() && isWhiteSpace(e_[at])) ++at;
   };
-  const auto skipDigits = [&] {
-    const std::size_t first = at;
-    while (at < size() && isDigit(e_[at])) ++at;
-    return at > first;
-  };
   skipSpace();
-  bool counted = skipDigits();
+  const boost::intmax_t least = count(at);
+  bool counted = least >= 0 && least <= engine::umax();
   if (counted) {
     skipSpace();
     if (is(at, syntax::syntax_comma)) {
       ++at;
       skipSpace();
-      skipDigits();
+      count(at);  // none, or too large: no limit
       skipSpace();
     }
     counted = is(at, syntax::syntax_close_brace);
@@ -232,14 +240,7 @@ void StateCount::countedRepeat() {
     ++at_;
     return;
   }
-  // A repeat that may split a literal, or, when a count is too large for the engine, the
-  // braces and what they hold as literal characters: both charged. A "?" or "+" after it
-  // is charged as a repeat of its own.
-  const std::size_t length = at + 1 - at_;
-  bytes_ += kRepeat + kJump + 2 * kLiteralStart + (length - 1) * kLiteralCharacter;
-  surelyLiteral_ = false;
-  maybeLiteral_ = maybeLongLiteral_ = true;
-  at_ = at + 1;
+  repeat(at + 1);
 }
 
 void StateCount::escape() {
@@ -249,7 +250,13 @@ void StateCount::escape() {
     case syntax::escape_type_class:
     case syntax::escape_type_not_class:
     case syntax::escape_type_control_v:  // "\v" is a class to Perl syntax
-      literalOrOther(kClassEscape);
+      // A set of the class when the traits know one of that letter; else the character, a
+      // literal that the next ones extend ("\h" is "h", "\v" a vertical tab).
+      if (isClassLetter(e_[at])) {
+        state(kClassSet);
+      } else {
+        literal();
+      }
       at_ = at + 1;
       return;
     case syntax::syntax_digit:
@@ -298,7 +305,7 @@ void StateCount::escape() {
         if (end == size()) return fail();
         ++end;
       }
-      state(aligned(sizeof(engine::re_set_long<std::uint32_t>)));
+      state(kClassSet);
       at_ = end;
       return;
     }
@@ -333,7 +340,7 @@ void StateCount::quotation(std::size_t from) {
   if (last == from) return;
   literal();
   bytes_ += (last - from - 1) * kLiteralCharacter;
-  maybeLongLiteral_ = maybeLongLiteral_ || last - from > 1;
+  lastLongLiteral_ = lastLongLiteral_ || last - from > 1;
 }
 
 void StateCount::backreference(std::size_t from) {

@@ -42,14 +42,14 @@ std::u16string randomPieces(std::mt19937& random, const std::vector<std::u16stri
 // estimated past it, takes half the storage that the estimate counts).
 TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
   struct Row {
-    const char* name;
+    std::string name;
     std::u16string text;
     bool typed;  // a rule's wildcard text, or else an expression of the engine
   };
   std::u16string longSet = u"[";
   for (char16_t c = u'a'; c < u'a' + 200; ++c) longSet += c;
   longSet += u"]";
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"an ordinary rule", u"\\(wall12\\)", true},
       // A typed bar is an alternative of the engine, each a map of 256 bytes.
       {"alternatives of typed bars", repeated(u"\\|", 3'100), true},
@@ -59,6 +59,16 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
       // The engine never writes a counted repeat out, whatever its count.
       {"a huge count", u"(ab){4000000000}", false},
       {"a count too large for a number", u"(ab){99999999999999999999}", false},
+      // A count that the engine cannot read as a number makes its braces and digits
+      // literal characters, with no repeat; so do the digits of a second count that go on
+      // past a tenth of the largest integer, where the engine stops reading them.
+      {"counts too large for a number", repeated(u"a{99999999999999999999}", 20), false},
+      {"second counts too large for a number", repeated(u"a{1,99999999999999999999}", 20), false},
+      // 18 nines pass that tenth at their last digit: a repeat with no limit.
+      {"second counts of 18 nines", repeated(u"ab{1,999999999999999999}", 20), false},
+      // A repeat in the 64-bit build, literal characters in the 32-bit one.
+      {"counts beyond a 32-bit size", repeated(u"ab{5000000000}", 20), false},
+      {"lazy and possessive counted repeats", u"ab{2}?c{1,3}+(de){2,}+f{ 2 , 3 }", false},
       {"sets", u"[a-z0-9_]+[^[:space:]\\]-]*[[:<:]]", false},
       {"a set of 200 characters", longSet, false},
       {"lazy and possessive repeats", u"a+?b*+c?" u"?(de)++", false},
@@ -68,7 +78,17 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
       {"line endings", repeated(u"\\R", 40), false},
       {"literals of all cases", u"\\(" + repeated(u"Wall \u0141\u0105ka ", 500) + u"\\)", true},
       {"a malformed pattern", u"a\\(", true},
+      // The escape of a letter that the traits know no class of is the character, and a run
+      // of them one literal, though Perl syntax reads the letter as a class's.
+      {"a run of \\v, a vertical tab", repeated(u"\\v", 1'500), false},
+      {"a run of \\h, the letter h", repeated(u"\\h", 1'500), false},
+      {"typed \\\\v", repeated(u"\\\\v", 400), true},
+      {"typed \\\\h", repeated(u"\\\\h", 400), true},
+      {"letters without a class among literals and repeats", u"a\\vb\\h*c\\H\\V?\\i{2}\\d\\S", false},
   };
+  for (const char16_t letter : std::u16string_view(u"ijmoqyFHIJMOTVY"))
+    rows.push_back({"a run of \\" + std::string(1, static_cast<char>(letter)),
+                    repeated(u"\\" + std::u16string(1, letter), 1'500), false});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     for (const bool caseSensitive : {false, true}) {
@@ -91,12 +111,13 @@ TEST(EngineStates, RandomTextsTakeNoMoreThanEstimated) {
   const std::vector<std::u16string> typed = {
       u"a", u"W", u"\u0142", u"1", u",", u"?", u"*", u" ", u"\t", u"\\(", u"\\)", u"\\|", u"\\[", u"\\]", u"\\{",
       u"\\}", u"\\.", u"\\+", u"\\^", u"\\$", u"\\-", u"\\", u"\\\\", u"\\*", u"\\?", u"\\\\d", u"\\\\s", u"\\\\b",
-      u"\\\\1", u"\\\\Q", u"\\\\E", u"\\\\x41", u"\\\\R", u"\\\\c", u"\\\\p", u"\\\\g", u"\\\\0", u"\\\\N", u"="};
+      u"\\\\1", u"\\\\Q", u"\\\\E", u"\\\\x41", u"\\\\R", u"\\\\c", u"\\\\p", u"\\\\g", u"\\\\0", u"\\\\N", u"=",
+      u"\\\\v", u"\\\\h"};
   const std::vector<std::u16string> expressions = {
       u"a", u"ab", u"(", u")", u"|", u"*", u"+", u"?", u"{2}", u"{1,3}", u"{ 3 , }", u"{99999999999999999999}", u"{",
       u"}", u",", u"[", u"[^", u"]", u"^", u"$", u"-", u".", u"\\", u"\\d", u"\\i", u"\\x41", u"\\x{263A}", u"\\Q",
       u"\\E", u"\\R", u"\\1", u"\\g{1}", u"\\07", u"\\c", u"\\b", u"\\pL", u"[:alpha:]", u"[:<:]", u"[=a=]",
-      u"[.b.]", u"\\K", u"\\N{a}", u"\\|", u"\\s", u"(?:", u"(?i)", u"(*FAIL)", u"0"};
+      u"[.b.]", u"\\K", u"\\N{a}", u"\\|", u"\\s", u"(?:", u"(?i)", u"(*FAIL)", u"0", u"\\v", u"\\h", u"\\H"};
   std::mt19937 random(2024);
   for (int i = 0; i < 3'000; ++i) {
     const std::u16string text = randomPieces(random, typed, 30);
