@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "app/Settings.h"
 #include "components/QV_Panel.h"
@@ -29,6 +30,20 @@ const GRID_COLUMN kColumns[] = {
     {"Name", u"column.Name", u"88888888888888", 0, 0},
     {"Date", u"column.Date", u"8888-88-88 88:88:88:88", 0, 0},
 };
+// The error box of a file of the library that cannot be removed: its path, the system's
+// reason and what the library lists now.
+void showNotRemoved(HWND owner, const CantRemoveFileException& error) {
+  using Left = CantRemoveFileException::Left;
+  const char* key = "message.CantRemoveLibraryFile";
+  switch (error.left) {
+    case Left::item: key = "message.CantDeleteFromLibrary"; break;
+    case Left::notReplaced: key = "message.CantReplaceInLibrary"; break;
+    case Left::besideIt: key = "message.LibraryItemSavedBeside"; break;
+    case Left::noItem: break;
+  }
+  utils::showError(owner, key, error.path, error.reason);
+}
+
 INIT_GRID gridLayout() {
   INIT_GRID layout{};
   layout.ColCount = 3;
@@ -210,6 +225,8 @@ void TformLibrary<T>::saveItem(Store store) {
     store();
   } catch (const BeyondCapsException& error) {
     utils::showBeyondCaps(Handle(), error.beyond);
+  } catch (const CantRemoveFileException& error) {
+    showNotRemoved(Handle(), error);
   } catch (const std::exception&) {
     utils::showError(Handle(), "message.CantSaveToLibrary", UnicodeString());
   }
@@ -235,12 +252,22 @@ void TformLibrary<T>::buttonDeleteOnClick(TObject*) {
   // Only the user's own items; the button may still show enabled for a row that has
   // just changed.
   if (!isUserItem(node) || !askDeleteQuestion(node->displayName())) return;
-  itemLibrary->deleteItem(node->item);
-  // The grid lets go of the row before the node goes.
-  node->remove_prev_next_links();
-  grid->ForceRedraw(true);
-  delete node;
-  gridOnSelectCell(-1);
+  std::optional<CantRemoveFileException> notRemoved;
+  try {
+    itemLibrary->deleteItem(node->item);
+  } catch (const CantRemoveFileException& error) {
+    notRemoved = error;
+  }
+  // The row goes with the item; an item whose file stays is listed still, as the next
+  // start lists it.
+  if (!notRemoved || notRemoved->left == CantRemoveFileException::Left::noItem) {
+    // The grid lets go of the row before the node goes.
+    node->remove_prev_next_links();
+    grid->ForceRedraw(true);
+    delete node;
+    gridOnSelectCell(-1);
+  }
+  if (notRemoved) showNotRemoved(Handle(), *notRemoved);
 }
 
 template class TformLibrary<collision::Config>;

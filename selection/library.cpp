@@ -1,9 +1,13 @@
 #include "selection/library.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -18,10 +22,32 @@ namespace library {
 
 namespace {
 
-std::filesystem::path fs_path(const UnicodeString& path) {
-  std::u16string text = path.str();
-  std::replace(text.begin(), text.end(), u'\\', u'/');
-  return std::filesystem::path(win::to_utf8(text));
+std::filesystem::path fs_path(const UnicodeString& path) { return std::filesystem::path(detail::systemPath(path)); }
+
+struct FoundFile {
+  UnicodeString name;
+  std::int64_t written;
+};
+
+// The plain files of the folder whose extension is the given one (any case), those named
+// after the GUID alone when one is given, newest first by their last-write time, names of
+// the same time in order; hidden files (a leading dot), folders and special files are
+// left out. Nothing when the folder cannot be read.
+std::vector<FoundFile> listItemFiles(const UnicodeString& folder, const UnicodeString& extension, const TGUID* guid) {
+  std::vector<FoundFile> found;
+  for (Find_File file(joinPath(folder, u"*." + extension), 0); file.found(); file.Next()) {
+    UnicodeString name(file.get_name());
+    if (guid != nullptr) {
+      const std::optional<TGUID> named = detail::guidOfItemFile(name);
+      if (!named || *named != *guid) continue;
+    }
+    const std::int64_t written = detail::lastWriteTime(joinPath(folder, name));
+    found.push_back({std::move(name), written});
+  }
+  std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
+    return a.written != b.written ? a.written > b.written : a.name < b.name;
+  });
+  return found;
 }
 
 }  // namespace
@@ -48,23 +74,10 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name) {
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension) {
   std::error_code error;
   if (!std::filesystem::is_directory(fs_path(folder), error)) throw CantLoadFromPathException(folder);
-  struct Found {
-    UnicodeString name;
-    std::int64_t written;
-  };
-  std::vector<Found> found;
-  // Plain files only: hidden ones (a leading dot), folders and special files are left out.
-  for (Find_File file(joinPath(folder, u"*." + extension), 0); file.found(); file.Next()) {
-    UnicodeString name(file.get_name());
-    const std::int64_t written = detail::lastWriteTime(joinPath(folder, name));
-    found.push_back({std::move(name), written});
-  }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.written != b.written ? a.written > b.written : a.name < b.name;
-  });
+  std::vector<FoundFile> found = listItemFiles(folder, extension, nullptr);
   std::vector<UnicodeString> names;
   names.reserve(found.size());
-  for (Found& file : found) names.push_back(std::move(file.name));
+  for (FoundFile& file : found) names.push_back(std::move(file.name));
   return names;
 }
 
@@ -215,12 +228,49 @@ void logLeftOut(const UnicodeString& path, LeftOut::Reason reason) noexcept {
   }
 }
 
-}  // namespace detail
-
-void removeFile(const UnicodeString& path) {
-  std::error_code ignored;
-  std::filesystem::remove(fs_path(path), ignored);
+std::string systemPath(const UnicodeString& path) {
+  std::u16string text = path.str();
+  std::replace(text.begin(), text.end(), u'\\', u'/');
+  return win::to_utf8(text);
 }
+
+std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid) {
+  std::vector<ItemFile> files;
+  for (const FoundFile& file : listItemFiles(folder, extension, &guid))
+    files.push_back({systemPath(joinPath(folder, file.name))});
+  return files;
+}
+
+UnicodeString pathText(const ItemFile& file) { return UnicodeString(win::from_utf8(file.path)); }
+
+int (*unlinkFile)(const char* path) = &::unlink;
+
+Removal removeItemFiles(const std::vector<ItemFile>& files, const std::string& kept) noexcept {
+  for (std::size_t i = files.size(); i-- > 0;) {
+    if (files[i].path == kept || unlinkFile(files[i].path.c_str()) == 0 || errno == ENOENT) continue;
+    return {i, errno};
+  }
+  return {};
+}
+
+void removeOlderFiles(const std::vector<ItemFile>& files, const std::string& written) noexcept {
+  const Removal removal = removeItemFiles(files, written);
+  if (!removal.stays) return;
+  try {
+    log_level_print(1, "library: %s cannot be removed (%s); it is older than %s, so it lists nothing",
+                    files[*removal.stays].path.c_str(), std::strerror(removal.error), written.c_str());
+  } catch (...) {
+    // The line is not written.
+  }
+}
+
+void throwNotRemoved(const std::vector<ItemFile>& files, const Removal& removal, CantRemoveFileException::Left left) {
+  COLL_ASSERT(removal.stays && *removal.stays < files.size());
+  const UnicodeString reason(win::from_utf8(std::strerror(removal.error)));
+  throw CantRemoveFileException(pathText(files[*removal.stays]), reason, left);
+}
+
+}  // namespace detail
 
 UnicodeString userLibraryFolder(const UnicodeString& libraryName) {
   const UnicodeString base(win::known_folder(win::KnownFolder::RoamingAppData));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -36,6 +37,23 @@ class CantSaveToPathException : public Exception {
  public:
   explicit CantSaveToPathException(const UnicodeString& file) : Exception(file), path(file) {}
   UnicodeString path;
+};
+
+// An item file that cannot be removed: path names it, reason gives the system's words for
+// why, and left says what the library lists after the delete or replacement that met it.
+class CantRemoveFileException : public Exception {
+ public:
+  enum class Left {
+    item,         // the item stays listed, as its file stays (a delete)
+    notReplaced,  // the replacement is undone: the item stays as it was, nothing new is stored
+    besideIt,     // the item stays as it was, and the new one is stored beside it
+    noItem,       // the file holds no item that the library reads: the delete or replacement is done
+  };
+  CantRemoveFileException(const UnicodeString& file, const UnicodeString& why, Left what)
+      : Exception(file), path(file), reason(why), left(what) {}
+  UnicodeString path;
+  UnicodeString reason;
+  Left left;
 };
 
 // An item that is not stored: it would pass a cap of the readers or of the library, named
@@ -123,10 +141,42 @@ Beyond beyondLibraryCaps(std::uintmax_t memory, std::uintmax_t most);
 // be made.
 void logLeftOut(const UnicodeString& path, LeftOut::Reason reason) noexcept;
 
-}  // namespace detail
+// An item file, by its path as the system's calls take it.
+struct ItemFile {
+  std::string path;
+};
+// The files of the folder that its listing finds (filesWithExtension) and that are named
+// after the GUID, in any case of the GUID and the extension, in the listing's order
+// (newest first); none when the folder cannot be read.
+std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid);
+// The path as the system's calls take it: in UTF-8, with "/" for every "\".
+std::string systemPath(const UnicodeString& path);
+// The file's path as a text.
+UnicodeString pathText(const ItemFile& file);
+// What came of removing files: the one that stays (an index of the files; none when every
+// file went) and the system's error number of why.
+struct Removal {
+  std::optional<std::size_t> stays;
+  int error = 0;
+};
+// Removes the files but the one at the path kept (empty: none), from the oldest (the last)
+// to the newest, through unlinkFile, and stops at the first that cannot be removed (a
+// missing file is removed already): when files stay, the newest of them do, and the item
+// that a start lists of them stays what it was. Allocates nothing.
+Removal removeItemFiles(const std::vector<ItemFile>& files, const std::string& kept) noexcept;
+// What removes the name of a file: ::unlink, which never removes a folder, and removes a
+// symbolic link itself, never the file it names; 0, or -1 with errno set. A test puts a
+// function of its own here to refuse removals as the system may (for root as well).
+extern int (*unlinkFile)(const char* path);
+// Removes the files of a GUID but the one just written for it, which is newer than all of
+// them: one that cannot be removed lists nothing, and a log line names it.
+void removeOlderFiles(const std::vector<ItemFile>& files, const std::string& written) noexcept;
+// Throws CantRemoveFileException for the file of the removal that stays, with the
+// system's words for why and what the library lists.
+[[noreturn]] void throwNotRemoved(const std::vector<ItemFile>& files, const Removal& removal,
+                                  CantRemoveFileException::Left left);
 
-// Removes a file; a missing file is no error.
-void removeFile(const UnicodeString& path);
+}  // namespace detail
 // The user folder of a library: the user's application data joined with
 // "Ostrel/plugins/collisions" and the library's folder name.
 UnicodeString userLibraryFolder(const UnicodeString& libraryName);
@@ -163,24 +213,35 @@ class Library {
   // when it goes on.
   std::optional<LeftOut::Reason> loadFile(const UnicodeString& path, Map& map);
 
+  // An item's files are those of the user folder named after its GUID, in any case of the
+  // GUID and the extension (detail::itemFilesOf), found when they are to go: the file a
+  // save writes, the one the item was read from, older ones, and ones past where the
+  // folder's listing stopped.
+
   // Stores a copy of source as a user item and writes its file; a user item of the same
-  // GUID is written over (its memory counts no more, and its files named in other cases
-  // go). Throws BeyondCapsException when the item would not be read back (past a cap of
+  // GUID is written over (its memory counts no more, and its other files go: one that
+  // cannot be removed is older than the written file, lists nothing and is named in the
+  // log). Throws BeyondCapsException when the item would not be read back (past a cap of
   // the readers, or taking the library past its total), CantSaveToPathException when the
   // file cannot be written; nothing changes then.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
-  // first, then old's files are removed (but the one just written) and old is keyed
-  // anew, with nothing allocated after the file is written. Throws as addItem does;
-  // nothing changes then.
+  // first, then old's files are removed, then the other files of the new GUID, and old is
+  // keyed anew, with nothing allocated after the file is written but to tell a file that
+  // stays. Throws as addItem does; nothing changes then. When a file of old cannot be
+  // removed, throws CantRemoveFileException naming it, and the library lists what the
+  // folder holds: while a file of old that reads as an item stays, old stays as it was and
+  // the new file is removed again (notReplaced), or, when that cannot be, the new item is
+  // stored beside old (besideIt); the replacement is done when none does (noItem).
   void replaceItem(T* old, const T& source);
   // Removes the user item's files and entry and destroys the item; an item that is not
-  // in the user map is left alone.
+  // in the user map is left alone. When one of its files cannot be removed, throws
+  // CantRemoveFileException naming it: the item stays when a file of it that reads as an
+  // item stays (item), and goes when none does (noItem). A missing file is no error.
   void deleteItem(T* item);
   static void copyItem(T& target, const T& source);
 
-  // The path of a user item file named after the GUID, as a save writes it. An item's
-  // files are that one and those of its GUID in other cases that the folder listed.
+  // The path of a user item file named after the GUID, as a save writes it.
   UnicodeString userPath(const TGUID& guid) const;
 
   UnicodeString extension;
@@ -211,17 +272,17 @@ class Library {
   // flags; one whose own list is past its cap is left to store.
   void refuseBeforeCopy(const T& source, std::uintmax_t without) const;
   typename Map::iterator findUserEntry(const T* item);
-  // Removes the files of the GUID named in other cases and forgets them; allocates
-  // nothing but to remove them, and a file that cannot be removed for want of memory
-  // stays.
-  void removeOtherFiles(const TGUID& guid) noexcept;
+  // The item that the file holds, read as loadFile reads it, with key as its GUID until
+  // the file says another; none when it is too large or cannot be read. Memory that runs
+  // out raises std::bad_alloc.
+  static std::unique_ptr<T> readItem(const UnicodeString& path, const TGUID& key);
+  // Whether a file of the GUID that stays after the removal (the one that could not be
+  // removed and the newer ones) reads as an item: what a start lists of them. Yes when
+  // memory runs out to tell.
+  bool anyStaysAsItem(const std::vector<detail::ItemFile>& files, const detail::Removal& removal,
+                      const TGUID& guid) const noexcept;
 
   LibraryCaps caps_;
-  // The user folder's item files whose names are not as userPath makes them (the GUID or
-  // the extension in other cases), by GUID: the one an item was read from, and older
-  // ones of its GUID that the listing passed over. Few or none, so that nothing is kept
-  // for the rest.
-  std::multimap<TGUID, UnicodeString, GuidComparator> otherFiles_;
   // The latest last-write time of the user folder's item files: a file written later
   // must sort after none of them (detail::writeItemFile).
   std::int64_t newestUserWrite_ = std::numeric_limits<std::int64_t>::min();
@@ -252,14 +313,19 @@ void Library<T>::loadPathToMap(Map& map, const UnicodeString& folder) {
   for (auto name = names.begin(); name != names.end(); ++name) {
     const std::optional<LeftOut::Reason> stop = loadFile(joinPath(folder, *name), map);
     if (!stop) continue;
-    LeftOut left{folder, 0, *stop};
+    // The items left out: the GUIDs of the files from here on that no listed item has, each
+    // once (an older file of a listed item is none, and two files of a GUID are one).
+    std::vector<TGUID> left;
     for (auto older = name; older != names.end(); ++older) {
       const UnicodeString path = joinPath(folder, *older);
-      if (!detail::guidOfItemFile(path)) continue;
-      ++left.count;
+      const std::optional<TGUID> guid = detail::guidOfItemFile(path);
+      if (!guid || map.count(*guid) != 0) continue;
+      left.push_back(*guid);
       if (older != name) detail::logLeftOut(path, *stop);
     }
-    leftOut.push_back(std::move(left));
+    std::sort(left.begin(), left.end(), GuidComparator());
+    const auto count = static_cast<std::size_t>(std::unique(left.begin(), left.end()) - left.begin());
+    leftOut.push_back(LeftOut{folder, count, *stop});
     return;
   }
 }
@@ -276,45 +342,52 @@ std::optional<LeftOut::Reason> Library<T>::loadFile(const UnicodeString& path, M
   const std::uintmax_t most = own ? caps_.builtIn : caps_.user;
   try {
     const std::optional<TGUID> key = detail::guidOfItemFile(path);
-    if (!key) return std::nullopt;
-    // A user item's files named in other cases are its own: they go when it is saved or
-    // deleted. A file of the same GUID listed before is newer.
-    const bool otherName = !own && path != userPath(*key);
-    if (map.count(*key) != 0) {
-      if (otherName) otherFiles_.emplace(*key, path);
-      return std::nullopt;
-    }
-    if (!itemFileFits(path)) return std::nullopt;
-    auto item = std::make_unique<T>();
-    item->guid = *key;
-    try {
-      if (!static_cast<Object&>(*item).readFile(Object::newDocumentToLoad(), path, Object::Root::any))
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (...) {
-      return std::nullopt;
-    }
+    // A file of the same GUID (its name in other cases) listed before is newer.
+    if (!key || map.count(*key) != 0) return std::nullopt;
+    std::unique_ptr<T> item = readItem(path, *key);
+    if (!item) return std::nullopt;
     const std::uintmax_t memory = detail::itemMemory(*item);
     if (!detail::itemFitsLibrary(path, totals, memory, most)) {
       if (memory > most) return std::nullopt;
       return LeftOut::Reason::total;
     }
-    const auto entry = map.emplace(*key, item.get()).first;
-    if (otherName) {
-      try {
-        otherFiles_.emplace(*key, path);
-      } catch (const std::bad_alloc&) {
-        map.erase(entry);
-        throw;
-      }
-    }
+    map.emplace(*key, item.get());
     item.release();
     totals += memory;
     return std::nullopt;
   } catch (const std::bad_alloc&) {
     detail::logLeftOut(path, LeftOut::Reason::memory);
     return LeftOut::Reason::memory;
+  }
+}
+
+template <class T>
+std::unique_ptr<T> Library<T>::readItem(const UnicodeString& path, const TGUID& key) {
+  if (!itemFileFits(path)) return nullptr;
+  auto item = std::make_unique<T>();
+  item->guid = key;
+  try {
+    if (!static_cast<Object&>(*item).readFile(Object::newDocumentToLoad(), path, Object::Root::any)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    return nullptr;
+  }
+  return item;
+}
+
+template <class T>
+bool Library<T>::anyStaysAsItem(const std::vector<detail::ItemFile>& files, const detail::Removal& removal,
+                                const TGUID& guid) const noexcept {
+  if (!removal.stays) return false;
+  try {
+    for (std::size_t i = 0; i <= *removal.stays; ++i) {
+      const std::unique_ptr<T> item = readItem(detail::pathText(files[i]), guid);
+      if (item && detail::itemMemory(*item) <= caps_.user) return true;
+    }
+    return false;
+  } catch (...) {
+    return true;
   }
 }
 
@@ -329,19 +402,6 @@ void Library<T>::copyItem(T& target, const T& source) {
 template <class T>
 UnicodeString Library<T>::userPath(const TGUID& guid) const {
   return joinPath(userFolder, GUIDToString(guid) + u"." + extension);
-}
-
-template <class T>
-void Library<T>::removeOtherFiles(const TGUID& guid) noexcept {
-  const auto [first, last] = otherFiles_.equal_range(guid);
-  for (auto other = first; other != last; ++other) {
-    try {
-      removeFile(other->second);
-    } catch (const std::bad_alloc&) {
-      // The file stays, as one that could not be removed.
-    }
-  }
-  otherFiles_.erase(first, last);
 }
 
 template <class T>
@@ -407,8 +467,10 @@ T* Library<T>::addItem(const T& source) {
   refuseBeforeCopy(source, replaced);
   auto item = std::make_unique<T>();
   copyItem(*item, source);
-  // The entry is made before the file is written, so that nothing is left to allocate
-  // (and fail when memory runs out) once the file is there.
+  // The files of the GUID are found and the entry is made before the file is written, so
+  // that nothing is left to allocate (and fail when memory runs out) once it is there.
+  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, item->guid);
+  const std::string written = detail::systemPath(userPath(item->guid));
   const auto [entry, made] = user.try_emplace(item->guid, nullptr);
   std::uintmax_t memory = 0;
   try {
@@ -418,7 +480,7 @@ T* Library<T>::addItem(const T& source) {
     throw;
   }
   loaded = loaded - replaced + memory;
-  removeOtherFiles(entry->first);
+  detail::removeOlderFiles(files, written);
   delete entry->second;
   entry->second = item.release();
   return entry->second;
@@ -426,55 +488,80 @@ T* Library<T>::addItem(const T& source) {
 
 template <class T>
 void Library<T>::replaceItem(T* old, const T& source) {
+  using Left = CantRemoveFileException::Left;
   const auto entry = findUserEntry(old);
   if (entry == user.end()) return;
   const TGUID oldKey = entry->first;
   // The new content is written in full before anything of the old item goes, and
-  // everything that allocates comes before it is written: afterwards the old item takes
-  // the written content over and is keyed anew without a copy, so the replacement
-  // cannot stop half-way when memory runs out. A replacement past the library's room is
-  // refused before the copy is made.
-  const UnicodeString oldPath = userPath(oldKey);
+  // everything that allocates comes before it is written (the files to remove are found,
+  // the new key's entry made): afterwards the old item takes the written content over and
+  // is keyed anew without a copy, so the replacement cannot stop half-way when memory runs
+  // out. A replacement past the library's room is refused before the copy is made.
   const std::uintmax_t oldMemory = detail::itemMemory(*old);
   refuseBeforeCopy(source, oldMemory);
   auto written = std::make_unique<T>();
   copyItem(*written, source);
-  const std::uintmax_t memory = store(*written, oldMemory);
-  loaded = loaded - oldMemory + memory;
-  if (oldKey != written->guid) {
-    try {
-      removeFile(oldPath);
-    } catch (const std::bad_alloc&) {
-      // The old file stays, as one that could not be removed.
-    }
+  const TGUID newKey = written->guid;
+  std::vector<detail::ItemFile> oldFiles;
+  if (newKey != oldKey) oldFiles = detail::itemFilesOf(userFolder, extension, oldKey);
+  const std::vector<detail::ItemFile> newFiles = detail::itemFilesOf(userFolder, extension, newKey);
+  const std::string writtenPath = detail::systemPath(userPath(newKey));
+  const auto [slot, made] = user.try_emplace(newKey, nullptr);
+  std::uintmax_t memory = 0;
+  try {
+    memory = store(*written, oldMemory);
+  } catch (...) {
+    if (made) user.erase(slot);
+    throw;
   }
-  removeOtherFiles(oldKey);
+  const detail::Removal removal = detail::removeItemFiles(oldFiles, std::string());
   // An item keyed so already gives way, and its files with it.
-  removeOtherFiles(written->guid);
-  static_cast<Object&>(*old).adopt(*written);
-  auto node = user.extract(entry);
-  node.key() = old->guid;
-  auto inserted = user.insert(std::move(node));
-  if (!inserted.inserted) {
-    // An item under the new key already: the replaced item takes its place.
-    if (inserted.position->second != old) {
-      loaded -= detail::itemMemory(*inserted.position->second);
-      delete inserted.position->second;
+  const auto giveWay = [this, &slot = slot] {
+    if (slot->second == nullptr) return;
+    loaded -= detail::itemMemory(*slot->second);
+    delete slot->second;
+  };
+  if (anyStaysAsItem(oldFiles, removal, oldKey)) {
+    // The old item stays listed, as its file does. The new file goes again when it was
+    // written new; else the new item is listed beside the old one, as its file is.
+    if (newFiles.empty() && (detail::unlinkFile(writtenPath.c_str()) == 0 || errno == ENOENT)) {
+      if (made) user.erase(slot);
+      detail::throwNotRemoved(oldFiles, removal, Left::notReplaced);
     }
-    inserted.position->second = old;
+    detail::removeOlderFiles(newFiles, writtenPath);
+    giveWay();
+    slot->second = written.release();
+    loaded += memory;
+    detail::throwNotRemoved(oldFiles, removal, Left::besideIt);
   }
+  loaded = loaded - oldMemory + memory;
+  detail::removeOlderFiles(newFiles, writtenPath);
+  static_cast<Object&>(*old).adopt(*written);
+  if (slot != entry) {
+    giveWay();
+    slot->second = old;
+    if (userCursor == entry) userCursor = user.end();
+    user.erase(entry);
+  }
+  if (removal.stays) detail::throwNotRemoved(oldFiles, removal, Left::noItem);
 }
 
 template <class T>
 void Library<T>::deleteItem(T* item) {
   const auto entry = findUserEntry(item);
   if (entry == user.end()) return;
-  removeFile(userPath(entry->first));
-  removeOtherFiles(entry->first);
-  loaded -= detail::itemMemory(*item);
-  if (userCursor == entry) userCursor = user.end();
-  user.erase(entry);
-  delete item;
+  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, entry->first);
+  const detail::Removal removal = detail::removeItemFiles(files, std::string());
+  const bool stays = anyStaysAsItem(files, removal, entry->first);
+  if (!stays) {
+    loaded -= detail::itemMemory(*item);
+    if (userCursor == entry) userCursor = user.end();
+    user.erase(entry);
+    delete item;
+  }
+  if (removal.stays)
+    detail::throwNotRemoved(files, removal,
+                            stays ? CantRemoveFileException::Left::item : CantRemoveFileException::Left::noItem);
 }
 
 template <class T>

@@ -125,6 +125,10 @@ void showError(HWND owner, const char* key, const UnicodeString& text) {
   showBox(owner, key, {text.view()}, "text.Error", MB_ICONERROR | MB_OK);
 }
 
+void showError(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second) {
+  showBox(owner, key, {first.view(), second.view()}, "text.Error", MB_ICONERROR | MB_OK);
+}
+
 void showWarning(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second,
                  const UnicodeString& third) {
   showBox(owner, key, {first.view(), second.view(), third.view()}, "text.Warning", MB_ICONWARNING | MB_OK);

@@ -35,6 +35,8 @@ bool askYesNoQuestion(HWND owner, const char* key, const UnicodeString& first, c
 // `owner` with an error icon and OK, captioned with the plug-in's title and the host's
 // text for "text.Error".
 void showError(HWND owner, const char* key, const UnicodeString& text);
+// The same with two texts, in the first and the second "%s" place.
+void showError(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second);
 // The same with a warning icon, three texts and the caption text of "text.Warning".
 void showWarning(HWND owner, const char* key, const UnicodeString& first, const UnicodeString& second,
                  const UnicodeString& third);

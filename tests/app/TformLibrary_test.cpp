@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "tests/app/app_data.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
+#include "tests/selection/refused_removals.h"
 
 namespace {
 
@@ -466,6 +469,154 @@ TEST_F(LibraryDialogTest, AReplaceThatCannotBeWrittenIsReportedAndKeepsTheItem) 
   const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"The item cannot be saved to the library.");
+}
+
+// The box of a file of the library that cannot be removed: the text of its key with the
+// file and the system's reason (EPERM, as the test refuses removals).
+std::u16string notRemovedText(const char16_t* before, const std::string& file, const char16_t* after) {
+  return std::u16string(before) + u"this file of it cannot be removed from the library's folder:\n" +
+         win::from_utf8(file) + u"\n\nThe system says: Operation not permitted.\n\n" + after;
+}
+
+// A Delete whose file the system will not remove is told in a box that names the file and
+// the reason, and the dialog lists what the next start lists: the row stays while a file
+// of the item that reads as one stays, and goes when what stays is a damaged file of its
+// GUID, newer than the item's.
+TEST_F(LibraryDialogTest, ADeleteWhoseFileCannotBeRemovedIsToldAndTheDialogListsWhatTheFolderHolds) {
+  struct Row {
+    const char* name;
+    bool damagedNewer;  // the refused file: a damaged one of the GUID, newer; else the item's
+    const char16_t* told;
+    bool listed;
+  };
+  // The first row changes nothing, so the second starts where the first did.
+  const Row rows[] = {
+      {"the item's file refused", false, u"The item cannot be deleted: this file of it", true},
+      {"a newer damaged file refused", true, u"This file", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    open();
+    std::string file = userFolder() + "/" + fileName(userItem(u"Ceilings")->guid);
+    if (row.damagedNewer) {
+      std::string name = fileName(userItem(u"Ceilings")->guid);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      file = userFolder() + "/" + name;
+      test::write_file(file, "<damaged");
+      fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    }
+    test::RefusedRemovals refusal([&](const std::string& path) { return path == file; });
+    clickRow(u"Ceilings");
+    win::script_message_box_answers({IDYES});
+    vcl_test::click(dialog_->buttonDelete);
+    const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"Delete \"Ceilings\" from the library?");
+    const std::u16string told = row.listed ? u"The item stays in the library."
+                                           : u"It holds no item that the library can read, so the library does not "
+                                             u"list it.";
+    EXPECT_EQ(boxes[1].text, std::u16string(row.told) + u" cannot be removed from the library's folder:\n" +
+                                 win::from_utf8(file) + u"\n\nThe system says: Operation not permitted.\n\n" + told);
+    EXPECT_EQ(boxes[1].type, MB_ICONERROR | MB_OK);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(userItem(u"Ceilings") != nullptr, row.listed);
+    EXPECT_EQ(rowOf(u"Ceilings") >= 0, row.listed);
+    if (row.listed) {
+      ASSERT_NE(dialog_->currentNode(), nullptr);
+      EXPECT_EQ(dialog_->currentNode()->item, userItem(u"Ceilings"));
+      EXPECT_TRUE(dialog_->buttonDelete->Enabled());
+    }
+    library::CollisionLibrary next(objectsInfo);
+    next.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())),
+              u"collision");
+    EXPECT_EQ(next.user.size(), library_.user.size());
+  }
+}
+
+// A Replace over an item whose file the system will not remove is told likewise, and the
+// library lists what the folder holds, as the next start does: the new file is removed
+// again and nothing changes, or, when it cannot be removed either, the new item is listed
+// beside the old one.
+TEST_F(LibraryDialogTest, AReplaceOverAFileThatCannotBeRemovedIsToldAndListsWhatTheFolderHolds) {
+  struct Row {
+    const char* name;
+    bool newFileRefused;
+    const char16_t* told;
+    std::vector<std::u16string> listed;
+  };
+  // The first row changes nothing, so the second starts where the first did.
+  const Row rows[] = {
+      {"the old file refused", false, u"The item stays in the library as it was, and nothing was saved.",
+       {u"Alpha", u"Ceilings", u"Data of the walls"}},
+      {"every removal refused", true,
+       u"The item stays in the library as it was, and the new item is saved beside it.",
+       {u"Alpha", u"Alpha 2", u"Ceilings", u"Data of the walls"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    collision::Config item;
+    item.name = u"Current test";
+    open(1, &item);
+    collision::Config* alpha = userItem(u"Alpha");
+    const std::string file = userFolder() + "/" + fileName(alpha->guid);
+    test::RefusedRemovals refusal([&](const std::string& path) { return path == file || row.newFileRefused; });
+    clickRow(u"Alpha");
+    dialog_->editSaveName->SetText(u"Alpha 2");
+    vcl_test::click(dialog_->buttonReplace);
+    EXPECT_EQ(dialog_->ModalResult(), mrOk);
+    const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, notRemovedText(u"The item cannot be replaced: ", file, row.told));
+    EXPECT_EQ(alpha->name, u"Alpha");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::exists(userFolder() + "/" + fileName(item.guid)), row.newFileRefused);
+    std::vector<std::u16string> listed;
+    for (const auto& [key, stored] : library_.user) listed.push_back(stored->name.str());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, row.listed);
+    library::CollisionLibrary next(objectsInfo);
+    next.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())),
+              u"collision");
+    EXPECT_EQ(next.user.size(), row.listed.size());
+  }
+}
+
+// The selectors' dialog alike: a Delete whose file stays keeps its row and says so.
+TEST_F(LibraryDialogTest, TheSelectorsDialogKeepsARowWhoseFileCannotBeRemoved) {
+  const std::string folder = folder_.file("selectors");
+  fs::create_directories(folder);
+  predicate::Selector walls;
+  walls.name = u"Walls";
+  const std::string file = folder + "/" + win::to_utf8(GUIDToString(walls.guid).str()) + ".selector";
+  ASSERT_TRUE(walls.saveToFile(UnicodeString(win::from_utf8(file))));
+  library::SelectorLibrary selectors(objectsInfo);
+  selectors.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(folder)), u"selector");
+  ASSERT_EQ(selectors.user.size(), 1u);
+  vcl_test::leave();
+  std::unique_ptr<TformLibrary<predicate::Selector>> dialog(CreateForm<TformLibrary<predicate::Selector>>(&selectors));
+  dialog->Show();
+  vcl_test::pump();
+  int row = -1;
+  for (int r = dialog->grid->FixedRows(); r < dialog->grid->RowCount(); ++r) {
+    const auto* node = static_cast<const library::Node<predicate::Selector>*>(dialog->grid->getNode(r));
+    if (node != nullptr && node->item != nullptr && node->parent == dialog->userRoot) row = r;
+  }
+  ASSERT_GE(row, 0);
+  const TRect cell = dialog->grid->CellRect(1, row);
+  vcl_test::click(dialog->grid, cell.left + cell.Width() / 2, (cell.top + cell.bottom) / 2);
+  test::RefusedRemovals refusal([&](const std::string& path) { return path == file; });
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(dialog->buttonDelete);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, notRemovedText(u"The item cannot be deleted: ", file, u"The item stays in the library."));
+  EXPECT_EQ(selectors.user.size(), 1u);
+  const auto* current = static_cast<const library::Node<predicate::Selector>*>(dialog->grid->get_current_node());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->item, selectors.user.begin()->second);
+  vcl_test::leave();
 }
 
 // An item that holds a character XML cannot hold is not stored, inserted or in place of

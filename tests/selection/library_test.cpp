@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/unsized_files.h"
 #include "tests/selection/fixture_model.h"
+#include "tests/selection/refused_removals.h"
 
 namespace {
 
@@ -60,6 +63,58 @@ std::vector<UnicodeString> names_of(const Map& map) {
   return names;
 }
 
+// The file name in small letters: the GUID and the extension in another case.
+std::string in_small_letters(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+// The selector that holds an item's list of ids: a test's first group, a selector itself.
+Selector& list_holder(Config& test) { return test.FirstGroup; }
+Selector& list_holder(Selector& selector) { return selector; }
+
+// The extension of the item files of the kind in these tests.
+template <class T>
+const char* const kExtension = std::is_same_v<T, Config> ? "col" : "sel";
+
+// Writes an item of the kind with the name and a list of ids as the file, as old as the
+// seconds say (before the hour before now); what the item takes in a library's memory.
+template <class T>
+std::uintmax_t write_item(const fs::path& file, const TGUID& guid, const char16_t* name, std::size_t ids, int age) {
+  T item;
+  item.guid = guid;
+  item.name = name;
+  for (std::size_t i = 1; i <= ids; ++i) list_holder(item).List.ids.insert(i);
+  EXPECT_TRUE(item.saveToFile(from_utf8(file.string())));
+  set_age(file, age);
+  return library::detail::itemMemory(item);
+}
+
+// What a test does to a listed item: deletes it, replaces it by an item of its GUID or of
+// another, or saves an item of its GUID again.
+enum class Command { remove, replaceKeepingTheGuid, replaceByAnother, saveAgain };
+
+// Does the command to the item with the replacement (named "replacement"), which takes the
+// item's GUID where the command keeps it; the names that the command lists in its place.
+template <class T>
+std::vector<UnicodeString> apply(Command command, library::Library<T>& library, T* item, T& replacement,
+                                 const TGUID& guid) {
+  switch (command) {
+    case Command::remove: library.deleteItem(item); return {};
+    case Command::replaceKeepingTheGuid:
+      replacement.guid = guid;
+      library.replaceItem(item, replacement);
+      break;
+    case Command::replaceByAnother: library.replaceItem(item, replacement); break;
+    case Command::saveAgain:
+      replacement.guid = guid;
+      library.addItem(replacement);
+      break;
+  }
+  return {u"replacement"};
+}
+
 class Libraries : public ::testing::Test {
  protected:
   // Loads the library from the two folders with the log on; what it logged.
@@ -78,14 +133,7 @@ class Libraries : public ::testing::Test {
   // library's memory.
   std::uintmax_t writeTest(const ScratchFolder& folder, const TGUID& guid, const char16_t* name, std::size_t ids,
                            int age) {
-    Config test;
-    test.guid = guid;
-    test.name = name;
-    for (std::size_t i = 1; i <= ids; ++i) test.FirstGroup.List.ids.insert(i);
-    const fs::path file = folder.path() / guid_file(guid, "col");
-    EXPECT_TRUE(test.saveToFile(from_utf8(file.string())));
-    set_age(file, age);
-    return library::detail::itemMemory(test);
+    return write_item<Config>(folder.path() / guid_file(guid, "col"), guid, name, ids, age);
   }
 
   ScratchFolder builtIn{"builtin"};
@@ -580,9 +628,9 @@ TEST_F(Libraries, DeleteAndReplaceActOnTheFileTheItemWasReadFrom) {
       {"an older file of the GUID as a save names it", {lower, upper}},
       {"an older file of the GUID in other cases", {upper, lower}},
   };
-  enum class Command { remove, replace, replaceByAnother, addAgain };
   for (const Row& row : rows) {
-    for (const Command command : {Command::remove, Command::replace, Command::replaceByAnother, Command::addAgain}) {
+    for (const Command command : {Command::remove, Command::replaceKeepingTheGuid, Command::replaceByAnother,
+                                  Command::saveAgain}) {
       SCOPED_TRACE(std::string(row.name) + ", command " + std::to_string(static_cast<int>(command)));
       fs::remove_all(userFolder.path());
       fs::create_directories(userFolder.path());
@@ -606,26 +654,8 @@ TEST_F(Libraries, DeleteAndReplaceActOnTheFileTheItemWasReadFrom) {
         library.load(builtIn.text(), userFolder.text(), u"col");
         ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"other", u"stored"}));
         Config* item = library.user.at(guid);
-        switch (command) {
-          case Command::remove:
-            library.deleteItem(item);
-            expected = {u"other"};
-            break;
-          case Command::replace:
-            replacement.guid = guid;
-            library.replaceItem(item, replacement);
-            expected = {u"other", u"replacement"};
-            break;
-          case Command::replaceByAnother:
-            library.replaceItem(item, replacement);
-            expected = {u"other", u"replacement"};
-            break;
-          case Command::addAgain:
-            replacement.guid = guid;
-            library.addItem(replacement);
-            expected = {u"other", u"replacement"};
-            break;
-        }
+        expected = apply(command, library, item, replacement, guid);
+        expected.insert(expected.begin(), u"other");
         EXPECT_EQ(names_of(library.user), expected);
       }
       // Only the files of what is listed are left: one an item.
@@ -659,6 +689,253 @@ TEST_F(Libraries, ASaveOfTheSameGuidInAFolderAtItsTotalTakesTheRoomOfTheItemItRe
   CollisionLibrary next(objectsInfo, {memory, 0});
   next.load(builtIn.text(), userFolder.text(), u"col");
   EXPECT_EQ(names_of(next.user), (std::vector<UnicodeString>{u"saved anew"}));
+}
+
+// The files of an item's GUID, whatever their case, are found in the folder when the item
+// is deleted, replaced or saved again, wherever they lie: here an older file of the listed
+// item's GUID lies past where the full folder's listing stopped, unread. Left there, it
+// would bring the deleted or replaced item back at the next start. Both kinds alike.
+TEST_F(Libraries, DeleteReplaceAndSaveFindEveryFileOfTheGuidPastWhereTheListingStopped) {
+  const TGUID guid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  const auto check = [&]<class T>(std::type_identity<T>, Command command) {
+    SCOPED_TRACE(std::string(kExtension<T>) + ", command " + std::to_string(static_cast<int>(command)));
+    const std::string extension = kExtension<T>;
+    fs::remove_all(userFolder.path());
+    fs::create_directories(userFolder.path());
+    // From the newest: the listed item, one that does not fit beside it (the listing stops
+    // there) and an older file of the listed item's GUID in small letters.
+    const std::uintmax_t listed = write_item<T>(userFolder.path() / guid_file(guid, extension.c_str()), guid,
+                                                u"listed", 400, 0);
+    write_item<T>(userFolder.path() / guid_file(numbered(2), extension.c_str()), numbered(2), u"left out", 300, 1);
+    const std::uintmax_t older = write_item<T>(
+        userFolder.path() / in_small_letters(guid_file(guid, extension.c_str())), guid, u"older", 10, 2);
+    const library::LibraryCaps caps{listed + older, 0};
+    T replacement;
+    replacement.name = u"replacement";
+    std::vector<UnicodeString> expected;  // at the next start
+    {
+      library::Library<T> library(objectsInfo, caps);
+      library.load(builtIn.text(), userFolder.text(), from_utf8(extension));
+      ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"listed"}));
+      T* item = library.user.begin()->second;
+      expected = apply(command, library, item, replacement, guid);
+      expected.insert(expected.begin(), u"left out");
+    }
+    // One file a listed item: none of the GUID is left but the one a save wrote.
+    EXPECT_EQ(file_count(userFolder.path()), static_cast<int>(expected.size()));
+    library::Library<T> next(objectsInfo, caps);
+    next.load(builtIn.text(), userFolder.text(), from_utf8(extension));
+    EXPECT_EQ(names_of(next.user), expected);
+  };
+  for (const Command command : {Command::remove, Command::replaceByAnother, Command::saveAgain}) {
+    check(std::type_identity<Config>(), command);
+    check(std::type_identity<Selector>(), command);
+  }
+}
+
+// The start counts the items left out, not their files: an older file of a listed item's
+// GUID is no item left out (nor named as one in the log), and two files of one GUID left
+// out are one item.
+TEST_F(Libraries, TheItemsLeftOutAreCountedOnceByTheirGuid) {
+  const TGUID listedGuid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  const TGUID twice = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000B}");
+  const std::uintmax_t listed = writeTest(userFolder, listedGuid, u"listed", 400, 0);
+  writeTest(userFolder, numbered(2), u"left out", 300, 1);
+  const std::string olderOfListed = in_small_letters(guid_file(listedGuid, "col"));
+  write_item<Config>(userFolder.path() / olderOfListed, listedGuid, u"older of the listed", 10, 2);
+  writeTest(userFolder, twice, u"twice", 10, 3);
+  write_item<Config>(userFolder.path() / in_small_letters(guid_file(twice, "col")), twice, u"twice, older", 10, 4);
+  CollisionLibrary library(objectsInfo, {listed + 1, 0});
+  const std::string logged = loadLogged(library, userFolder, u"col");
+  EXPECT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"listed"}));
+  ASSERT_EQ(library.leftOut.size(), 1u);
+  EXPECT_EQ(library.leftOut[0].count, 2u);
+  EXPECT_EQ(logged.find(olderOfListed), std::string::npos) << logged;
+  EXPECT_NE(logged.find(in_small_letters(guid_file(twice, "col")) + " left out"), std::string::npos) << logged;
+}
+
+// The library keeps nothing for a file that lists no item: 2,048 files of one GUID in
+// other cases take no memory beside the item listed, and items whose files are named in
+// small letters take what they take named as a save names them.
+TEST_F(Libraries, FilesNamedInOtherCasesTakeNoMemory) {
+  const auto retained = [&](const ScratchFolder& folder) {
+    const std::size_t before = test::heapInUse();
+    CollisionLibrary library(objectsInfo);
+    library.load(builtIn.text(), folder.text(), u"col");
+    EXPECT_FALSE(library.user.empty());
+    return test::heapInUse() - before;
+  };
+  // Every digit of the GUID a letter: the 2,048 names differ in the case of 11 of them.
+  const TGUID guid = StringToGUID(u"{ABCDEFAB-CDEF-ABCD-EFAB-CDEFABCDEFAB}");
+  ScratchFolder one("one"), variants("variants"), upper("upper"), lower("lower");
+  write_item<Config>(one.path() / guid_file(guid, "col"), guid, u"item", 10, 0);
+  fs::copy_file(one.path() / guid_file(guid, "col"), variants.path() / guid_file(guid, "col"));
+  const std::string name = guid_file(guid, "col");
+  for (int variant = 1; variant < 2048; ++variant) {
+    std::string other = name;
+    int letter = 0;
+    for (char& c : other) {
+      if (std::isalpha(static_cast<unsigned char>(c)) == 0 || letter >= 11) continue;
+      if ((variant >> letter++) & 1) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    fs::create_hard_link(variants.path() / name, variants.path() / other);
+  }
+  ASSERT_EQ(file_count(variants.path()), 2048);
+  for (int n = 1; n <= 100; ++n) {
+    const TGUID item = StringToGUID(from_utf8("{ABCDEF00-0000-0000-0000-" + std::to_string(100000000000 + n) + "}"));
+    write_item<Config>(upper.path() / guid_file(item, "col"), item, u"item", 10, n);
+    fs::copy_file(upper.path() / guid_file(item, "col"), lower.path() / in_small_letters(guid_file(item, "col")),
+                  fs::copy_options::none);
+  }
+  retained(one);  // what a first load makes once
+  // The same but for the length of the folders' names and the heap's rounding of blocks.
+  const auto same = [](std::size_t a, std::size_t b) { return (a > b ? a - b : b - a) <= 1024; };
+  const std::size_t forOne = retained(one), forVariants = retained(variants);
+  EXPECT_PRED2(same, forVariants, forOne);
+  const std::size_t forUpper = retained(upper), forLower = retained(lower);
+  EXPECT_PRED2(same, forLower, forUpper);
+}
+
+// Delete and Replace remove files only: an empty folder named as a save names the item's
+// file stays, and a symbolic link as an item's file loses only itself, never the file it
+// names.
+TEST_F(Libraries, DeleteAndReplaceRemoveOnlyFiles) {
+  const TGUID guid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  ScratchFolder outside("outside");
+  struct Row {
+    const char* name;
+    bool link;  // the item's file a link to a file outside the folder, else a file in small
+                // letters beside a folder named as a save names it
+    bool replace;
+  };
+  const Row rows[] = {
+      {"deleted beside a folder", false, false},
+      {"replaced beside a folder", false, true},
+      {"deleted through a link", true, false},
+      {"replaced through a link", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(userFolder.path());
+    fs::create_directories(userFolder.path());
+    const fs::path named = userFolder.path() / guid_file(guid, "col");
+    const fs::path target = outside.path() / "target.col";
+    if (row.link) {
+      write_item<Config>(target, guid, u"item", 10, 0);
+      fs::create_symlink(target, named);
+    } else {
+      write_item<Config>(userFolder.path() / in_small_letters(guid_file(guid, "col")), guid, u"item", 10, 0);
+      fs::create_directory(named);
+    }
+    {
+      CollisionLibrary library(objectsInfo);
+      library.load(builtIn.text(), userFolder.text(), u"col");
+      ASSERT_EQ(library.user.size(), 1u);
+      if (row.replace) {
+        Config replacement;
+        library.replaceItem(library.user.begin()->second, replacement);
+      } else {
+        library.deleteItem(library.user.begin()->second);
+      }
+    }
+    EXPECT_EQ(fs::is_directory(named), !row.link);
+    EXPECT_EQ(fs::is_symlink(named), false);
+    EXPECT_EQ(fs::exists(target), row.link);
+    EXPECT_EQ(file_count(userFolder.path()), (row.link ? 0 : 1) + (row.replace ? 1 : 0));
+  }
+}
+
+// A file of an item that the system will not remove, for any reason but that it is
+// missing, is told with its path and the system's reason, and the library lists what the
+// folder holds, which the next start lists. What stays of an item's files is the newest:
+// a delete keeps the item while a file of it that reads as an item stays; a replacement
+// is undone while it does (the new file removed again), or, when the new file cannot be
+// removed either, lists the new item beside the old one. Both kinds alike.
+TEST_F(Libraries, AFileThatCannotBeRemovedIsToldAndTheLibraryListsWhatTheFolderHolds) {
+  using Left = library::CantRemoveFileException::Left;
+  const TGUID guid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  enum class Files {
+    one,           // the item's file, refused
+    olderRefused,  // the item's file, and an older one of its GUID in small letters, refused
+    newerDamaged,  // the item's file, and a newer damaged one of its GUID in small letters, refused
+    missing,       // the item's file, gone before the command
+  };
+  struct Row {
+    const char* name;
+    Files files;
+    bool replace;
+    bool newFileRefused;  // the file that the replacement writes cannot be removed either
+    std::optional<Left> left;
+    std::vector<UnicodeString> listed;
+  };
+  const Row rows[] = {
+      {"delete, the file refused", Files::one, false, false, Left::item, {u"other", u"stored"}},
+      {"delete, an older file refused", Files::olderRefused, false, false, Left::item, {u"other", u"stored"}},
+      {"delete, a newer damaged file refused", Files::newerDamaged, false, false, Left::noItem, {u"other"}},
+      {"delete, the file missing", Files::missing, false, false, std::nullopt, {u"other"}},
+      {"replace, the file refused", Files::one, true, false, Left::notReplaced, {u"other", u"stored"}},
+      {"replace, the file and the new one refused", Files::one, true, true, Left::besideIt,
+       {u"other", u"replacement", u"stored"}},
+      {"replace, an older file refused", Files::olderRefused, true, false, Left::notReplaced, {u"other", u"stored"}},
+      {"replace, a newer damaged file refused", Files::newerDamaged, true, false, Left::noItem,
+       {u"other", u"replacement"}},
+      {"replace, the file missing", Files::missing, true, false, std::nullopt, {u"other", u"replacement"}},
+  };
+  const auto check = [&]<class T>(std::type_identity<T>, const Row& row) {
+    SCOPED_TRACE(std::string(kExtension<T>) + ", " + row.name);
+    const std::string extension = kExtension<T>;
+    fs::remove_all(userFolder.path());
+    fs::create_directories(userFolder.path());
+    const fs::path file = userFolder.path() / guid_file(guid, extension.c_str());
+    const fs::path otherCase = userFolder.path() / in_small_letters(guid_file(guid, extension.c_str()));
+    write_item<T>(file, guid, u"stored", 10, 1);
+    write_item<T>(userFolder.path() / guid_file(numbered(2), extension.c_str()), numbered(2), u"other", 10, 3);
+    fs::path refused = file;
+    if (row.files == Files::olderRefused) {
+      write_item<T>(otherCase, guid, u"older", 10, 2);
+      refused = otherCase;
+    } else if (row.files == Files::newerDamaged) {
+      std::ofstream(otherCase) << "<damaged";
+      set_age(otherCase, 0);
+      refused = otherCase;
+    }
+    T replacement;
+    replacement.name = u"replacement";
+    const fs::path written = userFolder.path() / guid_file(replacement.guid, extension.c_str());
+    {
+      library::Library<T> library(objectsInfo);
+      library.load(builtIn.text(), userFolder.text(), from_utf8(extension));
+      ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"other", u"stored"}));
+      if (row.files == Files::missing) fs::remove(file);
+      test::RefusedRemovals refusal([&](const std::string& path) {
+        return path == refused.string() || (row.newFileRefused && path == written.string());
+      });
+      T* item = library.user.at(guid);
+      try {
+        if (row.replace)
+          library.replaceItem(item, replacement);
+        else
+          library.deleteItem(item);
+        EXPECT_FALSE(row.left) << "nothing told";
+      } catch (const library::CantRemoveFileException& error) {
+        ASSERT_TRUE(row.left) << to_utf8(error.path);
+        EXPECT_EQ(error.left, *row.left);
+        EXPECT_EQ(error.path, from_utf8(refused.string()));
+        EXPECT_EQ(error.reason, UnicodeString(u"Operation not permitted"));
+      }
+      EXPECT_EQ(names_of(library.user), row.listed);
+      EXPECT_EQ(fs::exists(written), row.replace && row.left != Left::notReplaced);
+      // The next start lists the same, in the same memory.
+      library::Library<T> next(objectsInfo);
+      next.load(builtIn.text(), userFolder.text(), from_utf8(extension));
+      EXPECT_EQ(names_of(next.user), row.listed);
+      EXPECT_EQ(next.loaded, library.loaded);
+    }
+  };
+  for (const Row& row : rows) {
+    check(std::type_identity<Config>(), row);
+    check(std::type_identity<Selector>(), row);
+  }
 }
 
 // What one start lists, with what was saved since, is listed at the next start, less
