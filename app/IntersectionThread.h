@@ -56,10 +56,16 @@ class IntersectionThread {
   // Adds the request; the caller holds the hand-over lock.
   void addSolid(Solid* solid, Priority priority);
   // Takes the next request, urgent first; null when the worker ends (aborted, or no
-  // request left), in which case `thread` is cleared under the hand-over lock.
-  Solid* take(bool& urgent);
-  // The thread body.
-  void Execute();
+  // request left), in which case `thread` is cleared under the hand-over lock. It only
+  // locks and moves pointers, so nothing leaves it.
+  Solid* take(bool& urgent) noexcept;
+  // Asks the host for the solid, when it has none yet; an urgent one is drawn at once.
+  // Nothing leaves it: a solid for which the host raised (memory running out included)
+  // is one that the host cannot make, and stays without a host solid.
+  static void serve(Solid* solid, bool urgent) noexcept;
+  // The thread body: serves the requests until none is left or the worker is stopped.
+  // Nothing leaves it, so the worker always ends through take, `thread` cleared.
+  void Execute() noexcept;
 
   // Guards both containers; taken after the hand-over lock when both are held.
   mutable std::mutex lock_;
@@ -83,6 +89,11 @@ RequestHook setBeforeHandover(RequestHook hook);
 // thread. Answers the previous one. User-interface thread only.
 using StartHook = void (*)();
 StartHook setBeforeStart(StartHook hook);
+// Called on the worker thread before it asks the host for a solid; null (the default)
+// calls nothing. A test seam: a hook that throws stands for the host's call (or an
+// allocation in it) raising. Answers the previous one. Set it while no worker runs.
+using HostCallHook = void (*)(const Solid& solid);
+HostCallHook setBeforeHostCall(HostCallHook hook);
 
 }  // namespace detail
 
