@@ -113,10 +113,20 @@ void IntersectionThread::start() {
     if (beforeStart != nullptr) beforeStart();
     worker_ = std::thread([this] { Execute(); });
   } catch (const std::system_error& error) {
+    // With nothing to do it would have ended at once: it ends so, and nothing is told.
+    if (endWhenIdle()) return;
     startFailed_ = true;
     throw EThread(u"Thread creation error: " + from_utf8(error.code().message()));
   }
   startFailed_ = false;
+}
+
+bool IntersectionThread::endWhenIdle() {
+  std::lock_guard<std::mutex> hold(handover);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!queue.empty() || !stack.empty()) return false;
+  if (thread.load() == this) thread.store(nullptr);
+  return true;
 }
 
 unsigned IntersectionThread::getCount() const {

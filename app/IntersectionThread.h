@@ -38,7 +38,9 @@ class IntersectionThread {
 
   // Runs the body on its own thread; nothing when it was started already. When the system
   // cannot start a thread, raises EThread with the system's reason: the worker stays,
-  // not running, with its requests, and the next urgent request starts it.
+  // not running, with its requests, and the next urgent request starts it. A worker with
+  // no request ends instead, as a started one would at once: `thread` is cleared and
+  // nothing is raised.
   void start();
   bool isStarted() const { return worker_.joinable(); }
   // The number of normal requests still waiting.
@@ -55,6 +57,9 @@ class IntersectionThread {
   static IntersectionThread* obtain();
   // Adds the request; the caller holds the hand-over lock.
   void addSolid(Solid* solid, Priority priority);
+  // Ends the worker that was not started when it holds no request: `thread` cleared under
+  // the hand-over lock. True when it ended.
+  bool endWhenIdle();
   // Takes the next request, urgent first; null when the worker ends (aborted, or no
   // request left), in which case `thread` is cleared under the hand-over lock. It only
   // locks and moves pointers, so nothing leaves it.

@@ -276,6 +276,24 @@ TEST_F(IntersectionWorker, AWorkerThatCannotStartKeepsItsRequestsAndTheNextUrgen
   }
 }
 
+// A worker with nothing to compute that the system cannot start ends as a started one
+// would at once: nothing is raised, and no worker is left that nothing would start.
+TEST_F(IntersectionWorker, AWorkerWithNothingQueuedThatCannotStartEndsAndTellsNothing) {
+  IntersectionThread* worker = IntersectionThread::getThread();
+  {
+    test::ThreadsCannotStart refused;
+    EXPECT_NO_THROW(worker->start());
+  }
+  EXPECT_FALSE(IntersectionThread::isRunning());
+  EXPECT_EQ(IntersectionThread::thread.load(), nullptr);
+  // A request afterwards makes a new worker, which serves it.
+  solid::Solid* s = map.add(std::min(host.sample.collisions[0].first, host.sample.collisions[0].second),
+                            std::max(host.sample.collisions[0].first, host.sample.collisions[0].second));
+  s->generateAsync(solid::Urgent);
+  test::waitForWorker();
+  EXPECT_NE(s->getHandle(), nullptr);
+}
+
 // The solid whose host call raises, and the kind of error it raises.
 std::atomic<const solid::Solid*> raisingSolid{nullptr};
 std::atomic<int> raisedKind{0};

@@ -25,6 +25,8 @@
 #include "components/grids/QV_tree_grid.h"
 #include "platform/devex/cxSpinEdit.h"
 #include "platform/devex/devex.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
@@ -187,6 +189,58 @@ TEST_F(MainWindowTest, CalculateTellsOfAWorkerThatCannotStartAndShowsTheCollisio
   EXPECT_EQ(shownTexts().size(), 1u);
   for (const solid::Solid* s : window->results->solids.solids) EXPECT_NE(s->getHandle(), nullptr);
   EXPECT_EQ(window->tabResults->Caption(), caption);
+}
+
+// While the system cannot start a thread, the commands after which nothing is left to
+// compute (Reset, the model closed, a calculation that finds no pair) tell nothing of the
+// worker of the intersection solids, and the results page keeps no progress bar after
+// the timer's first tick: a worker with nothing to do ends as it would have at once.
+// Before, each showed the box of a worker that cannot start, and the bar stayed.
+TEST_F(MainWindowTest, NothingLeftToComputeTellsNothingOfAWorkerThatCannotStart) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  choosePipesAgainstWalls(window);
+  const struct Row {
+    const char* name;
+    std::function<void()> command;
+  } rows[] = {
+      {"Reset",
+       [&] {
+         win::script_message_box_answers({IDYES});
+         vcl_test::click(window->buttonReset);
+       }},
+      {"the model closed", [&] { plugin_.on_model_clear(); }},
+      // One object against itself: no pair.
+      {"a calculation that finds no pair",
+       [&] {
+         host_.set_selection({sample_->model.objects[0].id});
+         plugin_.on_selection_change();
+         TMenuItem* withinSelection = window->popupCalculate->Items()->Items(0);
+         withinSelection->OnClick(withinSelection);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Collisions shown first, their solids computed.
+    vcl_test::click(window->buttonCalculate);
+    test::waitForWorker();
+    vcl_test::advance(500);
+    ASSERT_FALSE(plugin_.collision.results.empty());
+    win::clear_message_boxes();
+    {
+      test::ThreadsCannotStart refused;
+      row.command();
+      vcl_test::advance(500);
+    }
+    EXPECT_TRUE(plugin_.collision.results.empty());
+    for (const std::u16string& text : shownTexts()) EXPECT_EQ(text.find(u"worker"), std::u16string::npos);
+    EXPECT_FALSE(solid::IntersectionThread::isRunning());
+    EXPECT_FALSE(window->results->progressBar->Visible());
+    EXPECT_FALSE(window->results->Timer1->Enabled());
+    loadModel();
+    choosePipesAgainstWalls(window);
+  }
 }
 
 TEST_F(MainWindowTest, TheCalculateButtonsFollowTheModelAndTheSelection) {
