@@ -435,7 +435,7 @@ void TformResults::updateResults() {
 
   changeView();
   forgetShownResultWhenEmpty(wasShowing);
-  editMinVolume->SetValue(pluginObject->collision.MinVolume * kCubicCentimetres);
+  showMinVolume();
 
   // With no pairs the worker starts with nothing to do and ends at once.
   solid::IntersectionThread* worker = solid::IntersectionThread::getThread();

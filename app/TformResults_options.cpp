@@ -224,7 +224,7 @@ void TformResults::prepareRibbonPopups() {
 }
 
 void TformResults::takeSettings() {
-  editMinVolume->SetValue(pluginObject->collision.MinVolume * kCubicCentimetres);
+  showMinVolume();
   checkShowOnlyActive->SetChecked(settings->showOnlyActiveCollisions);
   buttonAutoSelect->SetDown(settings->autoSelectResults);
 }
@@ -300,6 +300,14 @@ void TformResults::editMinVolumeOnExit(TObject*) {
 }
 
 double TformResults::getMinVolumeFromEdit() { return editMinVolume->Value() / kCubicCentimetres; }
+
+void TformResults::showMinVolume() {
+  const double shown = pluginObject->collision.MinVolume * kCubicCentimetres;
+  editMinVolume->SetValue(shown);
+  // A minimum volume past the edit's range that the edit showed at its bound already
+  // fires no change event: the test takes the bound all the same, as the event gives it.
+  if (editMinVolume->Value() != shown) editMinVolumeOnChange(editMinVolume);
+}
 
 // --- View options ------------------------------------------------------------------------------
 
