@@ -30,6 +30,9 @@ std::unique_ptr<IntersectionThread> last;
 detail::RequestHook beforeHandover = nullptr;
 // The test seam called before a thread is started; user-interface thread only.
 detail::StartHook beforeStart = nullptr;
+// The test seam called by the worker before each host call; set by the user-interface
+// thread, read by the worker.
+std::atomic<detail::HostCallHook> beforeHostCall{nullptr};
 
 }  // namespace
 
@@ -44,6 +47,8 @@ detail::StartHook detail::setBeforeStart(StartHook hook) {
   beforeStart = hook;
   return previous;
 }
+
+detail::HostCallHook detail::setBeforeHostCall(HostCallHook hook) { return beforeHostCall.exchange(hook); }
 
 IntersectionThread* IntersectionThread::obtain() {
   if (IntersectionThread* current = thread.load()) return current;
@@ -108,10 +113,20 @@ void IntersectionThread::start() {
     if (beforeStart != nullptr) beforeStart();
     worker_ = std::thread([this] { Execute(); });
   } catch (const std::system_error& error) {
+    // With nothing to do it would have ended at once: it ends so, and nothing is told.
+    if (endWhenIdle()) return;
     startFailed_ = true;
     throw EThread(u"Thread creation error: " + from_utf8(error.code().message()));
   }
   startFailed_ = false;
+}
+
+bool IntersectionThread::endWhenIdle() {
+  std::lock_guard<std::mutex> hold(handover);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!queue.empty() || !stack.empty()) return false;
+  if (thread.load() == this) thread.store(nullptr);
+  return true;
 }
 
 unsigned IntersectionThread::getCount() const {
@@ -129,7 +144,7 @@ void IntersectionThread::addSolid(Solid* solid, Priority priority) {
   }
 }
 
-Solid* IntersectionThread::take(bool& urgent) {
+Solid* IntersectionThread::take(bool& urgent) noexcept {
   std::lock_guard<std::mutex> hold(handover);
   std::lock_guard<std::mutex> guard(lock_);
   Solid* next = nullptr;
@@ -148,14 +163,23 @@ Solid* IntersectionThread::take(bool& urgent) {
   return next;
 }
 
-void IntersectionThread::Execute() {
-  bool urgent = false;
-  while (Solid* next = take(urgent)) {
-    if (next->getHandle() != nullptr) continue;
-    next->computeHandle();
+void IntersectionThread::serve(Solid* solid, bool urgent) noexcept {
+  if (solid->getHandle() != nullptr) return;
+  try {
+    if (const detail::HostCallHook hook = beforeHostCall.load()) hook(*solid);
+    solid->computeHandle();
     // The selected result's solid is drawn at once.
     if (urgent) invalidate(vcl_qv::_pid);
+  } catch (...) {
+    // Nothing on this thread can tell the user: the solid stays without a host solid, as
+    // one that the host cannot make, and its collision leaves the tree by collision when
+    // the worker has ended. The next request may well succeed.
   }
+}
+
+void IntersectionThread::Execute() noexcept {
+  bool urgent = false;
+  while (Solid* next = take(urgent)) serve(next, urgent);
 }
 
 }  // namespace solid

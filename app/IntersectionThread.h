@@ -38,7 +38,9 @@ class IntersectionThread {
 
   // Runs the body on its own thread; nothing when it was started already. When the system
   // cannot start a thread, raises EThread with the system's reason: the worker stays,
-  // not running, with its requests, and the next urgent request starts it.
+  // not running, with its requests, and the next urgent request starts it. A worker with
+  // no request ends instead, as a started one would at once: `thread` is cleared and
+  // nothing is raised.
   void start();
   bool isStarted() const { return worker_.joinable(); }
   // The number of normal requests still waiting.
@@ -55,11 +57,20 @@ class IntersectionThread {
   static IntersectionThread* obtain();
   // Adds the request; the caller holds the hand-over lock.
   void addSolid(Solid* solid, Priority priority);
+  // Ends the worker that was not started when it holds no request: `thread` cleared under
+  // the hand-over lock. True when it ended.
+  bool endWhenIdle();
   // Takes the next request, urgent first; null when the worker ends (aborted, or no
-  // request left), in which case `thread` is cleared under the hand-over lock.
-  Solid* take(bool& urgent);
-  // The thread body.
-  void Execute();
+  // request left), in which case `thread` is cleared under the hand-over lock. It only
+  // locks and moves pointers, so nothing leaves it.
+  Solid* take(bool& urgent) noexcept;
+  // Asks the host for the solid, when it has none yet; an urgent one is drawn at once.
+  // Nothing leaves it: a solid for which the host raised (memory running out included)
+  // is one that the host cannot make, and stays without a host solid.
+  static void serve(Solid* solid, bool urgent) noexcept;
+  // The thread body: serves the requests until none is left or the worker is stopped.
+  // Nothing leaves it, so the worker always ends through take, `thread` cleared.
+  void Execute() noexcept;
 
   // Guards both containers; taken after the hand-over lock when both are held.
   mutable std::mutex lock_;
@@ -83,6 +94,11 @@ RequestHook setBeforeHandover(RequestHook hook);
 // thread. Answers the previous one. User-interface thread only.
 using StartHook = void (*)();
 StartHook setBeforeStart(StartHook hook);
+// Called on the worker thread before it asks the host for a solid; null (the default)
+// calls nothing. A test seam: a hook that throws stands for the host's call (or an
+// allocation in it) raising. Answers the previous one. Set it while no worker runs.
+using HostCallHook = void (*)(const Solid& solid);
+HostCallHook setBeforeHostCall(HostCallHook hook);
 
 }  // namespace detail
 

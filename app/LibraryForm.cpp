@@ -9,6 +9,7 @@
 
 #include "app/Plugin.h"
 #include "app/Settings.h"
+#include "app/gui_panel.h"
 #include "base/DrawHTML.h"
 #include "base/w1250.h"
 #include "components/QV_Panel.h"
@@ -320,16 +321,17 @@ void LibraryForm::buildControls() {
   editName->SetParent(panelGrid);
   editName->SetVisible(false);
 
-  filterEdit->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) {
+  using gui::guarded;
+  filterEdit->OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) {
     filterEditOnKeyDown(sender, key, shift);
-  };
-  filterEdit->OnKeyPress = [this](TObject* sender, char16_t& key) { filterEditOnKeyPress(sender, key); };
-  grid->OnKeyPress = [this](TObject* sender, char16_t& key) { gridOnKeyPress(sender, key); };
-  grid->OnDblClick = [this](TObject* sender) { gridOnDblClick(sender); };
-  buttonCaseSensitive->OnClick = [this](TObject* sender) { buttonCaseSensitiveOnClick(sender); };
-  buttonWholeWords->OnClick = [this](TObject* sender) { buttonWholeWordsOnClick(sender); };
-  buttonClearFilter->OnClick = [this](TObject* sender) { buttonClearFilterOnClick(sender); };
-  buttonHighlightFilter->OnClick = [this](TObject* sender) { buttonHighlightFilterOnClick(sender); };
+  });
+  filterEdit->OnKeyPress = guarded([this](TObject* sender, char16_t& key) { filterEditOnKeyPress(sender, key); });
+  grid->OnKeyPress = guarded([this](TObject* sender, char16_t& key) { gridOnKeyPress(sender, key); });
+  grid->OnDblClick = guarded([this](TObject* sender) { gridOnDblClick(sender); });
+  buttonCaseSensitive->OnClick = guarded([this](TObject* sender) { buttonCaseSensitiveOnClick(sender); });
+  buttonWholeWords->OnClick = guarded([this](TObject* sender) { buttonWholeWordsOnClick(sender); });
+  buttonClearFilter->OnClick = guarded([this](TObject* sender) { buttonClearFilterOnClick(sender); });
+  buttonHighlightFilter->OnClick = guarded([this](TObject* sender) { buttonHighlightFilterOnClick(sender); });
 }
 
 void LibraryForm::placeSaveName() {

@@ -182,8 +182,10 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   localize();
   ListPanel::autoSelect = plugin->settings->autoSelectSelectors;
   SetCaption(getText("text.ProgramName"));
+  // Not guarded: the plug-in shows the window itself and handles memory running out as it
+  // does (the window goes with a box, and the next click makes it anew).
   OnShow = [this](TObject* sender) { formOnShow(sender); };
-  OnClose = [this](TObject* sender, TCloseAction& action) { formOnClose(sender, action); };
+  OnClose = guarded([this](TObject* sender, TCloseAction& action) { formOnClose(sender, action); });
   OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { formOnKeyDown(sender, key, shift); });
   SetKeyPreview(true);
 }

@@ -106,16 +106,16 @@ void PredicatePanel::createControls() {
   grid->SetParent(panelMain);
   grid->SetAlign(TAlign::alClient);
   grid->setPopupMenu(0, popup);
-  grid->OnCellData = [this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); };
-  grid->OnSelectCellEx = [this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); };
-  grid->OnSelectNextCell = [this](TObject* sender, int col, int row, int& newCol, int& newRow, char16_t key) {
+  grid->OnCellData = guarded([this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); });
+  grid->OnSelectCellEx = guarded([this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); });
+  grid->OnSelectNextCell = guarded([this](TObject* sender, int col, int row, int& newCol, int& newRow, char16_t key) {
     gridOnSelectNextCell(sender, col, row, newCol, newRow, key);
-  };
-  grid->OnExpandCollapse = [this](TObject* sender, Smp_Node* node, bool expanded) {
+  });
+  grid->OnExpandCollapse = guarded([this](TObject* sender, Smp_Node* node, bool expanded) {
     return gridOnExpandCollapse(sender, node, expanded);
-  };
+  });
   grid->OnCheckboxClick = guarded([this](TObject* sender, GridCellData& cell) { gridOnCheckboxClick(sender, cell); });
-  grid->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); };
+  grid->OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); });
 
   const auto combo = [this](TComboBoxStyle style, int lines) {
     auto* made = new QV_combo(panelMain);
@@ -125,19 +125,20 @@ void PredicatePanel::createControls() {
     return made;
   };
   comboType = combo(TComboBoxStyle::csDropDownList, 8);
-  comboType->OnEnter = [this](TObject* sender) { comboTypeOnEnter(sender); };
+  comboType->OnEnter = guarded([this](TObject* sender) { comboTypeOnEnter(sender); });
   comboType->OnExit = guarded([this](TObject* sender) { comboTypeOnExit(sender); });
-  comboType->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { typeEscaped = typeEscaped || key == VK_ESCAPE; };
-  comboType->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
+  comboType->OnKeyDown =
+      guarded([this](TObject*, WORD& key, TShiftState) { typeEscaped = typeEscaped || key == VK_ESCAPE; });
+  comboType->OnCloseUp = guarded([this](TObject* sender) { comboOnCloseUp(sender); });
   comboOperation = combo(TComboBoxStyle::csDropDownList, 20);
-  comboOperation->OnEnter = [this](TObject* sender) { comboOperationOnEnter(sender); };
+  comboOperation->OnEnter = guarded([this](TObject* sender) { comboOperationOnEnter(sender); });
   comboOperation->OnExit = guarded([this](TObject* sender) { comboOperationOnExit(sender); });
-  comboOperation->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+  comboOperation->OnKeyDown = guarded([this](TObject*, WORD& key, TShiftState) {
     operationEscaped = operationEscaped || key == VK_ESCAPE;
-  };
-  comboOperation->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
+  });
+  comboOperation->OnCloseUp = guarded([this](TObject* sender) { comboOnCloseUp(sender); });
   comboValue = combo(TComboBoxStyle::csDropDown, 16);
-  comboValue->OnEnter = [this](TObject* sender) { comboValueOnEnter(sender); };
+  comboValue->OnEnter = guarded([this](TObject* sender) { comboValueOnEnter(sender); });
   comboValue->OnExit = guarded([this](TObject* sender) { comboValueOnExit(sender); });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/gui_panel.h"
 #include "base/wide_format.h"
 #include "components/QV_Panel.h"
 #include "components/QV_progress_bar.h"
@@ -98,7 +99,7 @@ void TformProgress::buildControls() {
   buttonCancel->SetCaption(u"text.Cancel");
   buttonCancel->SetCancel(true);
   buttonCancel->SetModalResult(mrCancel);
-  buttonCancel->OnClick = [this](TObject* sender) { buttonCancelOnClick(sender); };
+  buttonCancel->OnClick = gui::guarded([this](TObject* sender) { buttonCancelOnClick(sender); });
 
   panelLine = makePanel(this, TAlign::alBottom, TBevelCut::bvLowered);
   panelLine->SetHeight(2);

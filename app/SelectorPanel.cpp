@@ -118,10 +118,10 @@ void ListPanel::createControls() {
   grid->SetParent(panelMain);
   grid->SetAlign(TAlign::alClient);
   grid->setPopupMenu(0, popup);
-  grid->OnCellData = [this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); };
-  grid->OnSelectCellEx = [this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); };
-  grid->OnCheckChanged = [this](TObject* sender, TRange) { gridOnCheckChanged(sender); };
-  grid->OnClickHead = [this](TObject* sender, int col, int row) { gridOnClickHead(sender, col, row); };
+  grid->OnCellData = guarded([this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); });
+  grid->OnSelectCellEx = guarded([this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); });
+  grid->OnCheckChanged = guarded([this](TObject* sender, TRange) { gridOnCheckChanged(sender); });
+  grid->OnClickHead = guarded([this](TObject* sender, int col, int row) { gridOnClickHead(sender, col, row); });
   grid->OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { gridOnKeyDown(sender, key, shift); });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Settings.h"
+#include "app/gui_panel.h"
 #include "components/QV_Panel.h"
 #include "components/QV_custom_button.h"
 #include "components/grids/QV_tree_grid.h"
@@ -72,20 +73,20 @@ TformLibrary<T>::TformLibrary(Library<T>* library) : itemLibrary(library) {
   const INIT_GRID layout = gridLayout();
   grid->init_grid(&layout, kColumns, nullptr, false);
   grid->SetDefaultRowHeight(images->Width() + kImageGap);
-  grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
-  grid->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& data) {
+  grid->OnCellData = gui::guarded([this](TObject* sender, GridCellData& data) { gridCellData(sender, data); });
+  grid->OnCellFinish = gui::guarded([this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& data) {
     gridOnCellFinish(sender, canvas, rect, data);
-  };
-  grid->OnCellTextRect = [this](TObject* sender, TRect& rect, GridCellData& data) {
+  });
+  grid->OnCellTextRect = gui::guarded([this](TObject* sender, TRect& rect, GridCellData& data) {
     gridOnCellTextRect(sender, rect, data);
-  };
-  grid->OnSelectCellEx = [this](TObject*, GridSelectCell& cell) { gridOnSelectCell(cell.NewRow); };
+  });
+  grid->OnSelectCellEx = gui::guarded([this](TObject*, GridSelectCell& cell) { gridOnSelectCell(cell.NewRow); });
   grid->setShowButtonAndMenu(false);
 
-  filterEdit->OnChange = [this](TObject* sender) { filterEditOnChange(sender); };
-  buttonInsert->OnClick = [this](TObject* sender) { buttonInsertOnClick(sender); };
-  buttonReplace->OnClick = [this](TObject* sender) { buttonReplaceOnClick(sender); };
-  buttonDelete->OnClick = [this](TObject* sender) { buttonDeleteOnClick(sender); };
+  filterEdit->OnChange = gui::guarded([this](TObject* sender) { filterEditOnChange(sender); });
+  buttonInsert->OnClick = gui::guarded([this](TObject* sender) { buttonInsertOnClick(sender); });
+  buttonReplace->OnClick = gui::guarded([this](TObject* sender) { buttonReplaceOnClick(sender); });
+  buttonDelete->OnClick = gui::guarded([this](TObject* sender) { buttonDeleteOnClick(sender); });
 
   localize();
   placeSaveName();

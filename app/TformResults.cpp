@@ -9,6 +9,7 @@
 
 #include "app/IntersectionThread.h"
 #include "app/Plugin.h"
+#include "app/gui_panel.h"
 #include "app/pictures.h"
 #include "base/number_format.h"
 #include "base/path_parts.h"
@@ -259,7 +260,7 @@ void TformResults::buildControls() {
                                 u"button.AutoSelectResults.hint", 0);
   buttonAutoSelect->SetGroupIndex(1);
   buttonAutoSelect->SetAllowAllUp(true);
-  buttonAutoSelect->OnClick = [this](TObject* sender) { buttonAutoSelectOnClick(sender); };
+  buttonAutoSelect->OnClick = guarded([this](TObject* sender) { buttonAutoSelectOnClick(sender); });
   left = 0;
   buttonExport = toolButton(panelTop, TAlign::alRight, u"button.Export.caption", u"button.Export.hint", 3);
   buttonExport->SetWholeBtnDropDown(true);
@@ -306,7 +307,7 @@ void TformResults::buildControls() {
   checkShowOnlyActive = new TCheckBox(this);
   checkShowOnlyActive->SetParent(QV_Panel1);
   checkShowOnlyActive->SetCaption(u"text.ShowOnlyActiveCollisions");
-  checkShowOnlyActive->OnClick = [this](TObject* sender) { checkShowOnlyActiveOnClick(sender); };
+  checkShowOnlyActive->OnClick = guarded([this](TObject* sender) { checkShowOnlyActiveOnClick(sender); });
   placeFromRight(checkShowOnlyActive, 220, 17);
   sep1 = new QV_custom_button(this);
   sep1->SetParent(QV_Panel1);
@@ -338,19 +339,15 @@ void TformResults::buildControls() {
   Timer1 = new TTimer(this);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(500);
-  Timer1->OnTimer = [this](TObject* sender) { Timer1OnTimer(sender); };
+  Timer1->OnTimer = guarded([this](TObject* sender) { Timer1OnTimer(sender); });
 }
 
 void TformResults::buildExportMenu() {
   popupExport = new TPopupMenu(this);
   popupExport->Images = images;
-  const auto item = [&](const char16_t* caption, int image, TNotifyEvent onClick) {
-    auto* entry = new TMenuItem(this);
-    entry->Caption = caption;
-    entry->ImageIndex = image;
-    entry->OnClick = std::move(onClick);
-    popupExport->Items()->Add(entry);
-    return entry;
+  // Each item runs its handler guarded.
+  const auto item = [this](const char16_t* caption, int image, TNotifyEvent onClick) {
+    return addMenuItem(popupExport, caption, image, std::move(onClick));
   };
   itemExportBcf = item(u"text.ExportToBcf", 4, [this](TObject* sender) { itemExportBcfOnClick(sender); });
   itemExportVitrail = item(u"text.ExportToVitrail", 5, [this](TObject* sender) { itemExportVitrailOnClick(sender); });
@@ -368,16 +365,17 @@ void TformResults::setUpGrid() {
   grid->SetParent(this);
   grid->SetAlign(TAlign::alClient);
   grid->setShowBorder(false);
-  grid->OnCellData = [this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); };
-  grid->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell) {
+  grid->OnCellData = guarded([this](TObject* sender, GridCellData& cell) { gridOnCellData(sender, cell); });
+  grid->OnCellFinish = guarded([this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell) {
     gridOnCellFinish(sender, canvas, rect, cell);
-  };
-  grid->OnSelectCellEx = [this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); };
-  grid->OnCheckboxClick = [this](TObject* sender, GridCellData& cell) { gridOnCheckboxClick(sender, cell); };
-  grid->OnNodeCount = [this](TObject* sender, Smp_Node* node, bool& show) { gridOnNodeCount(sender, node, show); };
-  grid->OnSortCol = [this](TObject* sender, int column, void* a, void* b) {
+  });
+  grid->OnSelectCellEx = guarded([this](TObject* sender, GridSelectCell& cell) { gridOnSelectCell(sender, cell); });
+  grid->OnCheckboxClick = guarded([this](TObject* sender, GridCellData& cell) { gridOnCheckboxClick(sender, cell); });
+  grid->OnNodeCount =
+      guarded([this](TObject* sender, Smp_Node* node, bool& show) { gridOnNodeCount(sender, node, show); });
+  grid->OnSortCol = guarded([this](TObject* sender, int column, void* a, void* b) {
     return gridSortColCollisions(sender, column, a, b);
-  };
+  });
 
   INIT_GRID init{};
   init.ColCount = ColumnCount;
@@ -435,7 +433,7 @@ void TformResults::updateResults() {
 
   changeView();
   forgetShownResultWhenEmpty(wasShowing);
-  editMinVolume->SetValue(pluginObject->collision.MinVolume * kCubicCentimetres);
+  showMinVolume();
 
   // With no pairs the worker starts with nothing to do and ends at once.
   solid::IntersectionThread* worker = solid::IntersectionThread::getThread();
@@ -500,14 +498,14 @@ void TformResults::changeView() {
       if (save) hiddenColumns[column] = grid->getColHidden(column);
       grid->ColDisable(column, true);
     }
-    grid->OnSortCol = [this](TObject* sender, int column, void* a, void* b) {
+    grid->OnSortCol = guarded([this](TObject* sender, int column, void* a, void* b) {
       return gridSortColObjects(sender, column, a, b);
-    };
+    });
     grid->setRoot(&objectsRoot);
   } else {
-    grid->OnSortCol = [this](TObject* sender, int column, void* a, void* b) {
+    grid->OnSortCol = guarded([this](TObject* sender, int column, void* a, void* b) {
       return gridSortColCollisions(sender, column, a, b);
-    };
+    });
     grid->setRoot(&collisionsRoot);
     // Columns the tree by object did not hide are the user's as they stand.
     if (!hiddenColumns.empty()) {

@@ -195,6 +195,9 @@ class TformResults : public vcl_qv::Window {
   void updatePopupListOptions();
   // The minimum volume of the edit (cm³) in cubic metres.
   double getMinVolumeFromEdit();
+  // The edit shows the test's minimum volume in cm³, and the test holds the one the edit
+  // shows: one past the edit's range becomes its bound, through the change event.
+  void showMinVolume();
   // Lets the user choose the colour in the colour dialog, with the settings' custom
   // colours; true when the dialog was closed with OK, and then the colour and the
   // custom colours hold the choice.

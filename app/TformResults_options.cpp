@@ -6,6 +6,7 @@
 
 #include "app/Plugin.h"
 #include "app/TformResults.h"
+#include "app/gui_panel.h"
 #include "components/QV_custom_button.h"
 #include "components/grids/QV_tree_grid.h"
 #include "framework/dx_popup.h"
@@ -100,7 +101,7 @@ void TformResults::buildOptionControls() {
     button->GroupIndex = group;
     button->CloseSubMenuOnClick = false;
     button->SetDown(down);
-    button->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+    button->OnClick = guarded([this, handler](TObject* sender) { (this->*handler)(sender); });
     return button;
   };
   const auto imageButton = [&](const char16_t* caption, const char16_t* hint, int image,
@@ -208,8 +209,10 @@ void TformResults::buildOptionControls() {
   editMinVolume->MinValue = 0;
   editMinVolume->MaxValue = kMaxMinVolume;
   editMinVolume->ValueType = TcxSpinEditValueType::vtFloat;
-  editMinVolume->OnChange = [this](TObject* sender) { editMinVolumeOnChange(sender); };
-  editMinVolume->OnExit = [this](TObject* sender) { editMinVolumeOnExit(sender); };
+  editMinVolume->OnChange = guarded([this](TObject* sender) { editMinVolumeOnChange(sender); });
+  editMinVolume->OnExit = guarded([this](TObject* sender) { editMinVolumeOnExit(sender); });
+  // Not guarded: the view is shown as the main window is made, which handles memory
+  // running out itself (the main window goes with a box).
   OnShow = [this](TObject* sender) { formOnShow(sender); };
 }
 
@@ -224,7 +227,7 @@ void TformResults::prepareRibbonPopups() {
 }
 
 void TformResults::takeSettings() {
-  editMinVolume->SetValue(pluginObject->collision.MinVolume * kCubicCentimetres);
+  showMinVolume();
   checkShowOnlyActive->SetChecked(settings->showOnlyActiveCollisions);
   buttonAutoSelect->SetDown(settings->autoSelectResults);
 }
@@ -300,6 +303,14 @@ void TformResults::editMinVolumeOnExit(TObject*) {
 }
 
 double TformResults::getMinVolumeFromEdit() { return editMinVolume->Value() / kCubicCentimetres; }
+
+void TformResults::showMinVolume() {
+  const double shown = pluginObject->collision.MinVolume * kCubicCentimetres;
+  editMinVolume->SetValue(shown);
+  // A minimum volume past the edit's range that the edit showed at its bound already
+  // fires no change event: the test takes the bound all the same, as the event gives it.
+  if (editMinVolume->Value() != shown) editMinVolumeOnChange(editMinVolume);
+}
 
 // --- View options ------------------------------------------------------------------------------
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,107 @@ TEST_F(IntersectionWorker, AWorkerThatCannotStartKeepsItsRequestsAndTheNextUrgen
     EXPECT_EQ(made, requested);
     EXPECT_EQ(askedPairs(host.host).front(), pairText(map.solids[2]));
     host.host.clear_calls();
+  }
+}
+
+// A worker with nothing to compute that the system cannot start ends as a started one
+// would at once: nothing is raised, and no worker is left that nothing would start.
+TEST_F(IntersectionWorker, AWorkerWithNothingQueuedThatCannotStartEndsAndTellsNothing) {
+  IntersectionThread* worker = IntersectionThread::getThread();
+  {
+    test::ThreadsCannotStart refused;
+    EXPECT_NO_THROW(worker->start());
+  }
+  EXPECT_FALSE(IntersectionThread::isRunning());
+  EXPECT_EQ(IntersectionThread::thread.load(), nullptr);
+  // A request afterwards makes a new worker, which serves it.
+  solid::Solid* s = map.add(std::min(host.sample.collisions[0].first, host.sample.collisions[0].second),
+                            std::max(host.sample.collisions[0].first, host.sample.collisions[0].second));
+  s->generateAsync(solid::Urgent);
+  test::waitForWorker();
+  EXPECT_NE(s->getHandle(), nullptr);
+}
+
+// The solid whose host call raises, and the kind of error it raises.
+std::atomic<const solid::Solid*> raisingSolid{nullptr};
+std::atomic<int> raisedKind{0};
+std::atomic<int> raisedCount{0};
+
+// The host's call for the chosen solid (for every solid while none is chosen) raises.
+void hostCallRaises(const solid::Solid& s) {
+  const solid::Solid* chosen = raisingSolid.load();
+  if (chosen != nullptr && chosen != &s) return;
+  ++raisedCount;
+  switch (raisedKind.load()) {
+    case 0: throw std::bad_alloc();
+    case 1: throw std::runtime_error("the host cannot intersect these");
+    default: throw 7;
+  }
+}
+
+// Sets the host-call seam for the life of the object, then puts the previous one back.
+class HostCallsRaise {
+ public:
+  HostCallsRaise(const solid::Solid* chosen, int kind) {
+    raisingSolid.store(chosen);
+    raisedKind.store(kind);
+    raisedCount.store(0);
+    previous_ = solid::detail::setBeforeHostCall(hostCallRaises);
+  }
+  HostCallsRaise(const HostCallsRaise&) = delete;
+  HostCallsRaise& operator=(const HostCallsRaise&) = delete;
+  ~HostCallsRaise() { solid::detail::setBeforeHostCall(previous_); }
+
+ private:
+  solid::detail::HostCallHook previous_ = nullptr;
+};
+
+// The host's call for one solid raises, memory running out in it or another error: that
+// solid is one the host cannot make, without a host solid, and the worker goes on with
+// the others and ends as ever, `thread` cleared. Before, the error left the thread's body
+// and ended the process (std::terminate).
+TEST_F(IntersectionWorker, AHostCallThatRaisesLeavesItsSolidWithoutOneAndTheWorkerGoesOn) {
+  ASSERT_GE(host.sample.collisions.size(), 3u);
+  const struct Row {
+    const char* name;
+    int kind;     // of hostCallRaises
+    bool urgent;  // the raising solid is asked for as a selected result's
+    bool every;   // every host call raises
+  } rows[] = {
+      {"memory runs out", 0, false, false},
+      {"memory runs out for the selected result", 0, true, false},
+      {"the host raises an error", 1, false, false},
+      {"the host raises something else", 2, true, false},
+      {"memory runs out at every call", 0, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    IntersectionThread::abortCalculations();
+    map.clear();
+    host.host.clear_calls();
+    queueAll(host.sample.collisions);
+    solid::Solid* raising = map.solids[1];
+    if (row.urgent) raising->generateAsync(solid::Urgent);
+    const int redraws = host.host.redraw_requests();
+    {
+      HostCallsRaise seam(row.every ? nullptr : raising, row.kind);
+      IntersectionThread::getThread()->start();
+      test::waitForWorker();
+      // A selected result's solid is asked for again when the queue reaches it.
+      const int asked = row.every ? static_cast<int>(map.solids.size()) : 1;
+      EXPECT_EQ(raisedCount.load(), row.urgent ? asked + 1 : asked);
+    }
+    EXPECT_EQ(IntersectionThread::thread.load(), nullptr);
+    for (const solid::Solid* s : map.solids) {
+      SCOPED_TRACE(pairText(s));
+      EXPECT_EQ(s->getHandle() == nullptr, row.every || s == raising);
+    }
+    // No redraw for a selected result that got no solid.
+    EXPECT_EQ(host.host.redraw_requests(), redraws);
+    // A later request for it asks the host again.
+    raising->generateAsync(solid::Urgent);
+    test::waitForWorker();
+    EXPECT_NE(raising->getHandle(), nullptr);
   }
 }
 

@@ -25,6 +25,8 @@
 #include "components/grids/QV_tree_grid.h"
 #include "platform/devex/cxSpinEdit.h"
 #include "platform/devex/devex.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
@@ -83,6 +85,24 @@ class MainWindowTest : public test::SampleBuildingSuite {
     plugin_.on_button_click(static_cast<int>(plugin_.mainButton));
     vcl_test::pump();
     return dynamic_cast<TformMainWindow*>(plugin_.mainWindow);
+  }
+  // The model loaded as the host loads the file "beams.ifc", then the window opened.
+  TformMainWindow* openWindowOver(const ostrel::Model& model) {
+    host_.load_model(model);
+    host_.set_loaded_path(u"beams.ifc");
+    plugin_.on_model_load();
+    return openWindow();
+  }
+  // The test saved to a file and loaded from it in the window as the user loads a test
+  // file; answers the text that the loaded test then stores.
+  std::string loadStored(TformMainWindow* window, const collision::Config& stored) {
+    const UnicodeString file(folder_.wfile("stored.collision"));
+    EXPECT_TRUE(stored.saveToFile(file));
+    vcl_script::queue_file_choice(file);
+    window->actionLoadFromFileOnExecute(nullptr);
+    std::string text;
+    EXPECT_FALSE(plugin_.collision.storedText(text));
+    return text;
   }
   void clickTab(TcxPageControl* pages, TcxTabSheet* sheet) {
     const TRect tab = pages->TabRect(sheet);
@@ -189,6 +209,58 @@ TEST_F(MainWindowTest, CalculateTellsOfAWorkerThatCannotStartAndShowsTheCollisio
   EXPECT_EQ(window->tabResults->Caption(), caption);
 }
 
+// While the system cannot start a thread, the commands after which nothing is left to
+// compute (Reset, the model closed, a calculation that finds no pair) tell nothing of the
+// worker of the intersection solids, and the results page keeps no progress bar after
+// the timer's first tick: a worker with nothing to do ends as it would have at once.
+// Before, each showed the box of a worker that cannot start, and the bar stayed.
+TEST_F(MainWindowTest, NothingLeftToComputeTellsNothingOfAWorkerThatCannotStart) {
+  loadModel();
+  TformMainWindow* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  choosePipesAgainstWalls(window);
+  const struct Row {
+    const char* name;
+    std::function<void()> command;
+  } rows[] = {
+      {"Reset",
+       [&] {
+         win::script_message_box_answers({IDYES});
+         vcl_test::click(window->buttonReset);
+       }},
+      {"the model closed", [&] { plugin_.on_model_clear(); }},
+      // One object against itself: no pair.
+      {"a calculation that finds no pair",
+       [&] {
+         host_.set_selection({sample_->model.objects[0].id});
+         plugin_.on_selection_change();
+         TMenuItem* withinSelection = window->popupCalculate->Items()->Items(0);
+         withinSelection->OnClick(withinSelection);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Collisions shown first, their solids computed.
+    vcl_test::click(window->buttonCalculate);
+    test::waitForWorker();
+    vcl_test::advance(500);
+    ASSERT_FALSE(plugin_.collision.results.empty());
+    win::clear_message_boxes();
+    {
+      test::ThreadsCannotStart refused;
+      row.command();
+      vcl_test::advance(500);
+    }
+    EXPECT_TRUE(plugin_.collision.results.empty());
+    for (const std::u16string& text : shownTexts()) EXPECT_EQ(text.find(u"worker"), std::u16string::npos);
+    EXPECT_FALSE(solid::IntersectionThread::isRunning());
+    EXPECT_FALSE(window->results->progressBar->Visible());
+    EXPECT_FALSE(window->results->Timer1->Enabled());
+    loadModel();
+    choosePipesAgainstWalls(window);
+  }
+}
+
 TEST_F(MainWindowTest, TheCalculateButtonsFollowTheModelAndTheSelection) {
   TformMainWindow* window = openWindow();
   ASSERT_NE(window, nullptr);
@@ -223,37 +295,50 @@ TEST_F(MainWindowTest, TheToleranceIsTypedInMillimetresAndRoundedWhenLeft) {
   EXPECT_EQ(plugin_.collision.name, UnicodeString(u"Pipes"));
 }
 
-// Two beams of 1 m by 1 m, each crossed by a wall 0.80 m and 0.55 m thick that stands
-// out of it on every side: a tolerance of 0.5 m finds both pairs, one of 0.6 m the
-// thicker wall's only.
-ostrel::Model crossedBeams() {
+// Beams 1 and 3 (IFCBEAM), each crossed by a wall 2 and 4 (IFCWALL), of the boxes given.
+ostrel::Model beamsCrossedByWalls(const std::pair<viewer::Bounds, viewer::Bounds> (&boxes)[2]) {
   ostrel::Model model;
-  const auto object = [&model](viewer::ObjectId id, const char* entity, const viewer::Bounds& box) {
-    ostrel::ModelObject made;
-    made.id = id;
-    made.entity = entity;
-    made.name = u"Crossing";
-    made.pieces.push_back(ostrel::box_mesh(box));
-    model.objects.push_back(std::move(made));
-  };
-  for (const auto& [first, thickness] : {std::pair{viewer::ObjectId{1}, 0.80}, std::pair{viewer::ObjectId{3}, 0.55}}) {
-    const double x = static_cast<double>(first) * 10.0;
-    object(first, "IFCBEAM", {x, 0.0, 0.0, x + 4.0, 1.0, 1.0});
-    object(first + 1, "IFCWALL", {x + 2.0 - thickness / 2, -1.0, -1.0, x + 2.0 + thickness / 2, 2.0, 2.0});
+  viewer::ObjectId id = 0;
+  for (const auto& [beam, wall] : boxes) {
+    for (const auto& [entity, box] : {std::pair{"IFCBEAM", beam}, std::pair{"IFCWALL", wall}}) {
+      ostrel::ModelObject made;
+      made.id = ++id;
+      made.entity = entity;
+      made.name = u"Crossing";
+      made.pieces.push_back(ostrel::box_mesh(box));
+      model.objects.push_back(std::move(made));
+    }
   }
   return model;
 }
 
-// A stored tolerance past the edit's 500 mm is shown at that bound, and the test takes
-// the bound as the edit's change event gives it: what the window shows is what Calculate
-// uses and what a save stores, also when the edit showed the bound already.
-TEST_F(MainWindowTest, AStoredTolerancePastTheEditsRangeIsTheOneShownCalculatedAndSaved) {
-  host_.load_model(crossedBeams());
-  host_.set_loaded_path(u"beams.ifc");
-  plugin_.on_model_load();
-  TformMainWindow* window = openWindow();
-  ASSERT_NE(window, nullptr);
-  collision::Config stored;
+// Two beams of 1 m by 1 m, each crossed by a wall 0.80 m and 0.55 m thick that stands
+// out of it on every side: a tolerance of 0.5 m finds both pairs, one of 0.6 m the
+// thicker wall's only.
+ostrel::Model crossedBeams() {
+  std::pair<viewer::Bounds, viewer::Bounds> boxes[2];
+  for (int i = 0; i < 2; ++i) {
+    const double x = i == 0 ? 10.0 : 30.0;
+    const double thickness = i == 0 ? 0.80 : 0.55;
+    boxes[i] = {{x, 0.0, 0.0, x + 4.0, 1.0, 1.0}, {x + 2.0 - thickness / 2, -1.0, -1.0, x + 2.0 + thickness / 2, 2.0, 2.0}};
+  }
+  return beamsCrossedByWalls(boxes);
+}
+
+// Two beams of 10 m by 10 m, each crossed by a wall that takes 2,500 and 3,500 m³ of it:
+// a minimum volume of 3,000 m³ keeps the second pair only, one of 2,147.483647 m³ both.
+ostrel::Model largeCrossings() {
+  std::pair<viewer::Bounds, viewer::Bounds> boxes[2];
+  for (int i = 0; i < 2; ++i) {
+    const double x = i == 0 ? 100.0 : 300.0;
+    const double length = i == 0 ? 25.0 : 35.0;
+    boxes[i] = {{x, 0.0, 0.0, x + 50.0, 10.0, 10.0}, {x + 50.0 - length, -5.0, -5.0, x + 50.0, 15.0, 15.0}};
+  }
+  return beamsCrossedByWalls(boxes);
+}
+
+// The groups of a test of the beams against the walls, each by a rule on the entity.
+void chooseBeamsAgainstWalls(collision::Config& stored) {
   stored.FirstGroup.Mode = predicate::Mode::Custom;
   auto beams = std::make_unique<predicate::Entity>();
   beams->setValue(u"IFCBEAM");
@@ -262,22 +347,57 @@ TEST_F(MainWindowTest, AStoredTolerancePastTheEditsRangeIsTheOneShownCalculatedA
   auto walls = std::make_unique<predicate::Entity>();
   walls->setValue(u"IFCWALL");
   stored.SecondGroup.Include.insert(0, walls.release());
+}
+
+// A stored tolerance past the edit's 500 mm is shown at that bound, and the test takes
+// the bound as the edit's change event gives it: what the window shows is what Calculate
+// uses and what a save stores, also when the edit showed the bound already.
+TEST_F(MainWindowTest, AStoredTolerancePastTheEditsRangeIsTheOneShownCalculatedAndSaved) {
+  TformMainWindow* window = openWindowOver(crossedBeams());
+  ASSERT_NE(window, nullptr);
+  collision::Config stored;
+  chooseBeamsAgainstWalls(stored);
   for (const double tolerance : {0.6, 0.7, 0.3}) {
     SCOPED_TRACE(tolerance);
     stored.Epsilon = tolerance;
-    const UnicodeString file(folder_.wfile("beams.collision"));
-    ASSERT_TRUE(stored.saveToFile(file));
-    vcl_script::queue_file_choice(file);
-    window->actionLoadFromFileOnExecute(nullptr);
+    const std::string text = loadStored(window, stored);
     const double shown = std::min(tolerance, 0.5);
     EXPECT_DOUBLE_EQ(window->editEpsilon->Value(), shown * 1000);
     EXPECT_DOUBLE_EQ(plugin_.collision.Epsilon, shown);
-    std::string text;
-    ASSERT_FALSE(plugin_.collision.storedText(text));
     EXPECT_NE(text.find(tolerance > 0.5 ? "Epsilon=\"0.500000\"" : "Epsilon=\"0.300000\""), std::string::npos) << text;
     vcl_test::click(window->buttonCalculate);
     vcl_test::pump();
     EXPECT_EQ(found(), (std::set<Pair>{{1, 2}, {3, 4}}));
+  }
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+// A stored minimum volume past the edit's 2,147,483,647 cm³ is shown at that bound, and
+// the test takes the bound as the edit's change event gives it: what the results window
+// shows is what its list keeps and what a save stores, also when the edit showed the bound
+// already. Before, the second load kept 3,000 m³ behind the bound shown: one collision
+// listed where the first load listed two, and 3,000 stored.
+TEST_F(MainWindowTest, AStoredMinimumVolumePastTheEditsRangeIsTheOneShownListedAndSaved) {
+  TformMainWindow* window = openWindowOver(largeCrossings());
+  ASSERT_NE(window, nullptr);
+  collision::Config stored;
+  chooseBeamsAgainstWalls(stored);
+  const double bound = 2147483647.0;  // cm³, the edit's maximum
+  for (const double minVolume : {3000.0, 3000.0, 3200.0, 1000.0}) {
+    SCOPED_TRACE(minVolume);
+    stored.MinVolume = minVolume;
+    const std::string text = loadStored(window, stored);
+    const double shown = std::min(minVolume * 1e6, bound);
+    EXPECT_DOUBLE_EQ(window->results->editMinVolume->Value(), shown);
+    EXPECT_DOUBLE_EQ(plugin_.collision.MinVolume, shown / 1e6);
+    EXPECT_NE(text.find(minVolume > 2147.483647 ? "MinVolume=\"2147.483647\"" : "MinVolume=\"1000.000000\""),
+              std::string::npos)
+        << text;
+    vcl_test::click(window->buttonCalculate);
+    test::waitForWorker();
+    vcl_test::advance(500);
+    ASSERT_EQ(plugin_.collision.results.size(), 2u);
+    EXPECT_EQ(window->results->collisionsRoot.get_children_count(), 2);
   }
   EXPECT_TRUE(shownTexts().empty());
 }

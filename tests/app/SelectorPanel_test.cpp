@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/devex/devex.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/message_box.h"
+#include "tests/app/handler_memory.h"
 #include "tests/app/panel_fixture.h"
 #include "tests/failing_allocation.h"
 
@@ -196,6 +198,41 @@ TEST_F(SelectorPanelTest, AddingTheSelectionThatMemoryStopsAddsAllOfItOrNone) {
   win::set_end_process_hook(nullptr);
   EXPECT_TRUE(selector.List.ids == all);
   EXPECT_GT(none, 0);
+}
+
+// Memory runs out at one of the first allocations of a handler of the object list, as the
+// user sorts it by a column, selects a row that selects its object, or checks rows: the
+// process ends through the out-of-memory box. Before, std::bad_alloc left the handler
+// unseen.
+TEST_F(SelectorPanelTest, MemoryRunningOutInAListHandlerEndsThroughTheOutOfMemoryBox) {
+  const std::vector<viewer::ObjectId> beams = idsOf("IFCBEAM");
+  ASSERT_GE(beams.size(), 2u);
+  const auto show = [&] {
+    selector.List.ids = {beams[0], beams[1]};
+    pickMode(predicate::Mode::List);
+    panel->updateView(false);
+    gui::ListPanel::autoSelect = true;
+  };
+  GridSelectCell selection;
+  const struct Row {
+    const char* name;
+    std::function<void()> handler;
+  } rows[] = {
+      {"sorted by name", [&] { listGrid()->OnClickHead(listGrid(), ListPanel::ColName, 0); }},
+      {"a row selected",
+       [&] {
+         selection = GridSelectCell{};
+         selection.NewRow = listGrid()->FixedRows();
+         listGrid()->OnSelectCellEx(listGrid(), selection);
+       }},
+      {"rows checked", [&] { listGrid()->OnCheckChanged(listGrid(), TRange{}); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    show();
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(show, row.handler, nullptr), 0);
+  }
+  gui::ListPanel::autoSelect = false;
 }
 
 TEST_F(SelectorPanelTest, TheListKeepsItsOwnCopiesOfTheHostsTextsAndNamesUnknownObjects) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
 #include "tests/app/app_data.h"
+#include "tests/app/handler_memory.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/test_files.h"
 #include "tests/selection/refused_removals.h"
@@ -199,6 +201,30 @@ TEST_F(LibraryDialogTest, SavingShowsTheUsersItemsAndTheNameToSaveUnder) {
   EXPECT_TRUE(dialog_->buttonInsert->Visible());
   EXPECT_TRUE(dialog_->buttonReplace->Visible());
   EXPECT_FALSE(dialog_->buttonOk->Visible());
+}
+
+// Memory runs out at one of the first allocations of a handler of the dialog, as the user
+// types a filter, switches its case or its whole words, or types in the list: the process
+// ends through the out-of-memory box. Before, std::bad_alloc left the handler unseen.
+TEST_F(LibraryDialogTest, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
+  char16_t typed = u'w';
+  const struct Row {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> handler;
+  } rows[] = {
+      {"the filter typed", [&] { dialog_->filterEdit->SetText(u"wal"); },
+       [&] { dialog_->filterEdit->OnChange(dialog_->filterEdit); }},
+      {"the filter's letter case", nullptr,
+       [&] { dialog_->buttonCaseSensitive->OnClick(dialog_->buttonCaseSensitive); }},
+      {"the filter's whole words", nullptr, [&] { dialog_->buttonWholeWords->OnClick(dialog_->buttonWholeWords); }},
+      {"a letter typed in the list", [&] { typed = u'w'; }, [&] { dialog_->grid->OnKeyPress(dialog_->grid, typed); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    open();
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(row.prepare, row.handler, [this] { open(); }), 0);
+  }
 }
 
 TEST_F(LibraryDialogTest, TheFilterKeepsMatchingItemsWithTheirFolders) {

@@ -16,10 +16,12 @@
 
 #include "app/ProgressForm.h"
 #include "app/sibling_export.h"
+#include "base/TextId.h"
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/ProjectFile.h"
 #include "platform/host/Session.h"
 #include "tests/app/export_window.h"
+#include "tests/app/handler_memory.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
@@ -100,6 +102,16 @@ class ResultsExport : public test::ExportWindowTest {
     vitrail().clear();
     quillon().script(2, 6, -1);
     vitrail().script(2, 2, -1);
+  }
+
+  // The results view made again, as a new process makes it after the last one ended, and
+  // brought to where the fixture left it.
+  void remakeWindow() {
+    solid::IntersectionThread::abortCalculations();
+    plugin_.currentNode = nullptr;
+    window_.reset(CreateForm<gui::TformResults>(&plugin_));
+    window_->localize();
+    rebuildAndFinish();
   }
 
   bool replaced_ = false;
@@ -413,6 +425,105 @@ TEST_F(ResultsExport, TheRefreshFollowsAnExceptionAndTheViewPrunesOnlyAfterTheEx
   EXPECT_TRUE(guarded);
   EXPECT_FALSE(window().exportRunning());
   EXPECT_EQ(CommonBar::currentBar, nullptr);
+}
+
+// Memory runs out at one of the first allocations of a handler of the results view, as
+// the user presses an export item, an option or the check box, types a minimum volume,
+// selects a collision, or as the timer ticks: the process ends through the out-of-memory
+// box (here an end-process hook throws its code), as the plug-in ends wherever memory
+// runs out. Memory that runs out in the host's own calls is the host's to answer. Before,
+// std::bad_alloc left the handler unseen: no box, no exit.
+TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
+  // Each handler is called as its control calls it, so that what fails is the handler's.
+  const auto menuItem = [this](TMenuItem* gui::TformResults::*item) {
+    return [this, item] { (window().*item)->OnClick(window().*item); };
+  };
+  const auto barButton = [this](TdxBarButton* gui::TformResults::*button) {
+    return [this, button] { (window().*button)->OnClick(window().*button); };
+  };
+  const auto report = [this] { vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen("oom.xlsx")))); };
+  GridSelectCell selection;
+  const struct Row {
+    const char* name;
+    std::function<void()> prepare;  // before memory may run out
+    std::function<void()> handler;  // the control's event
+  } rows[] = {
+      {"export to a workbook with pictures", report, menuItem(&gui::TformResults::itemExportExcelWithImages)},
+      {"export to a workbook", report, menuItem(&gui::TformResults::itemExportToExcelWithoutImages)},
+      {"export to Quillon", nullptr, menuItem(&gui::TformResults::itemExportBcf)},
+      {"export to Vitrail", nullptr, menuItem(&gui::TformResults::itemExportVitrail)},
+      {"select a collision",
+       [&] {
+         reveal(collisions()[1]);
+         selection = GridSelectCell{};
+         selection.OldRow = grid().Row();
+         selection.NewRow = grid().getRowFromNodesMap(collisions()[1]);
+       },
+       [&] { grid().OnSelectCellEx(&grid(), selection); }},
+      {"show the objects that do not collide", nullptr,
+       barButton(&gui::TformResults::buttonShowNonCollidingObjects)},
+      {"restore the list options", nullptr, barButton(&gui::TformResults::buttonRestoreDefaultListOptions)},
+      {"list only checked collisions", nullptr,
+       [&] { window().checkShowOnlyActive->OnClick(window().checkShowOnlyActive); }},
+      {"the minimum volume typed", nullptr, [&] { window().editMinVolume->OnChange(window().editMinVolume); }},
+      {"select the objects of the result", nullptr,
+       [&] { window().buttonAutoSelect->OnClick(window().buttonAutoSelect); }},
+      {"the timer ends the progress",
+       [&] {
+         window().updateResults();
+         test::waitForWorker();
+       },
+       [&] { window().Timer1->OnTimer(window().Timer1); }},
+  };
+  for (const Row& each : rows) {
+    SCOPED_TRACE(each.name);
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(each.prepare, each.handler, [this] { remakeWindow(); }), 0);
+  }
+}
+
+// Memory runs out as the worker of a selected collision's solid starts (the system could
+// not start it before): the process ends through the out-of-memory box. Before, the
+// selection let std::bad_alloc out.
+TEST_F(ResultsExport, MemoryRunningOutAsASelectedCollisionsWorkerStartsEndsThroughTheBox) {
+  {
+    test::ThreadsCannotStart refused;
+    window().updateResults();
+  }
+  ASSERT_FALSE(collisions().empty());
+  reveal(collisions()[0]);
+  const int row = grid().getRowFromNodesMap(collisions()[0]);
+  ASSERT_GE(row, 0);
+  win::clear_message_boxes();
+  win::set_end_process_hook([](int code) { throw code; });
+  const solid::detail::StartHook previous = solid::detail::setBeforeStart([] { throw std::bad_alloc(); });
+  int exitCode = 0;
+  try {
+    grid().SelectRow(row);
+  } catch (int code) {
+    exitCode = code;
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "memory ran out unseen";
+  }
+  solid::detail::setBeforeStart(previous);
+  win::set_end_process_hook(nullptr);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(win::shown_message_boxes()[0].text, std::u16string(GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY)));
+}
+
+// Another error that a handler lets out, here a sibling's failing at its first topic, is
+// shown in a box with its message, and the export still ends with its refresh. Before,
+// the error left the export item's handler unseen.
+TEST_F(ResultsExport, AnErrorAHandlerLetsOutIsShownInABox) {
+  failingSibling(u"quillon.dll", 1);
+  win::clear_message_boxes();
+  TMenuItem* item = window().itemExportBcf;
+  EXPECT_NO_THROW(item->OnClick(item));
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_EQ(boxTexts()[0], u"This was stopped by an error:\nthe sibling failed");
+  EXPECT_FALSE(window().exportRunning());
+  EXPECT_EQ(CommonBar::currentBar, nullptr);
+  restoreSiblings();
 }
 
 // The results half of a user's session, as the stand-in host's session script takes it

@@ -119,7 +119,8 @@ TEST_F(ResultsWindow, AWorkerThatCannotStartIsToldAndTheNextRequestStartsOne) {
     EXPECT_EQ(win::shown_message_boxes()[0].text,
               u"The intersection solids cannot be computed now: their worker cannot start.\n"
               u"Thread creation error: Resource temporarily unavailable\n\n"
-              u"The collisions found are kept. Select a collision, or calculate again, to try again.");
+              u"The collisions found are kept (a minimum volume above 0 hides them until their solids are "
+              u"computed). Calculate again to try again.");
     EXPECT_EQ(collisions().size(), plugin_.collision.results.size());
     EXPECT_TRUE(window().buttonExport->Enabled());
     // The collisions wait for their solids: the timer prunes none of them meanwhile.
@@ -137,6 +138,56 @@ TEST_F(ResultsWindow, AWorkerThatCannotStartIsToldAndTheNextRequestStartsOne) {
     for (node::Collision* c : collisions()) EXPECT_NE(c->solid->getHandle(), nullptr) << c->number;
     EXPECT_FALSE(window().Timer1->Enabled());
   }
+}
+
+// With a minimum volume above 0 a collision whose solid is not computed is hidden, so the
+// box of a worker that cannot start advises what the user can do then: calculate again.
+// Following it lists the collisions. Before, the box advised selecting a collision, and
+// none was listed to select.
+TEST_F(ResultsWindow, TheAdviceOfAWorkerThatCannotStartCanBeFollowedWithAMinimumVolume) {
+  rebuildAndFinish();
+  ASSERT_FALSE(collisions().empty());
+  double smallest = collisions()[0]->getVolume();
+  for (node::Collision* c : collisions()) smallest = std::min(smallest, c->getVolume());
+  ASSERT_GT(smallest, 0.0);
+  plugin_.collision.MinVolume = smallest / 2;
+  win::clear_message_boxes();
+  {
+    test::ThreadsCannotStart refused;
+    window().updateResults();
+  }
+  ASSERT_EQ(win::shown_message_boxes().size(), 1u);
+  const std::u16string advice = win::shown_message_boxes()[0].text;
+  EXPECT_NE(advice.find(u"Calculate again to try again."), std::u16string::npos);
+  EXPECT_EQ(advice.find(u"Select a collision"), std::u16string::npos);
+  // No collision can be selected: each is hidden while its solid is not computed.
+  ASSERT_FALSE(collisions().empty());
+  for (node::Collision* c : collisions()) EXPECT_EQ(grid().getRowFromNodesMap(c), -1) << c->number;
+
+  // The user calculates again, as the main window does.
+  calculate();
+  window().updateResults();
+  finishWorker();
+  EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+  ASSERT_EQ(collisions().size(), plugin_.collision.results.size());
+  for (node::Collision* c : collisions()) EXPECT_GE(grid().getRowFromNodesMap(c), 0) << c->number;
+}
+
+// A rebuild with nothing to compute (an empty result set) while the system cannot start
+// a thread tells nothing, and the progress bar goes at the timer's first tick. Before, the
+// box of a worker that cannot start showed, and the bar stayed on the empty page.
+TEST_F(ResultsWindow, NothingToComputeTellsNothingOfAWorkerThatCannotStartAndLeavesNoBar) {
+  plugin_.collision.results.clear();
+  win::clear_message_boxes();
+  {
+    test::ThreadsCannotStart refused;
+    window().updateResults();
+    vcl_test::advance(500);
+  }
+  EXPECT_TRUE(win::shown_message_boxes().empty());
+  EXPECT_FALSE(solid::IntersectionThread::isRunning());
+  EXPECT_FALSE(window().progressBar->Visible());
+  EXPECT_FALSE(window().Timer1->Enabled());
 }
 
 TEST_F(ResultsWindow, TheTimerFollowsTheRunningWorker) {
