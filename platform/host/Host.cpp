@@ -4,10 +4,12 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/host/LanguageFile.h"
 #include "platform/host/SolidStore.h"
+#include "platform/host/host_serve.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -339,10 +341,28 @@ const char16_t* Host::loaded_file(int index) const {
   return model_.files[index].c_str();
 }
 
-std::vector<viewer::ObjectId> Host::all_ids() const {
-  std::vector<viewer::ObjectId> ids;
-  ids.reserve(object_count_);
-  for (std::size_t i = 0; i < object_count_; ++i) ids.push_back(records_[i].object->id);
+std::vector<viewer::ObjectId> Host::all_ids() const { return ids_of(ObjectList::all); }
+
+unsigned Host::list_objects(ObjectList list, viewer::ObjectId* out, unsigned capacity) const {
+  unsigned count = 0;
+  for (std::size_t i = 0; i < object_count_; ++i) {
+    const ObjectView& view = records_[i].view;
+    const bool listed = list == ObjectList::all || (list == ObjectList::selected && view.selected) ||
+                        (list == ObjectList::active && view.active) ||
+                        (list == ObjectList::visible && view.visibility != Visibility::hidden);
+    if (!listed) continue;
+    if (out != nullptr) {
+      if (count == capacity) break;
+      out[count] = records_[i].object->id;
+    }
+    ++count;
+  }
+  return count;
+}
+
+std::vector<viewer::ObjectId> Host::ids_of(ObjectList list) const {
+  std::vector<viewer::ObjectId> ids(list_objects(list, nullptr, 0));
+  list_objects(list, ids.data(), static_cast<unsigned>(ids.size()));
   return ids;
 }
 
@@ -374,24 +394,14 @@ void Host::select_many(const viewer::ObjectId* ids, std::size_t count, int mode)
       if (Record* record = record_of(ids[i])) record->view.selected = mode != 1;
 }
 
-std::vector<viewer::ObjectId> Host::selection() const {
-  std::vector<viewer::ObjectId> ids;
-  for (std::size_t i = 0; i < object_count_; ++i)
-    if (records_[i].view.selected) ids.push_back(records_[i].object->id);
-  return ids;
-}
+std::vector<viewer::ObjectId> Host::selection() const { return ids_of(ObjectList::selected); }
 
 void Host::user_select(const std::vector<viewer::ObjectId>& ids) {
   set_selection(ids);
   fire("on_selection_change");
 }
 
-std::vector<viewer::ObjectId> Host::active() const {
-  std::vector<viewer::ObjectId> ids;
-  for (std::size_t i = 0; i < object_count_; ++i)
-    if (records_[i].view.active) ids.push_back(records_[i].object->id);
-  return ids;
-}
+std::vector<viewer::ObjectId> Host::active() const { return ids_of(ObjectList::active); }
 
 void Host::set_active(viewer::ObjectId id, bool active) {
   for (viewer::ObjectId target : resolve(id)) record_of(target)->view.active = active;
@@ -401,12 +411,7 @@ void Host::set_visibility(viewer::ObjectId id, Visibility visibility) {
   for (viewer::ObjectId target : resolve(id)) record_of(target)->view.visibility = visibility;
 }
 
-std::vector<viewer::ObjectId> Host::visible() const {
-  std::vector<viewer::ObjectId> ids;
-  for (std::size_t i = 0; i < object_count_; ++i)
-    if (records_[i].view.visibility != Visibility::hidden) ids.push_back(records_[i].object->id);
-  return ids;
-}
+std::vector<viewer::ObjectId> Host::visible() const { return ids_of(ObjectList::visible); }
 
 void Host::set_color(viewer::ObjectId id, std::optional<std::uint32_t> color) {
   for (viewer::ObjectId target : resolve(id)) record_of(target)->view.color = color;
@@ -656,18 +661,31 @@ void* Host::create_solid(viewer::ObjectId id1, viewer::ObjectId id2) {
     std::atomic<int>& count;
     ~Done() { --count; }
   } done{solids_in_progress_};
-  SolidResult result;
-  {
-    std::shared_lock<std::shared_mutex> lock(model_mutex_);
-    const ModelObject* a = find(id1);
-    const ModelObject* b = find(id2);
-    if (a == nullptr || b == nullptr || a->pieces.empty() || b->pieces.empty()) return nullptr;
-    result = intersect(a->pieces, b->pieces, project_center_);
+  // What became of the request, in the log; a note that memory keeps from the log is
+  // left out of it, and the request goes on.
+  auto note = [&](std::string_view what) {
+    guarded([&] {
+      record("create_intersection_solid", std::to_string(id1) + " " + std::to_string(id2) + ": " + std::string(what));
+    });
+  };
+  try {
+    SolidResult result;
+    {
+      std::shared_lock<std::shared_mutex> lock(model_mutex_);
+      const ModelObject* a = find(id1);
+      const ModelObject* b = find(id2);
+      if (a == nullptr || b == nullptr || a->pieces.empty() || b->pieces.empty()) return nullptr;
+      result = intersect(a->pieces, b->pieces, project_center_);
+    }
+    if (!result.note.empty()) note(result.note);
+    if (!result.solid) return nullptr;
+    return solids_->add(std::move(*result.solid));
+  } catch (const std::bad_alloc&) {
+    // Memory ran out while the solid was being made (or kept): it is one that cannot be
+    // made, and the caller gets null as for objects without a common solid.
+    note("no solid: memory ran out");
   }
-  if (!result.note.empty())
-    record("create_intersection_solid", std::to_string(id1) + " " + std::to_string(id2) + ": " + result.note);
-  if (!result.solid) return nullptr;
-  return solids_->add(std::move(*result.solid));
+  return nullptr;
 }
 
 }  // namespace ostrel

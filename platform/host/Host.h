@@ -97,6 +97,8 @@ struct DrawnTriangle {
 struct SiblingPlugin {
   PluginStatus status{2, 1, 0};
   // Answers a message by overwriting the record; the result is the sender's answer.
+  // What it raises reaches the sender through send_plugin_massage as it was raised: a
+  // test's stand-in for a sibling that fails.
   std::function<bool(const char16_t* sender, viewer::PluginMessage* message)> receive;
 };
 
@@ -195,6 +197,13 @@ class Host {
   const char16_t* loaded_path() const { return loaded_path_.c_str(); }
   std::vector<viewer::ObjectId> all_ids() const;
 
+  // The object lists that the host functions answer: all objects, the selected, the
+  // active and the visible ones, in the model's order. The count convention
+  // (host_serve.h) over the records as they are: nothing is allocated, so memory that
+  // runs out cannot cut a list short.
+  enum class ObjectList { all, selected, active, visible };
+  unsigned list_objects(ObjectList list, viewer::ObjectId* out, unsigned capacity) const;
+
   // View state. Group ids stand for their group wherever an id is taken.
   std::vector<viewer::ObjectId> resolve(viewer::ObjectId id) const;
   ObjectView view(viewer::ObjectId id) const;
@@ -262,7 +271,9 @@ class Host {
   viewer::Vector3d project_center() const { return project_center_; }
 
   // Intersection solids (thread-safe): the solid common to two objects, or null when
-  // they share no volume; the solid's centre is relative to the project centre.
+  // they share no volume; the solid's centre is relative to the project centre. Memory
+  // that runs out as the solid is made makes none: null, noted in the log, and nothing
+  // is raised.
   void* create_solid(viewer::ObjectId id1, viewer::ObjectId id2);
   SolidStore& solids() { return *solids_; }
   // How many solids were asked for so far, and how many are being made now.
@@ -339,6 +350,7 @@ class Host {
   void unload_siblings();
   const Record* record_of(viewer::ObjectId id) const;
   Record* record_of(viewer::ObjectId id);
+  std::vector<viewer::ObjectId> ids_of(ObjectList list) const;
   std::vector<viewer::PropertySetData> property_records(const std::vector<ModelProperty>& properties);
 
   mutable std::mutex log_mutex_;

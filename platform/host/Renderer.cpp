@@ -249,17 +249,19 @@ void save_view_png(const Host& host, unsigned width, unsigned height, const std:
 }  // namespace ostrel
 
 extern "C" bool WINAPI render_screenshot(void* host, unsigned width, unsigned height, unsigned char* pixels) {
-  ostrel::Host* h = ostrel::serve(host, "render_screenshot", std::to_string(width) + "x" + std::to_string(height));
-  if (h == nullptr || pixels == nullptr || width == 0 || height == 0) return false;
-  if (h->screenshot_renderer()) return h->screenshot_renderer()(width, height, pixels);
-  if (width > 16384 || height > 16384) return false;
-  // The view is painted anew, with what the plug-ins draw into it now: a plug-in that has
-  // just changed what it shows (another collision's solid) is in the picture so.
-  if (!h->drawing()) h->draw_pass();
-  const ostrel::Picture picture = ostrel::render_view(*h, width, height);
-  // The caller's rows run from the bottom up.
-  const std::size_t row = std::size_t(width) * 3;
-  for (unsigned y = 0; y < height; ++y)
-    std::copy_n(picture.rgb.data() + std::size_t(height - 1 - y) * row, row, pixels + std::size_t(y) * row);
-  return true;
+  return ostrel::guarded([&]() -> bool {
+    ostrel::Host* h = ostrel::serve(host, "render_screenshot", std::to_string(width) + "x" + std::to_string(height));
+    if (h == nullptr || pixels == nullptr || width == 0 || height == 0) return false;
+    if (h->screenshot_renderer()) return h->screenshot_renderer()(width, height, pixels);
+    if (width > 16384 || height > 16384) return false;
+    // The view is painted anew, with what the plug-ins draw into it now: a plug-in that has
+    // just changed what it shows (another collision's solid) is in the picture so.
+    if (!h->drawing()) h->draw_pass();
+    const ostrel::Picture picture = ostrel::render_view(*h, width, height);
+    // The caller's rows run from the bottom up.
+    const std::size_t row = std::size_t(width) * 3;
+    for (unsigned y = 0; y < height; ++y)
+      std::copy_n(picture.rgb.data() + std::size_t(height - 1 - y) * row, row, pixels + std::size_t(y) * row);
+    return true;
+  });
 }

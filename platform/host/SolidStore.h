@@ -42,7 +42,9 @@ struct SolidResult {
 // The common solid of two objects' geometry, computed exactly on closed meshes; where
 // a mesh does not bound a volume, the common part of the two boxes stands in. Points
 // are taken relative to the origin while computing, which keeps large model
-// coordinates precise. Thread-safe: it touches nothing shared.
+// coordinates precise. Throws std::bad_alloc when memory runs out anywhere: the boxes
+// stand in for what the meshes cannot give, not for memory. Thread-safe: it touches
+// nothing shared.
 SolidResult intersect(const Mesh& a, const Mesh& b, const viewer::Vector3d& origin);
 
 // The common part of two boxes as a solid, or none when it has no volume.

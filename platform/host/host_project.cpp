@@ -7,6 +7,7 @@
 #include "platform/host/host_serve.h"
 #include "platform/win/utf.h"
 
+using ostrel::guarded;
 using ostrel::Host;
 using ostrel::serve;
 
@@ -17,39 +18,58 @@ std::u16string text_of(const char16_t* text) { return text != nullptr ? text : u
 }  // namespace
 
 extern "C" bool WINAPI begin_read_oqf(void* host, const char16_t* name) {
-  Host* h = serve(host, "begin_read_oqf", win::to_utf8(text_of(name)));
-  return h != nullptr && name != nullptr && h->begin_read_stream(name);
+  return guarded([&]() -> bool {
+    Host* h = serve(host, "begin_read_oqf", win::to_utf8(text_of(name)));
+    return h != nullptr && name != nullptr && h->begin_read_stream(name);
+  });
 }
 
 extern "C" unsigned WINAPI get_oqf_size(void* host) {
-  Host* h = serve(host, "get_oqf_size");
-  return h != nullptr ? h->stream_size() : 0;
+  return guarded([&]() -> unsigned {
+    Host* h = serve(host, "get_oqf_size");
+    return h != nullptr ? h->stream_size() : 0;
+  });
 }
 
 extern "C" unsigned WINAPI read_oqf(void* host, void* buffer, unsigned size) {
-  Host* h = serve(host, "read_oqf", std::to_string(size));
-  return h != nullptr ? h->read_stream(buffer, size) : 0;
+  return guarded([&]() -> unsigned {
+    Host* h = serve(host, "read_oqf", std::to_string(size));
+    return h != nullptr ? h->read_stream(buffer, size) : 0;
+  });
 }
 
 extern "C" bool WINAPI begin_write_oqf(void* host, const char16_t* name) {
-  Host* h = serve(host, "begin_write_oqf", win::to_utf8(text_of(name)));
-  return h != nullptr && name != nullptr && h->begin_write_stream(name);
+  return guarded([&]() -> bool {
+    Host* h = serve(host, "begin_write_oqf", win::to_utf8(text_of(name)));
+    return h != nullptr && name != nullptr && h->begin_write_stream(name);
+  });
 }
 
 extern "C" bool WINAPI write_oqf(void* host, void* buffer, unsigned size) {
-  Host* h = serve(host, "write_oqf", std::to_string(size));
-  return h != nullptr && h->write_stream(buffer, size);
+  return guarded([&]() -> bool {
+    Host* h = serve(host, "write_oqf", std::to_string(size));
+    return h != nullptr && h->write_stream(buffer, size);
+  });
 }
 
 extern "C" void WINAPI get_plugin_status(void* host, const char16_t* library, PluginStatus* status) {
-  Host* h = serve(host, "get_plugin_status", win::to_utf8(text_of(library)));
-  if (h != nullptr && status != nullptr) *status = h->plugin_status(text_of(library));
+  guarded([&] {
+    Host* h = serve(host, "get_plugin_status", win::to_utf8(text_of(library)));
+    if (h != nullptr && status != nullptr) *status = h->plugin_status(text_of(library));
+  });
 }
 
 extern "C" bool WINAPI send_plugin_massage(void* host, const char16_t* library, viewer::PluginMessage* message) {
-  Host* h = serve(host, "send_plugin_massage",
-                  win::to_utf8(text_of(library)) + " " + std::to_string(message != nullptr ? message->code : -1));
-  return h != nullptr && h->send_plugin_message(text_of(library), message);
+  // The host's part answers false when it fails. The sibling's answer is the sibling's
+  // own: what a sibling that a test stands in raises reaches the sender as it was
+  // raised (a sibling loaded from a library answers through its C callback).
+  std::u16string name;
+  Host* h = guarded([&]() -> Host* {
+    name = text_of(library);
+    return serve(host, "send_plugin_massage",
+                 win::to_utf8(name) + " " + std::to_string(message != nullptr ? message->code : -1));
+  });
+  return h != nullptr && h->send_plugin_message(name, message);
 }
 
 // --- Sibling plug-ins loaded from libraries -------------------------------------------

@@ -1,14 +1,29 @@
-// Helpers of the served host functions: finding the host that a handle names while
-// logging the call, and the count convention of the functions that fill lists.
+// Helpers of the served host functions: the one shape of each (nothing it raises
+// crosses the C interface), finding the host that a handle names while logging the
+// call, and the count convention of the functions that fill lists.
 #pragma once
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/host/Host.h"
 
 namespace ostrel {
+
+// Runs the work of a host function and answers what the work answers. Whatever the work
+// raises (memory running out, mostly) stays in the host, since the plug-in calls through
+// a C interface: the function then answers what an absent host function answers, 0,
+// false, null or nothing.
+template <class Work>
+auto guarded(Work&& work) noexcept -> decltype(work()) {
+  try {
+    return work();
+  } catch (...) {
+    if constexpr (!std::is_void_v<decltype(work())>) return decltype(work()){};
+  }
+}
 
 // The host that the handle names, with the call logged in it; null for a foreign handle.
 inline Host* serve(void* handle, const char* name, std::string detail = {}) {

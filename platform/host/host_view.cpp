@@ -45,34 +45,43 @@ bool Host::view_command(const std::u16string& item, const std::u16string& comman
 
 }  // namespace ostrel
 
+using ostrel::guarded;
 using ostrel::Host;
 using ostrel::serve;
 
 extern "C" void WINAPI get_view_rect(void* host, RECT* rect) {
-  Host* h = serve(host, "get_view_rect");
-  if (h != nullptr && rect != nullptr) *rect = h->view_rect();
+  guarded([&] {
+    Host* h = serve(host, "get_view_rect");
+    if (h != nullptr && rect != nullptr) *rect = h->view_rect();
+  });
 }
 
 extern "C" void WINAPI get_direction_camera(void* host, viewer::Camera* camera) {
-  Host* h = serve(host, "get_direction_camera");
-  if (h != nullptr && camera != nullptr) *camera = h->camera();
+  guarded([&] {
+    Host* h = serve(host, "get_direction_camera");
+    if (h != nullptr && camera != nullptr) *camera = h->camera();
+  });
 }
 
 extern "C" void WINAPI set_direction_camera(void* host, const viewer::Camera* camera) {
-  // The log shows the direction, to three decimals.
-  std::string detail;
-  if (camera != nullptr) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", camera->direction.x, camera->direction.y, camera->direction.z);
-    detail = text;
-  }
-  Host* h = serve(host, "set_direction_camera", detail);
-  if (h != nullptr && camera != nullptr) h->set_camera(*camera);
+  guarded([&] {
+    // The log shows the direction, to three decimals.
+    std::string detail;
+    if (camera != nullptr) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.3f %.3f %.3f", camera->direction.x, camera->direction.y, camera->direction.z);
+      detail = text;
+    }
+    Host* h = serve(host, "set_direction_camera", detail);
+    if (h != nullptr && camera != nullptr) h->set_camera(*camera);
+  });
 }
 
 extern "C" bool WINAPI item_command(void* host, const char16_t* item, const char16_t* command) {
-  const std::u16string item_text = item != nullptr ? item : u"";
-  const std::u16string command_text = command != nullptr ? command : u"";
-  Host* h = serve(host, "item_command", win::to_utf8(item_text) + " " + win::to_utf8(command_text));
-  return h != nullptr && h->view_command(item_text, command_text);
+  return guarded([&]() -> bool {
+    const std::u16string item_text = item != nullptr ? item : u"";
+    const std::u16string command_text = command != nullptr ? command : u"";
+    Host* h = serve(host, "item_command", win::to_utf8(item_text) + " " + win::to_utf8(command_text));
+    return h != nullptr && h->view_command(item_text, command_text);
+  });
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 #include <tuple>
 
 #include "platform/host/Scene.h"
@@ -175,6 +176,8 @@ SolidResult intersect(const Mesh& a, const Mesh& b, const viewer::Vector3d& orig
     }
     Solid solid = measure(parts, origin);
     if (solid.volume > kMinimumVolume) result.solid = std::move(solid);
+  } catch (const std::bad_alloc&) {
+    throw;  // memory running out is no fault of the meshes: the caller makes no solid
   } catch (const std::exception& error) {
     result.note = std::string("boxes stand in: ") + error.what();
     result.solid = box_solid(box_a, box_b, origin);

@@ -1,6 +1,7 @@
 // Intersection solids: exact common solids of closed meshes with their volume, area
 // and centre; contacts and disjoint objects give none; open meshes fall back to their
-// boxes; the store is safe under concurrent creation and catches bad deletes.
+// boxes; the store is safe under concurrent creation and catches bad deletes; memory
+// that runs out as a solid is made makes none, and nothing leaves the host.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +13,11 @@
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/SolidStore.h"
 #include "platform/host/host_functions.h"
+#include "tests/failing_allocation.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -150,6 +156,93 @@ TEST_F(Solids, TheStoreHoldsUnderConcurrentCreation) {
   EXPECT_EQ(made.load(), kThreads * kRounds);
   EXPECT_EQ(host.solids().size(), static_cast<std::size_t>(kThreads * kRounds / 2));
   EXPECT_EQ(host.redraw_requests(), kThreads * kRounds);
+}
+
+// Memory runs out as the plug-in's worker asks for a solid, at the first allocation of
+// its making, where the first object's piece is read into a closed mesh: the worker gets
+// null, as for objects without a common solid, and goes on; nothing leaves the host, the
+// log says why, no solid is kept or counted in progress, and the next request, with
+// memory, makes the solid.
+TEST_F(Solids, MemoryRunningOutAsAPieceIsReadGivesTheWorkerNullAndTheNextRequestTheSolid) {
+  void* solid = reinterpret_cast<void*>(0x1);
+  bool failed = false;
+  std::thread worker([&] {
+    test::FailingAllocation failing(1);
+    solid = create_intersection_solid(handle(), 5, 1);
+    failed = failing.failed();
+  });
+  worker.join();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(solid, nullptr);
+  EXPECT_EQ(host.solids().size(), 0u);
+  EXPECT_EQ(host.solids_in_progress(), 0);
+  EXPECT_EQ(host.details_of("create_intersection_solid"),
+            (std::vector<std::string>{"5 1: no solid: memory ran out", "5 1 -> null"}));
+  solid = create_intersection_solid(handle(), 5, 1);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_NEAR(get_solid_volume(handle(), solid), 1.0, 1e-9);
+  EXPECT_EQ(host.solids_in_progress(), 0);
+  delete_solid(handle(), solid);
+}
+
+// The mesh library leaves a block behind where memory runs out between making the block
+// and noting it in a list (CGAL 5.5: a property array, a block of a triangulation's
+// container). The leak checker skips the blocks that this thread makes while it lives:
+// they are the library's loss when memory runs out, not the host's.
+class MeshLibraryLeftovers {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler disabler_;
+#endif
+};
+
+// Memory runs out at one allocation after another of a solid's making (every seventh:
+// the pieces read into closed meshes, the mesh booleans, the solid kept and logged):
+// nothing leaves the host; the answer is the exact solid, never the boxes standing in,
+// or null with the log saying that memory ran out and no solid kept; none stays in
+// progress.
+TEST_F(Solids, MemoryRunningOutAnywhereInASolidsMakingAnswersTheSolidOrNull) {
+  // 7: every allocation (some 2,700) would take some 40 seconds under the address sanitizer.
+  constexpr int kStride = 7;
+  int nulls = 0, solids = 0;
+  for (int skipped = 0;; skipped += kStride) {
+    SCOPED_TRACE(skipped);
+    host.clear_calls();
+    void* solid = nullptr;
+    bool failed = false;
+    {
+      [[maybe_unused]] MeshLibraryLeftovers leftovers;
+      test::FailingAllocation failing(1, skipped);
+      try {
+        solid = create_intersection_solid(handle(), 5, 1);
+      } catch (...) {
+        ADD_FAILURE() << "an exception left create_intersection_solid";
+      }
+      failed = failing.failed();
+    }
+    EXPECT_EQ(host.solids_in_progress(), 0);
+    if (!failed) {
+      EXPECT_NE(solid, nullptr) << "memory did not run out";
+    }
+    const std::vector<std::string> details = host.details_of("create_intersection_solid");
+    for (const std::string& detail : details) EXPECT_EQ(detail.find("boxes stand in"), std::string::npos) << detail;
+    if (solid == nullptr) {
+      ++nulls;
+      EXPECT_EQ(host.solids().size(), 0u);
+      EXPECT_FALSE(details.empty());
+      if (!details.empty()) {
+        EXPECT_EQ(details.front(), "5 1: no solid: memory ran out");
+      }
+    } else {
+      ++solids;
+      EXPECT_EQ(host.solids().size(), 1u);
+      EXPECT_NEAR(get_solid_volume(handle(), solid), 1.0, 1e-9);
+      delete_solid(handle(), solid);
+    }
+    if (!failed) break;
+  }
+  // Memory ran out often enough to try both outcomes: most failures leave no solid.
+  EXPECT_GT(nulls, 100);
+  EXPECT_GT(solids, 0);
 }
 
 TEST(SampleSolids, CollisionsHaveSolidsAndContactsHaveNone) {
