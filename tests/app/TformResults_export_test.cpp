@@ -443,6 +443,13 @@ TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
   };
   const auto report = [this] { vcl_script::queue_file_choice(UnicodeString(win::from_utf8(chosen("oom.xlsx")))); };
   GridSelectCell selection;
+  // The selection of the second collision's row, as a click on it makes it.
+  const auto aimAtSecondCollision = [&] {
+    reveal(collisions()[1]);
+    selection = GridSelectCell{};
+    selection.OldRow = grid().Row();
+    selection.NewRow = grid().getRowFromNodesMap(collisions()[1]);
+  };
   const struct Row {
     const char* name;
     std::function<void()> prepare;  // before memory may run out
@@ -452,21 +459,24 @@ TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
       {"export to a workbook", report, menuItem(&gui::TformResults::itemExportToExcelWithoutImages)},
       {"export to Quillon", nullptr, menuItem(&gui::TformResults::itemExportBcf)},
       {"export to Vitrail", nullptr, menuItem(&gui::TformResults::itemExportVitrail)},
-      {"select a collision",
-       [&] {
-         reveal(collisions()[1]);
-         selection = GridSelectCell{};
-         selection.OldRow = grid().Row();
-         selection.NewRow = grid().getRowFromNodesMap(collisions()[1]);
-       },
-       [&] { grid().OnSelectCellEx(&grid(), selection); }},
+      {"select a collision", aimAtSecondCollision, [&] { grid().OnSelectCellEx(&grid(), selection); }},
       {"show the objects that do not collide", nullptr,
        barButton(&gui::TformResults::buttonShowNonCollidingObjects)},
       {"restore the list options", nullptr, barButton(&gui::TformResults::buttonRestoreDefaultListOptions)},
       {"list only checked collisions", nullptr,
        [&] { window().checkShowOnlyActive->OnClick(window().checkShowOnlyActive); }},
       {"the minimum volume typed", nullptr, [&] { window().editMinVolume->OnChange(window().editMinVolume); }},
-      {"select the objects of the result", nullptr,
+      // Down on a selected collision whose objects are gathered anew into an empty list:
+      // the plug-in's own work, not only the host's selection, which the host answers
+      // itself when memory runs out.
+      {"select the objects of the result",
+       [&] {
+         aimAtSecondCollision();
+         grid().OnSelectCellEx(&grid(), selection);
+         window().buttonAutoSelect->SetDown(true);
+         plugin_.clearActiveObjects();
+         plugin_.activeObjects.shrink_to_fit();
+       },
        [&] { window().buttonAutoSelect->OnClick(window().buttonAutoSelect); }},
       {"the timer ends the progress",
        [&] {
