@@ -23,8 +23,18 @@ export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 started=$SECONDS
 
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+
+# The processor time (user and system) of every process that the script has waited for:
+# the compilers, the tests and the tools. Beside the time since the start it tells what a
+# stage costs, however busy the machine is. (The shell's own "times" counts them, so it
+# runs here, not in a subshell.)
 stage() {
-  printf '\n=== %s (%d s since the start)\n\n' "$1" $((SECONDS - started))
+  times > "$times_file"
+  printf '\n=== %s (%d s since the start, %s s of processor time)\n\n' "$1" $((SECONDS - started)) \
+    "$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+                      printf "%d", total }' "$times_file")"
 }
 
 fail() {
@@ -124,3 +134,4 @@ for scene in samples/sample-office.json "$compare/generated.json"; do
   echo "Engine on $scene: the same $(wc -l < "$compare/$name-64.txt") colliding pairs in both builds."
 done
 ctest --test-dir build-i386 --output-on-failure -j"$jobs" --no-tests=error
+stage "done"
