@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and tests both deliverables in five stages:
 #   1. normal: the optimised 64-bit build, everything in it built, every test run;
-#   2. sanitizers: a debug build of every test executable under the address and
+#   2. sanitizers: a debug build with clang of every test executable under the address and
 #      undefined-behaviour sanitizers, every test run;
 #   3. threads: the tests that start a thread (as the normal run counted them, see
 #      tests/thread_census.cpp) built and run under the thread sanitizer;
@@ -56,7 +56,9 @@ rm -f "$census"
 COLLISIONS_THREAD_CENSUS="$census" ctest --test-dir build --output-on-failure -j"$jobs" --no-tests=error
 
 stage "2/5 address and undefined-behaviour sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TESTS=ON -DCOLLISIONS_SANITIZE=ON \
+# Built with clang: it compiles this unoptimised, instrumented build of every test in well
+# under half the processor time that GCC takes, and the other builds are GCC's.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TESTS=ON -DCOLLISIONS_SANITIZE=ON \
   -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-sanitize -j"$jobs" --target collisions_tests
 # Freed memory waits 64 MiB in quarantine rather than 256 before it is used again, and an

@@ -4,7 +4,7 @@
 #   bash scripts/setup.sh [main] [tests] [bench] [i386]   (no argument: all four)
 #
 #   main   the plug-in, its data, the stand-in host and its siblings (what scripts/run-main.sh builds),
-#          and Ninja, which both scripts build with
+#          Ninja, which both scripts build with, and the linker lld
 #   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets
 #   bench  Google Benchmark and FCL, for the benchmarks in bench/
 #   i386   the 32-bit deliverable: the compiler's 32-bit support and Debian's i386
@@ -22,7 +22,7 @@ groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(main tests bench i386)
 
 main_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build lld pkg-config
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libpugixml-dev libexpat1-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
