@@ -56,8 +56,8 @@ rm -f "$census"
 COLLISIONS_THREAD_CENSUS="$census" ctest --test-dir build --output-on-failure -j"$jobs" --no-tests=error
 
 stage "2/5 address and undefined-behaviour sanitizers"
-# Built with clang: it compiles this unoptimised, instrumented build of every test in well
-# under half the processor time that GCC takes, and the other builds are GCC's.
+# Built with clang: it compiles this unoptimised, instrumented build of every test in some
+# 40% less time than GCC takes, and the other builds are GCC's.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TESTS=ON -DCOLLISIONS_SANITIZE=ON \
   -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-sanitize -j"$jobs" --target collisions_tests
