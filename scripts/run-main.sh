@@ -10,7 +10,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh main
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF
+# build/ is the test command's first build folder too, and either command may run first:
+# both build it with Ninja (a folder made before keeps its generator) and the same compile
+# flags, so neither compiles again what the other compiled. Every option that this
+# command relies on is set here, whatever the folder held; the tests (which need
+# GoogleTest, from setup.sh tests) are left out, and the test command puts them back.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF \
+  -DCOLLISIONS_SANITIZE=OFF -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF
 cmake --build build -j"${COLLISIONS_JOBS:-$(nproc)}" --target ostrel sibling_quillon sibling_vitrail
 
 out=build/session

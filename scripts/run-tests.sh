@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and tests both deliverables in five stages:
 #   1. normal: the optimised 64-bit build, everything in it built, every test run;
-#   2. sanitizers: a debug build of every test executable under the address and
+#   2. sanitizers: a debug build with clang of every test executable under the address and
 #      undefined-behaviour sanitizers, every test run;
 #   3. threads: the tests that start a thread (as the normal run counted them, see
 #      tests/thread_census.cpp) built and run under the thread sanitizer;
@@ -17,13 +17,24 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # Ninja for the build folders made here: it compiles a target's sources while the
 # libraries it links are still being built, and starts no make per target. A folder made
-# before keeps its generator.
+# before keeps its generator. Each configure below sets every option that its stage relies
+# on, whatever the folder held before (build/ is the main command's folder too).
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 started=$SECONDS
 
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+
+# The processor time (user and system) of every process that the script has waited for:
+# the compilers, the tests and the tools. Beside the time since the start it tells what a
+# stage costs, however busy the machine is. (The shell's own "times" counts them, so it
+# runs here, not in a subshell.)
 stage() {
-  printf '\n=== %s (%d s since the start)\n\n' "$1" $((SECONDS - started))
+  times > "$times_file"
+  printf '\n=== %s (%d s since the start, %s s of processor time)\n\n' "$1" $((SECONDS - started)) \
+    "$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+                      printf "%d", total }' "$times_file")"
 }
 
 fail() {
@@ -38,14 +49,17 @@ test_executable() {
 
 stage "1/5 normal build"
 census="$PWD/build/thread-census.txt"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_TESTS=ON -DCOLLISIONS_BENCHMARKS=OFF \
+  -DCOLLISIONS_SANITIZE=OFF -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build -j"$jobs"
 rm -f "$census"
 COLLISIONS_THREAD_CENSUS="$census" ctest --test-dir build --output-on-failure -j"$jobs" --no-tests=error
 
 stage "2/5 address and undefined-behaviour sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_SANITIZE=ON -DCOLLISIONS_BENCHMARKS=OFF \
-  -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
+# Built with clang: it compiles this unoptimised, instrumented build of every test in some
+# 40% less time than GCC takes, and the other builds are GCC's.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TESTS=ON -DCOLLISIONS_SANITIZE=ON \
+  -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-sanitize -j"$jobs" --target collisions_tests
 # Freed memory waits 64 MiB in quarantine rather than 256 before it is used again, and an
 # allocation keeps 8 frames of its stack rather than 30: the tests that read documents at
@@ -62,8 +76,8 @@ filter="$(cut -d' ' -f2 "$census" | sort -u | paste -sd: -)"
 expected="$(sort -u "$census" | wc -l)"
 echo "Tests that start a thread, by executable:"
 sort -u "$census" | awk '{ print "  " $0 }'
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TSAN=ON -DCOLLISIONS_BENCHMARKS=OFF \
-  -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOLLISIONS_TESTS=ON -DCOLLISIONS_TSAN=ON \
+  -DCOLLISIONS_SANITIZE=OFF -DCOLLISIONS_FUZZ=OFF -DCOLLISIONS_BENCHMARKS=OFF -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 # Each executable's tests in four shards a core, as many run side by side as there are
 # cores (a test run under the thread sanitizer is slow, and mostly on one core; small
@@ -93,12 +107,14 @@ stage "4/5 fuzz targets over their seed corpora"
 # The fuzz targets of the readers of outside input, built with clang (only the readers
 # and what they stand on) and run once over their committed seed corpora, as a
 # regression; longer runs by hand: the README's development notes.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCOLLISIONS_FUZZ=ON -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCOLLISIONS_FUZZ=ON -DCOLLISIONS_TESTS=OFF -DCOLLISIONS_BENCHMARKS=OFF \
+  -DCOLLISIONS_SANITIZE=OFF -DCOLLISIONS_TSAN=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=error
 
 stage "5/5 32-bit build"
-cmake -S . -B build-i386 --toolchain cmake/i386.cmake -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_BENCHMARKS=ON \
+cmake -S . -B build-i386 --toolchain cmake/i386.cmake -DCMAKE_BUILD_TYPE=Release -DCOLLISIONS_TESTS=ON \
+  -DCOLLISIONS_BENCHMARKS=ON -DCOLLISIONS_SANITIZE=OFF -DCOLLISIONS_TSAN=OFF -DCOLLISIONS_FUZZ=OFF \
   -DCOLLISIONS_WHOLE_TEST_EXECUTABLES=ON
 cmake --build build-i386 -j"$jobs" --target collisions_tests
 # The engine's colliding pairs on the sample building and on a generated building, from
@@ -120,3 +136,4 @@ for scene in samples/sample-office.json "$compare/generated.json"; do
   echo "Engine on $scene: the same $(wc -l < "$compare/$name-64.txt") colliding pairs in both builds."
 done
 ctest --test-dir build-i386 --output-on-failure -j"$jobs" --no-tests=error
+stage "done"

@@ -3,9 +3,9 @@
 #
 #   bash scripts/setup.sh [main] [tests] [bench] [i386]   (no argument: all four)
 #
-#   main   the plug-in, its data, the stand-in host and its siblings (what scripts/run-main.sh builds)
-#   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets,
-#          Ninja for scripts/run-tests.sh
+#   main   the plug-in, its data, the stand-in host and its siblings (what scripts/run-main.sh builds),
+#          Ninja, which both scripts build with, and the linker lld
+#   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets
 #   bench  Google Benchmark and FCL, for the benchmarks in bench/
 #   i386   the 32-bit deliverable: the compiler's 32-bit support and Debian's i386
 #          packages of every library (the architecture i386 is added to dpkg), and
@@ -22,15 +22,15 @@ groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(main tests bench i386)
 
 main_packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build lld pkg-config
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libpugixml-dev libexpat1-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
   libcups2-dev
 )
-# GoogleTest, the tools the tests call, clang with libFuzzer and its sanitizers for the
-# fuzz targets, and Ninja, which scripts/run-tests.sh builds with.
-tests_packages=(libgtest-dev libgmock-dev zip unzip clang libclang-rt-dev ninja-build)
+# GoogleTest, the tools the tests call, and clang with libFuzzer and its sanitizers for
+# the fuzz targets.
+tests_packages=(libgtest-dev libgmock-dev zip unzip clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev libfcl-dev)
 # The libraries of the 64-bit build for i386 (nlohmann-json serves both as it is; FCL,
 # for the benchmarks' comparison only, is left out).

@@ -14,4 +14,4 @@ target_link_libraries(generate_sample PRIVATE ostrel_host)
 # optimiser's full effort costs a fifth to a third of that, for a stand-in that the tests
 # call on a few small solids.
 set_source_files_properties(host/solid_geometry.cpp PROPERTIES
-  COMPILE_OPTIONS "-Wno-maybe-uninitialized;$<$<CONFIG:Release>:-O1>")
+  COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>;$<$<CONFIG:Release>:-O1>")

@@ -37,6 +37,10 @@ void PrintTo(const TdxCustomRibbonSkin::DrawCall& call, std::ostream* out) {
 
 namespace {
 
+// The dynamic type of a skin, taken by reference: an operand of typeid that calls a
+// function would be evaluated there, which some compilers warn of.
+const std::type_info& skin_type(const TdxCustomRibbonSkin& skin) { return typeid(skin); }
+
 // Interface colour n of the test host: distinct for every index.
 constexpr TColor colour(int n) { return 0x0A0000 + 0x0101 * n; }
 
@@ -121,9 +125,9 @@ TEST_F(UpdateDesignTest, ThemeTable) {
     SCOPED_TRACE(row.name);
     host.set_gui_theme(row.theme);
     vcl_qv::UpdateDesign design(host.handle());
-    EXPECT_EQ(typeid(*design.ribbonSkin()), row.skin);
+    EXPECT_EQ(skin_type(*design.ribbonSkin()), row.skin);
     std::unique_ptr<TdxCustomRibbonSkin> fresh(design.getCurrentRibbonSkin());
-    EXPECT_EQ(typeid(*fresh), row.skin);
+    EXPECT_EQ(skin_type(*fresh), row.skin);
     EXPECT_NE(fresh.get(), design.ribbonSkin());
     EXPECT_EQ(design.getCurrentSkinName().str(), row.skin_name);
     EXPECT_EQ(design.getCurrentSkinNameForManager().str(), row.manager_skin_name);
@@ -145,7 +149,7 @@ TEST_F(UpdateDesignTest, ThemeTable) {
 
 TEST_F(UpdateDesignTest, WithoutTheHostEverythingReadsLightAndBlack) {
   vcl_qv::UpdateDesign design(nullptr);
-  EXPECT_EQ(typeid(*design.ribbonSkin()), typeid(TdxWhiteRibbon2013Skin));
+  EXPECT_EQ(skin_type(*design.ribbonSkin()), typeid(TdxWhiteRibbon2013Skin));
   FormWithTag form(2);
   auto* panel = add<QV_Panel>(&form, 1);
   design.updateForm(&form);
@@ -302,7 +306,7 @@ TEST_F(UpdateDesignTest, TabControlRibbonManagerButtonAndEmbeddedForm) {
   EXPECT_EQ(tabs->LookAndFeel()->SkinName.str(), u"Office2013DarkGray");
   EXPECT_EQ(in_tabs->Color(), colour(1));
   ASSERT_NE(ribbon->ColorScheme(), nullptr);
-  EXPECT_EQ(typeid(*ribbon->ColorScheme()), typeid(TdxBlackRibbon2010Skin));
+  EXPECT_EQ(skin_type(*ribbon->ColorScheme()), typeid(TdxBlackRibbon2010Skin));
   EXPECT_NE(ribbon->ColorScheme(), design.ribbonSkin());
   EXPECT_EQ(manager->LookAndFeel()->SkinName.str(), u"Office2010Black");
   EXPECT_EQ(other_manager->LookAndFeel()->SkinName.str(), u"");
@@ -352,13 +356,13 @@ TEST_F(UpdateDesignTest, SkinChangedReplacesTheHeldSkin) {
     // The same theme: still a new object of the same class, the old one freed.
     design.skinChanged();
     EXPECT_NE(design.ribbonSkin(), first);
-    EXPECT_EQ(typeid(*design.ribbonSkin()), typeid(TdxWhiteRibbon2013Skin));
+    EXPECT_EQ(skin_type(*design.ribbonSkin()), typeid(TdxWhiteRibbon2013Skin));
     EXPECT_EQ(design.ribbonSkin()->ReferenceCount(), 1);
     EXPECT_EQ(devex::live_ribbon_skins(), skins + 1);
 
     host.set_gui_theme(2);
     design.skinChanged();
-    EXPECT_EQ(typeid(*design.ribbonSkin()), typeid(TdxBlackRibbon2010Skin));
+    EXPECT_EQ(skin_type(*design.ribbonSkin()), typeid(TdxBlackRibbon2010Skin));
     EXPECT_EQ(devex::live_ribbon_skins(), skins + 1);
   }
   EXPECT_EQ(devex::live_ribbon_skins(), skins);
@@ -597,7 +601,7 @@ TEST_F(UpdateDesignTest, PluginLoadColourChangeAndUnload) {
   plugin.on_plugin_load(host.handle(), true, nullptr);
   ASSERT_NE(vcl_qv::Window::updateDesign, nullptr);
   EXPECT_EQ(vcl_qv::Window::updateDesign->host(), host.handle());
-  EXPECT_EQ(typeid(*vcl_qv::Window::updateDesign->ribbonSkin()), typeid(TdxBlueRibbonSkin));
+  EXPECT_EQ(skin_type(*vcl_qv::Window::updateDesign->ribbonSkin()), typeid(TdxBlueRibbonSkin));
   EXPECT_TRUE(QV_custom_button::m_draw_normal);
   // The look is made after everything else that asks the host.
   ASSERT_FALSE(host.call_names().empty());
@@ -610,7 +614,7 @@ TEST_F(UpdateDesignTest, PluginLoadColourChangeAndUnload) {
   plugin.on_gui_colors_change();
   EXPECT_EQ(host.call_names(), (std::vector<std::string>{"is_touch_mode", "get_gui_theme", "is_touch_mode"}));
   EXPECT_NE(vcl_qv::Window::updateDesign->ribbonSkin(), before);
-  EXPECT_EQ(typeid(*vcl_qv::Window::updateDesign->ribbonSkin()), typeid(TdxBlackRibbon2010Skin));
+  EXPECT_EQ(skin_type(*vcl_qv::Window::updateDesign->ribbonSkin()), typeid(TdxBlackRibbon2010Skin));
   EXPECT_EQ(devex::live_ribbon_skins(), skins + 1);
 
   plugin.on_plugin_unload();

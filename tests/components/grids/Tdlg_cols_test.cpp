@@ -172,13 +172,13 @@ TEST_F(ColumnChooserTest, TheCheckBoxTurnsTheAlignColumnOffAndOn) {
 
 TEST_F(ColumnChooserTest, TheCloseButtonAndTheCloseBoxKeepTheChanges) {
   init();
-  run([this](Tdlg_cols& d) {
+  run([](Tdlg_cols& d) {
     click_state(d, 4);
     vcl_test::click(d.btn_ok);
     EXPECT_EQ(d.ModalResult(), mrOk);
   });
   EXPECT_TRUE(cg->getColHidden(4));
-  run([this](Tdlg_cols& d) {
+  run([](Tdlg_cols& d) {
     click_state(d, 4);
     vcl_test::close_box(&d);
   });
