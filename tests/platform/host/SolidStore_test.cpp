@@ -15,7 +15,15 @@
 #include "platform/host/host_functions.h"
 #include "tests/failing_allocation.h"
 
+// The address sanitizer's leak checker, as GCC and clang tell that it is built in.
 #if defined(__SANITIZE_ADDRESS__)
+#define SOLIDS_TEST_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLIDS_TEST_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(SOLIDS_TEST_LEAK_CHECKER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -190,7 +198,7 @@ TEST_F(Solids, MemoryRunningOutAsAPieceIsReadGivesTheWorkerNullAndTheNextRequest
 // container). The leak checker skips the blocks that this thread makes while it lives:
 // they are the library's loss when memory runs out, not the host's.
 class MeshLibraryLeftovers {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SOLIDS_TEST_LEAK_CHECKER)
   __lsan::ScopedDisabler disabler_;
 #endif
 };
