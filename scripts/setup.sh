@@ -5,7 +5,8 @@
 #
 #   main   the plug-in, its data, the stand-in host and its siblings (what scripts/run-main.sh builds),
 #          Ninja, which both scripts build with, and the linker lld
-#   tests  GoogleTest, the tools that the tests call, clang and libFuzzer for the fuzz targets
+#   tests  GoogleTest, the tools that the tests call, clang (the sanitizer build) and libFuzzer for
+#          the fuzz targets
 #   bench  Google Benchmark and FCL, for the benchmarks in bench/
 #   i386   the 32-bit deliverable: the compiler's 32-bit support and Debian's i386
 #          packages of every library (the architecture i386 is added to dpkg), and
@@ -28,8 +29,8 @@ main_packages=(
   libboost-regex-dev libcgal-dev libgmp-dev libmpfr-dev nlohmann-json3-dev
   libcups2-dev
 )
-# GoogleTest, the tools the tests call, and clang with libFuzzer and its sanitizers for
-# the fuzz targets.
+# GoogleTest, the tools the tests call, and clang with its sanitizers and libFuzzer, for
+# the sanitizer build and the fuzz targets.
 tests_packages=(libgtest-dev libgmock-dev zip unzip clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev libfcl-dev)
 # The libraries of the 64-bit build for i386 (nlohmann-json serves both as it is; FCL,
