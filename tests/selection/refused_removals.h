@@ -1,7 +1,7 @@
-// Item files that the system will not remove, whoever runs the test (root removes files
-// that permissions would keep): while a RefusedRemovals lives, the libraries' removal of a
-// path that it refuses fails with EPERM, as an immutable file's does, and every other path
-// is removed as ever.
+// Item files that the system will not remove, and library folders that it will not list,
+// whoever runs the test (root removes files that permissions would keep): while a
+// RefusedRemovals lives, the libraries' removal of a path that it refuses fails with EPERM,
+// as an immutable file's does, and every other path is removed as ever.
 #pragma once
 
 #include <unistd.h>
@@ -44,6 +44,33 @@ class RefusedRemovals {
   }
 
   int (*previous_)(const char*);
+};
+
+// Library folders that the system will not list, whoever runs the test (root lists folders
+// whose read permission is taken): while a RefusedListings lives, the libraries' opening
+// of any folder to list it fails with the error number given, as a folder without read
+// permission does (EACCES) or the system out of memory for it (ENOMEM).
+class RefusedListings {
+ public:
+  explicit RefusedListings(int error) : previous_(library::detail::openFolder) {
+    error_() = error;
+    library::detail::openFolder = &open;
+  }
+  ~RefusedListings() { library::detail::openFolder = previous_; }
+  RefusedListings(const RefusedListings&) = delete;
+  RefusedListings& operator=(const RefusedListings&) = delete;
+
+ private:
+  static int& error_() {
+    static int error = 0;
+    return error;
+  }
+  static DIR* open(const char*) {
+    errno = error_();
+    return nullptr;
+  }
+
+  DIR* (*previous_)(const char*);
 };
 
 }  // namespace test
