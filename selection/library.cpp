@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <system_error>
 
 #include "base/Find_File.h"
@@ -33,43 +32,22 @@ struct FoundFile {
 // The plain files of the folder whose extension is the given one (any case), those named
 // after the GUID alone when one is given, newest first by their last-write time, names of
 // the same time in order; hidden files (a leading dot), folders and special files are
-// left out, as a file search of plain files leaves them. Returns 0, or the system's error
-// number when the folder cannot be listed (opened through detail::openFolder, or read);
-// found is empty then. A folder that is not there holds no files: it is listed, empty.
+// left out. Returns 0, or the system's error number when the folder cannot be listed
+// (Find_File::error): found is empty then. A folder that is not there holds no files: it
+// is listed, empty.
 int listItemFiles(const UnicodeString& folder, const UnicodeString& extension, const TGUID* guid,
                   std::vector<FoundFile>& found) {
   found.clear();
-  // An empty folder is the current one, as in a file search.
-  const std::string native = folder.IsEmpty() ? std::string(".") : detail::systemPath(folder);
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(detail::openFolder(native.c_str()), &::closedir);
-  if (!dir) {
-    // A folder that is not there holds no files.
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    return errno != 0 ? errno : EIO;
-  }
-  const std::u16string mask = u"*." + extension.str();
-  int error = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) {
-      error = errno;
-      break;
-    }
-    UnicodeString name(win::from_utf8(entry->d_name));
-    if (name.IsEmpty() || name.str()[0] == u'.' || !matches_file_mask(name.str(), mask)) continue;
+  Find_File file(joinPath(folder, u"*." + extension), 0);
+  if (file.error() != 0) return file.error() == ENOENT || file.error() == ENOTDIR ? 0 : file.error();
+  for (; file.found(); file.Next()) {
+    UnicodeString name(file.get_name());
     if (guid != nullptr) {
       const std::optional<TGUID> named = detail::guidOfItemFile(name);
       if (!named || *named != *guid) continue;
     }
-    const UnicodeString path = joinPath(folder, name);
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(fs_path(path), status)) continue;
-    found.push_back({std::move(name), detail::lastWriteTime(path)});
-  }
-  if (error != 0) {
-    found.clear();
-    return error;
+    const std::int64_t written = detail::lastWriteTime(joinPath(folder, name));
+    found.push_back({std::move(name), written});
   }
   std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
     return a.written != b.written ? a.written > b.written : a.name < b.name;
@@ -281,8 +259,6 @@ std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeStri
   for (const FoundFile& file : found) files.push_back({systemPath(joinPath(folder, file.name))});
   return files;
 }
-
-DIR* (*openFolder)(const char* path) = &::opendir;
 
 UnicodeString pathText(const ItemFile& file) { return UnicodeString(win::from_utf8(file.path)); }
 

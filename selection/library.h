@@ -4,8 +4,6 @@
 // added, replaced and deleted in the user folder only.
 #pragma once
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -165,10 +163,6 @@ UnicodeString itemPath(const UnicodeString& folder, const TGUID& guid, const Uni
 // not, notListed is the system's error number of why, and a log line names the folder.
 std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid,
                                   int& notListed);
-// What opens a folder to list its files: ::opendir; null with errno set when the folder
-// cannot be listed. A test puts a function of its own here to refuse listings as the
-// system may (for root as well, and when memory runs out).
-extern DIR* (*openFolder)(const char* path);
 // The path as the system's calls take it: in UTF-8, with "/" for every "\".
 std::string systemPath(const UnicodeString& path);
 // The file's path as a text.

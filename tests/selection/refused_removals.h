@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "base/Find_File.h"
 #include "selection/library.h"
 
 namespace test {
@@ -49,14 +50,15 @@ class RefusedRemovals {
 // Library folders that the system will not list, whoever runs the test (root lists folders
 // whose read permission is taken): while a RefusedListings lives, the libraries' opening
 // of any folder to list it fails with the error number given, as a folder without read
-// permission does (EACCES) or the system out of memory for it (ENOMEM).
+// permission does (EACCES) or the system out of memory for it (ENOMEM): the file
+// searches' opening of a folder (find_file_open_folder) fails.
 class RefusedListings {
  public:
-  explicit RefusedListings(int error) : previous_(library::detail::openFolder) {
+  explicit RefusedListings(int error) : previous_(find_file_open_folder) {
     error_() = error;
-    library::detail::openFolder = &open;
+    find_file_open_folder = &open;
   }
-  ~RefusedListings() { library::detail::openFolder = previous_; }
+  ~RefusedListings() { find_file_open_folder = previous_; }
   RefusedListings(const RefusedListings&) = delete;
   RefusedListings& operator=(const RefusedListings&) = delete;
 
