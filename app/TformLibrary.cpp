@@ -31,14 +31,20 @@ const GRID_COLUMN kColumns[] = {
     {"Name", u"column.Name", u"88888888888888", 0, 0},
     {"Date", u"column.Date", u"8888-88-88 88:88:88:88", 0, 0},
 };
-// The error box of a file of the library that cannot be removed: its path, the system's
-// reason and what the library lists now.
+// The error box of a file of the library that cannot be removed, or of the library's
+// folder that cannot be listed to find an item's files: its path, the system's reason and
+// what the library lists now.
 void showNotRemoved(HWND owner, const CantRemoveFileException& error) {
   using Left = CantRemoveFileException::Left;
+  const bool listing = error.refused == CantRemoveFileException::Refused::listing;
   const char* key = "message.CantRemoveLibraryFile";
   switch (error.left) {
-    case Left::item: key = "message.CantDeleteFromLibrary"; break;
-    case Left::notReplaced: key = "message.CantReplaceInLibrary"; break;
+    case Left::item:
+      key = listing ? "message.CantDeleteFromUnlistedLibrary" : "message.CantDeleteFromLibrary";
+      break;
+    case Left::notReplaced:
+      key = listing ? "message.CantReplaceInUnlistedLibrary" : "message.CantReplaceInLibrary";
+      break;
     case Left::besideIt: key = "message.LibraryItemSavedBeside"; break;
     case Left::noItem: break;
   }

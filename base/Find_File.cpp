@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -99,8 +100,14 @@ void Find_File::start(const std::u16string& mask, int attributes) {
     Entry entry;
     if (!pattern.empty() && entry_of(native_path(mask), pattern, entry) && search_finds(entry.attributes, attributes))
       entries_.push_back(entry);
-  } else if (DIR* dir = ::opendir(native_folder.c_str())) {
-    while (const dirent* item = ::readdir(dir)) {
+  } else if (DIR* dir = find_file_open_folder(native_folder.c_str())) {
+    for (;;) {
+      errno = 0;
+      const dirent* item = ::readdir(dir);
+      if (item == nullptr) {
+        error_ = errno;
+        break;
+      }
       const std::string name = item->d_name;
       if (name == "." || name == "..") continue;
       const std::u16string wide = win::from_utf8(name);
@@ -109,9 +116,15 @@ void Find_File::start(const std::u16string& mask, int attributes) {
       if (entry_of(native_folder + "/" + name, wide, entry) && search_finds(entry.attributes, attributes)) entries_.push_back(entry);
     }
     ::closedir(dir);
+    // A folder not read through finds nothing rather than part of what it holds.
+    if (error_ != 0) entries_.clear();
+  } else {
+    error_ = errno != 0 ? errno : EIO;
   }
   found_ = !entries_.empty();
 }
+
+DIR* (*find_file_open_folder)(const char* path) = &::opendir;
 
 bool Find_File::Next() {
   if (found_) ++index_;

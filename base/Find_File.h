@@ -5,6 +5,8 @@
 // system files and folders only when their bits are asked for.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +40,10 @@ class Find_File {
 
   // Moves to the next entry; whether there is one.
   bool Next();
+  // The system's error number when the search could not look through its folder (the
+  // folder could not be opened, or reading it failed, ENOENT when it is not there): it
+  // then finds nothing. 0 when it looked through the whole folder, whatever it found.
+  int error() const { return error_; }
   bool found() const { return found_; }
   // The entry's name without folder; null when nothing was found.
   const char16_t* get_name() const;
@@ -61,7 +67,13 @@ class Find_File {
   std::vector<Entry> entries_;
   std::size_t index_ = 0;
   bool found_ = false;
+  int error_ = 0;
 };
+
+// What opens the folder of a search with a mask: ::opendir. A test puts a function of its
+// own here to refuse a search as the system may (for root as well, and when memory runs
+// out): null with errno set.
+extern DIR* (*find_file_open_folder)(const char* path);
 
 // Whether the wide name matches the mask ('*' any run, '?' one character), ignoring case.
 bool matches_file_mask(const std::u16string& name, const std::u16string& mask);

@@ -32,10 +32,15 @@ struct FoundFile {
 // The plain files of the folder whose extension is the given one (any case), those named
 // after the GUID alone when one is given, newest first by their last-write time, names of
 // the same time in order; hidden files (a leading dot), folders and special files are
-// left out. Nothing when the folder cannot be read.
-std::vector<FoundFile> listItemFiles(const UnicodeString& folder, const UnicodeString& extension, const TGUID* guid) {
-  std::vector<FoundFile> found;
-  for (Find_File file(joinPath(folder, u"*." + extension), 0); file.found(); file.Next()) {
+// left out. Returns 0, or the system's error number when the folder cannot be listed
+// (Find_File::error): found is empty then. A folder that is not there holds no files: it
+// is listed, empty.
+int listItemFiles(const UnicodeString& folder, const UnicodeString& extension, const TGUID* guid,
+                  std::vector<FoundFile>& found) {
+  found.clear();
+  Find_File file(joinPath(folder, u"*." + extension), 0);
+  if (file.error() != 0) return file.error() == ENOENT || file.error() == ENOTDIR ? 0 : file.error();
+  for (; file.found(); file.Next()) {
     UnicodeString name(file.get_name());
     if (guid != nullptr) {
       const std::optional<TGUID> named = detail::guidOfItemFile(name);
@@ -47,7 +52,7 @@ std::vector<FoundFile> listItemFiles(const UnicodeString& folder, const UnicodeS
   std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
     return a.written != b.written ? a.written > b.written : a.name < b.name;
   });
-  return found;
+  return 0;
 }
 
 }  // namespace
@@ -74,7 +79,9 @@ UnicodeString joinPath(const UnicodeString& folder, const UnicodeString& name) {
 std::vector<UnicodeString> filesWithExtension(const UnicodeString& folder, const UnicodeString& extension) {
   std::error_code error;
   if (!std::filesystem::is_directory(fs_path(folder), error)) throw CantLoadFromPathException(folder);
-  std::vector<FoundFile> found = listItemFiles(folder, extension, nullptr);
+  // A folder that cannot be listed lists nothing, as a file search finds nothing in it.
+  std::vector<FoundFile> found;
+  listItemFiles(folder, extension, nullptr, found);
   std::vector<UnicodeString> names;
   names.reserve(found.size());
   for (FoundFile& file : found) names.push_back(std::move(file.name));
@@ -234,10 +241,22 @@ std::string systemPath(const UnicodeString& path) {
   return win::to_utf8(text);
 }
 
-std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid) {
+UnicodeString itemPath(const UnicodeString& folder, const TGUID& guid, const UnicodeString& extension) {
+  return joinPath(folder, GUIDToString(guid) + u"." + extension);
+}
+
+std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid,
+                                  int& notListed) {
+  std::vector<FoundFile> found;
+  notListed = listItemFiles(folder, extension, &guid, found);
   std::vector<ItemFile> files;
-  for (const FoundFile& file : listItemFiles(folder, extension, &guid))
-    files.push_back({systemPath(joinPath(folder, file.name))});
+  if (notListed != 0) {
+    files.push_back({systemPath(itemPath(folder, guid, extension))});
+    log_level_print(1, "library: %s cannot be listed (%s); of the item files of its GUID only %s is known",
+                    systemPath(folder).c_str(), std::strerror(notListed), files.front().path.c_str());
+    return files;
+  }
+  for (const FoundFile& file : found) files.push_back({systemPath(joinPath(folder, file.name))});
   return files;
 }
 
@@ -268,6 +287,12 @@ void throwNotRemoved(const std::vector<ItemFile>& files, const Removal& removal,
   COLL_ASSERT(removal.stays && *removal.stays < files.size());
   const UnicodeString reason(win::from_utf8(std::strerror(removal.error)));
   throw CantRemoveFileException(pathText(files[*removal.stays]), reason, left);
+}
+
+void throwNotListed(const UnicodeString& folder, int notListed, CantRemoveFileException::Left left) {
+  COLL_ASSERT(notListed != 0);
+  const UnicodeString reason(win::from_utf8(std::strerror(notListed)));
+  throw CantRemoveFileException(folder, reason, left, CantRemoveFileException::Refused::listing);
 }
 
 }  // namespace detail

@@ -41,19 +41,27 @@ class CantSaveToPathException : public Exception {
 
 // An item file that cannot be removed: path names it, reason gives the system's words for
 // why, and left says what the library lists after the delete or replacement that met it.
+// When the folder cannot be listed to find the item's files, path names the folder
+// instead (refused is listing): a file of the item may stay unseen.
 class CantRemoveFileException : public Exception {
  public:
+  enum class Refused {
+    removal,  // the file at path cannot be removed
+    listing,  // the folder at path cannot be listed (an item stays, or nothing is replaced)
+  };
   enum class Left {
     item,         // the item stays listed, as its file stays (a delete)
     notReplaced,  // the replacement is undone: the item stays as it was, nothing new is stored
     besideIt,     // the item stays as it was, and the new one is stored beside it
     noItem,       // the file holds no item that the library reads: the delete or replacement is done
   };
-  CantRemoveFileException(const UnicodeString& file, const UnicodeString& why, Left what)
-      : Exception(file), path(file), reason(why), left(what) {}
+  CantRemoveFileException(const UnicodeString& file, const UnicodeString& why, Left what,
+                          Refused step = Refused::removal)
+      : Exception(file), path(file), reason(why), left(what), refused(step) {}
   UnicodeString path;
   UnicodeString reason;
   Left left;
+  Refused refused;
 };
 
 // An item that is not stored: it would pass a cap of the readers or of the library, named
@@ -145,10 +153,16 @@ void logLeftOut(const UnicodeString& path, LeftOut::Reason reason) noexcept;
 struct ItemFile {
   std::string path;
 };
+// The path of the item file named after the GUID as a save names it: the folder joined with
+// the GUID's text (braces, upper case), "." and the extension.
+UnicodeString itemPath(const UnicodeString& folder, const TGUID& guid, const UnicodeString& extension);
 // The files of the folder that its listing finds (filesWithExtension) and that are named
 // after the GUID, in any case of the GUID and the extension, in the listing's order
-// (newest first); none when the folder cannot be read.
-std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid);
+// (newest first); notListed is 0. When the folder cannot be listed (opened or read), the
+// file named as a save names it (itemPath) stands alone for them, whether it exists or
+// not, notListed is the system's error number of why, and a log line names the folder.
+std::vector<ItemFile> itemFilesOf(const UnicodeString& folder, const UnicodeString& extension, const TGUID& guid,
+                                  int& notListed);
 // The path as the system's calls take it: in UTF-8, with "/" for every "\".
 std::string systemPath(const UnicodeString& path);
 // The file's path as a text.
@@ -175,6 +189,9 @@ void removeOlderFiles(const std::vector<ItemFile>& files, const std::string& wri
 // system's words for why and what the library lists.
 [[noreturn]] void throwNotRemoved(const std::vector<ItemFile>& files, const Removal& removal,
                                   CantRemoveFileException::Left left);
+// Throws CantRemoveFileException for the folder that could not be listed (itemFilesOf's
+// notListed), with the system's words for why and what the library lists.
+[[noreturn]] void throwNotListed(const UnicodeString& folder, int notListed, CantRemoveFileException::Left left);
 
 }  // namespace detail
 // The user folder of a library: the user's application data joined with
@@ -216,14 +233,16 @@ class Library {
   // An item's files are those of the user folder named after its GUID, in any case of the
   // GUID and the extension (detail::itemFilesOf), found when they are to go: the file a
   // save writes, the one the item was read from, older ones, and ones past where the
-  // folder's listing stopped.
+  // folder's listing stopped. When the folder cannot be listed, only the file named as a
+  // save names it is known.
 
   // Stores a copy of source as a user item and writes its file; a user item of the same
   // GUID is written over (its memory counts no more, and its other files go: one that
   // cannot be removed is older than the written file, lists nothing and is named in the
   // log). Throws BeyondCapsException when the item would not be read back (past a cap of
   // the readers, or taking the library past its total), CantSaveToPathException when the
-  // file cannot be written; nothing changes then.
+  // file cannot be written; nothing changes then. A folder that cannot be listed keeps
+  // the other files unseen: older than the written file, they list nothing.
   T* addItem(const T& source);
   // Gives the user item old the content and GUID of source: the new file is written
   // first, then old's files are removed, then the other files of the new GUID, and old is
@@ -232,12 +251,19 @@ class Library {
   // removed, throws CantRemoveFileException naming it, and the library lists what the
   // folder holds: while a file of old that reads as an item stays, old stays as it was and
   // the new file is removed again (notReplaced), or, when that cannot be, the new item is
-  // stored beside old (besideIt); the replacement is done when none does (noItem).
+  // stored beside old (besideIt); the replacement is done when none does (noItem). When
+  // the folder cannot be listed to find old's files, nothing is written or removed and
+  // CantRemoveFileException names the folder (listing, notReplaced): a file of old left
+  // unseen could list old beside the new item at the next start, and the file named after
+  // old, once removed, could not be brought back were the replacement undone.
   void replaceItem(T* old, const T& source);
   // Removes the user item's files and entry and destroys the item; an item that is not
   // in the user map is left alone. When one of its files cannot be removed, throws
   // CantRemoveFileException naming it: the item stays when a file of it that reads as an
-  // item stays (item), and goes when none does (noItem). A missing file is no error.
+  // item stays (item), and goes when none does (noItem). A missing file is no error. When
+  // the folder cannot be listed, the file named after the item is removed all the same,
+  // the item stays (a file of it may stay unseen) and CantRemoveFileException names the
+  // folder (listing, item), unless that file cannot be removed: then it is named.
   void deleteItem(T* item);
   static void copyItem(T& target, const T& source);
 
@@ -401,7 +427,7 @@ void Library<T>::copyItem(T& target, const T& source) {
 
 template <class T>
 UnicodeString Library<T>::userPath(const TGUID& guid) const {
-  return joinPath(userFolder, GUIDToString(guid) + u"." + extension);
+  return detail::itemPath(userFolder, guid, extension);
 }
 
 template <class T>
@@ -469,7 +495,10 @@ T* Library<T>::addItem(const T& source) {
   copyItem(*item, source);
   // The files of the GUID are found and the entry is made before the file is written, so
   // that nothing is left to allocate (and fail when memory runs out) once it is there.
-  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, item->guid);
+  // A folder that cannot be listed leaves the older files of the GUID unseen; the written
+  // file is newer than them, so what is saved is what the next start lists.
+  int notListed = 0;
+  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, item->guid, notListed);
   const std::string written = detail::systemPath(userPath(item->guid));
   const auto [entry, made] = user.try_emplace(item->guid, nullptr);
   std::uintmax_t memory = 0;
@@ -502,9 +531,16 @@ void Library<T>::replaceItem(T* old, const T& source) {
   auto written = std::make_unique<T>();
   copyItem(*written, source);
   const TGUID newKey = written->guid;
+  // When old's files cannot all be found, the replacement is not made: removing the one
+  // named after old could not be undone, and one unseen would list old at the next start.
+  int notListed = 0;
   std::vector<detail::ItemFile> oldFiles;
-  if (newKey != oldKey) oldFiles = detail::itemFilesOf(userFolder, extension, oldKey);
-  const std::vector<detail::ItemFile> newFiles = detail::itemFilesOf(userFolder, extension, newKey);
+  if (newKey != oldKey) oldFiles = detail::itemFilesOf(userFolder, extension, oldKey, notListed);
+  if (notListed != 0) detail::throwNotListed(userFolder, notListed, Left::notReplaced);
+  // The other files of the new key are older than the written file: unseen, they list
+  // nothing. When they cannot be listed, the written file stands for them, so that an undo
+  // leaves it, as it may have been there before.
+  const std::vector<detail::ItemFile> newFiles = detail::itemFilesOf(userFolder, extension, newKey, notListed);
   const std::string writtenPath = detail::systemPath(userPath(newKey));
   const auto [slot, made] = user.try_emplace(newKey, nullptr);
   std::uintmax_t memory = 0;
@@ -550,9 +586,12 @@ template <class T>
 void Library<T>::deleteItem(T* item) {
   const auto entry = findUserEntry(item);
   if (entry == user.end()) return;
-  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, entry->first);
+  int notListed = 0;
+  const std::vector<detail::ItemFile> files = detail::itemFilesOf(userFolder, extension, entry->first, notListed);
   const detail::Removal removal = detail::removeItemFiles(files, std::string());
-  const bool stays = anyStaysAsItem(files, removal, entry->first);
+  // A folder that cannot be listed may hold a file of the item unseen, which would list it
+  // at the next start: the item stays.
+  const bool stays = notListed != 0 || anyStaysAsItem(files, removal, entry->first);
   if (!stays) {
     loaded -= detail::itemMemory(*item);
     if (userCursor == entry) userCursor = user.end();
@@ -562,6 +601,7 @@ void Library<T>::deleteItem(T* item) {
   if (removal.stays)
     detail::throwNotRemoved(files, removal,
                             stays ? CantRemoveFileException::Left::item : CantRemoveFileException::Left::noItem);
+  if (notListed != 0) detail::throwNotListed(userFolder, notListed, CantRemoveFileException::Left::item);
 }
 
 template <class T>

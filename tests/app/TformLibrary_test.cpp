@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -607,6 +608,80 @@ TEST_F(LibraryDialogTest, AReplaceOverAFileThatCannotBeRemovedIsToldAndListsWhat
               u"collision");
     EXPECT_EQ(next.user.size(), row.listed.size());
   }
+}
+
+// The box of the library's folder that cannot be listed to find an item's files: the text
+// of its key with the folder and the system's reason (EACCES, as the test refuses
+// listings).
+std::u16string notListedText(const char16_t* before, const std::string& folder, const char16_t* after) {
+  return std::u16string(before) + u"the library's folder cannot be listed to find every file of the item:\n" +
+         win::from_utf8(folder) + u"\n\nThe system says: Permission denied.\n\n" + after;
+}
+
+// A Delete while the library's folder will not be listed removes the item's file named
+// after it, and tells the folder and the reason in a box: a file of the item under
+// another name may stay unseen, so the item and its row stay, for a Delete once the
+// folder can be listed.
+TEST_F(LibraryDialogTest, ADeleteWhileTheFolderCannotBeListedIsToldAndKeepsTheRow) {
+  open();
+  const std::string file = userFolder() + "/" + fileName(userItem(u"Ceilings")->guid);
+  clickRow(u"Ceilings");
+  {
+    const test::RefusedListings unlisted(EACCES);
+    win::script_message_box_answers({IDYES});
+    vcl_test::click(dialog_->buttonDelete);
+  }
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, notListedText(u"The item cannot be deleted for certain: ", userFolder(),
+                                         u"Its file named after it is gone, but a file of it under another name may "
+                                         u"stay. The item stays in the library; delete it again once the folder can "
+                                         u"be listed."));
+  EXPECT_EQ(boxes[1].type, MB_ICONERROR | MB_OK);
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_NE(userItem(u"Ceilings"), nullptr);
+  EXPECT_GE(rowOf(u"Ceilings"), 0);
+  ASSERT_NE(dialog_->currentNode(), nullptr);
+  EXPECT_EQ(dialog_->currentNode()->item, userItem(u"Ceilings"));
+  // Once the folder is listed again, a Delete finds nothing more and is done.
+  win::clear_message_boxes();
+  win::script_message_box_answers({IDYES});
+  vcl_test::click(dialog_->buttonDelete);
+  EXPECT_EQ(win::shown_message_boxes().size(), 1u);
+  EXPECT_EQ(userItem(u"Ceilings"), nullptr);
+  EXPECT_EQ(rowOf(u"Ceilings"), -1);
+}
+
+// A Replace while the library's folder will not be listed changes nothing, and tells the
+// folder and the reason: the chosen item keeps its content and its file, and no new file
+// is left.
+TEST_F(LibraryDialogTest, AReplaceWhileTheFolderCannotBeListedIsToldAndChangesNothing) {
+  collision::Config item;
+  item.name = u"Current test";
+  open(1, &item);
+  collision::Config* alpha = userItem(u"Alpha");
+  const TGUID alphaGuid = alpha->guid;
+  const std::string file = userFolder() + "/" + fileName(alphaGuid);
+  clickRow(u"Alpha");
+  dialog_->editSaveName->SetText(u"Alpha 2");
+  {
+    const test::RefusedListings unlisted(EACCES);
+    vcl_test::click(dialog_->buttonReplace);
+  }
+  EXPECT_EQ(dialog_->ModalResult(), mrOk);
+  const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, notListedText(u"The item cannot be replaced: ", userFolder(),
+                                         u"The item stays in the library as it was, and nothing was saved."));
+  EXPECT_EQ(alpha->name, u"Alpha");
+  EXPECT_EQ(alpha->guid, alphaGuid);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(userFolder() + "/" + fileName(item.guid)));
+  library::CollisionLibrary next(objectsInfo);
+  next.load(UnicodeString(win::from_utf8(builtInFolder())), UnicodeString(win::from_utf8(userFolder())),
+            u"collision");
+  EXPECT_EQ(next.user.size(), 3u);
+  EXPECT_EQ(next.user.count(alphaGuid), 1u);
 }
 
 // The selectors' dialog alike: a Delete whose file stays keeps its row and says so.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -29,6 +30,37 @@ TEST(FindFile, FindsFilesByMask) {
   int directories = 0;
   for (bool found = folders.found(); found; found = folders.Next()) directories += folders.IsDirectory();
   EXPECT_EQ(directories, 1);
+}
+
+// A search tells a folder it could not look through from one that holds no match: the
+// system's error, and nothing found.
+TEST(FindFile, ASearchThatCannotLookThroughItsFolderTellsWhy) {
+  TempDir dir;
+  dir.write("a.xml", "1");
+  {
+    Find_File find(UnicodeString(dir.wide("*.txt")), 0);
+    EXPECT_FALSE(find.found());
+    EXPECT_EQ(find.error(), 0);
+  }
+  {
+    Find_File find(UnicodeString(dir.wide("missing/*.xml")), 0);
+    EXPECT_FALSE(find.found());
+    EXPECT_EQ(find.error(), ENOENT);
+  }
+  static int refusal = 0;
+  for (const int error : {EACCES, ENOMEM}) {
+    SCOPED_TRACE(error);
+    refusal = error;
+    DIR* (*const previous)(const char*) = find_file_open_folder;
+    find_file_open_folder = [](const char*) -> DIR* {
+      errno = refusal;
+      return nullptr;
+    };
+    Find_File find(UnicodeString(dir.wide("*.xml")), 0);
+    find_file_open_folder = previous;
+    EXPECT_FALSE(find.found());
+    EXPECT_EQ(find.error(), error);
+  }
 }
 
 TEST(FindFile, MaskMatching) {

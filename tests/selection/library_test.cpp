@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -134,6 +137,24 @@ class Libraries : public ::testing::Test {
   std::uintmax_t writeTest(const ScratchFolder& folder, const TGUID& guid, const char16_t* name, std::size_t ids,
                            int age) {
     return write_item<Config>(folder.path() / guid_file(guid, "col"), guid, name, ids, age);
+  }
+  // Empties the user folder and writes the items of the kind that the tests of removals
+  // start from: "stored" under the GUID, as old as a second says, and "other", older. The
+  // path of stored's file.
+  template <class T>
+  fs::path writeStoredAndOther(const TGUID& guid) {
+    fs::remove_all(userFolder.path());
+    fs::create_directories(userFolder.path());
+    const fs::path stored = userFolder.path() / guid_file(guid, kExtension<T>);
+    write_item<T>(stored, guid, u"stored", 10, 1);
+    write_item<T>(userFolder.path() / guid_file(numbered(2), kExtension<T>), numbered(2), u"other", 10, 3);
+    return stored;
+  }
+  // Loads the library from the user folder as writeStoredAndOther wrote it.
+  template <class T>
+  void loadStoredAndOther(library::Library<T>& library) {
+    library.load(builtIn.text(), userFolder.text(), from_utf8(kExtension<T>));
+    ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"other", u"stored"}));
   }
 
   ScratchFolder builtIn{"builtin"};
@@ -884,12 +905,8 @@ TEST_F(Libraries, AFileThatCannotBeRemovedIsToldAndTheLibraryListsWhatTheFolderH
   const auto check = [&]<class T>(std::type_identity<T>, const Row& row) {
     SCOPED_TRACE(std::string(kExtension<T>) + ", " + row.name);
     const std::string extension = kExtension<T>;
-    fs::remove_all(userFolder.path());
-    fs::create_directories(userFolder.path());
-    const fs::path file = userFolder.path() / guid_file(guid, extension.c_str());
+    const fs::path file = writeStoredAndOther<T>(guid);
     const fs::path otherCase = userFolder.path() / in_small_letters(guid_file(guid, extension.c_str()));
-    write_item<T>(file, guid, u"stored", 10, 1);
-    write_item<T>(userFolder.path() / guid_file(numbered(2), extension.c_str()), numbered(2), u"other", 10, 3);
     fs::path refused = file;
     if (row.files == Files::olderRefused) {
       write_item<T>(otherCase, guid, u"older", 10, 2);
@@ -904,8 +921,7 @@ TEST_F(Libraries, AFileThatCannotBeRemovedIsToldAndTheLibraryListsWhatTheFolderH
     const fs::path written = userFolder.path() / guid_file(replacement.guid, extension.c_str());
     {
       library::Library<T> library(objectsInfo);
-      library.load(builtIn.text(), userFolder.text(), from_utf8(extension));
-      ASSERT_EQ(names_of(library.user), (std::vector<UnicodeString>{u"other", u"stored"}));
+      ASSERT_NO_FATAL_FAILURE(loadStoredAndOther(library));
       if (row.files == Files::missing) fs::remove(file);
       test::RefusedRemovals refusal([&](const std::string& path) {
         return path == refused.string() || (row.newFileRefused && path == written.string());
@@ -931,6 +947,89 @@ TEST_F(Libraries, AFileThatCannotBeRemovedIsToldAndTheLibraryListsWhatTheFolderH
       EXPECT_EQ(names_of(next.user), row.listed);
       EXPECT_EQ(next.loaded, library.loaded);
     }
+  };
+  for (const Row& row : rows) {
+    check(std::type_identity<Config>(), row);
+    check(std::type_identity<Selector>(), row);
+  }
+}
+
+// A delete or a replacement while the folder will not be listed (its read permission
+// taken, or the system out of memory for it) cannot find every file of the item. A delete
+// removes the file named after the item all the same, keeps the item (a file of it under
+// another name may stay unseen) and tells the folder with the system's reason, or the
+// file named after the item when that cannot be removed; a replacement changes nothing
+// and tells the folder. A save, or a replacement that keeps the GUID, writes the file
+// named after the item, newer than any it leaves unseen, and is done, as the next start
+// lists it. Both kinds alike.
+TEST_F(Libraries, ACommandWhileTheFolderCannotBeListedIsToldUnlessItIsDone) {
+  using Exception = library::CantRemoveFileException;
+  const TGUID guid = StringToGUID(u"{ABCDEF00-0000-0000-0000-00000000000A}");
+  struct Row {
+    const char* name;
+    Command command;
+    bool olderFile;     // an older file of the item in small letters, which the listing would find
+    bool namedRefused;  // the removal of the file named after the item is refused as well
+    int error;          // why the folder is not listed
+    std::optional<Exception::Left> left;
+    Exception::Refused refused;
+    bool namedStays;                    // the file named after the item is there afterwards
+    std::vector<UnicodeString> listed;  // by the library afterwards
+    std::vector<UnicodeString> next;    // at the next start, the folder listed again
+  };
+  using Left = Exception::Left;
+  constexpr Exception::Refused listing = Exception::Refused::listing, removal = Exception::Refused::removal;
+  const Row rows[] = {
+      // The item's file is gone: the next start lists it no more, though it stays listed.
+      {"delete, the item's file alone", Command::remove, false, false, EACCES, Left::item, listing, false,
+       {u"other", u"stored"}, {u"other"}},
+      {"delete, an older file unseen", Command::remove, true, false, EACCES, Left::item, listing, false,
+       {u"other", u"stored"}, {u"older", u"other"}},
+      {"delete, out of memory to list", Command::remove, false, false, ENOMEM, Left::item, listing, false,
+       {u"other", u"stored"}, {u"other"}},
+      {"delete, the item's file refused as well", Command::remove, false, true, EACCES, Left::item, removal, true,
+       {u"other", u"stored"}, {u"other", u"stored"}},
+      {"replace, the item's file alone", Command::replaceByAnother, false, false, EACCES, Left::notReplaced, listing,
+       true, {u"other", u"stored"}, {u"other", u"stored"}},
+      {"replace, an older file unseen", Command::replaceByAnother, true, false, ENOMEM, Left::notReplaced, listing,
+       true, {u"other", u"stored"}, {u"other", u"stored"}},
+      {"replace keeping the GUID, an older file unseen", Command::replaceKeepingTheGuid, true, false, EACCES,
+       std::nullopt, listing, true, {u"other", u"replacement"}, {u"other", u"replacement"}},
+      {"save again, an older file unseen", Command::saveAgain, true, false, EACCES, std::nullopt, listing, true,
+       {u"other", u"replacement"}, {u"other", u"replacement"}},
+  };
+  const auto check = [&]<class T>(std::type_identity<T>, const Row& row) {
+    SCOPED_TRACE(std::string(kExtension<T>) + ", " + row.name);
+    const std::string extension = kExtension<T>;
+    const fs::path named = writeStoredAndOther<T>(guid);
+    if (row.olderFile)
+      write_item<T>(userFolder.path() / in_small_letters(guid_file(guid, extension.c_str())), guid, u"older", 10, 2);
+    T replacement;
+    replacement.name = u"replacement";
+    const fs::path written = userFolder.path() / guid_file(replacement.guid, extension.c_str());
+    {
+      library::Library<T> library(objectsInfo);
+      ASSERT_NO_FATAL_FAILURE(loadStoredAndOther(library));
+      const test::RefusedListings unlisted(row.error);
+      const test::RefusedRemovals refusal(
+          [&](const std::string& path) { return row.namedRefused && path == named.string(); });
+      try {
+        apply(row.command, library, library.user.at(guid), replacement, guid);
+        EXPECT_FALSE(row.left) << "nothing told";
+      } catch (const Exception& error) {
+        ASSERT_TRUE(row.left) << to_utf8(error.path);
+        EXPECT_EQ(error.left, *row.left);
+        EXPECT_EQ(error.refused, row.refused);
+        EXPECT_EQ(error.path, row.refused == listing ? userFolder.text() : from_utf8(named.string()));
+        EXPECT_EQ(error.reason, from_utf8(std::strerror(row.refused == listing ? row.error : EPERM)));
+      }
+      EXPECT_EQ(names_of(library.user), row.listed);
+    }
+    EXPECT_EQ(fs::exists(named), row.namedStays);
+    EXPECT_FALSE(fs::exists(written));
+    library::Library<T> next(objectsInfo);
+    next.load(builtIn.text(), userFolder.text(), from_utf8(extension));
+    EXPECT_EQ(names_of(next.user), row.next);
   };
   for (const Row& row : rows) {
     check(std::type_identity<Config>(), row);
