@@ -12,15 +12,20 @@
 
 namespace fuzz {
 
+// Writes the bytes to the file descriptor whole.
+inline void write_all(int fd, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) throw std::runtime_error("write");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 class InputFile {
  public:
   InputFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("fuzz-input", 0)) {
     if (fd_ < 0) throw std::runtime_error("memfd_create");
-    for (std::size_t done = 0; done < size;) {
-      const ssize_t n = ::write(fd_, data + done, size - done);
-      if (n <= 0) throw std::runtime_error("write");
-      done += static_cast<std::size_t>(n);
-    }
+    write_all(fd_, data, size);
     path_ = "/proc/self/fd/" + std::to_string(fd_);
   }
   ~InputFile() { ::close(fd_); }

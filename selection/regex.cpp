@@ -321,15 +321,31 @@ namespace {
 // too large for a number, which it reads as literal characters, sets, lazy and
 // possessive repeats, backreferences, word boundaries, "\R", runs of 1 to 1,500 of each
 // escape of a letter or a sign) and 40,000 random rules as typed and 40,000 random
-// expressions (with every escape that gives the engine its syntax), those that compile
-// came out at 1.00 to 1.87 times what was measured: the storage's capacity, a power of
-// two, is most of what a pattern takes, and the estimate reaches the next one before the
-// engine does only where it charges a piece more than the engine makes of it (a set,
-// "\R", the padding after a literal). A malformed pattern, which the engine stops
-// compiling where it fails, is estimated at up to 4.8 times what it takes; an expression
-// with an extension ("(?"), which no wildcard text makes, higher still. While the engine
-// compiles it holds half its storage more for a moment (the states copied as the storage
-// doubles); a 32-bit build takes less.
+// expressions (with every escape that gives the engine its syntax), and runs of 1 to
+// 30,000 of 30 pieces measured at every length where the estimate's storage doubles,
+// those that compile came out at 1.00 to 2.65 times what was measured. The storage's
+// capacity, a power of two, is most of what a pattern takes, and the estimate reaches the
+// next one before the engine does only where it charges a piece more than the engine
+// makes of it: "\R" and the padding after a literal a little more, so that the estimate
+// doubles the engine's storage only where its states are just short of a power of two.
+// That is twice what the pattern takes, a little more where the estimate's storage
+// passes the 128 KiB that the C library maps with a page more (heap_block.h) and the
+// engine's stays below: "\(", 158 "a\+" and "\)" take 68,120 and are estimated at
+// 137,842 (2.02 times); 72 "\R" take 66,776 and are estimated at 136,498 (2.04); rules of
+// typed "\\v\+" or "\\h\+" reach 2.00 (155 of them take 69,912 and are estimated at
+// 139,634). A set is charged each character between its brackets, but the engine keeps
+// once a character or a class that repeats: the states up to three times what the engine
+// makes, the storage up to four times the engine's, and the worst measured: "[", 10,908
+// "a" and "]" take 62,232 and are estimated at 164,722 (2.65 times; the expression's
+// copies, which both count, keep it below three). A malformed
+// pattern, which the engine stops compiling where it fails, is charged past that place
+// where the count does not look for the failure (a closing parenthesis without its
+// opening one), up to what its whole text would make: "\)" and 1,000 "\\h\+" take 16,152
+// and are estimated at 543,602 (33.7 times), "\)" and 8,867 "\\R" 145 times what they
+// take (16,896,882 against 116,504), and as expressions ")" and 18,437 "\R" 289 times;
+// an expression with an extension ("(?"), which no wildcard text makes, is charged the
+// most for each character. While the engine compiles it holds half its storage more for a
+// moment (the states copied as the storage doubles); a 32-bit build takes less.
 std::size_t engineBytes(std::u16string_view expression) {
   namespace engine = boost::BOOST_REGEX_DETAIL_NS;
   using SharedData = engine::basic_regex_implementation<char16_t, Utf16RegexTraits>;

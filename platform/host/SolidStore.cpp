@@ -1,6 +1,7 @@
 #include "platform/host/SolidStore.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ostrel {
 
@@ -31,6 +32,28 @@ std::vector<viewer::Face> box_faces(const viewer::Bounds& b) {
 }
 
 }  // namespace
+
+viewer::Bounds empty_box() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  return {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+}
+
+void grow(viewer::Bounds& box, const viewer::Vector3d& p) {
+  box.min_x = std::min(box.min_x, p.x);
+  box.min_y = std::min(box.min_y, p.y);
+  box.min_z = std::min(box.min_z, p.z);
+  box.max_x = std::max(box.max_x, p.x);
+  box.max_y = std::max(box.max_y, p.y);
+  box.max_z = std::max(box.max_z, p.z);
+}
+
+viewer::Bounds mesh_box(const Mesh& mesh) {
+  viewer::Bounds box = empty_box();
+  for (const auto& piece : mesh)
+    for (const viewer::Face& face : piece)
+      for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) grow(box, p);
+  return box;
+}
 
 std::optional<Solid> box_solid(const viewer::Bounds& a, const viewer::Bounds& b, const viewer::Vector3d& origin) {
   const viewer::Bounds common{std::max(a.min_x, b.min_x), std::max(a.min_y, b.min_y), std::max(a.min_z, b.min_z),

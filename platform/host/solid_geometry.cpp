@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <new>
 #include <tuple>
@@ -183,28 +182,6 @@ SolidResult intersect(const Mesh& a, const Mesh& b, const viewer::Vector3d& orig
     result.solid = box_solid(box_a, box_b, origin);
   }
   return result;
-}
-
-viewer::Bounds empty_box() {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  return {kInf, kInf, kInf, -kInf, -kInf, -kInf};
-}
-
-void grow(viewer::Bounds& box, const viewer::Vector3d& p) {
-  box.min_x = std::min(box.min_x, p.x);
-  box.min_y = std::min(box.min_y, p.y);
-  box.min_z = std::min(box.min_z, p.z);
-  box.max_x = std::max(box.max_x, p.x);
-  box.max_y = std::max(box.max_y, p.y);
-  box.max_z = std::max(box.max_z, p.z);
-}
-
-viewer::Bounds mesh_box(const Mesh& mesh) {
-  viewer::Bounds box = empty_box();
-  for (const auto& piece : mesh)
-    for (const viewer::Face& face : piece)
-      for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) grow(box, p);
-  return box;
 }
 
 }  // namespace ostrel

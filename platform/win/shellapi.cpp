@@ -142,7 +142,8 @@ std::vector<std::filesystem::path> application_folders() {
 constexpr std::uint64_t kMaxDesktopEntrySize = std::uint64_t{1} << 20;
 
 // The program of a desktop entry's Exec line (its first word, without quotes); empty when
-// the entry is not found or runs nothing.
+// the entry is not found or runs nothing, and when the program's name holds a NUL
+// character, which names no file (the caller would see the name cut short).
 std::string desktop_entry_program(const std::string& id) {
   for (const std::filesystem::path& folder : application_folders()) {
     std::string text;
@@ -154,8 +155,10 @@ std::string desktop_entry_program(const std::string& id) {
       if (!in_entry || line.rfind("Exec=", 0) != 0) continue;
       std::string command = line.substr(5);
       command.erase(0, command.find_first_not_of(" \t"));
-      if (!command.empty() && command[0] == '"') return command.substr(1, command.find('"', 1) - 1);
-      return command.substr(0, command.find_first_of(" \t"));
+      const std::string program = !command.empty() && command[0] == '"'
+                                      ? command.substr(1, command.find('"', 1) - 1)
+                                      : command.substr(0, command.find_first_of(" \t"));
+      return program.find('\0') == std::string::npos ? program : std::string{};
     }
     return {};
   }

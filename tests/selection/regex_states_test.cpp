@@ -37,9 +37,21 @@ std::u16string randomPieces(std::mt19937& random, const std::vector<std::u16stri
   return text;
 }
 
-// Every shape of expression is estimated at what it takes at least, and within the
-// doubling of the engine's storage (a count of states just short of a power of two,
-// estimated past it, takes half the storage that the estimate counts).
+// A pattern that compiles is estimated at three times what it takes at most. A set is
+// charged each character between its brackets, though the engine keeps a character or a
+// class that repeats once: its states up to three times what the engine makes, and the
+// estimate's storage, a power of two, up to four times the engine's; the expression's
+// copies, which both count, then keep the whole within three times in every shape
+// measured (2.65 at worst). Elsewhere the estimate charges a piece what the engine
+// makes or a little more, and its storage doubles before the engine's only where the
+// states are just short of a power of two: twice what it takes, a little more where the
+// estimate's storage passes the 128 KiB that the C library maps with a page more and the
+// engine's does not (2.04 at worst).
+constexpr std::size_t kMostTimesWhatItTakes = 3;
+
+// Every shape of expression is estimated at what it takes at least, and at
+// kMostTimesWhatItTakes times it at most (the malformed row too: the engine fails at its
+// end, having made every state).
 TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
   struct Row {
     std::string name;
@@ -85,6 +97,13 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
       {"typed \\\\v", repeated(u"\\\\v", 400), true},
       {"typed \\\\h", repeated(u"\\\\h", 400), true},
       {"letters without a class among literals and repeats", u"a\\vb\\h*c\\H\\V?\\i{2}\\d\\S", false},
+      // The worst measured: the states of the set charged three times what the engine makes
+      // (2.65 times what it takes in the 64-bit build), and the storages of the next
+      // three estimated past 128 KiB while the engine's stay at 64 KiB (2.02, 2.04, 2.00).
+      {"a set of one letter repeated", u"[" + repeated(u"a", 10'908) + u"]", false},
+      {"repeats of letters", u"\\(" + repeated(u"a\\+", 158) + u"\\)", true},
+      {"line endings past 128 KiB", repeated(u"\\R", 72), false},
+      {"typed \\\\v\\+", repeated(u"\\\\v\\+", 155), true},
   };
   for (const char16_t letter : std::u16string_view(u"ijmoqyFHIJMOTVY"))
     rows.push_back({"a run of \\" + std::string(1, static_cast<char>(letter)),
@@ -94,7 +113,7 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
     for (const bool caseSensitive : {false, true}) {
       const PatternHeap t = row.typed ? takenByRule(row.text, caseSensitive) : takenByExpression(row.text, caseSensitive);
       EXPECT_GE(t.estimated, t.measured);
-      EXPECT_LE(t.estimated, 2 * t.measured);
+      EXPECT_LE(t.estimated, kMostTimesWhatItTakes * t.measured);
     }
   }
   // A rule typed by hand: some 2 KiB, most of it the storage's first 1,024 bytes.
@@ -102,11 +121,17 @@ TEST(EngineStates, AtLeastWhatTheCompiledPatternTakes) {
   // An extension, which no wildcard text makes, is charged the most for each character.
   const PatternHeap extension = takenByExpression(u"(?i:a|b)(?=c)(?<n>d)\\k<n>");
   EXPECT_GE(extension.estimated, extension.measured);
+  // A closing parenthesis without its opening one stops the engine at once, where the
+  // count goes on: the whole text is charged (33.7 times what it takes).
+  const PatternHeap malformed = takenByRule(u"\\)" + repeated(u"\\\\h\\+", 1'000));
+  EXPECT_TRUE(malformed.malformed);
+  EXPECT_GE(malformed.estimated, malformed.measured);
 }
 
 // Random wildcard texts with the escapes that give the engine its syntax, and random
 // expressions of the engine: never more taken than estimated, and a pattern that
-// compiles, without an extension, estimated within twice what it takes.
+// compiles, without an extension, estimated at kMostTimesWhatItTakes times what it takes
+// at most.
 TEST(EngineStates, RandomTextsTakeNoMoreThanEstimated) {
   const std::vector<std::u16string> typed = {
       u"a", u"W", u"\u0142", u"1", u",", u"?", u"*", u" ", u"\t", u"\\(", u"\\)", u"\\|", u"\\[", u"\\]", u"\\{",
@@ -126,7 +151,7 @@ TEST(EngineStates, RandomTextsTakeNoMoreThanEstimated) {
                                : takenByRule(text, caseSensitive);
     ASSERT_GE(t.estimated, t.measured) << "typed " << testing::PrintToString(text);
     if (!t.malformed) {
-      ASSERT_LE(t.estimated, 2 * t.measured) << "typed " << testing::PrintToString(text);
+      ASSERT_LE(t.estimated, kMostTimesWhatItTakes * t.measured) << "typed " << testing::PrintToString(text);
     }
   }
   for (int i = 0; i < 3'000; ++i) {
@@ -135,7 +160,7 @@ TEST(EngineStates, RandomTextsTakeNoMoreThanEstimated) {
     ASSERT_GE(t.estimated, t.measured) << testing::PrintToString(expression);
     if (!t.malformed && expression.find(u"(?") == std::u16string::npos &&
         expression.find(u"(*") == std::u16string::npos) {
-      ASSERT_LE(t.estimated, 2 * t.measured) << testing::PrintToString(expression);
+      ASSERT_LE(t.estimated, kMostTimesWhatItTakes * t.measured) << testing::PrintToString(expression);
     }
   }
 }

@@ -109,6 +109,28 @@ TEST_F(FindExecutableTest, TheDesktopEntryNamesTheProgram) {
   EXPECT_EQ(program, u"/opt/viewer/bin/view");
 }
 
+// A NUL character, which no file's name holds, makes the program none: it would reach the
+// caller as a name cut short at it, or as an empty name found.
+TEST_F(FindExecutableTest, AProgramNameWithANulCharacterIsNone) {
+  using namespace std::string_literals;
+  struct Row {
+    const char* name;
+    std::string exec;
+  };
+  const Row rows[] = {
+      {"within the name", "/opt/view\0er %f"s},
+      {"first", "\0\0/opt/viewer/bin/view"s},
+      {"within a quoted name", "\"/opt/My\0 Viewer/view\" %U"s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.write("data/applications/viewer.desktop", "[Desktop Entry]\nExec=" + row.exec + "\n");
+    std::u16string program;
+    EXPECT_EQ(find(program), SE_ERR_NOASSOC);
+    EXPECT_EQ(program, u"");
+  }
+}
+
 TEST_F(FindExecutableTest, ADesktopEntryThatIsNoRegularFileIsPassedOverAtOnce) {
   test::for_each_non_regular_file(dir_.file("data/applications/viewer.desktop"), [&](const test::NonRegularFileCase&) {
     std::u16string program;
