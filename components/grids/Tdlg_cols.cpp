@@ -3,6 +3,7 @@
 #include "components/grids/Tdlg_cols.h"
 
 #include "base/TextId.h"
+#include "components/QV_guarded.h"
 #include "components/grids/QV_column_grid.h"
 #include "platform/assertions.h"
 
@@ -110,7 +111,7 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   Constraints().MinWidth = kMinWidth;
   Constraints().MinHeight = kMinHeight;
   SetCaption(GetLocalizationText(TXT_GRID_CHOOSE_COLUMNS));
-  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnShow = qv::guarded([this](TObject* sender) { FormShow(sender); });
 
   images_checks = new TImageList(this);
   images_checks->SetSize(kImageSize, kImageSize);
@@ -144,9 +145,9 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   btn_move_up = tool_button(this, pnl_right, 2, 1, TXT_GRID_MOVE_UP);
   btn_move_down = tool_button(this, pnl_right, 30, 2, TXT_GRID_MOVE_DOWN);
   btn_default = tool_button(this, pnl_right, 58, 0, TXT_GRID_GET_DEFAULTS);
-  btn_move_up->OnClick = [this](TObject* sender) { btn_move_upClick(sender); };
-  btn_move_down->OnClick = [this](TObject* sender) { btn_move_downClick(sender); };
-  btn_default->OnClick = [this](TObject* sender) { btn_defaultClick(sender); };
+  btn_move_up->OnClick = qv::guarded([this](TObject* sender) { btn_move_upClick(sender); });
+  btn_move_down->OnClick = qv::guarded([this](TObject* sender) { btn_move_downClick(sender); });
+  btn_default->OnClick = qv::guarded([this](TObject* sender) { btn_defaultClick(sender); });
 
   pnl_client = panel(this, this, TAlign::alClient, 0, u"pnl_client");
   pnl_client->SetBorderWidth(4);
@@ -170,11 +171,13 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   TListColumn* name = list->AddColumn();
   name->Caption = GetLocalizationText(TXT_COMMON_NAME);
   name->AutoSize = true;
-  list->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseDown(s, b, sh, x, y); };
-  list->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseUp(s, b, sh, x, y); };
-  list->OnCustomDrawItem = [this](TObject* s, TListItem* item, TCanvas* canvas, bool& draw) {
+  list->OnMouseDown = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseDown(s, b, sh, x, y); });
+  list->OnMouseUp = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseUp(s, b, sh, x, y); });
+  list->OnCustomDrawItem = qv::guarded([this](TObject* s, TListItem* item, TCanvas* canvas, bool& draw) {
     listCustomDrawItem(s, item, canvas, draw);
-  };
+  });
 }
 
 void Tdlg_cols::FormShow(TObject*) {
