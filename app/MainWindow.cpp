@@ -167,11 +167,6 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
       secondPanel(plugin) {
   SetName(u"formMain");
   buildControls();
-  // Every grid of the plug-in draws its check boxes with the predicate images.
-  QV_standard_grid::CheckboxImages.Images = imagesPredicate;
-  QV_standard_grid::CheckboxImages.Index[0] = 7;
-  QV_standard_grid::CheckboxImages.Index[1] = 8;
-  QV_standard_grid::CheckboxImages.Index[2] = 9;
   firstPanel.setParentControl(tabFirst);
   secondPanel.setParentControl(tabSecond);
   results = CreateForm<TformResults>(plugin);
@@ -188,6 +183,13 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   OnClose = guarded([this](TObject* sender, TCloseAction& action) { formOnClose(sender, action); });
   OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { formOnKeyDown(sender, key, shift); });
   SetKeyPreview(true);
+  // Every grid of the plug-in draws its check boxes with the predicate images; set last,
+  // where nothing can fail any more, so that a window whose making failed leaves no
+  // grid drawing with its images.
+  QV_standard_grid::CheckboxImages.Images = imagesPredicate;
+  QV_standard_grid::CheckboxImages.Index[0] = 7;
+  QV_standard_grid::CheckboxImages.Index[1] = 8;
+  QV_standard_grid::CheckboxImages.Index[2] = 9;
 }
 
 TformMainWindow::~TformMainWindow() {

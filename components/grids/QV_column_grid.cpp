@@ -179,7 +179,11 @@ QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), colu
 }
 
 QV_column_grid::~QV_column_grid() {
-  WriteColumnsToConfig();
+  try {
+    WriteColumnsToConfig();
+  } catch (...) {
+    // Memory ran out: the grid goes without storing its layout.
+  }
   if (accessible_ != nullptr) {
     // A client may hold the object longer: it answers that the grid is gone.
     accessible_->disconnect();
