@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -169,10 +170,13 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   buildControls();
   firstPanel.setParentControl(tabFirst);
   secondPanel.setParentControl(tabSecond);
-  results = CreateForm<TformResults>(plugin);
-  results->embedIn(tabResults);
-  options = CreateForm<TformOptions>(plugin);
-  options->embedIn(tabOptions);
+  // Each page is the window's once it stands on its tab (the tab's children go with it).
+  std::unique_ptr<TformResults> madeResults(CreateForm<TformResults>(plugin));
+  madeResults->embedIn(tabResults);
+  results = madeResults.release();
+  std::unique_ptr<TformOptions> madeOptions(CreateForm<TformOptions>(plugin));
+  madeOptions->embedIn(tabOptions);
+  options = madeOptions.release();
   pageControl->SetActivePage(tabResults);
   localize();
   ListPanel::autoSelect = plugin->settings->autoSelectSelectors;

@@ -18,12 +18,12 @@ bool g_completing = false;
 
 // The height of the text wrapped at the width in the font.
 int wrapped_height(TFont* font, const UnicodeString& text, int width) {
-  HDC dc = CreateImageDC(1, 1);
+  const ScopedDC measuring(CreateImageDC(1, 1));
+  HDC dc = measuring.dc;
   SelectObject(dc, font->Handle());
   RECT r{0, 0, std::max(width, 1), 0};
   const UnicodeString measured = text.IsEmpty() ? UnicodeString(u"My") : text;
   DrawTextW(dc, measured.c_str(), measured.Length(), &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
-  DeleteDC(dc);
   return r.bottom - r.top;
 }
 

@@ -31,15 +31,23 @@ void add_picture(TImageList* list, Draw draw) {
 }
 
 void filled_polygon(HDC dc, const POINT* points, int count, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  SelectObject(dc, brush);
-  SelectObject(dc, pen);
+  // The brush and the pen are freed, and the stock ones selected again, on every exit.
+  struct Drawing {
+    HDC dc;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    ~Drawing() {
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+      SelectObject(dc, GetStockObject(WHITE_BRUSH));
+      DeleteObject(brush);
+      DeleteObject(pen);
+    }
+  } drawing{dc};
+  drawing.brush = CreateSolidBrush(colour);
+  drawing.pen = CreatePen(PS_SOLID, 1, colour);
+  SelectObject(dc, drawing.brush);
+  SelectObject(dc, drawing.pen);
   Polygon(dc, points, count);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(brush);
-  DeleteObject(pen);
 }
 
 // A check box: white (light grey when greyed) in a frame, with a tick when shown.

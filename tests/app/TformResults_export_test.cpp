@@ -488,10 +488,9 @@ TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
          test::waitForWorker();
        },
        [&] { window().Timer1->OnTimer(window().Timer1); }},
-      // The entries that the results grid's own menu runs itself.
+      // An entry that the results grid's own menu runs itself (the components' tests try
+      // the others).
       {"choose the grid's columns", nullptr, gridMenuItem(GME_CHOOSE_COLUMNS)},
-      {"the grid as a one-line list", nullptr, gridMenuItem(GME_ONE_ROW_LIST)},
-      {"expand the whole tree", nullptr, [&] { grid().ExpandAllItem()->OnClick(grid().ExpandAllItem()); }},
   };
   for (const Row& each : rows) {
     SCOPED_TRACE(each.name);
