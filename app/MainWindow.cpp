@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -167,17 +168,15 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
       secondPanel(plugin) {
   SetName(u"formMain");
   buildControls();
-  // Every grid of the plug-in draws its check boxes with the predicate images.
-  QV_standard_grid::CheckboxImages.Images = imagesPredicate;
-  QV_standard_grid::CheckboxImages.Index[0] = 7;
-  QV_standard_grid::CheckboxImages.Index[1] = 8;
-  QV_standard_grid::CheckboxImages.Index[2] = 9;
   firstPanel.setParentControl(tabFirst);
   secondPanel.setParentControl(tabSecond);
-  results = CreateForm<TformResults>(plugin);
-  results->embedIn(tabResults);
-  options = CreateForm<TformOptions>(plugin);
-  options->embedIn(tabOptions);
+  // Each page is the window's once it stands on its tab (the tab's children go with it).
+  std::unique_ptr<TformResults> madeResults(CreateForm<TformResults>(plugin));
+  madeResults->embedIn(tabResults);
+  results = madeResults.release();
+  std::unique_ptr<TformOptions> madeOptions(CreateForm<TformOptions>(plugin));
+  madeOptions->embedIn(tabOptions);
+  options = madeOptions.release();
   pageControl->SetActivePage(tabResults);
   localize();
   ListPanel::autoSelect = plugin->settings->autoSelectSelectors;
@@ -188,6 +187,13 @@ TformMainWindow::TformMainWindow(Plugin* plugin)
   OnClose = guarded([this](TObject* sender, TCloseAction& action) { formOnClose(sender, action); });
   OnKeyDown = guarded([this](TObject* sender, WORD& key, TShiftState shift) { formOnKeyDown(sender, key, shift); });
   SetKeyPreview(true);
+  // Every grid of the plug-in draws its check boxes with the predicate images; set last,
+  // where nothing can fail any more, so that a window whose making failed leaves no
+  // grid drawing with its images.
+  QV_standard_grid::CheckboxImages.Images = imagesPredicate;
+  QV_standard_grid::CheckboxImages.Index[0] = 7;
+  QV_standard_grid::CheckboxImages.Index[1] = 8;
+  QV_standard_grid::CheckboxImages.Index[2] = 9;
 }
 
 TformMainWindow::~TformMainWindow() {

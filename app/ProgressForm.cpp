@@ -211,7 +211,16 @@ CommonBar::CommonBar(const UnicodeString& title) {
   }
 }
 
-CommonBar::~CommonBar() { close(); }
+CommonBar::~CommonBar() {
+  try {
+    close();
+  } catch (...) {
+    // A window's handler failed as the windows came back (an error, or memory that ran
+    // out): the bar goes all the same, and nothing leaves the destructor.
+    currentBar = nullptr;
+    form_.reset();
+  }
+}
 
 void CommonBar::close() {
   EnableTaskWindows(disabledWindows_);

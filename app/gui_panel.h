@@ -10,11 +10,10 @@
 #include <functional>
 #include <initializer_list>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "base/error_boxes.h"
+#include "components/QV_guarded.h"
 #include "platform/vcl/Controls.h"
 #include "selection/predicate.h"
 
@@ -139,22 +138,12 @@ bool runCommand(TWinControl* owner, Command&& command) {
 void showCommandStopped(const std::exception& error) noexcept;
 // The handler of a control, so that nothing it does not handle itself leaves it unseen:
 // memory running out ends the process through the out-of-memory box, any other error
-// stops the command with a box that gives its message. Every handler that a window or
-// dialog of the plug-in sets goes through it. A handler that answers a value (a sort's
-// comparison, an expansion) answers the value's default after an error.
+// stops the command with a box that gives its message (showCommandStopped). Every handler
+// that a window or dialog of the plug-in sets goes through it. A handler that answers a
+// value (a sort's comparison, an expansion) answers the value's default after an error.
 template <class Handler>
 auto guarded(Handler handler) {
-  return [handler = std::move(handler)](auto&&... arguments) {
-    using Answer = decltype(handler(std::forward<decltype(arguments)>(arguments)...));
-    try {
-      return handler(std::forward<decltype(arguments)>(arguments)...);
-    } catch (const std::bad_alloc&) {
-      dispaly_out_of_memory_and_exit();
-    } catch (const std::exception& error) {
-      showCommandStopped(error);
-    }
-    if constexpr (!std::is_void_v<Answer>) return Answer{};
-  };
+  return qv::guarded(std::move(handler), &showCommandStopped);
 }
 
 }  // namespace gui

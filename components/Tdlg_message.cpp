@@ -7,6 +7,7 @@
 
 #include "base/TextId.h"
 #include "components/MessageBoxAccessible.h"
+#include "components/QV_guarded.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -40,8 +41,8 @@ Tdlg_message::Tdlg_message() {
   SetFormStyle(TFormStyle::fsStayOnTop);
   SetPosition(TPosition::poScreenCenter);
   SetClientSize(251, 103);
-  OnActivate = [this](TObject* sender) { FormActivate(sender); };
-  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnActivate = qv::guarded([this](TObject* sender) { FormActivate(sender); });
+  OnShow = qv::guarded([this](TObject* sender) { FormShow(sender); });
 
   pnl_btns = new QV_Panel(this);
   pnl_btns->SetName(u"pnl_btns");
@@ -174,7 +175,7 @@ TButton* Tdlg_message::CreateButton(int index, int count, const UnicodeString& c
   const int width = std::max(100, scratch.Canvas()->TextWidth(caption) + 8);
   button->SetBounds(left, top, width, 25);
   button->SetCaption(caption);
-  button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
+  button->OnClick = qv::guarded([this](TObject* sender) { ButtonClick(sender); });
   buttons_.push_back(button);
   results_.push_back(result);
   return button;

@@ -169,7 +169,14 @@ void Window::AfterConstruction() {
 Dialog::Dialog(vcl::PluginBase* plugin, TForm* owner) : vcl::Dialog(plugin, owner) {}
 Dialog::Dialog(vcl::PluginBase* plugin, int dummy) : vcl::Dialog(plugin, dummy) {}
 
-Dialog::~Dialog() { saveGeometry(); }
+Dialog::~Dialog() {
+  if (!made_) return;
+  try {
+    saveGeometry();
+  } catch (...) {
+    // Memory ran out: the dialog goes without storing its place.
+  }
+}
 
 void Dialog::updateLook() { update_look(this); }
 void Dialog::onGuiColorsChange(bool) { updateLook(); }
@@ -234,6 +241,7 @@ void Dialog::AfterConstruction() {
   vcl::Dialog::AfterConstruction();
   loadGeometry();
   updateLook();
+  made_ = true;
 }
 
 }  // namespace vcl_qv

@@ -97,7 +97,9 @@ class Dialog : public vcl::Dialog {
  public:
   Dialog(vcl::PluginBase* plugin, TForm* owner);
   Dialog(vcl::PluginBase* plugin, int);
-  // Stores the geometry first.
+  // Stores the geometry first, once the dialog was made whole (its after-construction
+  // step ran to its end): a dialog whose making failed leaves the stored place as it was.
+  // Lets nothing out: a place that cannot be stored (memory runs out) is not stored.
   ~Dialog() override;
 
   void updateLook() override;
@@ -111,6 +113,10 @@ class Dialog : public vcl::Dialog {
   void AfterConstruction() override;
 
   static QV_windows_config* windowsConfig;
+
+ private:
+  // Set when AfterConstruction has run to its end.
+  bool made_ = false;
 };
 
 }  // namespace vcl_qv

@@ -18,15 +18,23 @@ std::atomic<std::size_t> failing_size{kDisarmed};
 // How many allocations of that size still succeed before one fails.
 std::atomic<int> allocations_skipped{0};
 std::atomic<bool> allocation_failed{false};
+// Whether the allocations after the failed one fail too.
+std::atomic<bool> keeps_failing{false};
 // The usable bytes of the blocks that operator new made and delete has not taken back.
 std::atomic<std::size_t> bytes_in_use{0};
 
-// True for the one allocation that is to fail, which disarms the failure.
+// True for the allocation that is to fail, which disarms the failure unless the later
+// ones fail too.
 bool allocation_fails(std::size_t size) {
   std::size_t armed = failing_size.load(std::memory_order_relaxed);
   if (size < armed) return false;
   if (allocations_skipped.fetch_sub(1) > 0) return false;
-  if (!failing_size.compare_exchange_strong(armed, kDisarmed)) return false;
+  if (keeps_failing) {
+    // Kept from running below its limit over a long exhaustion.
+    allocations_skipped = 0;
+  } else if (!failing_size.compare_exchange_strong(armed, kDisarmed)) {
+    return false;
+  }
   allocation_failed = true;
   return true;
 }
@@ -57,9 +65,10 @@ void* allocate_or_null(std::size_t size) noexcept {
 
 namespace test {
 
-FailingAllocation::FailingAllocation(std::size_t size, int skipped) {
+FailingAllocation::FailingAllocation(std::size_t size, int skipped, Later later) {
   allocation_failed = false;
   allocations_skipped = skipped;
+  keeps_failing = later == Later::Fail;
   failing_size = size;
 }
 

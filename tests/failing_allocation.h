@@ -12,15 +12,19 @@ namespace test {
 
 // Makes the next allocation of at least `size` bytes, on any thread, throw std::bad_alloc
 // while the object lives, or the one after `skipped` such allocations have succeeded; its
-// destructor disarms a failure that did not happen.
+// destructor disarms the failure.
 class FailingAllocation {
  public:
-  explicit FailingAllocation(std::size_t size, int skipped = 0);
+  // What the allocations of at least the size do after the one that failed: succeed again
+  // (memory freed in time), or fail too while the object lives (memory exhausted).
+  enum class Later { Succeed, Fail };
+
+  explicit FailingAllocation(std::size_t size, int skipped = 0, Later later = Later::Succeed);
   ~FailingAllocation();
   FailingAllocation(const FailingAllocation&) = delete;
   FailingAllocation& operator=(const FailingAllocation&) = delete;
 
-  // Whether the allocation failed (once armed, at most one does).
+  // Whether an allocation failed (with Later::Succeed, at most one does).
   bool failed() const;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/QV_Colors.h"
+#include "components/QV_guarded.h"
 #include "components/grids/QV_editors_grid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/codepage.h"
@@ -17,12 +18,12 @@ bool g_completing = false;
 
 // The height of the text wrapped at the width in the font.
 int wrapped_height(TFont* font, const UnicodeString& text, int width) {
-  HDC dc = CreateImageDC(1, 1);
+  const ScopedDC measuring(CreateImageDC(1, 1));
+  HDC dc = measuring.dc;
   SelectObject(dc, font->Handle());
   RECT r{0, 0, std::max(width, 1), 0};
   const UnicodeString measured = text.IsEmpty() ? UnicodeString(u"My") : text;
   DrawTextW(dc, measured.c_str(), measured.Length(), &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
-  DeleteDC(dc);
   return r.bottom - r.top;
 }
 
@@ -39,7 +40,7 @@ QV_combo_edit::QV_combo_edit(TComponent* owner) : QV_multi_edit(owner) {
   createDropDownWindow();
   createListBox();
   dotted_pen_ = CreatePen(PS_DOT, 1, GetSysColor(COLOR_BTNFACE));
-  Button()->OnClick = [this](TObject* sender) { buttonOnClick(sender); };
+  Button()->OnClick = qv::guarded([this](TObject* sender) { buttonOnClick(sender); });
 }
 
 QV_combo_edit::~QV_combo_edit() {
@@ -60,13 +61,17 @@ void QV_combo_edit::createListBox() {
   list_box_->SetBorderSingle(true);
   list_box_->SetCtl3D(false);
   list_box_->SetStyle(TListBoxStyle::lbOwnerDrawVariable);
-  list_box_->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listBoxOnMouseDown(s, b, sh, x, y); };
-  list_box_->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listBoxOnMouseUp(s, b, sh, x, y); };
-  list_box_->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { listBoxOnMouseMove(s, sh, x, y); };
-  list_box_->OnMeasureItem = [this](TWinControl* c, int index, int& height) { listBoxOnMeasureItem(c, index, height); };
-  list_box_->OnDrawItem = [this](TWinControl* c, int index, TRect rect, TOwnerDrawState state) {
+  list_box_->OnMouseDown = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listBoxOnMouseDown(s, b, sh, x, y); });
+  list_box_->OnMouseUp = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listBoxOnMouseUp(s, b, sh, x, y); });
+  list_box_->OnMouseMove =
+      qv::guarded([this](TObject* s, TShiftState sh, int x, int y) { listBoxOnMouseMove(s, sh, x, y); });
+  list_box_->OnMeasureItem =
+      qv::guarded([this](TWinControl* c, int index, int& height) { listBoxOnMeasureItem(c, index, height); });
+  list_box_->OnDrawItem = qv::guarded([this](TWinControl* c, int index, TRect rect, TOwnerDrawState state) {
     listBoxOnDrawItem(c, index, rect, state);
-  };
+  });
   drop_down_window_->setControl(list_box_);
 }
 

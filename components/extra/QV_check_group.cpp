@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "components/QV_guarded.h"
 #include "platform/vcl/Palette.h"
 
 namespace {
@@ -95,7 +96,7 @@ void CheckBoxCollection::layout() {
     box->SetChecked(item->Checked());
     box->SetEnabled(item->Enabled());
     box->SetParent(group_);
-    box->OnClick = [item](TObject*) { item->check_box_click(); };
+    box->OnClick = qv::guarded([item](TObject*) { item->check_box_click(); });
   }
 
   const int item_h = group_->item_height();

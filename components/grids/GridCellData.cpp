@@ -53,11 +53,10 @@ void init_qv_font(QV_FONT& font, const FONTS_ELEM& description) {
   font.Font->SetPitch(description.Pitch);
   // The style bits are the VCL's font styles.
   font.Font->SetStyle(description.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
-  HDC dc = CreateImageDC(1, 1);
-  SelectObject(dc, font.Font->Handle());
+  const ScopedDC measuring(CreateImageDC(1, 1));
+  SelectObject(measuring.dc, font.Font->Handle());
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  DeleteDC(dc);
+  GetTextMetricsW(measuring.dc, &metrics);
   font.Height = metrics.tmHeight;
   font.AveCharWidth = metrics.tmAveCharWidth;
 }

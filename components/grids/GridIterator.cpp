@@ -4,7 +4,12 @@
 #include "components/grids/QV_standard_grid.h"
 
 GridIterator::~GridIterator() {
-  if (clearChecks && grid != nullptr && grid->IsChecked()) grid->ClearChecks();
+  try {
+    if (clearChecks && grid != nullptr && grid->IsChecked()) grid->ClearChecks();
+  } catch (...) {
+    // Nothing leaves a destructor, whatever the owner's check handler lets out or memory
+    // running out stopped: the rows unchecked so far stay so.
+  }
 }
 
 int GridIterator::GetFirst(int row) {

@@ -10,6 +10,7 @@
 
 #include "base/DrawHTML.h"
 #include "base/TextId.h"
+#include "components/QV_guarded.h"
 #include "components/grids/QV_GridAccessible.h"
 #include "platform/vcl/AnsiString.h"
 #include "platform/vcl/Forms.h"
@@ -178,7 +179,11 @@ QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), colu
 }
 
 QV_column_grid::~QV_column_grid() {
-  WriteColumnsToConfig();
+  try {
+    WriteColumnsToConfig();
+  } catch (...) {
+    // Memory ran out: the grid goes without storing its layout.
+  }
   if (accessible_ != nullptr) {
     // A client may hold the object longer: it answers that the grid is gone.
     accessible_->disconnect();
@@ -704,9 +709,12 @@ void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     menu_button_down_ = false;
     InvalidateCell(0, 0);
     if (pointInMenuButtonRect(x, y)) {
-      if (Enabled() && CanFocus())
-        if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(this);
-      popupGridMenu();
+      // The grid's own menu: memory that runs out as it opens ends as in its items.
+      qv::guarded([this] {
+        if (Enabled() && CanFocus())
+          if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(this);
+        popupGridMenu();
+      })();
     }
   }
   if (row_moving_) {

@@ -7,6 +7,7 @@
 
 #include "base/QV_Colors.h"
 #include "base/TextId.h"
+#include "components/QV_guarded.h"
 #include "components/Tdlg_message.h"
 #include "components/grids/GridToXlsExporter.h"
 #include "components/grids/QV_column_grid.h"
@@ -72,7 +73,7 @@ void QV_column_grid::createMenuItems() {
     auto* item = new TMenuItem(menu_);
     item->Caption = GetLocalizationText(kEntries[i].text);
     item->ImageIndex = kEntries[i].image;
-    item->OnClick = [this](TObject* sender) { menuItemClick(static_cast<TMenuItem*>(sender)); };
+    item->OnClick = qv::guarded([this](TObject* sender) { menuItemClick(static_cast<TMenuItem*>(sender)); });
     menu_->Items()->Add(item);
     menu_items_[i] = item;
   }

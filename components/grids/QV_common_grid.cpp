@@ -39,8 +39,14 @@ void QV_common_grid::SetQvFont(QV_FONT* table, const FONTS_ELEM& description, in
 }
 
 void QV_common_grid::initialize_static_variables() {
-  for (int i = 0; i < kDefaultFontCount; ++i) SetQvFont(DefFonts, DefaultFontsElems[i], i);
-  m_hint = new QV_HintWindow(nullptr);
+  try {
+    for (int i = 0; i < kDefaultFontCount; ++i) SetQvFont(DefFonts, DefaultFontsElems[i], i);
+    m_hint = new QV_HintWindow(nullptr);
+  } catch (...) {
+    // Memory ran out: the fonts made so far go, and the next grid makes them all anew.
+    deinitialize_static_variables();
+    throw;
+  }
 }
 
 void QV_common_grid::deinitialize_static_variables() {

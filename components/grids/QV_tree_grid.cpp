@@ -5,6 +5,7 @@
 
 #include "base/QV_Colors.h"
 #include "base/TextId.h"
+#include "components/QV_guarded.h"
 #include "platform/vcl/Menus.h"
 
 namespace {
@@ -28,8 +29,8 @@ QV_tree_grid::QV_tree_grid(TComponent* owner) : QV_common_grid(owner) {
   collapse_all_->Caption = GetLocalizationText(TXT_GRID_COLLAPSE_ALL);
   collapse_all_->ImageIndex = kCollapseAllImage;
   for (TMenuItem* item : {separator_, expand_all_, collapse_all_}) menu->Items()->Add(item);
-  expand_all_->OnClick = [this](TObject* sender) { expandCollapseOnClick(sender); };
-  collapse_all_->OnClick = [this](TObject* sender) { expandCollapseOnClick(sender); };
+  expand_all_->OnClick = qv::guarded([this](TObject* sender) { expandCollapseOnClick(sender); });
+  collapse_all_->OnClick = qv::guarded([this](TObject* sender) { expandCollapseOnClick(sender); });
 }
 
 QV_tree_grid::~QV_tree_grid() {

@@ -3,6 +3,7 @@
 #include "components/grids/Tdlg_cols.h"
 
 #include "base/TextId.h"
+#include "components/QV_guarded.h"
 #include "components/grids/QV_column_grid.h"
 #include "platform/assertions.h"
 
@@ -30,15 +31,23 @@ void add_picture(TImageList* list, Draw draw) {
 }
 
 void filled_polygon(HDC dc, const POINT* points, int count, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  SelectObject(dc, brush);
-  SelectObject(dc, pen);
+  // The brush and the pen are freed, and the stock ones selected again, on every exit.
+  struct Drawing {
+    HDC dc;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    ~Drawing() {
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+      SelectObject(dc, GetStockObject(WHITE_BRUSH));
+      DeleteObject(brush);
+      DeleteObject(pen);
+    }
+  } drawing{dc};
+  drawing.brush = CreateSolidBrush(colour);
+  drawing.pen = CreatePen(PS_SOLID, 1, colour);
+  SelectObject(dc, drawing.brush);
+  SelectObject(dc, drawing.pen);
   Polygon(dc, points, count);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(brush);
-  DeleteObject(pen);
 }
 
 // A check box: white (light grey when greyed) in a frame, with a tick when shown.
@@ -110,7 +119,7 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   Constraints().MinWidth = kMinWidth;
   Constraints().MinHeight = kMinHeight;
   SetCaption(GetLocalizationText(TXT_GRID_CHOOSE_COLUMNS));
-  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnShow = qv::guarded([this](TObject* sender) { FormShow(sender); });
 
   images_checks = new TImageList(this);
   images_checks->SetSize(kImageSize, kImageSize);
@@ -144,9 +153,9 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   btn_move_up = tool_button(this, pnl_right, 2, 1, TXT_GRID_MOVE_UP);
   btn_move_down = tool_button(this, pnl_right, 30, 2, TXT_GRID_MOVE_DOWN);
   btn_default = tool_button(this, pnl_right, 58, 0, TXT_GRID_GET_DEFAULTS);
-  btn_move_up->OnClick = [this](TObject* sender) { btn_move_upClick(sender); };
-  btn_move_down->OnClick = [this](TObject* sender) { btn_move_downClick(sender); };
-  btn_default->OnClick = [this](TObject* sender) { btn_defaultClick(sender); };
+  btn_move_up->OnClick = qv::guarded([this](TObject* sender) { btn_move_upClick(sender); });
+  btn_move_down->OnClick = qv::guarded([this](TObject* sender) { btn_move_downClick(sender); });
+  btn_default->OnClick = qv::guarded([this](TObject* sender) { btn_defaultClick(sender); });
 
   pnl_client = panel(this, this, TAlign::alClient, 0, u"pnl_client");
   pnl_client->SetBorderWidth(4);
@@ -170,11 +179,13 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : grid_(grid) {
   TListColumn* name = list->AddColumn();
   name->Caption = GetLocalizationText(TXT_COMMON_NAME);
   name->AutoSize = true;
-  list->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseDown(s, b, sh, x, y); };
-  list->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseUp(s, b, sh, x, y); };
-  list->OnCustomDrawItem = [this](TObject* s, TListItem* item, TCanvas* canvas, bool& draw) {
+  list->OnMouseDown = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseDown(s, b, sh, x, y); });
+  list->OnMouseUp = qv::guarded(
+      [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { listMouseUp(s, b, sh, x, y); });
+  list->OnCustomDrawItem = qv::guarded([this](TObject* s, TListItem* item, TCanvas* canvas, bool& draw) {
     listCustomDrawItem(s, item, canvas, draw);
-  };
+  });
 }
 
 void Tdlg_cols::FormShow(TObject*) {

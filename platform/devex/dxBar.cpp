@@ -53,8 +53,9 @@ TdxBarItemLink* TdxBarItemLinks::Items(int index) const {
 }
 
 TdxBarItemLink* TdxBarItemLinks::Add() {
-  links_.push_back(new TdxBarItemLink(this));
-  return links_.back();
+  std::unique_ptr<TdxBarItemLink> link(new TdxBarItemLink(this));
+  links_.push_back(link.get());
+  return link.release();
 }
 
 TdxBarItemLink* TdxBarItemLinks::AddItem(TdxBarItem* item) {

@@ -21,7 +21,12 @@ TComponent::~TComponent() {
   while (!free_notifies_.empty()) {
     TComponent* other = free_notifies_.front();
     other->RemoveFreeNotification(this);
-    other->Notification(this, TOperation::opRemove);
+    try {
+      other->Notification(this, TOperation::opRemove);
+    } catch (...) {
+      // What the other does once it has forgotten this one (a button sized anew without
+      // its images) failed: memory ran out, and this one goes all the same.
+    }
   }
   while (!components_.empty()) {
     TComponent* child = components_.back();

@@ -45,7 +45,11 @@ TCustomForm::TCustomForm(TComponent* owner, int) : TCustomControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
-  if (OnDestroy) OnDestroy(this);
+  // What the handler lets out cannot leave a destructor: the form goes all the same.
+  try {
+    if (OnDestroy) OnDestroy(this);
+  } catch (...) {
+  }
   std::erase(Screen->forms, this);
   if (Screen->ActiveForm() == this) Screen->set_active_form(nullptr);
   if (surface_ != nullptr) DeleteDC(surface_);

@@ -146,11 +146,17 @@ class TForm : public TCustomForm {
 };
 
 // Makes the form and runs its after-construction step, as the VCL does for every object
-// once the constructor chain has finished.
+// once the constructor chain has finished. When that step fails, the form goes before the
+// error goes on, so that nothing holds a form that was not made whole.
 template <typename T, typename... Args>
 T* CreateForm(Args&&... args) {
   T* form = new T(std::forward<Args>(args)...);
-  form->AfterConstruction();
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    delete form;
+    throw;
+  }
   return form;
 }
 

@@ -246,10 +246,9 @@ SIZE TCanvas::TextExtent(const UnicodeString& text) {
   SIZE size{0, 0};
   if (handle_ == nullptr) {
     // Measuring needs no pixels: a scratch context.
-    HDC scratch = CreateImageDC(1, 1);
-    SelectObject(scratch, font_.Handle());
-    GetTextExtentPoint32W(scratch, text.c_str(), text.Length(), &size);
-    DeleteDC(scratch);
+    const ScopedDC scratch(CreateImageDC(1, 1));
+    SelectObject(scratch.dc, font_.Handle());
+    GetTextExtentPoint32W(scratch.dc, text.c_str(), text.Length(), &size);
     return size;
   }
   select();

@@ -13,11 +13,10 @@ constexpr int kTextIndent = 6;
 constexpr int kImageIndent = 4;
 
 int text_height(TFont* font) {
-  HDC dc = CreateImageDC(1, 1);
-  SelectObject(dc, font->Handle());
+  const ScopedDC measuring(CreateImageDC(1, 1));
+  SelectObject(measuring.dc, font->Handle());
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  DeleteDC(dc);
+  GetTextMetricsW(measuring.dc, &metrics);
   return metrics.tmHeight;
 }
 

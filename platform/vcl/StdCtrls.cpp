@@ -68,12 +68,12 @@ UINT TLabel::text_format() const {
 
 void TLabel::AdjustSize() {
   if (!AutoSize()) return;
-  HDC dc = CreateImageDC(1, 1);
+  const ScopedDC measuring(CreateImageDC(1, 1));
+  HDC dc = measuring.dc;
   SelectObject(dc, Font()->Handle());
   RECT r{0, 0, word_wrap_ ? Width() : 0, 0};
   UnicodeString text = Caption().IsEmpty() ? UnicodeString(u" ") : Caption();
   DrawTextW(dc, text.c_str(), text.Length(), &r, text_format() | DT_CALCRECT);
-  DeleteDC(dc);
   SetBounds(Left(), Top(), word_wrap_ ? Width() : r.right, r.bottom);
 }
 

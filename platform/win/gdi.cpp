@@ -892,10 +892,10 @@ int GetObjectW(HGDIOBJ font, int, LOGFONTW* out) {
 }
 
 HBITMAP CreateBitmap(int width, int height, bool with_alpha) {
-  auto* bitmap = new GdiObject(GdiObject::Kind::Bitmap);
+  auto bitmap = std::make_unique<GdiObject>(GdiObject::Kind::Bitmap);
   bitmap->dc = CreateImageDC(width, height, with_alpha);
   bitmap->surface = cairo_surface_reference(bitmap->dc->surface);
-  return bitmap;
+  return bitmap.release();
 }
 
 HDC bitmap_dc(HBITMAP bitmap) { return bitmap != nullptr ? bitmap->dc : nullptr; }

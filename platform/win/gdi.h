@@ -125,6 +125,14 @@ HDC CreateImageDC(int width, int height, bool with_alpha = false);
 // A device context over another's image (same pixels, own state).
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+// A device context that DeleteDC frees when it goes out of scope, an error included.
+struct ScopedDC {
+  explicit ScopedDC(HDC made) : dc(made) {}
+  ~ScopedDC() { DeleteDC(dc); }
+  ScopedDC(const ScopedDC&) = delete;
+  ScopedDC& operator=(const ScopedDC&) = delete;
+  HDC dc;
+};
 int dc_width(HDC dc);
 int dc_height(HDC dc);
 // The colour of a pixel in device coordinates (0x00BBGGRR); 0xFFFFFFFF outside.

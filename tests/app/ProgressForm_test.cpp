@@ -330,6 +330,21 @@ TEST_F(CommonBarTest, AnExceptionLeavesNoWindowDisabledAndNoBar) {
   EXPECT_EQ(Screen->forms.size(), 3u);
 }
 
+// The window that gets the activation back lets an error out of its handler as the bar
+// goes: nothing leaves the bar's destructor, and neither the bar nor a disabled window
+// stays. Before, the error left the destructor and the process ended (std::terminate).
+TEST_F(CommonBarTest, AWindowThatFailsAsItIsActiveAgainLeavesNoBar) {
+  {
+    CommonBar bar(u"text.CalculationInProgress");
+    main_->OnActivate = [](TObject*) { throw std::runtime_error("the window failed"); };
+  }
+  main_->OnActivate = nullptr;
+  EXPECT_EQ(CommonBar::currentBar, nullptr);
+  EXPECT_TRUE(main_->Enabled());
+  EXPECT_TRUE(other_->Enabled());
+  EXPECT_EQ(Screen->forms.size(), 3u);
+}
+
 TEST(FormatInteger, SubstitutesTheOneNumber) {
   struct Case {
     const char* name;

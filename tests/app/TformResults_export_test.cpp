@@ -429,7 +429,8 @@ TEST_F(ResultsExport, TheRefreshFollowsAnExceptionAndTheViewPrunesOnlyAfterTheEx
 
 // Memory runs out at one of the first allocations of a handler of the results view, as
 // the user presses an export item, an option or the check box, types a minimum volume,
-// selects a collision, or as the timer ticks: the process ends through the out-of-memory
+// selects a collision, picks an entry of the grid's own menu, or as the timer ticks: the
+// process ends through the out-of-memory
 // box (here an end-process hook throws its code), as the plug-in ends wherever memory
 // runs out. Memory that runs out in the host's own calls is the host's to answer. Before,
 // std::bad_alloc left the handler unseen: no box, no exit.
@@ -437,6 +438,9 @@ TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
   // Each handler is called as its control calls it, so that what fails is the handler's.
   const auto menuItem = [this](TMenuItem* gui::TformResults::*item) {
     return [this, item] { (window().*item)->OnClick(window().*item); };
+  };
+  const auto gridMenuItem = [this](int entry) {
+    return [this, entry] { grid().GridMenuItem(entry)->OnClick(grid().GridMenuItem(entry)); };
   };
   const auto barButton = [this](TdxBarButton* gui::TformResults::*button) {
     return [this, button] { (window().*button)->OnClick(window().*button); };
@@ -484,6 +488,9 @@ TEST_F(ResultsExport, MemoryRunningOutInAHandlerEndsThroughTheOutOfMemoryBox) {
          test::waitForWorker();
        },
        [&] { window().Timer1->OnTimer(window().Timer1); }},
+      // An entry that the results grid's own menu runs itself (the components' tests try
+      // the others).
+      {"choose the grid's columns", nullptr, gridMenuItem(GME_CHOOSE_COLUMNS)},
   };
   for (const Row& each : rows) {
     SCOPED_TRACE(each.name);

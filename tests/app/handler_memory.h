@@ -1,4 +1,5 @@
-// Memory that runs out in a handler of a window or dialog of the plug-in: the handler is
+// Memory that runs out in a handler of a window or dialog of the plug-in (its own, or one
+// that a house component sets and runs itself): the handler is
 // called as its control calls it while memory runs out at one of its first allocations,
 // one a try, and each try is told apart: the process ended through the out-of-memory box
 // (an end-process hook throws its code), the handler went on (memory ran out in a call

@@ -19,12 +19,15 @@
 #include "app/Settings.h"
 #include "app/TformOptions.h"
 #include "app/TformResults.h"
+#include "base/TextId.h"
 #include "components/grids/QV_tree_grid.h"
 #include "components/grids/Tdlg_cols.h"
 #include "platform/devex/devex.h"
 #include "platform/host/Host.h"
 #include "platform/vcl/TestDriver.h"
+#include "platform/win/message_box.h"
 #include "tests/app/app_data.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -183,6 +186,86 @@ TEST_F(SavedPlaces, PlacesFarOutsideTheDesktopComeClampedAndTheWindowsDrawAtOnce
     quit();
     EXPECT_EQ(savedPlace("formLibrary"), row.expected);
     EXPECT_EQ(savedPlace("formProgress"), row.expected);
+  }
+}
+
+// Memory runs out at one allocation in turn, spread over the whole making, as the ribbon
+// button makes the main window: the window goes with the box that says so (or, where the
+// memory ran out in a call that answers it itself, the window is made), the place that
+// the settings keep for it stays as it was, in memory and then in the file, and the next
+// click makes it whole. Before, the half-made window stored its design's place as it went.
+TEST_F(SavedPlaces, AMainWindowWhoseMakingFailsLeavesItsStoredPlace) {
+  const Bounds kept{70, 40, 900, 600};
+  writeSettings({{"formMain", kept.left, kept.top, kept.width, kept.height}});
+  load();
+  const auto stored = [this] {
+    const QV_window_config* item = plugin_->settings->windowsGeometry().find_item("formMain");
+    return item != nullptr ? Bounds{item->Left, item->Top, item->Width, item->Height} : Bounds{};
+  };
+  int gone = 0;
+  // A handler of the window that memory stops as the window is made ends the process
+  // through the out-of-memory box: here the hook throws its code.
+  win::set_end_process_hook([](int code) { throw code; });
+  // Every allocation among the first, then ever further apart.
+  for (int skipped = 0;; skipped += 1 + skipped / 20) {
+    SCOPED_TRACE(skipped);
+    win::clear_message_boxes();
+    bool failed = false;
+    int exitCode = 0;
+    try {
+      test::FailingAllocation failing(1, skipped);
+      plugin_->on_button_click(static_cast<int>(plugin_->mainButton));
+      failed = failing.failed();
+    } catch (int code) {
+      exitCode = code;
+      failed = true;
+    }
+    if (!failed) break;
+    EXPECT_EQ(stored(), kept);
+    const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
+    if (exitCode != 0) {
+      EXPECT_EQ(exitCode, 1);
+      EXPECT_TRUE(!boxes.empty() && boxes.back().text == std::u16string(GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY)));
+    } else if (plugin_->mainWindow == nullptr) {
+      ++gone;
+      EXPECT_TRUE(!boxes.empty() &&
+                  boxes.back().text ==
+                      u"There is not enough memory for this, so it was stopped. The collision test is kept as it was.");
+    }
+    // The next try makes the window anew.
+    delete plugin_->mainWindow;
+    plugin_->mainWindow = nullptr;
+  }
+  win::set_end_process_hook(nullptr);
+  EXPECT_GT(gone, 0);
+  TformMainWindow* window = dynamic_cast<TformMainWindow*>(plugin_->mainWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(bounds_of(*window), kept);
+  window->Close();
+  quit();
+  EXPECT_EQ(savedPlace("formMain"), kept);
+}
+
+using SavedPlacesDeathTest = SavedPlaces;
+
+// Memory runs out for good at one allocation of the main window's making, early, midway or
+// late (no allocation succeeds any more), on the first run, when the settings keep no
+// place for it: the half-made window goes without storing a place, nothing leaves its
+// destructors, and the process ends through the out-of-memory box with code 1, the box
+// that would say that the window was stopped being the first that cannot be shown.
+// Before, the going window stored its place, which failed too inside a destructor, and
+// std::terminate ended the process (SIGABRT, status 134).
+TEST_F(SavedPlacesDeathTest, AMainWindowThatMemoryStopsForGoodEndsThroughTheOutOfMemoryBox) {
+  writeSettings({});
+  load();
+  for (const int skipped : {0, 40, 400, 1500, 3000, 4500}) {
+    SCOPED_TRACE(skipped);
+    EXPECT_EXIT(
+        {
+          test::FailingAllocation failing(1, skipped, test::FailingAllocation::Later::Fail);
+          plugin_->on_button_click(static_cast<int>(plugin_->mainButton));
+        },
+        ::testing::ExitedWithCode(1), "");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <new>
 
 #include "base/QV_windows_config.h"
 #include "platform/devex/devex.h"
@@ -245,6 +246,64 @@ TEST_F(WindowBasesTest, GeometrySavedAndRestored) {
   EXPECT_EQ(off->Top(), 1080 - 100);
   vcl_qv::Dialog::windowsConfig = nullptr;
   delete off;
+}
+
+// A dialog that fails as it is made, in its constructor or in its after-construction step
+// (where its place is applied): it goes, and the place stored for it stays as it was, or
+// none is stored. Before, the half-made dialog stored its design's place as it went, or,
+// failing after construction, was never freed.
+TEST_F(WindowBasesTest, ADialogWhoseMakingFailsStoresNoPlace) {
+  enum class Fails { InConstructor, AfterConstruction };
+  class FailingDialog : public QvDialog {
+   public:
+    FailingDialog(vcl::PluginBase* p, Fails fails, int& gone) : QvDialog(p), fails_(fails), gone_(gone) {
+      if (fails_ == Fails::InConstructor) throw std::bad_alloc();
+    }
+    ~FailingDialog() override { ++gone_; }
+    void loadGeometry() override {
+      QvDialog::loadGeometry();
+      if (fails_ == Fails::AfterConstruction) throw std::bad_alloc();
+    }
+
+   private:
+    Fails fails_;
+    int& gone_;
+  };
+  const struct Row {
+    const char* name;
+    Fails fails;
+    bool stored;  // whether a place is stored for the dialog before
+    int goneWith;  // the derived dialog's destructors that run: none when its constructor failed
+  } rows[] = {
+      {"in the constructor, a place stored", Fails::InConstructor, true, 0},
+      {"in the constructor, no place stored", Fails::InConstructor, false, 0},
+      {"after construction, a place stored", Fails::AfterConstruction, true, 1},
+      {"after construction, no place stored", Fails::AfterConstruction, false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QV_windows_config config;
+    if (row.stored) {
+      QV_window_config* item = config.Add();
+      item->Id = u"dlgTest";
+      item->Left = 70;
+      item->Top = 40;
+      item->Width = 500;
+      item->Height = 300;
+    }
+    vcl_qv::Dialog::windowsConfig = &config;
+    int gone = 0;
+    EXPECT_THROW(CreateForm<FailingDialog>(&plugin, row.fails, gone), std::bad_alloc);
+    vcl_qv::Dialog::windowsConfig = nullptr;
+    EXPECT_EQ(gone, row.goneWith);
+    const QV_window_config* item = config.find_item("dlgTest");
+    if (row.stored) {
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(TRect(item->Left, item->Top, item->Left + item->Width, item->Top + item->Height), TRect(70, 40, 570, 340));
+    } else {
+      EXPECT_EQ(item, nullptr);
+    }
+  }
 }
 
 TEST_F(WindowBasesTest, SetActiveControlNeedsAVisibleEnabledChain) {

@@ -1,5 +1,6 @@
 #include "components/edits/QV_combo_edit.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "components/edits/QV_line_edit.h"
 #include "edit_fixture.h"
 #include "platform/win/codepage.h"
+#include "tests/app/handler_memory.h"
 
 namespace {
 
@@ -116,6 +118,32 @@ TEST_F(ComboEditTest, TheMouseTracksAndPicksAnItem) {
   EXPECT_FALSE(combo->DroppedDown());
   EXPECT_EQ(focused(), combo);
   EXPECT_EQ(events, (std::vector<std::string>{"drop", "up"}));
+}
+
+// Memory runs out at each of the first allocations in turn as the button opens the list
+// and as a press picks an item of the open list: the process ends through the
+// out-of-memory box. Before, std::bad_alloc left the handler.
+TEST_F(ComboEditTest, MemoryRunningOutInItsHandlersEndsThroughTheOutOfMemoryBox) {
+  QV_list_box* list = combo->ListBox();
+  const TPoint p = row_point(2);
+  const auto button = [this] { combo->Button()->OnClick(combo->Button()); };
+  const struct Row {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> handler;
+  } rows[] = {
+      {"the button opens the list", [this] { combo->setDroppedDown(false); }, button},
+      {"a press picks an item",
+       [this] {
+         combo->SetText(u"");
+         combo->setDroppedDown(true);
+       },
+       [list, p] { list->OnMouseDown(list, TMouseButton::mbLeft, 0, p.x, p.y); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(row.prepare, row.handler, nullptr, 12), 0);
+  }
 }
 
 TEST_F(ComboEditTest, KeysMoveTheOpenListAndEnterClosesIt) {

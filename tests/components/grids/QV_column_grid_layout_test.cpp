@@ -4,6 +4,7 @@
 #include "column_grid_fixture.h"
 #include "components/grids/GridsConfig.h"
 #include "grid_test_editor.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -52,6 +53,29 @@ TEST_F(GridLayoutTest, ASavedOrderWidthsAndHiddenColumnsComeBackAtInit) {
   // The hidden column shows again with its saved width.
   cg->setColHidden(2, false);
   EXPECT_EQ(cg->ColWidths(3), 60);
+}
+
+// Memory runs out at each allocation in turn as a grid stores its layout on its way out:
+// nothing leaves its destructor. Before, std::bad_alloc left the destructor and the
+// process ended (std::terminate).
+TEST_F(GridLayoutTest, AGridThatCannotStoreItsLayoutGoesQuietly) {
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    layouts.Grids.clear_items();
+    cg = make_grid<QV_column_grid>();
+    grid = cg;
+    init();
+    bool failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      delete cg;
+      failed = failing.failed();
+    }
+    cg = nullptr;
+    grid = nullptr;
+    if (!failed) break;
+  }
+  ASSERT_NE(layouts.Grids.FindGridConfig(u"grid.test"), nullptr);
 }
 
 TEST_F(GridLayoutTest, AColumnAddedToTheTableSinceJoinsAtItsIndex) {

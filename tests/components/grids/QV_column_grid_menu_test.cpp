@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/shellapi.h"
 #include "platform/xls/XLSReadWriteII.h"
+#include "tests/app/handler_memory.h"
 #include "tests/base/temp_dir.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
@@ -179,6 +181,43 @@ TEST_F(GridMenuTest, AdjustEntryFitsTheColumnsToTheirCells) {
   cg->menuItemClick(cg->GridMenuItem(GME_ADJUST_COL_SIZE));
   EXPECT_EQ(cg->ColWidths(4), cg->getCellsMaxWidth(4, 0));
   EXPECT_GT(cg->ColWidths(4), 70);
+}
+
+// Memory runs out at each of the first allocations in turn as the user opens the grid's
+// menu from its corner button and picks an entry: the process ends through the
+// out-of-memory box, as in the windows' own handlers. Before, std::bad_alloc left the
+// menu, and the session's step stopped at it.
+TEST_F(GridMenuTest, MemoryRunningOutInTheMenuEndsThroughTheOutOfMemoryBox) {
+  const auto remake = [this] {
+    delete cg;
+    cg = make_grid<QV_column_grid>();
+    grid = cg;
+    init();
+    fill_cells();
+    cg->setDblClickAdjustColumnSize(true);
+  };
+  remake();
+  // The button pressed, the entry to be picked from the menu that its release opens.
+  const auto press = [this](int entry) {
+    return [this, entry] {
+      vcl_script::reset_popups();
+      vcl_script::queue_popup([entry](TPopupMenu& menu) { menu.Items()->Items(entry)->Click(); });
+      vcl_test::mouse_down(cg, button_point().x, button_point().y);
+    };
+  };
+  const auto release = [this] { vcl_test::mouse_up(cg, button_point().x, button_point().y); };
+  const struct Row {
+    const char* name;
+    int entry;
+  } rows[] = {
+      {"choose columns", GME_CHOOSE_COLUMNS},
+      {"one-line list", GME_ONE_ROW_LIST},
+      {"fit the column widths", GME_ADJUST_COL_SIZE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(press(row.entry), release, remake, 24), 0);
+  }
 }
 
 TEST_F(GridMenuTest, GridTitleJoinsTheDocumentAndTheId) {

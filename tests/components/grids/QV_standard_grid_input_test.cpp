@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,23 @@ TEST_F(GridInputTest, IteratorVisitsTheCheckedRowsOnly) {
     EXPECT_EQ(seen, (std::vector<int>{9, 5, 2}));
   }
   // The iterator cleared the checks when it ended.
+  EXPECT_FALSE(grid->IsChecked());
+}
+
+// The owner's check handler fails as an iterator that clears the checks ends, here within
+// the unwinding of an error of the loop: nothing leaves the iterator's destructor, the
+// loop's error goes on, and the rows are unchecked. Before, the handler's error left the
+// destructor during the unwinding and the process ended (std::terminate).
+TEST_F(GridInputTest, AnIteratorEndsQuietlyWhenTheCheckHandlerFails) {
+  grid->checkRow(2, true);
+  grid->checkRow(5, true);
+  grid->OnCheckChanged = [](TObject*, TRange) { throw std::runtime_error("the owner failed"); };
+  const auto walk = [this] {
+    GridIterator it(grid, true);
+    for (int r = it.GetFirst(-1); r != -1; r = it.GetNext())
+      if (r == 5) throw std::length_error("the loop failed");
+  };
+  EXPECT_THROW(walk(), std::length_error);
   EXPECT_FALSE(grid->IsChecked());
 }
 

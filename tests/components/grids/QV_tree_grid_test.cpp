@@ -7,6 +7,7 @@
 #include "column_grid_fixture.h"
 #include "grid_test_editor.h"
 #include "platform/vcl/Menus.h"
+#include "tests/app/handler_memory.h"
 
 namespace {
 
@@ -96,6 +97,27 @@ TEST_F(TreeGridTest, TheMenuGainsASeparatorAndTheExpandEntries) {
   EXPECT_EQ(rows_of(cg), (std::vector<std::string>{"A", "A1", "A1a", "A2", "B", "C", "C1"}));
   cg->CollapseAllItem()->Click();
   EXPECT_EQ(rows_of(cg), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// Memory runs out at each of the first allocations in turn as the menu's expand and
+// collapse entries are picked: the process ends through the out-of-memory box. Before,
+// std::bad_alloc left the entry.
+TEST_F(TreeGridTest, MemoryRunningOutInTheExpandEntriesEndsThroughTheOutOfMemoryBox) {
+  init_tree(node("A"));
+  const struct Row {
+    const char* name;
+    TMenuItem* item;
+    bool expandedBefore;
+  } rows[] = {
+      {"expand all", cg->ExpandAllItem(), false},
+      {"collapse all", cg->CollapseAllItem(), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto prepare = [this, &row] { cg->change_all_state(row.expandedBefore); };
+    const auto pick = [&row] { row.item->OnClick(row.item); };
+    EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(prepare, pick, nullptr, 12), 0);
+  }
 }
 
 TEST_F(TreeGridTest, RowsFollowTheVisibleNodesAndTheMapFindsThem) {

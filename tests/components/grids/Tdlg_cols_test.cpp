@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "column_grid_fixture.h"
+#include "tests/app/handler_memory.h"
 
 namespace {
 
@@ -168,6 +169,35 @@ TEST_F(ColumnChooserTest, TheCheckBoxTurnsTheAlignColumnOffAndOn) {
   });
   EXPECT_EQ(cg->getAlignColId(), 3);
   EXPECT_EQ(cg->AlignColMinWidth(), 50);
+}
+
+// Memory runs out at each of the first allocations in turn in the chooser's buttons and
+// in a click on a row's state image: the process ends through the out-of-memory box.
+// Before, std::bad_alloc left the handler.
+TEST_F(ColumnChooserTest, MemoryRunningOutInItsHandlersEndsThroughTheOutOfMemoryBox) {
+  init();
+  run([](Tdlg_cols& d) {
+    const TRect icon = d.list->StateIconRect(4);
+    const auto button = [&d](QV_custom_button* Tdlg_cols::*which) {
+      return [&d, which] { (d.*which)->OnClick(d.*which); };
+    };
+    const struct Row {
+      const char* name;
+      std::function<void()> prepare;
+      std::function<void()> handler;
+    } rows[] = {
+        {"move up", [&d] { d.list->SetItemIndex(2); }, button(&Tdlg_cols::btn_move_up)},
+        {"move down", [&d] { d.list->SetItemIndex(2); }, button(&Tdlg_cols::btn_move_down)},
+        {"defaults", nullptr, button(&Tdlg_cols::btn_default)},
+        {"the state image",
+         [&d, icon] { d.list->OnMouseDown(d.list, TMouseButton::mbLeft, 0, icon.left + 3, icon.top + 3); },
+         [&d, icon] { d.list->OnMouseUp(d.list, TMouseButton::mbLeft, 0, icon.left + 3, icon.top + 3); }},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      EXPECT_GT(test::handlerEndsWhenMemoryRunsOut(row.prepare, row.handler, nullptr, 12), 0);
+    }
+  });
 }
 
 TEST_F(ColumnChooserTest, TheCloseButtonAndTheCloseBoxKeepTheChanges) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <vector>
 
 #include "platform/vcl/SysUtils.h"
 #include "tests/failing_allocation.h"
@@ -64,6 +65,38 @@ TEST(Component, TheEndOfAComponentIsToldWhileMemoryRunsOut) {
     EXPECT_EQ(last->gone, 1);
     if (!failed) break;
   }
+}
+
+// A component that notes each component that it is told went, in a list that grows.
+class Noting : public TComponent {
+ public:
+  using TComponent::TComponent;
+  std::vector<TComponent*> gone;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    if (operation == TOperation::opRemove) gone.push_back(component);
+  }
+};
+
+// Memory runs out as the first of two components told of another's end notes it: nothing
+// leaves the destructor of the one that goes, and the second is told all the same.
+// Before, std::bad_alloc left the destructor and the process ended (std::terminate).
+TEST(Component, WhatAToldComponentLetsOutStaysInsideTheEnd) {
+  Noting noting(nullptr);
+  Told told(nullptr);
+  auto* going = new TComponent(nullptr);
+  noting.FreeNotification(going);
+  told.FreeNotification(going);
+  bool failed = false;
+  {
+    test::FailingAllocation failing(1);
+    delete going;
+    failed = failing.failed();
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(noting.gone.empty());
+  EXPECT_EQ(told.gone, 1);
 }
 
 TEST(MemoryStream, ReadsWhatWasWrittenFromItsPosition) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -30,6 +32,19 @@ struct ThreeEdits {
   TButton* edits[3];
   std::string log;
 };
+
+// A form's OnDestroy handler lets an error out: nothing leaves the form's destructor, and
+// the form is gone from the screen. Before, the error left the destructor and the process
+// ended (std::terminate).
+TEST_F(FormsTest, AnOnDestroyThatFailsStaysInsideTheFormsEnd) {
+  auto* form = new TForm(nullptr);
+  form->Show();
+  form->OnDestroy = [](TObject*) { throw std::runtime_error("the handler failed"); };
+  const std::size_t before = Screen->forms.size();
+  delete form;
+  EXPECT_EQ(Screen->forms.size(), before - 1);
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
+}
 
 TEST_F(FormsTest, FocusMovesWithExitAndEnterInTabOrder) {
   ThreeEdits f;
