@@ -14,6 +14,7 @@
 #include "platform/host/ostrel_screen.h"
 #include "platform/host/ostrel_session.h"
 #include "platform/host/out_of_memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/message_box.h"
 #include "platform/win/module.h"
 #include "platform/win/utf.h"
@@ -54,6 +55,12 @@ int run(int argc, char** argv) {
   }
   ostrel::Options& options = line.options;
   if (options.plugin.empty()) options.plugin = default_plugin_path();
+  if (!win::set_up_fonts()) {
+    std::fputs("ostrel: the fonts cannot be set up: the font library or the font configuration (fontconfig) could not "
+               "be read\n",
+               stderr);
+    return 1;
+  }
 
   ostrel::Host host;
   if (!options.language.empty()) host.set_language(win::from_utf8(options.language));

@@ -8,6 +8,7 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -644,6 +645,12 @@ COLORREF GetSysColor(int index) {
 }
 
 namespace win {
+
+bool set_up_fonts() {
+  // The font configuration is read once for the process and kept: the drawing library
+  // reads it on its first font otherwise, deep inside whatever first measures a text.
+  return ft_library() != nullptr && FcInit() == FcTrue;
+}
 
 void release_measure_context() {
   MeasureSlot& slot = measure_slot();

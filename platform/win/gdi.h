@@ -242,6 +242,12 @@ int GetDeviceCaps(HDC dc, int index);
 
 namespace win {
 
+// Sets up the libraries under the text of every process that draws: the font library,
+// and the font configuration (fontconfig), which the drawing library reads on its first
+// font and whose reader may crash when memory runs out as it reads. A host calls this at
+// its start, before any library it loads draws; false when either cannot be set up.
+bool set_up_fonts();
+
 // Frees the text-measuring context at the unload of the library that holds it; a later
 // measurement makes a fresh one.
 void release_measure_context();
