@@ -56,8 +56,8 @@ int run(int argc, char** argv) {
   ostrel::Options& options = line.options;
   if (options.plugin.empty()) options.plugin = default_plugin_path();
   if (!win::set_up_fonts()) {
-    std::fputs("ostrel: the fonts cannot be set up: the font library or the font configuration (fontconfig) could not "
-               "be read\n",
+    std::fputs("ostrel: the fonts cannot be set up: the font library, the font configuration (fontconfig) or a font "
+               "file could not be read (too little memory, or a damaged file)\n",
                stderr);
     return 1;
   }

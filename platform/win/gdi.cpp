@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -358,12 +360,11 @@ void set_source(cairo_t* cr, COLORREF c) {
 
 // ---- fonts -----------------------------------------------------------------------
 
+// The font library, made on first use; null while it cannot be made (memory runs short),
+// and tried again at the next use. Called under the faces' lock, or at a host's start.
 FT_Library ft_library() {
-  static FT_Library library = [] {
-    FT_Library l = nullptr;
-    FT_Init_FreeType(&l);
-    return l;
-  }();
+  static FT_Library library = nullptr;
+  if (library == nullptr && FT_Init_FreeType(&library) != 0) library = nullptr;
   return library;
 }
 
@@ -372,18 +373,46 @@ struct LoadedFace {
   cairo_font_face_t* cairo = nullptr;
 };
 
+// Whether the font library loads the font file as a face: what a host checks at its
+// start for every font file there is.
+bool loads(const std::string& path) {
+  FT_Face face = nullptr;
+  FT_Library library = ft_library();
+  if (library == nullptr || FT_New_Face(library, path.c_str(), 0, &face) != 0) return false;
+  FT_Done_Face(face);
+  return true;
+}
+
+// The face of a font file, loaded on first use and kept. A file that cannot be read (the
+// machine lacks it) stands in as the drawing library's own sans face, which the font
+// configuration finds. A file that can be read but does not load ran out of memory as it
+// loaded (a host checks at its start that every font file there is loads,
+// win::set_up_fonts; the font library's error then says anything from "out of memory" to
+// "unknown file format"): that throws std::bad_alloc, and the face is loaded at its next
+// use. It never stands in: the stand-in would stay for good, and finding it takes the
+// font configuration's matching, which crashes as memory runs out.
 LoadedFace& face_for(const std::string& path) {
   static std::map<std::string, LoadedFace> faces;
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);
   LoadedFace& face = faces[path];
-  if (face.cairo == nullptr) {
-    if (FT_New_Face(ft_library(), path.c_str(), 0, &face.ft) == 0) {
-      face.cairo = cairo_ft_font_face_create_for_ft_face(face.ft, 0);
-    } else {
-      face.ft = nullptr;
-      face.cairo = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    }
+  if (face.cairo != nullptr) return face;
+  FT_Library library = ft_library();
+  if (::access(path.c_str(), R_OK) != 0) {
+    face.cairo = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  } else if (library != nullptr && FT_New_Face(library, path.c_str(), 0, &face.ft) == 0) {
+    face.cairo = cairo_ft_font_face_create_for_ft_face(face.ft, 0);
+  } else {
+    face.ft = nullptr;
+    throw std::bad_alloc();
+  }
+  // The drawing library fails to make a face only for want of memory.
+  if (cairo_font_face_status(face.cairo) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face.cairo);
+    face.cairo = nullptr;
+    if (face.ft != nullptr) FT_Done_Face(face.ft);
+    face.ft = nullptr;
+    throw std::bad_alloc();
   }
   return face;
 }
@@ -649,7 +678,14 @@ namespace win {
 bool set_up_fonts() {
   // The font configuration is read once for the process and kept: the drawing library
   // reads it on its first font otherwise, deep inside whatever first measures a text.
-  return ft_library() != nullptr && FcInit() == FcTrue;
+  if (ft_library() == nullptr || FcInit() != FcTrue) return false;
+  for (const char16_t* face : {u"Tahoma", u"Courier New"})
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true}) {
+        const std::string path = font_file(face, bold, italic);
+        if (::access(path.c_str(), R_OK) == 0 && !loads(path)) return false;
+      }
+  return true;
 }
 
 void release_measure_context() {

@@ -242,10 +242,12 @@ int GetDeviceCaps(HDC dc, int index);
 
 namespace win {
 
-// Sets up the libraries under the text of every process that draws: the font library,
-// and the font configuration (fontconfig), which the drawing library reads on its first
-// font and whose reader may crash when memory runs out as it reads. A host calls this at
-// its start, before any library it loads draws; false when either cannot be set up.
+// Sets up the libraries under the text of every process that draws: the font library and
+// the font configuration (fontconfig), which the drawing library reads on its first font
+// and whose reader may crash when memory runs out as it reads; and checks that every font
+// file there is (font_file) loads, so that one that later does not load ran out of
+// memory. A host calls this at its start, before any library it loads draws; false when
+// either library cannot be set up or a font file does not load.
 bool set_up_fonts();
 
 // Frees the text-measuring context at the unload of the library that holds it; a later
