@@ -1,6 +1,8 @@
 // The input driver delivers the messages a user's actions cause, in the system's order.
 #include "platform/vcl/TestDriver.h"
 
+#include <new>
+
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -79,8 +81,12 @@ HDC render(TControl* control, bool frame) {
 
 bool save_png(TControl* control, const std::string& path, bool frame) {
   HDC dc = render(control, frame);
-  const bool ok = dc_write_png(dc, path);
+  // An image that memory kept from being made has no pixels (the drawing library's
+  // stand-in for it).
+  const bool made = dc_width(dc) > 0;
+  const bool ok = made && dc_write_png(dc, path);
   DeleteDC(dc);
+  if (!made) throw std::bad_alloc();
   return ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -372,6 +374,18 @@ TEST_F(WindowDriver, MemoryThatRunsOutInAStepIsItsReason) {
     if (!failed) break;
   }
   EXPECT_GT(ran_out, 0);
+}
+
+// A window whose picture cannot be made (its image would pass what the drawing library
+// makes, as one that memory keeps from being made does) is not saved, for that reason.
+TEST_F(WindowDriver, AWindowWhosePictureCannotBeMadeIsNotSavedForWantOfMemory) {
+  form_->Show();
+  form_->SetBounds(0, 0, 40000, 200);  // wider than the 32,767 pixels of an image
+  const std::string path = ::testing::TempDir() + "window-driver-huge.png";
+  char answer[200] = "";
+  EXPECT_FALSE(ostrel::window_driver()("save-window", ("formTest " + path).c_str(), answer, sizeof answer));
+  EXPECT_STREQ(answer, "out of memory");
+  EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
 // A modal dialog over the test's window, with a button that closes it with OK.
