@@ -6,41 +6,17 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <cstdint>
 #include <cstdlib>
+
+#include "tests/address_space.h"
 
 namespace {
 
-// Memory runs out in a child process of a death test only where the sanitizers' own
-// allocators do not answer it first (a limit of the address space defeats them).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kOwnAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kOwnAllocator = false;
-#else
-constexpr bool kOwnAllocator = true;
-#endif
-#else
-constexpr bool kOwnAllocator = true;
-#endif
-
-// Lets the process map no more than a gibibyte beyond what it may map now: a block of
-// several gibibytes cannot be had.
-void limit_address_space() {
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = std::uint64_t{1} << 30;
-  setrlimit(RLIMIT_AS, &limit);
-}
-
-// An integer of 2^35 bits (4 GiB), which GMP allocates through its functions.
+// An integer of 2^26 bits (8 MiB), which GMP allocates through its functions.
 void grow_an_integer() {
   mpz_t number;
   mpz_init(number);
-  mpz_realloc2(number, mp_bitcnt_t{1} << 35);
+  mpz_realloc2(number, mp_bitcnt_t{1} << 26);
   mpz_clear(number);
 }
 
@@ -51,11 +27,11 @@ TEST(OutOfMemory, TheHostEndsWithItsLineAndStatusOne) {
 // GMP's own functions abort ("GNU MP: Cannot allocate memory"), and those a library
 // installs as it is loaded may abort without a word; the host's end as the host does.
 TEST(OutOfMemory, TheExactArithmeticEndsAsTheHostDoesWhenItCannotAllocate) {
-  if (!kOwnAllocator) GTEST_SKIP() << "the sanitizers' allocators answer a failed allocation themselves";
+  if (!test::kAddressSpaceCanRunOut) GTEST_SKIP() << "memory cannot run out for real in this build";
   EXPECT_EXIT(
       {
         if (!ostrel::install_exact_arithmetic_memory()) std::_Exit(3);
-        limit_address_space();
+        test::TakenAddressSpace taken;
         grow_an_integer();
         std::_Exit(0);
       },
