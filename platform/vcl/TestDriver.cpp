@@ -18,9 +18,11 @@ class HotControl : public TComponent {
   HotControl() : TComponent(nullptr) {}
   TControl* get() const { return control_; }
   void set(TControl* control) {
-    if (control_ != nullptr) control_->RemoveFreeNotification(this);
+    // Asked first: when memory runs out there, the control under the pointer stays the
+    // one it was, which tells when it goes.
+    if (control != nullptr) control->FreeNotification(this);
+    if (control_ != nullptr && control_ != control) control_->RemoveFreeNotification(this);
     control_ = control;
-    if (control_ != nullptr) control_->FreeNotification(this);
   }
 
  protected:
