@@ -673,6 +673,22 @@ COLORREF GetSysColor(int index) {
   return sys_colors()[static_cast<std::size_t>(index)];
 }
 
+// The font configuration's reader keeps a few blocks that nothing frees (the process keeps
+// the configuration to its end): the address sanitizer's leak checker is told so, in the
+// processes that set up the fonts.
+#if defined(__SANITIZE_ADDRESS__)
+#define COLLISIONS_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COLLISIONS_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef COLLISIONS_LEAK_CHECKER
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace win {
 
 bool set_up_fonts() {
@@ -775,19 +791,31 @@ bool dc_write_png(HDC dc, const std::string& path) {
 }
 
 std::string dc_png_bytes(HDC dc) {
-  std::string bytes;
-  if (dc == nullptr) return bytes;
+  struct Written {
+    std::string bytes;
+    bool ran_out = false;
+  } written;
+  if (dc == nullptr) return written.bytes;
   cairo_surface_flush(dc->surface);
+  // The drawing library calls this back from C: memory that runs out as the bytes grow
+  // stops the writing there, and is raised once the library is out of it.
   const cairo_status_t status = cairo_surface_write_to_png_stream(
       dc->surface,
       [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        auto* to = static_cast<Written*>(closure);
+        try {
+          to->bytes.append(reinterpret_cast<const char*>(data), length);
+        } catch (const std::bad_alloc&) {
+          to->ran_out = true;
+          return CAIRO_STATUS_NO_MEMORY;
+        }
         return CAIRO_STATUS_SUCCESS;
       },
-      &bytes);
+      &written);
+  if (written.ran_out) throw std::bad_alloc();
   // An image of no pixels has no PNG form; nor has a half-written one.
-  if (status != CAIRO_STATUS_SUCCESS) bytes.clear();
-  return bytes;
+  if (status != CAIRO_STATUS_SUCCESS) written.bytes.clear();
+  return written.bytes;
 }
 
 int SaveDC(HDC dc) {
@@ -935,10 +963,11 @@ int GetObjectW(HGDIOBJ font, int, LOGFONTW* out) {
 }
 
 HBITMAP CreateBitmap(int width, int height, bool with_alpha) {
-  auto* bitmap = new GdiObject(GdiObject::Kind::Bitmap);
+  // Freed when memory keeps its image from being made.
+  auto bitmap = std::make_unique<GdiObject>(GdiObject::Kind::Bitmap);
   bitmap->dc = CreateImageDC(width, height, with_alpha);
   bitmap->surface = cairo_surface_reference(bitmap->dc->surface);
-  return bitmap;
+  return bitmap.release();
 }
 
 HDC bitmap_dc(HBITMAP bitmap) { return bitmap != nullptr ? bitmap->dc : nullptr; }
