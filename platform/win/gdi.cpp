@@ -813,6 +813,10 @@ std::string dc_png_bytes(HDC dc) {
       },
       &written);
   if (written.ran_out) throw std::bad_alloc();
+  // An image of pixels fails to be written into memory only for want of memory: the
+  // drawing library's own, or libpng's, which the library tells as libpng's error.
+  const bool pixels = width_of(dc) > 0 && height_of(dc) > 0;
+  if (pixels && (status == CAIRO_STATUS_NO_MEMORY || status == CAIRO_STATUS_PNG_ERROR)) throw std::bad_alloc();
   // An image of no pixels has no PNG form; nor has a half-written one.
   if (status != CAIRO_STATUS_SUCCESS) written.bytes.clear();
   return written.bytes;

@@ -133,7 +133,8 @@ BOOL SetPixel(HDC dc, int x, int y, COLORREF colour);
 // Writes the image as a PNG file, through a temporary beside it that is renamed into its
 // place (win::replace_file); false, the file as it was, when it cannot be written.
 bool dc_write_png(HDC dc, const std::string& path);
-// Bytes of the image as PNG; none for an image of no pixels.
+// Bytes of the image as PNG; none for an image of no pixels. Throws std::bad_alloc when
+// memory runs out as they are made.
 std::string dc_png_bytes(HDC dc);
 
 int SaveDC(HDC dc);
