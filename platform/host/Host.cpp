@@ -401,8 +401,6 @@ void Host::user_select(const std::vector<viewer::ObjectId>& ids) {
   fire("on_selection_change");
 }
 
-std::vector<viewer::ObjectId> Host::active() const { return ids_of(ObjectList::active); }
-
 void Host::set_active(viewer::ObjectId id, bool active) {
   for (viewer::ObjectId target : resolve(id)) record_of(target)->view.active = active;
 }

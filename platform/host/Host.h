@@ -214,7 +214,6 @@ class Host {
   void set_selection(const std::vector<viewer::ObjectId>& ids) { select_many(ids.data(), ids.size(), 0); }
   // A selection made by the user: changes it and reports it through on_selection_change.
   void user_select(const std::vector<viewer::ObjectId>& ids);
-  std::vector<viewer::ObjectId> active() const;
   void set_active(viewer::ObjectId id, bool active);
   void set_visibility(viewer::ObjectId id, Visibility visibility);
   std::vector<viewer::ObjectId> visible() const;

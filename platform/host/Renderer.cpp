@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/host/host_functions.h"
@@ -214,6 +215,8 @@ void save_png(const Picture& picture, const std::string& path) {
   // A picture too large for an image (a side over 32767 pixels) gets a bitmap of no
   // pixels, and is refused.
   HBITMAP bitmap = CreateBitmap(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  // Deleted however the making of the PNG ends, memory running out included.
+  const std::unique_ptr<GdiObject, BOOL (*)(HGDIOBJ)> owned(bitmap, DeleteObject);
   int stride = 0;
   std::uint8_t* data = bitmap_pixels(bitmap, &stride);
   std::string png;
@@ -231,7 +234,6 @@ void save_png(const Picture& picture, const std::string& path) {
     bitmap_pixels_changed(bitmap);
     png = dc_png_bytes(bitmap_dc(bitmap));
   }
-  DeleteObject(bitmap);
   if (png.empty())
     throw std::runtime_error(path + ": the picture of " + std::to_string(picture.width) + " x " +
                              std::to_string(picture.height) + " pixels cannot be made");

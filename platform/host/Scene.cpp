@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <tuple>
 #include <unordered_set>
 
@@ -32,6 +33,62 @@ class Place {
  private:
   const std::string& name_;
   std::string path_;
+};
+
+// Takes a document apart without allocating, so that memory that runs out cannot stop
+// it: the library's own destructor first moves every value of a list or object onto a
+// list that it allocates, and ends the process when that allocation fails (a destructor
+// may not throw). The values are walked depth first from the last of each container;
+// the way back up is kept in the slots the walk went down through, so that no nesting
+// needs room of its own.
+void dismantle(Json& document) noexcept {
+  // The last value of a list or object; null for an empty one or any other value.
+  const auto last = [](Json& value) -> Json* {
+    if (value.is_array()) return value.empty() ? nullptr : &value.back();
+    if (value.is_object()) {
+      auto& members = value.get_ref<Json::object_t&>();
+      return members.empty() ? nullptr : &std::prev(members.end())->second;
+    }
+    return nullptr;
+  };
+  const auto drop_last = [](Json& value) {
+    if (value.is_array()) {
+      value.get_ref<Json::array_t&>().pop_back();
+    } else {
+      auto& members = value.get_ref<Json::object_t&>();
+      members.erase(std::prev(members.end()));
+    }
+  };
+  // Every value moved below goes to a null one, whose old value costs nothing to end.
+  Json current = std::move(document);
+  Json up;  // the container above `current`, which holds the way further up in its last slot
+  for (;;) {
+    if (Json* slot = last(current)) {
+      if (last(*slot) == nullptr) {
+        drop_last(current);  // a value without values of its own ends without allocating
+        continue;
+      }
+      Json below = std::move(*slot);
+      *slot = std::move(up);
+      up = std::move(current);
+      current = std::move(below);
+      continue;
+    }
+    if (up.is_null()) return;
+    current = std::move(up);  // `current` was emptied: it ends without allocating
+    Json* way_up = last(current);
+    up = std::move(*way_up);
+    drop_last(current);
+  }
+}
+
+// A document that is taken apart without allocating when it ends (dismantle).
+struct Document {
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document() { dismantle(value); }
+  Json value;
 };
 
 // The document parser of the library, which also keeps where the parse failed: the
@@ -61,8 +118,9 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(byte - line_start + 1);
 }
 
-Json parse_document(const std::string& text, const std::string& name) {
-  Json document;
+// Parses the text into the document; what a failed parse made of it is left there for
+// its owner to take apart.
+void parse_document(const std::string& text, const std::string& name, Json& document) {
   DocumentParser parser(document);
   try {
     Json::sax_parse(text, &parser);
@@ -79,7 +137,6 @@ Json parse_document(const std::string& text, const std::string& name) {
   } catch (const Json::exception& error) {
     throw SceneError(name + ": not valid JSON: " + error.what());
   }
-  return document;
 }
 
 // No building model has a coordinate farther than this from its origin: map grids reach
@@ -277,7 +334,9 @@ viewer::Vector3d face_normal(const viewer::Vector3d& a, const viewer::Vector3d& 
 }
 
 Model read_scene_text(const std::string& text_of_scene, const std::string& name) {
-  const Json document = parse_document(text_of_scene, name);
+  Document parsed;
+  parse_document(text_of_scene, name, parsed.value);
+  const Json& document = parsed.value;
   const Place root(name);
   if (!document.is_object()) root.fail("expected a JSON object");
   if (const Json* format = member(document, "format"))
@@ -340,78 +399,151 @@ Model read_scene_file(const std::string& path, std::uint64_t max_bytes) {
 
 namespace {
 
-Json properties_json(const std::vector<ModelProperty>& properties) {
-  Json list = Json::array();
+// Writes a scene document value by value, as the library writes a whole document in one
+// line (members in the order of their names): no document is built, so that writing
+// takes no second copy of the model, and nothing that memory running out leaves behind
+// allocates as it ends.
+class SceneWriter {
+ public:
+  // Opens an object or a list; `name` is the member it is the value of, if any.
+  void open(const char* bracket, const char* name = nullptr) {
+    start(name);
+    text_ += bracket;
+    first_ = true;
+  }
+  void close(const char* bracket) {
+    text_ += bracket;
+    first_ = false;
+  }
+  // A plain value (a text, a number, true or false), as a member or an item of a list.
+  template <class Value>
+  void value(const char* name, Value&& value) {
+    start(name);
+    serializer_.dump(Json(std::forward<Value>(value)), false, false, 0);
+  }
+  template <class Value>
+  void item(Value&& value) {
+    this->value(nullptr, std::forward<Value>(value));
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  void start(const char* name) {
+    if (!first_) text_ += ',';
+    first_ = false;
+    if (name == nullptr) return;
+    text_ += '"';
+    text_ += name;  // the scene's own member names need no escapes
+    text_ += "\":";
+  }
+
+  std::string text_;
+  bool first_ = true;
+  nlohmann::detail::serializer<Json> serializer_{nlohmann::detail::output_adapter<char, std::string>(text_), ' '};
+};
+
+void write_properties(SceneWriter& out, const std::vector<ModelProperty>& properties) {
+  out.open("[", "properties");
   for (const ModelProperty& property : properties) {
-    Json item = {{"set", win::to_utf8(property.set)}, {"name", win::to_utf8(property.name)}};
+    out.open("{");
+    out.value("name", win::to_utf8(property.name));
+    out.value("set", win::to_utf8(property.set));
     switch (property.type) {
-      case viewer::PropertyReal: item["type"] = "real"; item["value"] = property.number; break;
+      case viewer::PropertyReal:
+        out.value("type", "real");
+        out.value("value", property.number);
+        break;
       case viewer::PropertyInteger:
-        item["type"] = "int";
+        out.value("type", "int");
         // A whole number is written as one; anything else as it is, which reading refuses.
         if (std::fabs(property.number) <= kMaxWholeNumber && property.number == std::trunc(property.number))
-          item["value"] = static_cast<std::int64_t>(property.number);
+          out.value("value", static_cast<std::int64_t>(property.number));
         else
-          item["value"] = property.number;
+          out.value("value", property.number);
         break;
-      case viewer::PropertyBool: item["type"] = "bool"; item["value"] = property.number != 0; break;
-      default: item["type"] = "text"; item["value"] = win::to_utf8(property.text); break;
+      case viewer::PropertyBool:
+        out.value("type", "bool");
+        out.value("value", property.number != 0);
+        break;
+      default:
+        out.value("type", "text");
+        out.value("value", win::to_utf8(property.text));
+        break;
     }
-    list.push_back(std::move(item));
+    out.close("}");
   }
-  return list;
+  out.close("]");
+}
+
+void write_piece(SceneWriter& out, const std::vector<viewer::Face>& piece) {
+  // Vertices shared by triangles are written once.
+  std::vector<double> positions;
+  std::vector<std::uint32_t> indices;
+  std::map<std::tuple<double, double, double>, std::uint32_t> numbers;
+  indices.reserve(piece.size() * 3);
+  for (const viewer::Face& face : piece)
+    for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) {
+      const auto [at, added] = numbers.try_emplace({p.x, p.y, p.z}, static_cast<std::uint32_t>(numbers.size()));
+      if (added) positions.insert(positions.end(), {p.x, p.y, p.z});
+      indices.push_back(at->second);
+    }
+  out.open("{");
+  out.open("[", "indices");
+  for (const std::uint32_t index : indices) out.item(index);
+  out.close("]");
+  out.open("[", "positions");
+  for (const double position : positions) out.item(position);
+  out.close("]");
+  out.close("}");
+}
+
+void write_object(SceneWriter& out, const ModelObject& object) {
+  out.open("{");
+  if (object.building != 0) out.value("building", object.building);
+  out.value("description", win::to_utf8(object.description));
+  out.value("entity", object.entity);
+  if (object.file != 0) out.value("file", object.file);
+  out.value("guid", win::to_utf8(object.guid));
+  out.value("id", object.id);
+  out.value("kind", object.kind);
+  out.open("[", "materials");
+  for (const std::u16string& material : object.materials) out.item(win::to_utf8(material));
+  out.close("]");
+  out.value("name", win::to_utf8(object.name));
+  out.open("[", "pieces");
+  for (const auto& piece : object.pieces) write_piece(out, piece);
+  out.close("]");
+  write_properties(out, object.properties);
+  if (object.storey != 0) out.value("storey", object.storey);
+  if (object.type_style != 0) out.value("type", object.type_style);
+  out.close("}");
 }
 
 }  // namespace
 
 std::string write_scene_text(const Model& model) {
-  Json document = {{"format", "collisions-scene"}, {"version", 1}};
-  Json files = Json::array();
-  for (const std::u16string& file : model.files) files.push_back(win::to_utf8(file));
-  document["files"] = std::move(files);
-  Json objects = Json::array();
-  for (const ModelObject& object : model.objects) {
-    Json item = {{"id", object.id},
-                 {"guid", win::to_utf8(object.guid)},
-                 {"entity", object.entity},
-                 {"name", win::to_utf8(object.name)},
-                 {"description", win::to_utf8(object.description)},
-                 {"kind", object.kind}};
-    Json materials = Json::array();
-    for (const std::u16string& material : object.materials) materials.push_back(win::to_utf8(material));
-    item["materials"] = std::move(materials);
-    item["properties"] = properties_json(object.properties);
-    if (object.type_style != 0) item["type"] = object.type_style;
-    if (object.building != 0) item["building"] = object.building;
-    if (object.storey != 0) item["storey"] = object.storey;
-    if (object.file != 0) item["file"] = object.file;
-    Json pieces = Json::array();
-    for (const auto& piece : object.pieces) {
-      // Vertices shared by triangles are written once.
-      std::vector<double> positions;
-      std::vector<std::uint32_t> indices;
-      std::map<std::tuple<double, double, double>, std::uint32_t> numbers;
-      indices.reserve(piece.size() * 3);
-      for (const viewer::Face& face : piece)
-        for (const viewer::Vector3d& p : {face.p1, face.p2, face.p3}) {
-          const auto [at, added] = numbers.try_emplace({p.x, p.y, p.z}, static_cast<std::uint32_t>(numbers.size()));
-          if (added) positions.insert(positions.end(), {p.x, p.y, p.z});
-          indices.push_back(at->second);
-        }
-      pieces.push_back({{"positions", std::move(positions)}, {"indices", std::move(indices)}});
-    }
-    item["pieces"] = std::move(pieces);
-    objects.push_back(std::move(item));
+  SceneWriter out;
+  out.open("{");
+  out.open("[", "files");
+  for (const std::u16string& file : model.files) out.item(win::to_utf8(file));
+  out.close("]");
+  out.value("format", "collisions-scene");
+  out.open("[", "objects");
+  for (const ModelObject& object : model.objects) write_object(out, object);
+  out.close("]");
+  out.open("[", "types");
+  for (const ModelTypeStyle& style : model.types) {
+    out.open("{");
+    out.value("entity", style.entity);
+    out.value("id", style.id);
+    out.value("name", win::to_utf8(style.name));
+    write_properties(out, style.properties);
+    out.close("}");
   }
-  document["objects"] = std::move(objects);
-  Json types = Json::array();
-  for (const ModelTypeStyle& style : model.types)
-    types.push_back({{"id", style.id},
-                     {"name", win::to_utf8(style.name)},
-                     {"entity", style.entity},
-                     {"properties", properties_json(style.properties)}});
-  document["types"] = std::move(types);
-  return document.dump();
+  out.close("]");
+  out.value("version", 1);
+  out.close("}");
+  return out.take();
 }
 
 }  // namespace ostrel

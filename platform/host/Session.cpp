@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -115,6 +116,8 @@ void screenshot(SessionContext& c, const std::string& path) {
   c.host.draw_pass();
   try {
     save_view_png(c.host, c.width, c.height, path);
+  } catch (const std::bad_alloc&) {
+    throw;  // memory that runs out ends the session
   } catch (const std::exception& error) {
     throw SessionError(error.what());
   }
@@ -211,6 +214,8 @@ void save_project(SessionContext& c, const std::string& path) {
   bool reported = false;
   try {
     reported = c.host.save_project(path);
+  } catch (const std::bad_alloc&) {
+    throw;  // memory that runs out ends the session
   } catch (const std::exception& error) {
     throw SessionError(error.what());
   }
@@ -362,8 +367,9 @@ class ScriptRun {
     try {
       take(line, step);
     } catch (const SessionError&) {
-      if (!failed_) throw;
+      if (!failed_ && !memory_ran_out_) throw;
     }
+    if (memory_ran_out_) throw std::bad_alloc();
     if (failed_) throw SessionError(*failed_);
   }
 
@@ -393,8 +399,19 @@ class ScriptRun {
   // A modal dialog opened: the first kept block's steps are taken in it, until one fails.
   // Then an answer to a message box or a file dialog's step that the block gave and
   // nothing took fails at its line: it goes with the block.
+  // Memory that runs out meanwhile stops the steps; it ends the session once the step
+  // that opened the dialog is done, since nothing may leave this call to the plug-in's
+  // window system.
   void dialogOpened(const std::string& dialog) {
-    if (kept_.empty() || failed_) return;
+    if (kept_.empty() || failed_ || memory_ran_out_) return;
+    try {
+      takeKeptSteps(dialog);
+    } catch (const std::bad_alloc&) {
+      memory_ran_out_ = true;
+    }
+  }
+
+  void takeKeptSteps(const std::string& dialog) {
     const DialogBlock taken = kept_.front();
     kept_.pop_front();
     std::fprintf(context_.out, "dialog %s opened\n", dialog.c_str());
@@ -412,9 +429,10 @@ class ScriptRun {
                 } catch (const SessionError& error) {
                   if (!failed_) failed_ = error.what();
                 }
-                return !failed_;
+                return !failed_ && !memory_ran_out_;
               });
-    if (!failed_ && (!boxAnswers.empty() || !fileSteps.empty())) failUnused(taken, boxAnswers, fileSteps);
+    if (!failed_ && !memory_ran_out_ && (!boxAnswers.empty() || !fileSteps.empty()))
+      failUnused(taken, boxAnswers, fileSteps);
   }
 
   // An answer or file dialog's step of a block, as given.
@@ -454,6 +472,8 @@ class ScriptRun {
   std::deque<DialogBlock> kept_;
   // The first kept step that failed, with its line and reason.
   std::optional<std::string> failed_;
+  // Whether memory ran out while kept steps were taken.
+  bool memory_ran_out_ = false;
   DialogOpened previous_;
 };
 

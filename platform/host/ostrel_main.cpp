@@ -11,7 +11,10 @@
 #include "platform/host/PluginLibrary.h"
 #include "platform/host/SolidStore.h"
 #include "platform/host/ostrel_options.h"
+#include "platform/host/ostrel_screen.h"
 #include "platform/host/ostrel_session.h"
+#include "platform/host/out_of_memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/message_box.h"
 #include "platform/win/module.h"
 #include "platform/win/utf.h"
@@ -35,9 +38,7 @@ extern "C" __attribute__((visibility("default"))) void ostrel_message_box_shown(
                                                                                  const char16_t* caption,
                                                                                  unsigned type) {
   if ((type & 0xF0u) == MB_ICONERROR) ++g_error_boxes;
-  std::fprintf(stderr, "ostrel: message box \"%s\": %s\n", win::to_utf8(caption != nullptr ? caption : u"").c_str(),
-               win::to_utf8(text != nullptr ? text : u"").c_str());
-  std::fflush(stderr);
+  ostrel::print_message_box(stderr, text, caption);
 }
 
 namespace {
@@ -54,6 +55,12 @@ int run(int argc, char** argv) {
   }
   ostrel::Options& options = line.options;
   if (options.plugin.empty()) options.plugin = default_plugin_path();
+  if (!win::set_up_fonts()) {
+    std::fputs("ostrel: the fonts cannot be set up: the font library, the font configuration (fontconfig) or a font "
+               "file could not be read (too little memory, or a damaged file)\n",
+               stderr);
+    return 1;
+  }
 
   ostrel::Host host;
   if (!options.language.empty()) host.set_language(win::from_utf8(options.language));
@@ -62,6 +69,8 @@ int run(int argc, char** argv) {
     ostrel::PluginLibrary library(options.plugin);
     std::printf("loaded %s\n", library.path().c_str());
     status = ostrel::run_session(options, library, host, stdout, stderr);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ostrel: %s\n", error.what());
     return 1;
@@ -79,7 +88,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Memory ran out in the host itself, outside the plug-in (which ends the process
     // through its own box).
-    std::fputs("ostrel: out of memory\n", stderr);
+    std::fputs(ostrel::kOutOfMemoryLine, stderr);
     return 1;
   }
 }

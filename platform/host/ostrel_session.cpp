@@ -4,11 +4,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/host/Renderer.h"
+#include "platform/host/out_of_memory.h"
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -47,17 +50,22 @@ class Session {
         host_.load_sibling(sibling);
         std::fprintf(out_, "sibling %s loaded\n", sibling.c_str());
       });
+    // Every library is loaded now, those that install their own functions for the exact
+    // arithmetic among them: the host's take their place before anything computes.
+    if (!install_exact_arithmetic_memory()) throw std::runtime_error("the exact arithmetic's memory cannot be set up");
 
     plugin_.on_plugin_load(host_.handle(), true, nullptr);
+    // From here on the plug-in is unloaded whatever happens; memory that runs out in the
+    // host ends the session, after the unload, as std::bad_alloc to the caller.
+    struct Unload {
+      const Session& session;
+      ~Unload() {
+        session.plugin_.on_plugin_unload();
+        std::fprintf(session.out_, "on_plugin_unload\n");
+      }
+    } unload{*this};
     std::fprintf(out_, "on_plugin_load: %zu callbacks registered\n", host_.registered().size());
-    // From here on the plug-in is unloaded whatever happens.
-    try {
-      work();
-    } catch (const std::exception& error) {
-      fail(error.what());
-    }
-    plugin_.on_plugin_unload();
-    std::fprintf(out_, "on_plugin_unload\n");
+    step([&] { work(); });
     return status_;
   }
 
@@ -96,6 +104,8 @@ class Session {
         left_out = host_.add_project(path);
       else
         host_.add_scene(path);
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& error) {
       fail(error.what());
       open_failed_ = true;
@@ -147,10 +157,14 @@ class Session {
     });
   }
 
+  // Takes a step; one that fails is reported and the session goes on, but memory that
+  // runs out ends it.
   template <class Step>
   void step(Step&& run) {
     try {
       run();
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& error) {
       fail(error.what());
     }

@@ -15,6 +15,9 @@ namespace ostrel {
 // Runs the session and answers the exit status: 0 when every step succeeded, 1 when a
 // file could not be opened or saved or a project's stream was left out. After a failed
 // open no picture is saved, and a file that could not be opened whole is not saved over.
+// Memory that runs out in the host ends the session: std::bad_alloc, after the plug-in
+// is unloaded. Installs the host's allocation functions of the exact arithmetic once the
+// siblings are loaded (install_exact_arithmetic_memory).
 int run_session(const Options& options, const PluginEntries& plugin, Host& host, std::FILE* out, std::FILE* err);
 
 }  // namespace ostrel

@@ -1,6 +1,8 @@
 // The input driver delivers the messages a user's actions cause, in the system's order.
 #include "platform/vcl/TestDriver.h"
 
+#include <new>
+
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -16,9 +18,11 @@ class HotControl : public TComponent {
   HotControl() : TComponent(nullptr) {}
   TControl* get() const { return control_; }
   void set(TControl* control) {
-    if (control_ != nullptr) control_->RemoveFreeNotification(this);
+    // Asked first: when memory runs out there, the control under the pointer stays the
+    // one it was, which tells when it goes.
+    if (control != nullptr) control->FreeNotification(this);
+    if (control_ != nullptr && control_ != control) control_->RemoveFreeNotification(this);
     control_ = control;
-    if (control_ != nullptr) control_->FreeNotification(this);
   }
 
  protected:
@@ -79,8 +83,12 @@ HDC render(TControl* control, bool frame) {
 
 bool save_png(TControl* control, const std::string& path, bool frame) {
   HDC dc = render(control, frame);
-  const bool ok = dc_write_png(dc, path);
+  // An image that memory kept from being made has no pixels (the drawing library's
+  // stand-in for it).
+  const bool made = dc_width(dc) > 0;
+  const bool ok = made && dc_write_png(dc, path);
   DeleteDC(dc);
+  if (!made) throw std::bad_alloc();
   return ok;
 }
 

@@ -12,6 +12,8 @@ namespace vcl_test {
 // An image of the control with its children (a form: its client area; with `frame`,
 // the whole window). The caller frees it with DeleteDC.
 HDC render(TControl* control, bool frame = false);
+// Saves that image as a PNG file; false when the file cannot be written. Throws
+// std::bad_alloc when memory keeps the image from being made.
 bool save_png(TControl* control, const std::string& path, bool frame = false);
 // The colour of one pixel of the control's picture (client coordinates).
 COLORREF pixel(TControl* control, int x, int y);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -889,17 +890,26 @@ bool driver(const char* command, const char* argument, char* message, int capaci
   // the other's stay the other's.
   std::vector<std::string> enclosing;
   enclosing.swap(openedFiles());
+  // Nothing leaves this function of the host's: memory that runs out in the step or its
+  // report is the step's reason.
   try {
-    done = run(command != nullptr ? command : "", argument != nullptr ? argument : "", why);
-  } catch (const std::exception& error) {
-    why = error.what();
-  } catch (...) {
-    why = "the step failed";
+    try {
+      done = run(command != nullptr ? command : "", argument != nullptr ? argument : "", why);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      why = error.what();
+    } catch (...) {
+      why = "the step failed";
+    }
+    if (done)
+      for (const std::string& file : openedFiles())
+        why += (why.empty() ? "" : "\n") + std::string("the plug-in opens ") + file +
+               " in its default program (not started in a session)";
+  } catch (const std::bad_alloc&) {
+    done = false;
+    why = "out of memory";  // held in the text itself: no allocation
   }
-  if (done)
-    for (const std::string& file : openedFiles())
-      why += (why.empty() ? "" : "\n") + std::string("the plug-in opens ") + file +
-             " in its default program (not started in a session)";
   openedFiles().swap(enclosing);
   lastAnswer() = Answer{std::move(why)};
   answerHost(message, capacity);

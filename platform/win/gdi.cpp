@@ -8,8 +8,10 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -357,12 +360,11 @@ void set_source(cairo_t* cr, COLORREF c) {
 
 // ---- fonts -----------------------------------------------------------------------
 
+// The font library, made on first use; null while it cannot be made (memory runs short),
+// and tried again at the next use. Called under the faces' lock, or at a host's start.
 FT_Library ft_library() {
-  static FT_Library library = [] {
-    FT_Library l = nullptr;
-    FT_Init_FreeType(&l);
-    return l;
-  }();
+  static FT_Library library = nullptr;
+  if (library == nullptr && FT_Init_FreeType(&library) != 0) library = nullptr;
   return library;
 }
 
@@ -371,18 +373,46 @@ struct LoadedFace {
   cairo_font_face_t* cairo = nullptr;
 };
 
+// Whether the font library loads the font file as a face: what a host checks at its
+// start for every font file there is.
+bool loads(const std::string& path) {
+  FT_Face face = nullptr;
+  FT_Library library = ft_library();
+  if (library == nullptr || FT_New_Face(library, path.c_str(), 0, &face) != 0) return false;
+  FT_Done_Face(face);
+  return true;
+}
+
+// The face of a font file, loaded on first use and kept. A file that cannot be read (the
+// machine lacks it) stands in as the drawing library's own sans face, which the font
+// configuration finds. A file that can be read but does not load ran out of memory as it
+// loaded (a host checks at its start that every font file there is loads,
+// win::set_up_fonts; the font library's error then says anything from "out of memory" to
+// "unknown file format"): that throws std::bad_alloc, and the face is loaded at its next
+// use. It never stands in: the stand-in would stay for good, and finding it takes the
+// font configuration's matching, which crashes as memory runs out.
 LoadedFace& face_for(const std::string& path) {
   static std::map<std::string, LoadedFace> faces;
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);
   LoadedFace& face = faces[path];
-  if (face.cairo == nullptr) {
-    if (FT_New_Face(ft_library(), path.c_str(), 0, &face.ft) == 0) {
-      face.cairo = cairo_ft_font_face_create_for_ft_face(face.ft, 0);
-    } else {
-      face.ft = nullptr;
-      face.cairo = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    }
+  if (face.cairo != nullptr) return face;
+  FT_Library library = ft_library();
+  if (::access(path.c_str(), R_OK) != 0) {
+    face.cairo = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  } else if (library != nullptr && FT_New_Face(library, path.c_str(), 0, &face.ft) == 0) {
+    face.cairo = cairo_ft_font_face_create_for_ft_face(face.ft, 0);
+  } else {
+    face.ft = nullptr;
+    throw std::bad_alloc();
+  }
+  // The drawing library fails to make a face only for want of memory.
+  if (cairo_font_face_status(face.cairo) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face.cairo);
+    face.cairo = nullptr;
+    if (face.ft != nullptr) FT_Done_Face(face.ft);
+    face.ft = nullptr;
+    throw std::bad_alloc();
   }
   return face;
 }
@@ -643,7 +673,36 @@ COLORREF GetSysColor(int index) {
   return sys_colors()[static_cast<std::size_t>(index)];
 }
 
+// The font configuration's reader keeps a few blocks that nothing frees (the process keeps
+// the configuration to its end): the address sanitizer's leak checker is told so, in the
+// processes that set up the fonts.
+#if defined(__SANITIZE_ADDRESS__)
+#define COLLISIONS_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COLLISIONS_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef COLLISIONS_LEAK_CHECKER
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace win {
+
+bool set_up_fonts() {
+  // The font configuration is read once for the process and kept: the drawing library
+  // reads it on its first font otherwise, deep inside whatever first measures a text.
+  if (ft_library() == nullptr || FcInit() != FcTrue) return false;
+  for (const char16_t* face : {u"Tahoma", u"Courier New"})
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true}) {
+        const std::string path = font_file(face, bold, italic);
+        if (::access(path.c_str(), R_OK) == 0 && !loads(path)) return false;
+      }
+  return true;
+}
 
 void release_measure_context() {
   MeasureSlot& slot = measure_slot();
@@ -732,19 +791,35 @@ bool dc_write_png(HDC dc, const std::string& path) {
 }
 
 std::string dc_png_bytes(HDC dc) {
-  std::string bytes;
-  if (dc == nullptr) return bytes;
+  struct Written {
+    std::string bytes;
+    bool ran_out = false;
+  } written;
+  if (dc == nullptr) return written.bytes;
   cairo_surface_flush(dc->surface);
+  // The drawing library calls this back from C: memory that runs out as the bytes grow
+  // stops the writing there, and is raised once the library is out of it.
   const cairo_status_t status = cairo_surface_write_to_png_stream(
       dc->surface,
       [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        auto* to = static_cast<Written*>(closure);
+        try {
+          to->bytes.append(reinterpret_cast<const char*>(data), length);
+        } catch (const std::bad_alloc&) {
+          to->ran_out = true;
+          return CAIRO_STATUS_NO_MEMORY;
+        }
         return CAIRO_STATUS_SUCCESS;
       },
-      &bytes);
+      &written);
+  if (written.ran_out) throw std::bad_alloc();
+  // An image of pixels fails to be written into memory only for want of memory: the
+  // drawing library's own, or libpng's, which the library tells as libpng's error.
+  const bool pixels = width_of(dc) > 0 && height_of(dc) > 0;
+  if (pixels && (status == CAIRO_STATUS_NO_MEMORY || status == CAIRO_STATUS_PNG_ERROR)) throw std::bad_alloc();
   // An image of no pixels has no PNG form; nor has a half-written one.
-  if (status != CAIRO_STATUS_SUCCESS) bytes.clear();
-  return bytes;
+  if (status != CAIRO_STATUS_SUCCESS) written.bytes.clear();
+  return written.bytes;
 }
 
 int SaveDC(HDC dc) {
@@ -892,6 +967,7 @@ int GetObjectW(HGDIOBJ font, int, LOGFONTW* out) {
 }
 
 HBITMAP CreateBitmap(int width, int height, bool with_alpha) {
+  // Freed when memory keeps its image from being made.
   auto bitmap = std::make_unique<GdiObject>(GdiObject::Kind::Bitmap);
   bitmap->dc = CreateImageDC(width, height, with_alpha);
   bitmap->surface = cairo_surface_reference(bitmap->dc->surface);

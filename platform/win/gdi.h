@@ -141,7 +141,8 @@ BOOL SetPixel(HDC dc, int x, int y, COLORREF colour);
 // Writes the image as a PNG file, through a temporary beside it that is renamed into its
 // place (win::replace_file); false, the file as it was, when it cannot be written.
 bool dc_write_png(HDC dc, const std::string& path);
-// Bytes of the image as PNG; none for an image of no pixels.
+// Bytes of the image as PNG; none for an image of no pixels. Throws std::bad_alloc when
+// memory runs out as they are made.
 std::string dc_png_bytes(HDC dc);
 
 int SaveDC(HDC dc);
@@ -249,6 +250,14 @@ enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSY = 90 };
 int GetDeviceCaps(HDC dc, int index);
 
 namespace win {
+
+// Sets up the libraries under the text of every process that draws: the font library and
+// the font configuration (fontconfig), which the drawing library reads on its first font
+// and whose reader may crash when memory runs out as it reads; and checks that every font
+// file there is (font_file) loads, so that one that later does not load ran out of
+// memory. A host calls this at its start, before any library it loads draws; false when
+// either library cannot be set up or a font file does not load.
+bool set_up_fonts();
 
 // Frees the text-measuring context at the unload of the library that holds it; a later
 // measurement makes a fresh one.

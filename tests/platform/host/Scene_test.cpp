@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/host/Host.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/Scene.h"
 #include "platform/host/host_functions.h"
+#include "tests/failing_allocation.h"
 #include "tests/platform/win/unsized_files.h"
 
 namespace {
@@ -260,3 +262,40 @@ TEST(Scene, TheCommittedSampleIsWhatTheGeneratorWrites) {
 }
 
 }  // namespace
+
+// Memory that runs out anywhere as a scene is read (its text parsed, checked and made into
+// the model, the document taken apart, whole or as far as the parse came) or written is
+// std::bad_alloc to the caller: never the end of the process, nor a scene refused as
+// damaged. A value nested deep under a member that the host does not read is taken apart
+// as the rest is.
+TEST(Scene, MemoryThatRunsOutAsASceneIsReadOrWrittenIsTheCallersBadAlloc) {
+  const std::string deep = "{\"objects\": [], \"unknown\": " + std::string(20000, '[') + "{\"a\": 1}" +
+                           std::string(20000, ']') + "}";
+  const ostrel::Model model = read_scene_text(kScene, "scene.json");
+  const std::string written = ostrel::write_scene_text(model);
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    int step;  // every step-th allocation is made to fail: all of them, or a sample of a long run
+  } rows[] = {
+      {"read", [] { EXPECT_EQ(read_scene_text(kScene, "scene.json").objects.size(), 2u); }, 1},
+      {"read, nested deep", [&] { EXPECT_TRUE(read_scene_text(deep, "deep.json").objects.empty()); }, 499},
+      {"written", [&] { EXPECT_EQ(ostrel::write_scene_text(model), written); }, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int skipped = 0;; skipped += row.step) {
+      SCOPED_TRACE(skipped);
+      bool failed = false;
+      {
+        test::FailingAllocation failing(1, skipped);
+        try {
+          row.run();
+        } catch (const std::bad_alloc&) {
+        }
+        failed = failing.failed();
+      }
+      if (!failed) break;
+    }
+  }
+}

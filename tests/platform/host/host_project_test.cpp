@@ -17,6 +17,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/SampleBuilding.h"
 #include "platform/host/host_functions.h"
+#include "platform/win/utf.h"
 #include "tests/failing_allocation.h"
 #include "tests/framework/zip_fixture.h"
 
@@ -506,6 +507,38 @@ TEST(Siblings, LibrariesLoadedByTheirFileNamesAnswerAsTheirPlugInsDo) {
   EXPECT_EQ(status.minor, 1);
   script(2, 6, -1);
   dlclose(library);
+}
+
+// A sibling loaded from its library that runs out of memory as a message comes refuses
+// the message (code 0, false), as it refuses any that it does not take: nothing that it
+// raises crosses its C callback back to the sender.
+TEST(Siblings, ALoadedSiblingThatRunsOutOfMemoryRefusesTheMessage) {
+  Host host;
+  host.load_sibling(COLLISIONS_SIBLINGS_DIR "/quillon.dll");
+  host.load_sibling(COLLISIONS_SIBLINGS_DIR "/vitrail.dll");
+  const viewer::ObjectId pair[2] = {11, 12};
+  const char16_t* title = u"Pipe against wall";
+  for (const char16_t* sibling : {u"quillon.dll", u"vitrail.dll"}) {
+    SCOPED_TRACE(win::to_utf8(sibling));
+    int refusals = 0;
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(skipped);
+      bool failed = false;
+      viewer::PluginMessage topic{1, reinterpret_cast<std::uint64_t>(title), reinterpret_cast<std::uint64_t>(title), 0};
+      viewer::PluginMessage objects{2, 1, 2, reinterpret_cast<std::uint64_t>(pair)};
+      bool answered[2] = {false, false};
+      {
+        test::FailingAllocation failing(1, skipped);
+        EXPECT_NO_THROW(answered[0] = send_plugin_massage(host.handle(), sibling, &topic));
+        EXPECT_NO_THROW(answered[1] = send_plugin_massage(host.handle(), sibling, &objects));
+        failed = failing.failed();
+      }
+      // (Where memory ran out in the host's part, the message did not reach the sibling.)
+      refusals += (!answered[0] && topic.code == 0) + (!answered[1] && objects.code == 0);
+      if (!failed) break;
+    }
+    EXPECT_GT(refusals, 0);
+  }
 }
 
 }  // namespace

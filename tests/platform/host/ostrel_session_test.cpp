@@ -20,6 +20,7 @@
 #include "platform/host/ProjectFile.h"
 #include "platform/host/Session.h"
 #include "platform/host/host_functions.h"
+#include "tests/failing_allocation.h"
 #include "tests/framework/zip_fixture.h"
 #include "tests/platform/win/non_regular_files.h"
 #include "tests/platform/win/unsized_files.h"
@@ -289,6 +290,56 @@ TEST_F(OstrelSession, ASiblingNamedWithoutAFolderIsRefusedWhenNotInTheCurrentFol
                      "folder (a name without a folder is looked for nowhere else); give the library's path"),
             std::string::npos)
       << err;
+}
+
+// Memory that runs out anywhere in the host's part of a run (the scene read, the
+// session's steps, the picture, the project saved) ends the run after the plug-in is
+// unloaded, as std::bad_alloc to the caller, which tells it (ostrel prints "ostrel: out
+// of memory" and exits with 1): never reported as a failed step that the run goes past.
+// The plug-in's calls to the host answer their fallbacks (host_serve_test.cpp) and the
+// run goes on.
+TEST_F(OstrelSession, MemoryThatRunsOutInTheHostEndsTheRunAfterTheUnload) {
+  std::ofstream(file("session.txt")) << "screenshot $OUT/view.png\nsave-project $OUT/walls.oqf\necho done\n";
+  ostrel::Options options;
+  options.scene = walls();
+  options.session = file("session.txt");
+  options.output = file("out");
+  options.screenshot = file("walls.png");
+  options.save_project = file("walls.oqf");
+  options.width = 40;
+  options.height = 30;
+  int ended = 0;
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    std::FILE* out_file = std::tmpfile();
+    std::FILE* err_file = std::tmpfile();
+    bool failed = false, ran_out = false;
+    int status = -1;
+    {
+      ostrel::Host host;
+      test::FailingAllocation failing(1, skipped);
+      try {
+        status = ostrel::run_session(options, kPlugin, host, out_file, err_file);
+      } catch (const std::bad_alloc&) {
+        ran_out = true;
+      }
+      failed = failing.failed();
+    }
+    err = contents(err_file);
+    out = contents(out_file);
+    std::fclose(out_file);
+    std::fclose(err_file);
+    EXPECT_FALSE(g_loaded) << "the plug-in was not unloaded";
+    EXPECT_EQ(err.find("bad_alloc"), std::string::npos) << err;
+    if (ran_out) {
+      ++ended;
+    } else {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_NE(out.find("done"), std::string::npos) << out;
+    }
+    if (!failed) break;
+  }
+  EXPECT_GT(ended, 0);
 }
 
 }  // namespace

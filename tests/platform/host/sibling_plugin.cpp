@@ -68,7 +68,14 @@ int received_of_code(int code) {
 }
 
 bool WINAPI receive(const char16_t*, viewer::PluginMessage* message) {
-  keep(*message);
+  // A message that cannot be kept (memory runs out) is refused: nothing may leave this
+  // callback of a C interface.
+  try {
+    keep(*message);
+  } catch (...) {
+    message->code = 0;
+    return false;
+  }
   const int code = message->code;
   if (code == g_refused && received_of_code(code) >= g_refused_from) {
 #ifdef SIBLING_QUILLON

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/message_box.h"
 #include "platform/win/utf.h"
+#include "tests/failing_allocation.h"
 
 namespace {
 
@@ -345,6 +348,44 @@ TEST_F(WindowDriver, AnAnswerLongerThanTheHostsRoomComesPieceByPiece) {
     joined += piece;
   }
   EXPECT_EQ(joined, whole);
+}
+
+// Memory that runs out anywhere in a step that the host asks for, or in its report, is
+// the step's reason, "out of memory": nothing leaves the driver, which the host calls.
+TEST_F(WindowDriver, MemoryThatRunsOutInAStepIsItsReason) {
+  button(u"Calculate", 0);
+  form_->Show();
+  const ostrel::WindowDriver driver = ostrel::window_driver();
+  ASSERT_NE(driver, nullptr);
+  int ran_out = 0;
+  for (int skipped = 0;; ++skipped) {
+    SCOPED_TRACE(skipped);
+    char answer[200] = "";
+    bool done = false, failed = false;
+    {
+      test::FailingAllocation failing(1, skipped);
+      EXPECT_NO_THROW(done = driver("press", "formTest Calculate", answer, sizeof answer));
+      failed = failing.failed();
+    }
+    if (!done) {
+      EXPECT_STREQ(answer, "out of memory");
+      ++ran_out;
+    }
+    if (!failed) break;
+  }
+  EXPECT_GT(ran_out, 0);
+}
+
+// A window whose picture cannot be made (its image would pass what the drawing library
+// makes, as one that memory keeps from being made does) is not saved, for that reason.
+TEST_F(WindowDriver, AWindowWhosePictureCannotBeMadeIsNotSavedForWantOfMemory) {
+  form_->Show();
+  form_->SetBounds(0, 0, 40000, 200);  // wider than the 32,767 pixels of an image
+  const std::string path = ::testing::TempDir() + "window-driver-huge.png";
+  char answer[200] = "";
+  EXPECT_FALSE(ostrel::window_driver()("save-window", ("formTest " + path).c_str(), answer, sizeof answer));
+  EXPECT_STREQ(answer, "out of memory");
+  EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
 // A modal dialog over the test's window, with a button that closes it with OK.
