@@ -96,9 +96,14 @@ void dispaly_error(const char16_t* text) {
 }
 
 void dispaly_out_of_memory_and_exit() {
+  // A lookup that memory keeps from answering answers an empty text: the built-in one
+  // then tells why the process ends.
+  const auto text = [](TextId id) {
+    const char16_t* text = GetLocalizationText(id);
+    return *text != u'\0' ? text : GetLocalizationDefault(id);
+  };
   try {
-    MessageBoxW(nullptr, GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY), GetLocalizationText(TXT_WARNING_ERROR),
-                MB_OK | kErrorBoxStyle);
+    MessageBoxW(nullptr, text(TXT_ERROR_OUT_OF_MEMORY), text(TXT_WARNING_ERROR), MB_OK | kErrorBoxStyle);
   } catch (...) {
     // Not even the box could be made (memory ran out in it): the process ends all the same.
   }

@@ -61,6 +61,36 @@ TEST_F(ErrorBoxes, OutOfMemoryShowsItsBoxBeforeEnding) {
   EXPECT_EQ(boxes[0].caption, u"Błąd");
 }
 
+// The texts of the box come from the host; when memory keeps its lookup from answering
+// (an empty text), the built-in text tells why the process ends.
+TEST_F(ErrorBoxes, OutOfMemoryTellsItsBuiltInTextWhenTheLookupAnswersNone) {
+  struct Row {
+    const char* name;
+    LocalizationEvent lookup;
+    std::u16string text, caption;
+  } rows[] = {
+      {"the host's texts", [](const char* key) -> const char16_t* {
+         return std::string(key) == GetLocalizationKey(TXT_WARNING_ERROR) ? u"Error" : u"Not enough memory.";
+       },
+       u"Not enough memory.", u"Error"},
+      {"a lookup that answers none", [](const char*) -> const char16_t* { return u""; }, u"Brak dostępnej pamięci.",
+       u"Błąd"},
+  };
+  win::set_end_process_hook([](int exit_code) { throw exit_code; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::clear_message_boxes();
+    SetLocalizationEvent(row.lookup);
+    EXPECT_THROW(dispaly_out_of_memory_and_exit(), int);
+    SetLocalizationEvent(nullptr);
+    const auto boxes = win::shown_message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, row.text);
+    EXPECT_EQ(boxes[0].caption, row.caption);
+  }
+  win::set_end_process_hook(nullptr);
+}
+
 // Memory runs out as the box itself is made: the process ends with code 1 all the same,
 // and nothing else leaves the call.
 TEST_F(ErrorBoxes, OutOfMemoryEndsTheProcessWhenItsBoxCannotBeMade) {
