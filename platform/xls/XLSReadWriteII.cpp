@@ -200,10 +200,12 @@ void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& 
           const std::string address = utf8(cell.HyperlinkAddress);
           errno = 0;
           const lxw_error error = worksheet_write_url_opt(ws, row, col, address.c_str(), format, text.c_str(), nullptr);
-          if (error == LXW_NO_ERROR) break;
           // An address the format cannot hold leaves the shown text; any other failure
           // (memory running out among them) is the write's.
-          if (!beyond_link_limits(error)) check(error, u"hyperlink");
+          if (!beyond_link_limits(error)) {
+            check(error, u"hyperlink");
+            break;
+          }
         }
         run(u"text", [&] { return worksheet_write_string(ws, row, col, text.c_str(), format); });
         break;
