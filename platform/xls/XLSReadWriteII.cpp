@@ -91,9 +91,14 @@ bool beyond_link_limits(lxw_error error) {
 class LibraryWorkbook {
  public:
   // The library makes its workbook in memory only (the file is created as it closes):
-  // no workbook is memory running out.
-  explicit LibraryWorkbook(const std::string& path) : workbook_(workbook_new(path.c_str())) {
-    if (workbook_ == nullptr) throw std::bad_alloc();
+  // no workbook, or one made while memory ran out (which may lack its file's name), is
+  // memory running out.
+  explicit LibraryWorkbook(const std::string& path) {
+    errno = 0;
+    workbook_ = workbook_new(path.c_str());
+    if (workbook_ != nullptr && errno != ENOMEM) return;
+    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
+    throw std::bad_alloc();
   }
   ~LibraryWorkbook() {
     if (workbook_ != nullptr) lxw_workbook_free(workbook_);
@@ -115,8 +120,9 @@ class LibraryWorkbook {
     auto found = formats_.find(look);
     if (found != formats_.end()) return found->second;
     // The library makes a format in memory only: none is memory running out.
+    errno = 0;
     lxw_format* f = workbook_add_format(workbook_);
-    if (f == nullptr) throw std::bad_alloc();
+    if (f == nullptr || errno == ENOMEM) throw std::bad_alloc();
     describe(f, look);
     formats_.emplace(look, f);
     return f;
@@ -160,7 +166,7 @@ class LibraryWorkbook {
     }
   }
 
-  lxw_workbook* workbook_;
+  lxw_workbook* workbook_ = nullptr;
   std::map<TXLSCellFormat, lxw_format*> formats_;
 };
 
@@ -344,8 +350,9 @@ void TXLSReadWriteII::Write() {
       const std::string name = utf8(sheet->Name);
       run(u"sheet name", [&] { return workbook_validate_sheet_name(book.get(), name.c_str()); });
       // A valid name is refused only when memory runs out.
+      errno = 0;
       lxw_worksheet* ws = workbook_add_worksheet(book.get(), name.c_str());
-      if (ws == nullptr) throw std::bad_alloc();
+      if (ws == nullptr || errno == ENOMEM) throw std::bad_alloc();
       write_sheet(book, ws, *sheet);
     }
     book.close();

@@ -363,14 +363,14 @@ void fillSampleSheet(TXLSWorksheet& sheet) {
   sheet.InsertImage(3, 1, 0.01, 0.01, 0.5, u"1.png", &stream);
 }
 
-// Memory runs out in a step of the writer library where the library tells it (a null
-// workbook, sheet or format, its error code, ENOMEM after a failed file or zip step): the
-// write throws std::bad_alloc, and the user's old file stays as it was with no temporary
-// left. Each row fails the step's allocations one at a time, all of them unless the
-// library itself crashes on the later ones (it uses what it could not make). Before, a
-// format that could not be made crashed the write, a link that could not be made left
-// its text and the write went on to report success, and the others were told as a file
-// that cannot be written.
+// Memory runs out in a step of the writer library where the library lets it be seen (a
+// null workbook, sheet or format, its error code, ENOMEM left after the step): the write
+// throws std::bad_alloc, and the user's old file stays as it was with no temporary left.
+// Each row fails the step's allocations one at a time, all of them unless the library
+// itself crashes on the later ones (it uses what it could not make). Before, a format
+// that could not be made crashed the write, a link that could not be made left its text
+// and the write went on to report success, and the others were told as a file that
+// cannot be written.
 TEST_F(WorkbookTest, MemoryRunningOutInTheWriterIsToldAsMemory) {
   const struct Row {
     const char* name;
@@ -378,6 +378,9 @@ TEST_F(WorkbookTest, MemoryRunningOutInTheWriterIsToldAsMemory) {
     int tries;             // 0: all of them
   } rows[] = {
       {"the workbook", "workbook_new_opt", 0},
+      // The first copy that the library makes: the file's name, which it does not check
+      // (without it, the workbook could not be created as it closes).
+      {"the workbook's file name", "lxw_strdup", 1},
       // The workbook's two formats of its own, then those of the cells.
       {"a cell's format", "lxw_format_new", 0},
       // The library crashes when a later allocation of a sheet fails.
