@@ -171,15 +171,18 @@ class LibraryWorkbook {
 };
 
 void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& sheet) {
-  for (const auto& [col, pixels] : sheet.ColumnWidths())
+  for (const auto& width : sheet.ColumnWidths()) {
+    const auto col = static_cast<lxw_col_t>(width.first);
     run(u"column width", [&] {
-      return worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
-                                         static_cast<std::uint32_t>(pixels), nullptr);
+      return worksheet_set_column_pixels(ws, col, col, static_cast<std::uint32_t>(width.second), nullptr);
     });
-  for (const auto& [row, pixels] : sheet.RowHeights())
+  }
+  for (const auto& height : sheet.RowHeights()) {
     run(u"row height", [&] {
-      return worksheet_set_row_pixels(ws, static_cast<lxw_row_t>(row), static_cast<std::uint32_t>(pixels), nullptr);
+      return worksheet_set_row_pixels(ws, static_cast<lxw_row_t>(height.first),
+                                      static_cast<std::uint32_t>(height.second), nullptr);
     });
+  }
   // The merged areas first: merging writes every cell of the area, and the cells written
   // afterwards take their own values and looks back.
   for (const TXLSMergedArea& a : sheet.MergedCells()) {
@@ -190,9 +193,10 @@ void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& 
                                    static_cast<lxw_row_t>(a.Row2), static_cast<lxw_col_t>(a.Col2), "", format);
     });
   }
-  for (const auto& [key, cell] : sheet.Cells()) {
-    const auto row = static_cast<lxw_row_t>(key.first);
-    const auto col = static_cast<lxw_col_t>(key.second);
+  for (const auto& entry : sheet.Cells()) {
+    const TXLSCell& cell = entry.second;
+    const auto row = static_cast<lxw_row_t>(entry.first.first);
+    const auto col = static_cast<lxw_col_t>(entry.first.second);
     lxw_format* format = book.format(cell.Format);
     switch (cell.Kind) {
       case TXLSCellKind::Number:
