@@ -1,6 +1,8 @@
 // The collision report's columns and its writer over the workbook platform.
 #include "app/xlsx_export.h"
 
+#include <new>
+
 #include "app/Plugin.h"
 #include "app/node.h"
 #include "app/sibling_export.h"
@@ -206,6 +208,9 @@ void Exporter::exportImageCell(node::Collision* collision) {
   if (image != nullptr) {
     TMemoryStream stream;
     image->SaveToStream(&stream);
+    // A whole picture always has a PNG form: only memory running out in its encoding
+    // leaves none.
+    if (stream.Size() == 0) throw std::bad_alloc();
     sheet_->InsertImage(col_, row_, kImageOffset, kImageOffset, kImageScale,
                         UnicodeString(collision->number) + u".png", &stream);
   }

@@ -89,8 +89,9 @@ class Exporter {
   Exporter& operator=(const Exporter&) = delete;
 
   // prepareAll, exportAll, then the workbook is written to the file: beside it first,
-  // then renamed into place. Throws EXLSWriteError when the file cannot be written; the
-  // file that was there stays as it was.
+  // then renamed into place. Throws EXLSWriteError when the file cannot be written and
+  // std::bad_alloc when memory runs out (the workbook writer's included); the file that
+  // was there stays as it was.
   void doExport(const UnicodeString& fileName, const Columns::Order* order, const Columns::Configs* configs);
   // The settings reset to their defaults, a given order and given configurations in
   // place of the default ones, ids without a configuration left out; then prepareSheet.
@@ -111,7 +112,8 @@ class Exporter {
   // "x: X\ny: Y\nz: Z", each coordinate rounded to 6 decimals.
   void exportPointCell(const viewer::Vector3d& point);
   // The collision shown in the host view and its picture placed in the cell; a host that
-  // renders nothing leaves the cell without a picture.
+  // renders nothing leaves the cell without a picture. Throws std::bad_alloc when memory
+  // runs out in the making of the picture.
   void exportImageCell(node::Collision* collision);
   void setCellBorders(TXLSBorderStyle style, TXLSColorRGB colour);
   void setCellAlignment(bool wrap, TXLSHorizAlignment horizontal, TXLSVertAlignment vertical);

@@ -2,18 +2,25 @@
 // first with blue, green, red. One pass over the rows turns the one into the other.
 #include "framework/Screenshots.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include "framework/viewer_functions.h"
 
 namespace vcl {
 
+namespace {
+
+// 32767: the longest side of an image of the drawing library (platform/win/gdi.cpp),
+// well within the int in which a bitmap measures itself.
+constexpr unsigned long long kLongestSide = 32767;
+
+}  // namespace
+
 TBitmap* GetScreenShot(void* host, unsigned long long width, unsigned long long height) {
-  // A bitmap measures itself in int; a larger size cannot be a bitmap.
-  if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return nullptr;
+  if (width == 0 || height == 0 || width > kLongestSide || height > kLongestSide) return nullptr;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
   std::vector<std::uint8_t> buffer(row_bytes * static_cast<std::size_t>(height), 0);
   if (!render_screenshot(host, static_cast<unsigned>(width), static_cast<unsigned>(height), buffer.data()))
@@ -23,7 +30,8 @@ TBitmap* GetScreenShot(void* host, unsigned long long width, unsigned long long 
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(static_cast<int>(width), static_cast<int>(height));
   const int rows = static_cast<int>(height);
-  if (bitmap->Height() != rows) return nullptr;  // no bitmap of the size could be made
+  // The size is one that a bitmap can have: only memory running out leaves it without.
+  if (bitmap->Height() != rows) throw std::bad_alloc();
   for (int i = 0; i < rows; ++i) {
     const std::uint8_t* from = buffer.data() + static_cast<std::size_t>(i) * row_bytes;
     auto* to = static_cast<std::uint8_t*>(bitmap->ScanLine(rows - 1 - i));
@@ -45,6 +53,7 @@ TdxPNGImage* GetScreenShotAsPng(void* host, unsigned long long width, unsigned l
   if (!bitmap) return nullptr;
   auto image = std::make_unique<TdxPNGImage>();
   image->Assign(bitmap.get());
+  if (image->Height() != bitmap->Height()) throw std::bad_alloc();  // as in GetScreenShot
   return image.release();
 }
 

@@ -12,8 +12,9 @@
 namespace vcl {
 
 // The host's 3D view rendered at width x height, as a 24-bit bitmap owned by the caller.
-// Null, without asking the host, when a size is 0 or too large for a bitmap (over
-// INT_MAX); null when the host renders nothing.
+// Null, without asking the host, when a size is 0 or larger than a bitmap can be (a side
+// over 32767 pixels); null when the host renders nothing. Throws std::bad_alloc when
+// memory runs out, in the drawing library's making of the bitmap too.
 TBitmap* GetScreenShot(void* host, unsigned long long width, unsigned long long height);
 
 }  // namespace vcl
@@ -34,11 +35,13 @@ enum View : int {
   vwFrontBack = 4,
 };
 
-// GetScreenShot as a PNG image owned by the caller; null when there is no bitmap.
+// GetScreenShot as a PNG image owned by the caller; null when there is no bitmap. Throws
+// std::bad_alloc as GetScreenShot does.
 TdxPNGImage* GetScreenShotAsPng(void* host, unsigned long long width, unsigned long long height);
 
 // The pictures of a series of views at the size of the host's view window, in the order
-// taken; a view the host renders nothing of adds no picture.
+// taken; a view the host renders nothing of adds no picture. Memory running out in a
+// picture ends the series with std::bad_alloc, the host's view left as it then was.
 std::vector<std::unique_ptr<TdxPNGImage>> GetView(void* host, View view);
 
 }  // namespace vcl_qv

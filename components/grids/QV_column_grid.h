@@ -269,7 +269,7 @@ class QV_column_grid : public QV_editors_grid {
   // dialog or when the user cancels. The written file is opened when the dialog says so.
   void ExportGridToFile();
   // Each writes the file whole or not at all; a failure shows the error box and answers
-  // false.
+  // false. Memory running out is let out as std::bad_alloc, without a box.
   bool ExportToCsv(const UnicodeString& file_name);
   bool ExportToXls(const UnicodeString& file_name);
   bool trySaveXls(TXLSReadWriteII* workbook, const UnicodeString& file_name);

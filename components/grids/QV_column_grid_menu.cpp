@@ -3,6 +3,7 @@
 // drawn cells to a CSV file or an XLSX workbook.
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "base/QV_Colors.h"
@@ -263,6 +264,10 @@ bool QV_column_grid::trySaveXls(TXLSReadWriteII* workbook, const UnicodeString& 
   workbook->Filename = file_name;
   try {
     workbook->Write();
+  } catch (const std::bad_alloc&) {
+    // Memory running out is not the file's fault: it goes on to the handler, which ends
+    // the process through the out-of-memory box.
+    throw;
   } catch (...) {
     showCantWriteFile();
     return false;

@@ -539,11 +539,12 @@ void Host::remove_sibling(const std::u16string& library) {
   sibling_versions_.erase(library);
 }
 
-PluginStatus Host::plugin_status(const std::u16string& library) const {
-  const auto found = siblings_.find(library);
+PluginStatus Host::plugin_status(std::u16string_view library) const {
+  const auto named = [library](const auto& entry) { return entry.first == library; };
+  const auto found = std::find_if(siblings_.begin(), siblings_.end(), named);
   if (found == siblings_.end()) return PluginStatus{0, 0, 0};
   PluginStatus status = found->second.status;
-  const auto version = sibling_versions_.find(library);
+  const auto version = std::find_if(sibling_versions_.begin(), sibling_versions_.end(), named);
   if (version != sibling_versions_.end()) version->second(&status.major, &status.minor);
   return status;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -311,7 +312,8 @@ class Host {
   // path when the library cannot be loaded.
   void load_sibling(const std::string& path);
   void remove_sibling(const std::u16string& library);
-  PluginStatus plugin_status(const std::u16string& library) const;
+  // Read in place, without a copy of the name: the answer takes no memory.
+  PluginStatus plugin_status(std::u16string_view library) const;
   bool send_plugin_message(const std::u16string& library, viewer::PluginMessage* message);
 
   // Project-file streams: reading is open only while a project load is being

@@ -1,5 +1,6 @@
 // The host functions of project-file streams and of the other plug-ins of the host.
 #include <string>
+#include <string_view>
 
 #include "platform/host/Host.h"
 #include "platform/host/PluginLibrary.h"
@@ -54,8 +55,12 @@ extern "C" bool WINAPI write_oqf(void* host, void* buffer, unsigned size) {
 
 extern "C" void WINAPI get_plugin_status(void* host, const char16_t* library, PluginStatus* status) {
   guarded([&] {
-    Host* h = serve(host, "get_plugin_status", win::to_utf8(text_of(library)));
-    if (h != nullptr && status != nullptr) *status = h->plugin_status(text_of(library));
+    // The answer takes no memory, so that memory running out cannot leave the plug-in
+    // without it (and reading an installed sibling as not installed): the call's log
+    // goes without the name then.
+    const std::u16string_view name = library != nullptr ? std::u16string_view(library) : std::u16string_view();
+    Host* h = serve(host, "get_plugin_status", guarded([name] { return win::to_utf8(name); }));
+    if (h != nullptr && status != nullptr) *status = h->plugin_status(name);
   });
 }
 

@@ -7,8 +7,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "platform/assertions.h"
 #include "platform/win/file_replace.h"
@@ -57,22 +60,57 @@ auto format_key(const TXLSCellFormat& f) {
                          static_cast<int>(f.Borders[3].Style), f.Borders[3].Color);
 }
 
-// The library's workbook of one write, closed (and freed) in every case.
+// A library call's outcome: std::bad_alloc when memory ran out in it, EXLSWriteError
+// naming what failed for any other error. The library tells memory running out by its
+// error code where it checks the allocation; where it does not (it goes on without what
+// it could not make, or reports a failed zip or file operation) the failed allocation
+// still left ENOMEM in errno, which is cleared before each call.
+void check(lxw_error error, const char16_t* what) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED || errno == ENOMEM) throw std::bad_alloc();
+  if (error == LXW_NO_ERROR) return;
+  throw EXLSWriteError(UnicodeString(what) + u": " + UnicodeString(win::from_utf8(lxw_strerror(error))));
+}
+
+// Runs a library call that answers an error code, errno cleared first, and checks it.
+template <class Call>
+void run(const char16_t* what, Call&& call) {
+  errno = 0;
+  check(call(), what);
+}
+
+// The library's answer when a link's address is one that the format cannot hold: longer
+// than a link may be (2079 characters), a place in the workbook named by more than 255
+// characters, or one link more than a sheet may have (65530).
+bool beyond_link_limits(lxw_error error) {
+  return error == LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED || error == LXW_ERROR_255_STRING_LENGTH_EXCEEDED ||
+         error == LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED;
+}
+
+// The library's workbook of one write: written by close(), or freed unwritten when the
+// write stops before it.
 class LibraryWorkbook {
  public:
-  explicit LibraryWorkbook(const std::string& path) : workbook_(workbook_new(path.c_str())) {}
+  // The library makes its workbook in memory only (the file is created as it closes):
+  // no workbook, or one made while memory ran out (which may lack its file's name), is
+  // memory running out.
+  explicit LibraryWorkbook(const std::string& path) {
+    errno = 0;
+    workbook_ = workbook_new(path.c_str());
+    if (workbook_ != nullptr && errno != ENOMEM) return;
+    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
+    throw std::bad_alloc();
+  }
   ~LibraryWorkbook() {
-    if (workbook_ != nullptr) workbook_close(workbook_);
+    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
   }
   LibraryWorkbook(const LibraryWorkbook&) = delete;
   LibraryWorkbook& operator=(const LibraryWorkbook&) = delete;
 
   lxw_workbook* get() const { return workbook_; }
-  // Writes the file; the library's error code.
-  lxw_error close() {
-    const lxw_error error = workbook_close(workbook_);
-    workbook_ = nullptr;
-    return error;
+  // Writes the file and frees the workbook. Throws std::bad_alloc when memory ran out
+  // in the library and EXLSWriteError when the file could not be written.
+  void close() {
+    run(u"file", [this] { return workbook_close(std::exchange(workbook_, nullptr)); });
   }
 
   // The library format of a look, made once per distinct look; null for the default.
@@ -81,7 +119,10 @@ class LibraryWorkbook {
     if (look == kDefault) return nullptr;
     auto found = formats_.find(look);
     if (found != formats_.end()) return found->second;
+    // The library makes a format in memory only: none is memory running out.
+    errno = 0;
     lxw_format* f = workbook_add_format(workbook_);
+    if (f == nullptr || errno == ENOMEM) throw std::bad_alloc();
     describe(f, look);
     formats_.emplace(look, f);
     return f;
@@ -125,54 +166,62 @@ class LibraryWorkbook {
     }
   }
 
-  lxw_workbook* workbook_;
+  lxw_workbook* workbook_ = nullptr;
   std::map<TXLSCellFormat, lxw_format*> formats_;
 };
 
-void check(lxw_error error, const char16_t* what) {
-  if (error == LXW_NO_ERROR) return;
-  throw EXLSWriteError(UnicodeString(what) + u": " + UnicodeString(win::from_utf8(lxw_strerror(error))));
-}
-
 void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& sheet) {
-  for (const auto& [col, pixels] : sheet.ColumnWidths())
-    check(worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
-                                      static_cast<std::uint32_t>(pixels), nullptr),
-          u"column width");
-  for (const auto& [row, pixels] : sheet.RowHeights())
-    check(worksheet_set_row_pixels(ws, static_cast<lxw_row_t>(row), static_cast<std::uint32_t>(pixels), nullptr),
-          u"row height");
+  for (const auto& width : sheet.ColumnWidths()) {
+    const auto col = static_cast<lxw_col_t>(width.first);
+    run(u"column width", [&] {
+      return worksheet_set_column_pixels(ws, col, col, static_cast<std::uint32_t>(width.second), nullptr);
+    });
+  }
+  for (const auto& height : sheet.RowHeights()) {
+    run(u"row height", [&] {
+      return worksheet_set_row_pixels(ws, static_cast<lxw_row_t>(height.first),
+                                      static_cast<std::uint32_t>(height.second), nullptr);
+    });
+  }
   // The merged areas first: merging writes every cell of the area, and the cells written
   // afterwards take their own values and looks back.
   for (const TXLSMergedArea& a : sheet.MergedCells()) {
     const TXLSCell* first = sheet.FindCell(a.Col1, a.Row1);
-    check(worksheet_merge_range(ws, static_cast<lxw_row_t>(a.Row1), static_cast<lxw_col_t>(a.Col1),
-                                static_cast<lxw_row_t>(a.Row2), static_cast<lxw_col_t>(a.Col2), "",
-                                first != nullptr ? book.format(first->Format) : nullptr),
-          u"merged cells");
+    lxw_format* format = first != nullptr ? book.format(first->Format) : nullptr;
+    run(u"merged cells", [&] {
+      return worksheet_merge_range(ws, static_cast<lxw_row_t>(a.Row1), static_cast<lxw_col_t>(a.Col1),
+                                   static_cast<lxw_row_t>(a.Row2), static_cast<lxw_col_t>(a.Col2), "", format);
+    });
   }
-  for (const auto& [key, cell] : sheet.Cells()) {
-    const auto row = static_cast<lxw_row_t>(key.first);
-    const auto col = static_cast<lxw_col_t>(key.second);
+  for (const auto& entry : sheet.Cells()) {
+    const TXLSCell& cell = entry.second;
+    const auto row = static_cast<lxw_row_t>(entry.first.first);
+    const auto col = static_cast<lxw_col_t>(entry.first.second);
     lxw_format* format = book.format(cell.Format);
     switch (cell.Kind) {
       case TXLSCellKind::Number:
-        check(worksheet_write_number(ws, row, col, cell.Number, format), u"number");
+        run(u"number", [&] { return worksheet_write_number(ws, row, col, cell.Number, format); });
         break;
       case TXLSCellKind::Text: {
         const std::string text = cell_text(cell.Text, shows_text_in_attribute(cell.HyperlinkAddress)
                                                           ? win::XmlControls::Replaced
                                                           : win::XmlControls::Kept);
-        // An address the format cannot hold leaves the shown text.
-        if (!cell.HyperlinkAddress.IsEmpty() &&
-            worksheet_write_url_opt(ws, row, col, utf8(cell.HyperlinkAddress).c_str(), format, text.c_str(),
-                                    nullptr) == LXW_NO_ERROR)
-          break;
-        check(worksheet_write_string(ws, row, col, text.c_str(), format), u"text");
+        if (!cell.HyperlinkAddress.IsEmpty()) {
+          const std::string address = utf8(cell.HyperlinkAddress);
+          errno = 0;
+          const lxw_error error = worksheet_write_url_opt(ws, row, col, address.c_str(), format, text.c_str(), nullptr);
+          // An address the format cannot hold leaves the shown text; any other failure
+          // (memory running out among them) is the write's.
+          if (!beyond_link_limits(error)) {
+            check(error, u"hyperlink");
+            break;
+          }
+        }
+        run(u"text", [&] { return worksheet_write_string(ws, row, col, text.c_str(), format); });
         break;
       }
       case TXLSCellKind::Empty:
-        if (format != nullptr) check(worksheet_write_blank(ws, row, col, format), u"cell");
+        if (format != nullptr) run(u"cell", [&] { return worksheet_write_blank(ws, row, col, format); });
         break;
     }
   }
@@ -184,9 +233,11 @@ void write_sheet(LibraryWorkbook& book, lxw_worksheet* ws, const TXLSWorksheet& 
     options.x_scale = image.Scale;
     options.y_scale = image.Scale;
     options.description = name.empty() ? nullptr : name.data();
-    check(worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(image.Row), static_cast<lxw_col_t>(image.Col),
-                                            image.Png.data(), image.Png.size(), &options),
-          u"image");
+    run(u"image", [&] {
+      return worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(image.Row),
+                                               static_cast<lxw_col_t>(image.Col), image.Png.data(), image.Png.size(),
+                                               &options);
+    });
   }
 }
 
@@ -299,15 +350,16 @@ void TXLSReadWriteII::Write() {
   if (!replacement.ok()) throw failed();
   {
     LibraryWorkbook book(replacement.temporary());
-    if (book.get() == nullptr) throw EXLSWriteError(u"Cannot create the workbook");
     for (const auto& sheet : sheets_) {
       const std::string name = utf8(sheet->Name);
-      check(workbook_validate_sheet_name(book.get(), name.c_str()), u"sheet name");
+      run(u"sheet name", [&] { return workbook_validate_sheet_name(book.get(), name.c_str()); });
+      // A valid name is refused only when memory runs out.
+      errno = 0;
       lxw_worksheet* ws = workbook_add_worksheet(book.get(), name.c_str());
-      if (ws == nullptr) throw EXLSWriteError(u"Cannot add the worksheet " + sheet->Name);
+      if (ws == nullptr || errno == ENOMEM) throw std::bad_alloc();
       write_sheet(book, ws, *sheet);
     }
-    check(book.close(), u"file");
+    book.close();
   }
   if (!replacement.commit()) throw failed();
 }

@@ -156,7 +156,10 @@ class TXLSReadWriteII : public TComponent {
   // Writes the workbook as an XLSX file to Filename: first to a temporary file beside
   // it, then renamed into place, so that a failed write leaves the old file as it was
   // (win::FileReplacement: links followed, permissions kept, no folder or device
-  // replaced). Throws EXLSWriteError on failure.
+  // replaced). Throws std::bad_alloc when memory runs out, in the library too, and
+  // EXLSWriteError on any other failure.
+  // A link whose address the format cannot hold (too long, or one link more than a
+  // sheet may have) is written as its shown text.
   void Write();
 
  private:

@@ -22,6 +22,7 @@
 #include "platform/host/Session.h"
 #include "tests/app/export_window.h"
 #include "tests/app/handler_memory.h"
+#include "tests/failing_library_allocation.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
@@ -526,6 +527,68 @@ TEST_F(ResultsExport, MemoryRunningOutAsASelectedCollisionsWorkerStartsEndsThrou
   EXPECT_EQ(exitCode, 1);
   ASSERT_EQ(win::shown_message_boxes().size(), 1u);
   EXPECT_EQ(win::shown_message_boxes()[0].text, std::u16string(GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY)));
+}
+
+// Memory runs out in the workbook writer as the user exports the report: the process
+// ends through the out-of-memory box (here an end-process hook throws its code) and the
+// report is neither written nor opened. Before, a link that the writer could not make
+// left its text and the report was opened as done, and the writer's workbook or zip file
+// that could not be made was told as a file that cannot be written ("It may be open in
+// another program").
+TEST_F(ResultsExport, MemoryRunningOutInTheWriterEndsThroughTheOutOfMemoryBox) {
+  const struct Row {
+    const char* name;
+    const char* function;  // the writer's function whose first allocation fails
+  } rows[] = {
+      {"the workbook", "workbook_new_opt"},
+      {"a link", "_new_hyperlink_cell"},
+      {"the zip file as the workbook closes", "lxw_packager_new"},
+  };
+  win::set_end_process_hook([](int code) { throw code; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TMenuItem* const item = window().itemExportToExcelWithoutImages;
+    const std::string report = chosen(std::string(row.function) + ".xlsx");
+    vcl_script::queue_file_choice(UnicodeString(win::from_utf8(report)));
+    win::clear_message_boxes();
+    int exitCode = 0;
+    try {
+      test::FailingLibraryAllocation failing("libxlsxwriter", 0, row.function);
+      item->OnClick(item);
+    } catch (int code) {
+      exitCode = code;
+    }
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::u16string>{GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY)});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(fs::exists(report));
+    remakeWindow();
+  }
+  win::set_end_process_hook(nullptr);
+}
+
+// Memory runs out at one of the first allocations of a sibling's export, among them those
+// of the host as it answers the sibling's status: whatever happens next, no box says
+// that the sibling is not installed, not loaded or too old. Before, the host's answer
+// failed and the sibling read as not installed.
+TEST_F(ResultsExport, MemoryRunningOutAsASiblingsStatusIsAskedGivesNoWrongStatus) {
+  win::set_end_process_hook([](int code) { throw code; });
+  for (TMenuItem* gui::TformResults::*item : {&gui::TformResults::itemExportBcf, &gui::TformResults::itemExportVitrail}) {
+    for (int skipped = 0; skipped < 8; ++skipped) {
+      SCOPED_TRACE(skipped);
+      win::clear_message_boxes();
+      bool ended = false;
+      try {
+        test::FailingAllocation failing(1, skipped);
+        (window().*item)->OnClick(window().*item);
+      } catch (int) {
+        ended = true;
+      }
+      for (const std::u16string& box : boxTexts()) EXPECT_EQ(box.find(u"plug-in"), std::u16string::npos) << win::to_utf8(box);
+      if (ended) remakeWindow();
+    }
+  }
+  win::set_end_process_hook(nullptr);
 }
 
 // Another error that a handler lets out, here a sibling's failing at its first topic, is

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+
 #include "tests/app/export_window.h"
+#include "tests/failing_library_allocation.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
@@ -186,6 +190,50 @@ TEST_F(XlsxExport, WithPicturesEachRowHasItsScreenshotAndAMissingOneLeavesTheCel
   EXPECT_EQ(book.cell_style("P3").top.colour, "C0C0C0");
   // The last collision written stays the one the host view shows.
   EXPECT_EQ(plugin_.currentNode, all[1]);
+}
+
+// Memory runs out in the drawing libraries as a collision's picture is made and written
+// as PNG: the report throws std::bad_alloc and writes nothing, or, where the library did
+// without what it could not make, holds the whole picture; never a cell without its
+// picture, nor a picture without its PNG form, which the write took for a file that
+// cannot be written. Before, such a picture was left out, or its empty PNG failed the
+// write.
+TEST_F(XlsxExport, MemoryRunningOutInAPictureIsToldAsMemory) {
+  node::Collision* first = collisions().front();
+  checkOnly({first->number});
+  Columns::Order order;
+  order.push_back(Columns::No);
+  order.push_back(Columns::Image);
+  const std::string path = folder_.file("report.xlsx");
+  for (const char* library : {"libcairo", "libpixman", "libpng"}) {
+    int told = 0;
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(std::string(library) + ", allocation " + std::to_string(skipped + 1));
+      std::filesystem::remove(path);
+      xlsx::Exporter exporter(&window().collisionsRoot);
+      bool memory = false;
+      bool failed = false;
+      {
+        test::FailingLibraryAllocation failing(library, skipped);
+        try {
+          exporter.doExport(UnicodeString(win::from_utf8(path)), &order, nullptr);
+        } catch (const std::bad_alloc&) {
+          memory = true;
+        }
+        failed = failing.failed();
+      }
+      if (memory) {
+        ++told;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        continue;
+      }
+      const std::vector<xlsx_probe::Image> images = xlsx_probe::Workbook(path).images();
+      ASSERT_EQ(images.size(), 1u);
+      EXPECT_EQ(images[0].png.substr(1, 3), "PNG");
+      if (!failed) break;
+    }
+    EXPECT_GT(told, 0) << library;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Renderer.h"
 #include "platform/host/SampleBuilding.h"
+#include "tests/failing_library_allocation.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ TEST_F(ScreenshotTest, AnEmptyOrOversizedPictureIsNotAskedFor) {
       // Wider than a bitmap can be: cut to 32 bits, the host would render 1 pixel.
       {"width over 32 bits", (1ULL << 32) + 1, 1},
       {"height past int", 1, 1ULL << 31},
+      // The drawing library makes no image with a side over 32767 pixels.
+      {"width past the drawing library's", 32768, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +125,33 @@ TEST_F(ScreenshotTest, ThePngImageHoldsTheBitmapsPixels) {
   EXPECT_EQ(image->Height(), 40);
   for (int y = 0; y < 40; y += 7)
     for (int x = 0; x < 50; x += 7) ASSERT_EQ(image->bitmap()->Canvas()->Pixel(x, y), bitmap->Canvas()->Pixel(x, y));
+}
+
+// Memory runs out in the drawing library as it makes the picture's images (the bitmap's
+// and the PNG image's, at the report's size): the picture throws std::bad_alloc, or is
+// whole where the library did without what it could not make; never a missing picture,
+// which the report takes for a host that renders nothing. Before, an image that the
+// library could not make gave no picture.
+TEST_F(ScreenshotTest, MemoryRunningOutInTheDrawingLibraryIsToldAsMemory) {
+  for (const char* library : {"libcairo", "libpixman"}) {
+    int told = 0;
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(std::string(library) + ", allocation " + std::to_string(skipped + 1));
+      std::unique_ptr<TdxPNGImage> image;
+      test::FailingLibraryAllocation failing(library, skipped);
+      try {
+        image.reset(vcl_qv::GetScreenShotAsPng(host_.handle(), 500, 400));
+      } catch (const std::bad_alloc&) {
+        ++told;
+        continue;
+      }
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->Width(), 500);
+      EXPECT_EQ(image->Height(), 400);
+      if (!failing.failed()) break;
+    }
+    EXPECT_GT(told, 0) << library;
+  }
 }
 
 // ---- GetView ---------------------------------------------------------------------------

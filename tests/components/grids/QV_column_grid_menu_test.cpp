@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/xls/XLSReadWriteII.h"
 #include "tests/app/handler_memory.h"
 #include "tests/base/temp_dir.h"
+#include "tests/failing_library_allocation.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
 namespace {
@@ -375,6 +377,24 @@ TEST_F(GridMenuTest, AFailedExportShowsTheErrorBoxAndOpensNothing) {
   EXPECT_EQ(vcl_script::modal_log(), std::vector<UnicodeString>{u"Błąd"});
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(cg->isValidData());
+}
+
+// Memory that runs out in the workbook writer is no fault of the file: the export lets
+// std::bad_alloc out to the menu's handler, which ends the process through the
+// out-of-memory box, and shows no box of its own; nothing is written. Before, the box said
+// that the file could not be written.
+TEST_F(GridMenuTest, MemoryRunningOutInTheWriterIsNotToldAsTheFile) {
+  init();
+  fill_cells();
+  {
+    test::FailingLibraryAllocation failing("libxlsxwriter", 0, "workbook_new_opt");
+    EXPECT_THROW(cg->ExportToXls(UnicodeString(dir.wide("grid.xlsx"))), std::bad_alloc);
+  }
+  EXPECT_TRUE(vcl_script::modal_log().empty());
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  // With memory back, the same export writes the file.
+  EXPECT_TRUE(cg->ExportToXls(UnicodeString(dir.wide("grid.xlsx"))));
+  EXPECT_EQ(xlsx_probe::Workbook(dir.file("grid.xlsx")).cell("A2").value, "r1c0");
 }
 
 TEST_F(GridMenuTest, OwnerMayFillTheWorkbook) {

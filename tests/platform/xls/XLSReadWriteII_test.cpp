@@ -16,6 +16,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/utf.h"
 #include "tests/base/temp_dir.h"
+#include "tests/failing_library_allocation.h"
 #include "tests/platform/win/xml_characters.h"
 #include "tests/platform/xls/xlsx_probe.h"
 
@@ -343,6 +344,100 @@ TEST_F(WorkbookTest, WriteReplacesAnExistingFile) {
   const xlsx_probe::Workbook xlsx(write("book.xlsx"));
   EXPECT_EQ(xlsx.cell("A1").value, "7");
   EXPECT_EQ(files(), std::vector<std::string>{"book.xlsx"});
+}
+
+// A sheet with a bit of everything the writer makes: a looked cell, a number, a link, a
+// merged area and a picture.
+void fillSampleSheet(TXLSWorksheet& sheet) {
+  sheet.SetColumnPixelWidth(0, 40);
+  sheet.SetRowPixelHeight(1, 65);
+  sheet.AsString(0, 0, u"header");
+  sheet.Cell(0, 0).Format.FillPatternForeColor = 0xE6E6E6;
+  sheet.AsFloat(1, 1, 2.5);
+  sheet.Cell(1, 1).Format.HorizAlignment = TXLSHorizAlignment::Right;
+  sheet.AsHyperlink(2, 1, u"ostrel://house.ifc?2O2Fr$t4X7Zf8NOew3FLOH", u"2O2Fr$t4X7Zf8NOew3FLOH");
+  sheet.AsString(0, 2, u"merged");
+  sheet.AddMergedCells(0, 2, 1, 2);
+  TMemoryStream stream;
+  writeBlankPng(stream, 20, 10);
+  sheet.InsertImage(3, 1, 0.01, 0.01, 0.5, u"1.png", &stream);
+}
+
+// Memory runs out in a step of the writer library where the library lets it be seen (a
+// null workbook, sheet or format, its error code, ENOMEM left after the step): the write
+// throws std::bad_alloc, and the user's old file stays as it was with no temporary left.
+// Each row fails the step's allocations one at a time, all of them unless the library
+// itself crashes on the later ones (it uses what it could not make). Before, a format
+// that could not be made crashed the write, a link that could not be made left its text
+// and the write went on to report success, and the others were told as a file that
+// cannot be written.
+TEST_F(WorkbookTest, MemoryRunningOutInTheWriterIsToldAsMemory) {
+  const struct Row {
+    const char* name;
+    const char* function;  // the library's function whose allocations fail
+    int tries;             // 0: all of them
+  } rows[] = {
+      {"the workbook", "workbook_new_opt", 0},
+      // The first copy that the library makes: the file's name, which it does not check
+      // (without it, the workbook could not be created as it closes).
+      {"the workbook's file name", "lxw_strdup", 1},
+      // The workbook's two formats of its own, then those of the cells.
+      {"a cell's format", "lxw_format_new", 0},
+      // The library crashes when a later allocation of a sheet fails.
+      {"the worksheet", "lxw_worksheet_new", 1},
+      {"a link", "_new_hyperlink_cell", 0},
+      {"the zip file as the workbook closes", "lxw_packager_new", 0},
+  };
+  sheet().Name = u"Collisions";
+  fillSampleSheet(sheet());
+  for (const Row& row : rows) {
+    for (int skipped = 0; row.tries == 0 || skipped < row.tries; ++skipped) {
+      SCOPED_TRACE(std::string(row.name) + ", allocation " + std::to_string(skipped + 1));
+      dir.write("old.xlsx", "the user's old file");
+      test::FailingLibraryAllocation failing("libxlsxwriter", skipped, row.function);
+      try {
+        write("old.xlsx");
+      } catch (const std::bad_alloc&) {
+      } catch (const EXLSWriteError& error) {
+        ADD_FAILURE() << "told as " << error.what();
+      }
+      if (!failing.failed()) {
+        EXPECT_GT(skipped, 0) << "the step made nothing";
+        break;
+      }
+      EXPECT_EQ(dir.read("old.xlsx"), "the user's old file");
+      EXPECT_EQ(files(), std::vector<std::string>{"old.xlsx"});
+    }
+  }
+  // With memory back, the same workbook is written whole.
+  const xlsx_probe::Workbook xlsx(write("old.xlsx"));
+  EXPECT_EQ(xlsx.hyperlink("C2"), "ostrel://house.ifc?2O2Fr$t4X7Zf8NOew3FLOH");
+  EXPECT_EQ(xlsx.images().size(), 1u);
+}
+
+// Only an address that the format cannot hold leaves a link's text without the link:
+// one longer than the 2079 characters a link may have, or a link into the workbook to a
+// place named by more than 255 characters. The rest of the sheet is written.
+TEST_F(WorkbookTest, ALinkTheFormatCannotHoldIsWrittenAsItsText) {
+  const struct Row {
+    const char* name;
+    std::u16string address;
+  } rows[] = {
+      {"too long", u"ostrel://house.ifc?" + std::u16string(2100, u'a')},
+      {"place in the workbook too long", u"internal:Collisions!" + std::u16string(300, u'a')},
+  };
+  int r = 0;
+  for (const Row& row : rows) sheet().AsHyperlink(0, r++, UnicodeString(row.address), u"shown");
+  sheet().AsHyperlink(0, r, u"ostrel://house.ifc?guid", u"kept");
+  const xlsx_probe::Workbook xlsx(write("limits.xlsx"));
+  r = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string ref = "A" + std::to_string(++r);
+    EXPECT_EQ(xlsx.cell(ref).value, "shown");
+    EXPECT_EQ(xlsx.hyperlink(ref), "");
+  }
+  EXPECT_EQ(xlsx.hyperlink("A3"), "ostrel://house.ifc?guid");
 }
 
 }  // namespace
