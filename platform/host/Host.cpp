@@ -132,7 +132,7 @@ bool Host::load_texts(const std::u16string& path) { return read_language_file(wi
 
 const char16_t* Host::text(const char* key) {
   if (key == nullptr) return nullptr;
-  const auto found = texts_.find(key);
+  const auto found = texts_.find(std::string_view(key));
   if (found != texts_.end()) return found->second.c_str();
   switch (unknown_text_) {
     case UnknownText::key: return pool_.wide(win::from_utf8(key));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/viewer_records.h"
+#include "platform/host/LanguageFile.h"
 #include "platform/host/TextPool.h"
 
 namespace ostrel {
@@ -359,7 +360,7 @@ class Host {
   std::vector<std::pair<std::string, viewer::Callback>> callbacks_;
   viewer::PluginMessageCallback plugin_message_ = nullptr;
   std::u16string language_ = u"en";
-  std::unordered_map<std::string, std::u16string> texts_;
+  Texts texts_;
   UnknownText unknown_text_ = UnknownText::key;
 
   TextPool pool_;

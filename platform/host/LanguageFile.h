@@ -4,14 +4,23 @@
 // plug-in falls back to its default language instead of showing every key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace ostrel {
 
-using Texts = std::unordered_map<std::string, std::u16string>;
+// A key's hash, by its characters, so that a key is looked up without being copied (a
+// lookup that takes no memory answers while memory runs out, the out-of-memory box's text
+// among them).
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+using Texts = std::unordered_map<std::string, std::u16string, KeyHash, std::equal_to<>>;
 
 // Language files are a few hundred kilobytes; a larger file is no language file.
 inline constexpr std::uint64_t kMaxLanguageFileSize = std::uint64_t{64} << 20;  // 64 MiB

@@ -87,18 +87,24 @@ extern "C" bool WINAPI load_texts(void* host, const char16_t* path) {
   });
 }
 
-extern "C" const char16_t* WINAPI get_text(void* host, const char* key) {
+namespace {
+
+// A text by its key. A known text is answered without memory, so that memory running out
+// cannot leave the plug-in without it (the out-of-memory box's own text among them): the
+// call's log goes without the key then.
+const char16_t* served_text(void* host, const char* name, const char* key) {
   return guarded([&]() -> const char16_t* {
-    Host* h = serve(host, "get_text", key != nullptr ? key : "");
+    Host* h = serve(host, name, guarded([key] { return std::string(key != nullptr ? key : ""); }));
     return h != nullptr ? h->text(key) : nullptr;
   });
 }
 
+}  // namespace
+
+extern "C" const char16_t* WINAPI get_text(void* host, const char* key) { return served_text(host, "get_text", key); }
+
 extern "C" const char16_t* WINAPI get_text_global(void* host, const char* key) {
-  return guarded([&]() -> const char16_t* {
-    Host* h = serve(host, "get_text_global", key != nullptr ? key : "");
-    return h != nullptr ? h->text(key) : nullptr;
-  });
+  return served_text(host, "get_text_global", key);
 }
 
 extern "C" unsigned WINAPI create_button(void* host, int, viewer::Callback callback) {

@@ -51,8 +51,11 @@ inline int handlerEndsWhenMemoryRunsOut(const std::function<void()>& prepare,
     if (exitCode == 0) continue;
     ++ended;
     EXPECT_EQ(exitCode, 1);
+    // The box's text is the host's, or the built-in one where the host answers none.
+    const std::u16string hosts = GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY);
+    const std::u16string told = hosts.empty() ? GetLocalizationDefault(TXT_ERROR_OUT_OF_MEMORY) : hosts;
     const std::vector<win::ShownMessageBox> boxes = win::shown_message_boxes();
-    EXPECT_TRUE(!boxes.empty() && boxes.back().text == std::u16string(GetLocalizationText(TXT_ERROR_OUT_OF_MEMORY)));
+    EXPECT_TRUE(!boxes.empty() && boxes.back().text == told);
     if (remake) remake();
   }
   win::set_end_process_hook(nullptr);

@@ -47,6 +47,31 @@ TEST(HostTexts, LanguageFilesWithCommentsAndEscapes) {
   std::remove(path.c_str());
 }
 
+// A known text is answered while memory runs out, the plug-in's out-of-memory text among
+// them, whose key is longer than a short text: at most the call is left out of the log.
+TEST(HostTexts, AKnownTextIsAnsweredWhileMemoryRunsOut) {
+  const std::string path = ::testing::TempDir() + "lang.memory";
+  std::ofstream(path, std::ios::binary) << "error.out_of_memory = There is not enough memory.\n";
+  Host host;
+  ASSERT_TRUE(load_texts(host.handle(), std::u16string(path.begin(), path.end()).c_str()));
+  std::remove(path.c_str());
+  for (const auto get : {get_text, get_text_global}) {
+    for (int skipped = 0;; ++skipped) {
+      SCOPED_TRACE(skipped);
+      const char16_t* text = nullptr;
+      bool failed = false;
+      {
+        test::FailingAllocation failing(1, skipped);
+        text = get(host.handle(), "error.out_of_memory");
+        failed = failing.failed();
+      }
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(std::u16string(text), u"There is not enough memory.");
+      if (!failed) break;
+    }
+  }
+}
+
 TEST(HostTexts, UnknownKeysAnswerAsConfigured) {
   Host host;
   EXPECT_EQ(std::u16string(get_text(host.handle(), "text.Unknown")), u"text.Unknown");
