@@ -1,5 +1,8 @@
 #include "platform/host/ostrel_screen.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "platform/win/utf.h"
 
 namespace ostrel {
@@ -17,38 +20,17 @@ class Output {
   void put(const char* text) {
     for (; *text != '\0'; ++text) put_byte(*text);
   }
-  // The text in UTF-8; an unpaired surrogate becomes U+FFFD, as win::to_utf8 makes it.
+  // The text in UTF-8, as win::to_utf8 makes it.
   void put(const char16_t* text) {
-    for (const char16_t* at = text; at != nullptr && *at != u'\0'; ++at) {
-      char32_t c = *at;
-      if (win::is_high_surrogate(*at) && win::is_low_surrogate(at[1])) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (at[1] - 0xDC00);
-        ++at;
-      } else if (win::is_high_surrogate(*at) || win::is_low_surrogate(*at)) {
-        c = 0xFFFD;
-      }
-      put_character(c);
+    const std::u16string_view characters = text != nullptr ? std::u16string_view(text) : std::u16string_view();
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      char bytes[4];
+      const std::size_t count = win::put_utf8(win::character_at(characters, i), bytes);
+      for (std::size_t k = 0; k < count; ++k) put_byte(bytes[k]);
     }
   }
 
  private:
-  void put_character(char32_t c) {
-    if (c < 0x80) {
-      put_byte(static_cast<char>(c));
-    } else if (c < 0x800) {
-      put_byte(static_cast<char>(0xC0 | (c >> 6)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      put_byte(static_cast<char>(0xE0 | (c >> 12)));
-      put_byte(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      put_byte(static_cast<char>(0xF0 | (c >> 18)));
-      put_byte(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
   void put_byte(char byte) {
     if (used_ == sizeof bytes_) flush();
     bytes_[used_++] = byte;

@@ -46,6 +46,12 @@ constexpr bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF)
 std::string to_utf8(std::u16string_view text);
 // Appends the character as UTF-8: one to four bytes, whatever its value below 2^21.
 void append_utf8(std::string& out, char32_t c);
+// Writes the character as UTF-8 at out, which has room for four bytes, as append_utf8
+// does, without allocating; how many bytes.
+std::size_t put_utf8(char32_t c, char* out);
+// The character that starts at text[i], i moved onto its last unit: a surrogate pair
+// joined, an unpaired surrogate U+FFFD, as to_utf8 reads them.
+char32_t character_at(std::u16string_view text, std::size_t& i);
 
 // The text as UTF-8 that the drawing library takes whole: every noncharacter and unpaired
 // surrogate becomes U+FFFD, which the fonts draw, and a NUL, which draws nothing (and would
