@@ -8,18 +8,12 @@
 #include <new>
 
 #include "framework/viewer_functions.h"
+#include "platform/win/gdi.h"
 
 namespace vcl {
 
-namespace {
-
-// 32767: the longest side of an image of the drawing library (platform/win/gdi.cpp),
-// well within the int in which a bitmap measures itself.
-constexpr unsigned long long kLongestSide = 32767;
-
-}  // namespace
-
 TBitmap* GetScreenShot(void* host, unsigned long long width, unsigned long long height) {
+  constexpr auto kLongestSide = static_cast<unsigned long long>(kMaxImageSide);
   if (width == 0 || height == 0 || width > kLongestSide || height > kLongestSide) return nullptr;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
   std::vector<std::uint8_t> buffer(row_bytes * static_cast<std::size_t>(height), 0);

@@ -117,6 +117,8 @@ enum : int {
 COLORREF GetSysColor(int index);
 
 // Device contexts.
+// The longest side, in pixels, of an image that the drawing library makes.
+inline constexpr int kMaxImageSide = 32767;
 // A device context that draws into a new image of the size: opaque white, or fully
 // transparent with `with_alpha`; the caller frees it with DeleteDC. When no image of the
 // size can be made (a side over 32767 pixels, or too little memory), the context has an
